@@ -1,0 +1,20 @@
+#pragma once
+// The program's notion of time: a millisecond tick and the wall clock.
+// Tests install a fake clock (tests/support/FakeClock.h) to drive timeouts and schedules.
+
+#include "Routines.h"
+#include <cstdint>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Millisecond tick count; wraps at 2^32.
+    virtual uint32_t tickMs() const = 0;
+    // Local wall-clock time.
+    virtual TDateTime now() const = 0;
+};
+
+// The clock in use; the system clock unless a test has installed another.
+Clock &CurrentClock();
+// Installs a clock (not owned); nullptr restores the system clock.
+void SetCurrentClock(Clock *clock);

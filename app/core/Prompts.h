@@ -1,0 +1,35 @@
+#pragma once
+// Every message box and modal question of the program goes through one prompter,
+// so tests can script the answers and read the texts that were shown.
+
+#include <QString>
+
+class QWidget;
+
+enum class PromptKind { Error, Warning, Information, Confirmation };
+
+// Buttons and answers (bit flags for the buttons offered).
+enum PromptButton : int {
+    PbOk = 0x01, PbCancel = 0x02, PbYes = 0x04, PbNo = 0x08, PbAbort = 0x10, PbRetry = 0x20, PbIgnore = 0x40
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a modal message with the given buttons; returns the button chosen (one PromptButton).
+    virtual int message(PromptKind kind, const QString &caption, const QString &text, int buttons,
+                        QWidget *parent = nullptr) = 0;
+    // Runs a modal dialog; returns its result code. The default runs QDialog::exec().
+    virtual int execDialog(class QDialog &dialog);
+};
+
+Prompter &Prompts();
+// Installs a prompter (not owned); nullptr restores the message-box prompter.
+void SetPrompter(Prompter *prompter);
+
+// Shorthands with the program's captions ("Chyba", "Varování", "Informace", "Potvrzení").
+void ShowError(const QString &text, QWidget *parent = nullptr);
+void ShowWarning(const QString &text, QWidget *parent = nullptr);
+void ShowInfo(const QString &text, QWidget *parent = nullptr);
+// Yes/No question; true for Yes.
+bool AskYesNo(const QString &text, QWidget *parent = nullptr);

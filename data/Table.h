@@ -1,0 +1,150 @@
+#pragma once
+// A cursor over one table of the database, with the operations the forms and loaders expect of a
+// table component: moves, append/edit/post/cancel/delete, bookmarks, fields by name, named indexes,
+// key lookup and ranges, record filters and after-scroll notifications.
+//
+// Reading: rows are read on demand. The row order is that of the current index (record order when
+// no index is chosen), narrowed by the key range and, while filtering is on, by the filter.
+
+#include "Database.h"
+#include "TableDef.h"
+#include <QObject>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Table;
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+// Handle on one field of a table's current record (or of the candidate row inside a filter).
+class Field {
+public:
+    Field() = default;
+    Field(Table *table, int index) : t(table), i(index) {}
+
+    QString name() const;
+    FieldType type() const;
+    int index() const { return i; }
+    const FieldDef &def() const;
+    bool isValid() const { return t != nullptr && i >= 0; }
+
+    bool isNull() const;
+    QVariant value() const;          // null QVariant when null
+    int asInteger() const;           // null reads 0
+    double asFloat() const;          // null reads 0.0
+    bool asBoolean() const;          // null reads false
+    QString asString() const;        // null reads ""; numbers formatted, booleans "True"/"False"
+    TDateTime asDateTime() const;    // null reads 0
+
+    // Setters need the table in Edit or Insert state; values outside min/max raise ERangeError.
+    void setValue(const QVariant &v);
+    void setInteger(int v);
+    void setFloat(double v);
+    void setBoolean(bool v);
+    void setString(const QString &v);
+    void setDateTime(TDateTime v);
+    void clear();                    // set to null
+
+private:
+    Table *t = nullptr;
+    int i = -1;
+};
+
+using Bookmark = qint64;             // row id; 0 = none
+
+class Table : public QObject {
+    Q_OBJECT
+public:
+    Table(Database &db, const QString &tableName, QObject *parent = nullptr);
+    ~Table() override;
+
+    Database &database() const;
+    QString tableName() const;
+    void setTableName(const QString &name);      // only while closed
+
+    // Table-level operations on the named table (no need to be open except where said).
+    bool exists() const;
+    void createTable(const TableDef &def);       // replaces an existing table; closes this cursor first
+    void emptyTable();                           // works open or closed; an open cursor is refreshed
+    void deleteTable();                          // closes this cursor first
+
+    void open();                                 // raises EDatabaseError when the table is missing
+    void close();                                // cancels a pending edit
+    bool isOpen() const;
+    TableState state() const;
+
+    // Layout
+    int fieldCount() const;
+    Field field(int index);                      // by position
+    Field fieldByName(const QString &name);      // case-insensitive; raises EDatabaseError when missing
+    Field findField(const QString &name);        // invalid Field when missing
+    const TableDef &def() const;
+
+    // Index and ranges
+    void setIndexName(const QString &name);      // "" = record order; raises when unknown; keeps position
+    QString indexName() const;
+    // Positions on the first row (in the current index) whose leading key fields equal the values.
+    bool findKey(const QVariantList &key);
+    // Positions on the first row whose key is >= the values (partial keys allowed).
+    void findNearest(const QVariantList &key);
+    // Narrows the rows to keys between from and to (inclusive, partial keys compare their prefix);
+    // a missing bound is open. Applies at once and moves to the first row.
+    void setRange(const std::optional<QVariantList> &from, const std::optional<QVariantList> &to);
+    void cancelRange();                          // keeps the current row when possible
+    bool hasRange() const;
+
+    // Filter: a predicate over the candidate row (read it through fieldByName as usual).
+    void setOnFilterRecord(std::function<bool(Table &)> predicate);
+    void setFiltered(bool on);
+    bool filtered() const;
+
+    // Navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);                    // returns the distance actually moved
+    bool eof() const;                            // after next() past the last row, or empty
+    bool bof() const;                            // after prior() before the first row, or empty
+    bool isEmpty();
+    int recordCount();                           // rows visible under index, range and filter
+    int recNo();                                 // 1-based position, 0 when empty
+    void setRecNo(int recNo);                    // 1-based
+    // Re-reads the rows (after changes made by another cursor on the same table).
+    void refresh();
+
+    // Row at a visible position (0-based) without moving the cursor; used by grid models.
+    QVariant valueAt(int row, int fieldIndex);
+    Bookmark bookmarkAt(int row);
+
+    // Bookmarks
+    Bookmark bookmark() const;                   // 0 when none
+    bool bookmarkValid(Bookmark b);
+    void gotoBookmark(Bookmark b);               // raises EDatabaseError when not visible
+
+    // Editing
+    void append();                               // new row with null fields (AutoInc on post)
+    void insert() { append(); }
+    void edit();                                 // current row; raises when empty
+    void post();                                 // raises EDatabaseError on key violation; state stays
+    void cancel();
+    void deleteRecord();                         // current row; cursor moves to the next (or last) row
+    bool modified() const;
+
+    // Display controls: while disabled, no afterScroll/changed signals are sent.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+signals:
+    void afterScroll();                          // current row changed (after moves, post, delete)
+    void dataChanged();                          // rows added, changed, deleted, reordered, reopened
+
+private:
+    friend class Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
