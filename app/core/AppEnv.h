@@ -14,7 +14,7 @@ extern QString DataDir;              // all-users data (or per-user fallback) / 
 extern QString DocumentsDir;         // documents / vendor / app /
 extern QString DataFolder;           // "Files"/"Folder", default DocumentsDir
 extern QString LastDataFolder;       // folder of the last file opened through a dialog
-extern QString ExeDir;               // folder of the executable
+extern QString ExeDir;               // folder of the executable (kept when already set: tests)
 extern QString DatabaseDir;          // DataDir + "NxDatabase/"
 extern QStringList UnitTypeNames;    // names of unit types 2, 3, 4
 extern QStringList DbfHeaderNames;   // date, time, outage, then Channel1..Channel16 (19 entries)

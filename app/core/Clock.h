@@ -12,6 +12,9 @@ public:
     virtual uint32_t tickMs() const = 0;
     // Local wall-clock time.
     virtual TDateTime now() const = 0;
+    // Called by DelayMs on each pass that still has to wait, with the milliseconds left.
+    // The system clock ignores it; a fake clock advances itself so that waits end.
+    virtual void onDelay(uint32_t remainingMs) { (void)remainingMs; }
 };
 
 // The clock in use; the system clock unless a test has installed another.

@@ -24,8 +24,11 @@ public:
 };
 
 Prompter &Prompts();
-// Installs a prompter (not owned); nullptr restores the message-box prompter.
+// Installs a prompter (not owned); nullptr restores the default prompter.
 void SetPrompter(Prompter *prompter);
+// Replaces the default prompter (not owned; nullptr: the message-box prompter). The test runner
+// makes a scripted prompter the default, so no real message box can ever block a test.
+void SetDefaultPrompter(Prompter *prompter);
 
 // Shorthands with the program's captions ("Chyba", "Varování", "Informace", "Potvrzení").
 void ShowError(const QString &text, QWidget *parent = nullptr);

@@ -12,6 +12,8 @@ using TDateTime = double;
 // Reads the tick from the current clock (see Clock.h).
 uint32_t TicksSince(uint32_t startTick);
 // Waits the given milliseconds while processing pending events (at least once, also for 0).
+// Between passes it blocks in the event loop until an event or the end of the wait (no spinning)
+// and tells the current clock how long is left (Clock::onDelay), so a fake clock ends the wait.
 void DelayMs(uint16_t ms);
 
 QString IntToStr2(uint8_t value);

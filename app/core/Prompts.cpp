@@ -1,0 +1,112 @@
+#include "Prompts.h"
+#include "AppEnv.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+class MessageBoxPrompter : public Prompter {
+public:
+    int message(PromptKind kind, const QString &caption, const QString &text, int buttons,
+                QWidget *parent) override
+    {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        QString defaultCaption;
+        switch (kind) {
+        case PromptKind::Error: icon = QMessageBox::Critical; defaultCaption = Res("Chyba"); break;
+        case PromptKind::Warning: icon = QMessageBox::Warning; defaultCaption = Res("Varování"); break;
+        case PromptKind::Information: icon = QMessageBox::Information; defaultCaption = Res("Informace"); break;
+        case PromptKind::Confirmation: icon = QMessageBox::Question; defaultCaption = Res("Potvrzení"); break;
+        }
+        QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, QMessageBox::NoButton, parent);
+        if ((buttons & (PbOk | PbCancel | PbYes | PbNo | PbAbort | PbRetry | PbIgnore)) == 0)
+            buttons = PbOk;
+        struct Choice { int flag; const char *text; QMessageBox::ButtonRole role; };
+        static const Choice choices[] = {
+            {PbYes, "&Ano", QMessageBox::YesRole},
+            {PbNo, "&Ne", QMessageBox::NoRole},
+            {PbOk, "&OK", QMessageBox::AcceptRole},
+            {PbCancel, "&Storno", QMessageBox::RejectRole},
+            {PbAbort, "&Přerušit", QMessageBox::RejectRole},
+            {PbRetry, "&Opakovat", QMessageBox::AcceptRole},
+            {PbIgnore, "&Ignorovat", QMessageBox::AcceptRole},
+        };
+        QList<QPair<QAbstractButton *, int>> added;
+        for (const Choice &c : choices) {
+            if (buttons & c.flag)
+                added.append({box.addButton(Res(c.text), c.role), c.flag});
+        }
+        // Escape: Cancel, else No, else the only button.
+        for (int flag : {int(PbCancel), int(PbNo), int(PbAbort), int(PbOk)}) {
+            auto it = std::find_if(added.begin(), added.end(), [flag](const auto &p) { return p.second == flag; });
+            if (it != added.end()) {
+                box.setEscapeButton(it->first);
+                break;
+            }
+        }
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.first().first));
+        box.exec();
+        for (const auto &p : added)
+            if (box.clickedButton() == p.first)
+                return p.second;
+        return (buttons & PbCancel) ? PbCancel : (buttons & PbNo) ? PbNo : added.first().second;
+    }
+};
+
+MessageBoxPrompter &messageBoxPrompter()
+{
+    static MessageBoxPrompter prompter;
+    return prompter;
+}
+
+Prompter *installed = nullptr;
+Prompter *defaultPrompter = nullptr;
+
+} // namespace
+
+int Prompter::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+Prompter &Prompts()
+{
+    if (installed)
+        return *installed;
+    if (defaultPrompter)
+        return *defaultPrompter;
+    return messageBoxPrompter();
+}
+
+void SetPrompter(Prompter *prompter)
+{
+    installed = prompter;
+}
+
+void SetDefaultPrompter(Prompter *prompter)
+{
+    defaultPrompter = prompter;
+}
+
+void ShowError(const QString &text, QWidget *parent)
+{
+    Prompts().message(PromptKind::Error, Res("Chyba"), text, PbOk, parent);
+}
+
+void ShowWarning(const QString &text, QWidget *parent)
+{
+    Prompts().message(PromptKind::Warning, Res("Varování"), text, PbOk, parent);
+}
+
+void ShowInfo(const QString &text, QWidget *parent)
+{
+    Prompts().message(PromptKind::Information, Res("Informace"), text, PbOk, parent);
+}
+
+bool AskYesNo(const QString &text, QWidget *parent)
+{
+    return Prompts().message(PromptKind::Confirmation, Res("Potvrzení"), text, PbYes | PbNo, parent) == PbYes;
+}
