@@ -1,12 +1,72 @@
 // Entry point of every test executable: a QApplication (offscreen) around GoogleTest.
+// Each test process is hermetic: HOME, the XDG folders and the all-users data folder point into a
+// fresh folder below /tmp (removed at exit), and a scripted prompter answers every message box
+// (its script and record are cleared before each test).
+#include "AppEnv.h"
+#include "ScriptedPrompter.h"
+
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string sandbox;
+
+void removeSandbox()
+{
+    if (!sandbox.empty()) {
+        QDir(QString::fromStdString(sandbox)).removeRecursively();
+        sandbox.clear();
+    }
+}
+
+void makeSandbox()
+{
+    char pattern[] = "/tmp/kx234-test-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    sandbox = pattern;
+    std::atexit(removeSandbox);
+    const QString root = QString::fromStdString(sandbox);
+    auto point = [&](const char *var, const QString &sub) {
+        const QString path = sub.isEmpty() ? root : root + QLatin1Char('/') + sub;
+        QDir().mkpath(path);
+        qputenv(var, path.toLocal8Bit());
+    };
+    point("HOME", QString());
+    point("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    point("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    point("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    point(CommonAppDataEnv, QStringLiteral("common"));
+}
+
+// Every test starts with an empty script and record in the default prompter.
+class ResetPrompter : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { DefaultTestPrompter().clear(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    makeSandbox();
+    int result;
+    {
+        QApplication app(argc, argv);
+        SetDefaultPrompter(&DefaultTestPrompter());
+        ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetPrompter);
+        result = RUN_ALL_TESTS();
+        ProgramSettings().sync();   // nothing left to write into the removed folder at exit
+    }
+    removeSandbox();
+    return result;
 }

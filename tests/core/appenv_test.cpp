@@ -1,0 +1,206 @@
+#include "AppEnv.h"
+#include "QStringPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+} // namespace
+
+TEST(KxIni, CaseInsensitiveWithCommentsAndCommas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kx.ini"));
+    writeFile(path, "; comment\r\n# another = comment\r\n[Splash]\r\n 1 = VU2, RO3, KX4 plus \r\n"
+                    "[LABEL]\r\nCompany=Acme\r\ncompany=Second\r\nnoequals\r\n=novalue\r\n"
+                    "[types]\r\n2=\"Quoted\"\r\n3=\r\n[dbfheader]\r\nChannel1=Teplota \xE8idla\r\n");
+    const KxIni ini(path);
+    EXPECT_TRUE(ini.exists());
+    EXPECT_EQ(ini.value(QStringLiteral("splash"), QStringLiteral("1")), QStringLiteral("VU2, RO3, KX4 plus"));
+    EXPECT_EQ(ini.value(QStringLiteral("Label"), QStringLiteral("COMPANY")), QStringLiteral("Acme"));
+    EXPECT_EQ(ini.value(QStringLiteral("types"), QStringLiteral("2")), QStringLiteral("Quoted"));
+    EXPECT_EQ(ini.value(QStringLiteral("types"), QStringLiteral("3"), QStringLiteral("def")), QString());
+    EXPECT_EQ(ini.value(QStringLiteral("types"), QStringLiteral("4"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(ini.value(QStringLiteral("another"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    // A file that is not UTF-8 is read as Windows-1250.
+    EXPECT_EQ(ini.value(QStringLiteral("dbfheader"), QStringLiteral("channel1")), QString::fromUtf8("Teplota čidla"));
+
+    const KxIni missing(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_FALSE(missing.exists());
+    EXPECT_EQ(missing.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")), QStringLiteral("c"));
+}
+
+class FoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCommon = qgetenv(CommonAppDataEnv);
+        ExeDir = exe.path() + QLatin1Char('/');
+        qputenv(CommonAppDataEnv, common.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qputenv(CommonAppDataEnv, savedCommon);
+        ExeDir.clear();
+        ProgramSettings().remove(QStringLiteral("Files"));
+        ProgramSettings().remove(QStringLiteral("Service"));
+    }
+    void writeIni(const QByteArray &content) { writeFile(exe.filePath(QStringLiteral("kx.ini")), content); }
+    QString userData() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    }
+
+    QTemporaryDir exe, common;
+    QByteArray savedCommon;
+};
+
+TEST_F(FoldersTest, WithoutIniDefaults)
+{
+    InitApplicationFolders();
+    LoadUnitTypeAndDbfNames();
+    EXPECT_EQ(VendorFolderName, QStringLiteral("VeldaLoggers"));
+    EXPECT_EQ(AppFolderName, QStringLiteral("KX234"));
+    EXPECT_EQ(SplashProductLine, QStringLiteral("VU2, RO3, KX4"));
+    EXPECT_EQ(DataDir, common.path() + QStringLiteral("/VeldaLoggers/KX234/"));
+    EXPECT_TRUE(QFileInfo(DataDir).isDir());
+    EXPECT_EQ(DatabaseDir, DataDir + QStringLiteral("NxDatabase/"));
+    EXPECT_EQ(DocumentsDir,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/VeldaLoggers/KX234/"));
+    EXPECT_TRUE(QFileInfo(DocumentsDir).isDir());
+    EXPECT_EQ(DataFolder, DocumentsDir);
+    EXPECT_EQ(ExeDir, exe.path() + QLatin1Char('/'));
+    EXPECT_EQ(UnitTypeNames, (QStringList{QStringLiteral("VU2"), QStringLiteral("RO3"), QStringLiteral("KX4")}));
+    ASSERT_EQ(DbfHeaderNames.size(), 19);
+    EXPECT_EQ(DbfHeaderNames.mid(0, 3), (QStringList{QStringLiteral("DATUM"), QStringLiteral("CAS"), QStringLiteral("VYPADEK")}));
+    EXPECT_EQ(DbfHeaderNames.mid(3), QStringList(16, QString()));
+    // The writability probe leaves nothing behind.
+    EXPECT_EQ(QDir(DataDir).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(FoldersTest, CompanyRulesAndBranding)
+{
+    struct C { const char *company; const char *vendor; };
+    for (const C &c : {C{"velda", "VeldaLoggers"}, C{"VeLdA", "VeldaLoggers"}, C{"", "VeldaLoggers"},
+                       C{"Acme Loggers", "Acme Loggers"}, C{"acme", "acme"}, C{"Ac/me", "VeldaLoggers"},
+                       C{"..", "VeldaLoggers"}, C{"a:b", "VeldaLoggers"}}) {
+        writeIni(QByteArray("[label]\ncompany=") + c.company + "\nappname=Měřák\n[splash]\n1=KX4 only\n");
+        InitApplicationFolders();
+        EXPECT_EQ(VendorFolderName, QString::fromUtf8(c.vendor)) << c.company;
+        EXPECT_EQ(DataDir, common.path() + QLatin1Char('/') + QString::fromUtf8(c.vendor) + QString::fromUtf8("/Měřák/"));
+        EXPECT_TRUE(QFileInfo(DataDir).isDir());
+    }
+    EXPECT_EQ(SplashProductLine, QStringLiteral("KX4 only"));
+    // The settings key never follows the branding.
+    EXPECT_EQ(ProgramSettings().organizationName(), QStringLiteral("VeldaLoggers"));
+    EXPECT_EQ(ProgramSettings().applicationName(), QStringLiteral("KX234"));
+
+    writeIni("[label]\nappname=../../escape\n");
+    InitApplicationFolders();
+    EXPECT_EQ(AppFolderName, QStringLiteral("KX234"));
+
+    QFile::remove(exe.filePath(QStringLiteral("kx.ini")));
+    InitApplicationFolders();   // a removed file brings back every default
+    EXPECT_EQ(VendorFolderName, QStringLiteral("VeldaLoggers"));
+    EXPECT_EQ(SplashProductLine, QStringLiteral("VU2, RO3, KX4"));
+}
+
+TEST_F(FoldersTest, UnusableAllUsersFolderFallsBackToPerUser)
+{
+    // The parent is a regular file: the folder cannot be created (even by root).
+    writeFile(common.filePath(QStringLiteral("plainfile")), "x");
+    qputenv(CommonAppDataEnv, common.filePath(QStringLiteral("plainfile/sub")).toLocal8Bit());
+    InitApplicationFolders();
+    EXPECT_EQ(DataDir, userData() + QStringLiteral("/VeldaLoggers/KX234/"));
+    EXPECT_TRUE(QFileInfo(DataDir).isDir());
+    EXPECT_EQ(DatabaseDir, DataDir + QStringLiteral("NxDatabase/"));
+}
+
+TEST_F(FoldersTest, WriteProtectedAllUsersFolderFallsBackToPerUser)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into write-protected folders";
+    const QString target = common.filePath(QStringLiteral("VeldaLoggers/KX234"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner);
+    InitApplicationFolders();
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(DataDir, userData() + QStringLiteral("/VeldaLoggers/KX234/"));
+}
+
+TEST_F(FoldersTest, DataFolderSettingAndDbfNames)
+{
+    WriteSettingString(QStringLiteral("Files"), QStringLiteral("Folder"), QStringLiteral("/no/such/folder/"));
+    writeIni("[types]\n2=Typ A\n4=Typ C\n[DBFHEADER]\ndate=Den\ninterrupt=\nChannel3=ABCDEFGHIJKLMNO\n"
+             "channel16=Last\n");
+    InitApplicationFolders();
+    LoadUnitTypeAndDbfNames();
+    EXPECT_EQ(DataFolder, QStringLiteral("/no/such/folder/"));   // used unchanged
+    EXPECT_EQ(UnitTypeNames, (QStringList{QStringLiteral("Typ A"), QStringLiteral("RO3"), QStringLiteral("Typ C")}));
+    ASSERT_EQ(DbfHeaderNames.size(), 19);
+    EXPECT_EQ(DbfHeaderNames[0], QStringLiteral("Den"));
+    EXPECT_EQ(DbfHeaderNames[1], QStringLiteral("CAS"));
+    EXPECT_EQ(DbfHeaderNames[2], QString());
+    EXPECT_EQ(DbfHeaderNames[3 + 2], QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(DbfHeaderNames[18], QStringLiteral("Last"));
+}
+
+TEST_F(FoldersTest, SettingsTypedReadsAndWrites)
+{
+    const QString f = QStringLiteral("Files");
+    EXPECT_EQ(ReadSettingInt(f, QStringLiteral("N"), 5), 5);
+    WriteSettingInt(f, QStringLiteral("N"), -12);
+    EXPECT_EQ(ReadSettingInt(f, QStringLiteral("N"), 5), -12);
+    WriteSettingString(f, QStringLiteral("Bad"), QStringLiteral("abc"));
+    EXPECT_EQ(ReadSettingInt(f, QStringLiteral("Bad"), 5), 5);
+    EXPECT_TRUE(ReadSettingBool(f, QStringLiteral("Bad"), true));
+    EXPECT_FALSE(ReadSettingBool(f, QStringLiteral("Bad"), false));
+    WriteSettingBool(f, QStringLiteral("B"), true);
+    EXPECT_TRUE(ReadSettingBool(f, QStringLiteral("B"), false));
+    WriteSettingString(f, QStringLiteral("B"), QStringLiteral("0"));
+    EXPECT_FALSE(ReadSettingBool(f, QStringLiteral("B"), true));
+    WriteSettingString(f, QStringLiteral("S"), QStringLiteral("VU2, RO3"));
+    EXPECT_EQ(ReadSettingString(f, QStringLiteral("S"), QString()), QStringLiteral("VU2, RO3"));
+}
+
+TEST_F(FoldersTest, ServiceSwitches)
+{
+    struct C { QStringList args; bool service, constants; };
+    const QList<C> cases = {
+        {{}, false, false},
+        {{QStringLiteral("/duklar")}, true, false},
+        {{QStringLiteral("file.kxr"), QStringLiteral("/MotPale ")}, true, false},
+        {{QStringLiteral("/T"), QStringLiteral("host"), QStringLiteral("/bruvelIOTZ")}, false, true},
+        {{QStringLiteral(" /DUKLAR")}, false, false},          // does not begin with a slash
+        {{QStringLiteral("DUKLAR")}, false, false},
+        {{QStringLiteral("/DUKLARX")}, false, false},
+    };
+    for (const C &c : cases) {
+        ServiceMode = ConstantsAdminMode = true;
+        ParseServiceSwitches(c.args);
+        EXPECT_EQ(ServiceMode, c.service) << c.args.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ConstantsAdminMode, c.constants) << c.args.join(QLatin1Char('|')).toStdString();
+    }
+    WriteSettingString(QStringLiteral("Service"), QStringLiteral("ServiceWord1"), QStringLiteral("/Jiny"));
+    WriteSettingString(QStringLiteral("Service"), QStringLiteral("ConstantsWord"), QStringLiteral("/KONST"));
+    ParseServiceSwitches({QStringLiteral("/DUKLAR"), QStringLiteral("/BRUVELIOTZ")});
+    EXPECT_FALSE(ServiceMode);
+    EXPECT_FALSE(ConstantsAdminMode);
+    ParseServiceSwitches({QStringLiteral("/jiny"), QStringLiteral("/konst ")});
+    EXPECT_TRUE(ServiceMode);
+    EXPECT_TRUE(ConstantsAdminMode);
+    ParseServiceSwitches({QStringLiteral("/MOTPALE")});   // the other word keeps its default
+    EXPECT_TRUE(ServiceMode);
+}

@@ -1,0 +1,91 @@
+#include "Errors.h"
+#include "Prompts.h"
+#include "QStringPrint.h"
+#include "ScriptedPrompter.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+class ErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { DefaultTestPrompter().clear(); }
+    ScriptedPrompter &p = DefaultTestPrompter();
+};
+
+TEST_F(ErrorsTest, CommErrorAndInterruptTexts)
+{
+    const ECommError e = ECommError::forOperation(QStringLiteral("ReadConfig"), 3);
+    EXPECT_EQ(e.message(), QStringLiteral("Chyba komunikace - proc ReadConfig (Error: 3) "));
+    EXPECT_EQ(e.code(), 3);
+    EXPECT_EQ(EUserInterrupt().message(), QString::fromUtf8("Proces přerušen uživatelem!"));
+    EXPECT_EQ(EUserInterrupt(QStringLiteral("Jiný text")).message(), QStringLiteral("Jiný text"));
+}
+
+TEST_F(ErrorsTest, GuardedCallShowsEveryKindOfException)
+{
+    EXPECT_TRUE(GuardedCall([] {}));
+    EXPECT_TRUE(p.shown.isEmpty());
+    EXPECT_FALSE(GuardedCall([] { throw ECommError::forOperation(QStringLiteral("Ping"), 7); }));
+    EXPECT_FALSE(GuardedCall([] { throw EUserInterrupt(); }));
+    EXPECT_FALSE(GuardedCall([] { throw std::runtime_error("bad things"); }));
+    EXPECT_FALSE(GuardedCall([] { throw 42; }));
+    ASSERT_EQ(p.shown.size(), 4);
+    EXPECT_EQ(p.shown[0].text, QStringLiteral("Chyba komunikace - proc Ping (Error: 7) "));
+    EXPECT_EQ(p.shown[1].text, QString::fromUtf8("Proces přerušen uživatelem!"));
+    EXPECT_EQ(p.shown[2].text, QStringLiteral("bad things"));
+    EXPECT_EQ(p.shown[3].text, QStringLiteral("..."));
+    for (const auto &s : p.shown) {
+        EXPECT_EQ(s.kind, PromptKind::Error);
+        EXPECT_EQ(s.caption, QStringLiteral("Chyba"));
+        EXPECT_EQ(s.buttons, int(PbOk));
+    }
+}
+
+TEST_F(ErrorsTest, ShorthandsUseCaptionsAndScriptedAnswers)
+{
+    ShowWarning(QStringLiteral("w"));
+    ShowInfo(QStringLiteral("i"));
+    EXPECT_FALSE(AskYesNo(QStringLiteral("default is No")));
+    p.addAnswer(PbYes);
+    EXPECT_TRUE(AskYesNo(QStringLiteral("q")));
+    ASSERT_EQ(p.shown.size(), 4);
+    EXPECT_EQ(p.shown[0].caption, QString::fromUtf8("Varování"));
+    EXPECT_EQ(p.shown[1].caption, QStringLiteral("Informace"));
+    EXPECT_EQ(p.shown[2].caption, QString::fromUtf8("Potvrzení"));
+    EXPECT_EQ(p.shown[2].answer, int(PbNo));
+    EXPECT_EQ(p.shown[3].answer, int(PbYes));
+    EXPECT_EQ(Prompts().message(PromptKind::Warning, QString(), QString(), PbYes | PbCancel), int(PbCancel));
+    EXPECT_EQ(p.pendingAnswers(), 0);
+}
+
+TEST_F(ErrorsTest, InstalledPrompterAndNullFallBackToTheTestDefault)
+{
+    ScriptedPrompter own;
+    SetPrompter(&own);
+    ShowError(QStringLiteral("x"));
+    SetPrompter(nullptr);
+    EXPECT_EQ(own.shown.size(), 1);
+    ShowError(QStringLiteral("y"));   // back to the default: never a real message box
+    EXPECT_EQ(p.lastText(), QStringLiteral("y"));
+}
+
+TEST_F(ErrorsTest, DialogsAreScriptedOrRejected)
+{
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    bool shownBeforeScript = false;
+    p.addDialog([&](QDialog &d) {
+        shownBeforeScript = d.isVisible();
+        edit->setText(QStringLiteral("filled"));
+        d.accept();
+        return d.result();
+    });
+    EXPECT_EQ(Prompts().execDialog(dialog), int(QDialog::Accepted));
+    EXPECT_TRUE(shownBeforeScript);
+    EXPECT_EQ(edit->text(), QStringLiteral("filled"));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Prompts().execDialog(dialog), int(QDialog::Rejected));
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(p.dialogsShown.size(), 2);
+}

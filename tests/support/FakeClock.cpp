@@ -1,0 +1,26 @@
+#include "FakeClock.h"
+
+FakeClock::FakeClock(uint32_t tick, TDateTime now) : tickValue(tick), nowValue(now)
+{
+    SetCurrentClock(this);
+}
+
+FakeClock::~FakeClock()
+{
+    if (&CurrentClock() == this)
+        SetCurrentClock(nullptr);
+}
+
+uint32_t FakeClock::tickMs() const
+{
+    const uint32_t t = tickValue;
+    if (autoStep)
+        advance(autoStep);
+    return t;
+}
+
+void FakeClock::advance(uint32_t ms) const
+{
+    tickValue += ms;   // wraps like the real tick counter
+    nowValue += double(ms) / 86400000.0;
+}
