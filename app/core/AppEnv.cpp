@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -53,16 +54,15 @@ QString settingsKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// The folder base/vendor/app/, created; empty when it cannot be created.
+// The folder base/vendor/app/, created when missing (a second try when the first one fails).
 QString makeFolder(const QString &base)
 {
-    if (base.isEmpty())
-        return QString();
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + VendorFolderName + QLatin1Char('/') + AppFolderName);
-    QDir().mkpath(path);
     if (!QFileInfo(path).isDir())
-        QDir().mkpath(path);   // once more
-    return QFileInfo(path).isDir() ? withSlash(path) : QString();
+        QDir().mkpath(path);
+    if (!QFileInfo(path).isDir())
+        QDir().mkpath(path);
+    return withSlash(path);
 }
 
 } // namespace
@@ -219,7 +219,7 @@ void InitApplicationFolders()
                                ? QStringLiteral("/var/lib")
                                : qEnvironmentVariable(CommonAppDataEnv);
     DataDir = makeFolder(common);
-    if (DataDir.isEmpty() || !IsDataDirWritable())
+    if (!QFileInfo(DataDir).isDir() || !IsDataDirWritable())
         DataDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 
     DocumentsDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
