@@ -1,0 +1,146 @@
+// Language menu: language files beside the executable, the stored choice and its use at start.
+
+#include "LanguageMenu.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The smallest valid Qt translation file: its magic number and no messages.
+const unsigned char QmMagic[16] = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95,
+                                   0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD};
+
+class LanguageMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe = dir.filePath(QStringLiteral("kx234"));
+        writeFile(exe, "ELF");
+        LanguageSettings().clear();
+        DefaultTestPrompter().clear();
+    }
+
+    void writeQm(const QString &name)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char *>(QmMagic), sizeof QmMagic);
+    }
+    void writeFile(const QString &path, const char *content)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QStringList itemNames(QMenu &m) const
+    {
+        QStringList list;
+        for (QAction *a : m.actions())
+            list << a->objectName();
+        return list;
+    }
+
+    QTemporaryDir dir;
+    QString exe;
+};
+
+TEST_F(LanguageMenuTest, NoLanguageFileDisablesTheMenu)
+{
+    writeFile(dir.filePath(QStringLiteral("kx234.ini")), "[label]");   // not a language
+    writeFile(dir.filePath(QStringLiteral("other.DEU")), "x");         // another program's
+    QMenu menu;
+    BuildLanguageMenu(&menu, exe);
+    EXPECT_TRUE(menu.actions().isEmpty());
+    EXPECT_FALSE(menu.isEnabled());
+}
+
+TEST_F(LanguageMenuTest, FindsFilesNamedAfterTheExecutable)
+{
+    writeQm(QStringLiteral("kx234.CSY"));       // Czech (Czech Republic)
+    writeQm(QStringLiteral("kx234.de.qm"));     // German as a whole, with the .qm ending
+    writeQm(QStringLiteral("kx234.ENG"));       // English (United Kingdom)
+    writeQm(QStringLiteral("kx234.XYZ"));       // no such language
+    writeQm(QStringLiteral("kx234.CSYK"));      // four letters
+    QMenu menu;
+    BuildLanguageMenu(&menu, exe);
+    EXPECT_TRUE(menu.isEnabled());
+    // Menu order follows the language numbers: Czech (5), German (7), English (9).
+    EXPECT_EQ(itemNames(menu), (QStringList{QStringLiteral("CSY1"), QStringLiteral("DE1"), QStringLiteral("ENG1")}));
+    const QString czech = menu.actions().at(0)->text();
+    EXPECT_TRUE(czech.startsWith(QStringLiteral("čeština (")) && czech.endsWith(QLatin1Char(')'))) << czech.toStdString();
+    EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(LanguageFileFor(exe, QStringLiteral("de")), dir.filePath(QStringLiteral("kx234.de.qm")));
+}
+
+TEST_F(LanguageMenuTest, AnExtensionOfTheExecutableIsReplaced)
+{
+    const QString winExe = dir.filePath(QStringLiteral("kx234.exe"));
+    writeFile(winExe, "MZ");
+    writeQm(QStringLiteral("kx234.PLK"));
+    QMenu menu;
+    BuildLanguageMenu(&menu, winExe);
+    EXPECT_EQ(itemNames(menu), QStringList{QStringLiteral("PLK1")});
+    EXPECT_EQ(LanguageFileBase(winExe), dir.filePath(QStringLiteral("kx234.")));
+}
+
+TEST_F(LanguageMenuTest, ChoosingStoresPerExecutableAndAsksForARestart)
+{
+    writeQm(QStringLiteral("kx234.SKY"));
+    QMenu menu;
+    BuildLanguageMenu(&menu, exe);
+    ASSERT_EQ(menu.actions().size(), 1);
+    menu.actions().first()->trigger();
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Restart this program"));
+    EXPECT_EQ(ChosenLanguage(exe), QStringLiteral("SKY"));
+    EXPECT_EQ(ChosenLanguage(dir.filePath(QStringLiteral("copy/kx234"))), QString());   // another path
+
+    // Nothing changes until the next start, which installs the translation.
+    EXPECT_TRUE(InstallChosenLanguage(exe));
+    StoreChosenLanguage(exe, QString());
+    EXPECT_FALSE(InstallChosenLanguage(exe));   // built-in language
+}
+
+TEST_F(LanguageMenuTest, OnlyTwoOrThreeLettersAreAcceptedFromSettings)
+{
+    writeQm(QStringLiteral("kx234.DEU"));
+    struct { const char *stored; const char *read; } cases[] = {
+        {"DEU", "DEU"}, {"de", "de"}, {" DEU ", "DEU"}, {"D", ""}, {"DEUT", ""}, {"D3", ""},
+        {"../../etc/passwd", ""}, {"DE/", ""}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        StoreChosenLanguage(exe, QString::fromLatin1(c.stored));
+        EXPECT_EQ(ChosenLanguage(exe), QString::fromLatin1(c.read));
+    }
+    StoreChosenLanguage(exe, QStringLiteral("ENU"));   // chosen, but its file is gone
+    EXPECT_FALSE(InstallChosenLanguage(exe));
+}
+
+TEST_F(LanguageMenuTest, ADamagedLanguageFileKeepsTheBuiltInTexts)
+{
+    writeFile(dir.filePath(QStringLiteral("kx234.FRA")), "not a translation");
+    StoreChosenLanguage(exe, QStringLiteral("FRA"));
+    EXPECT_FALSE(InstallChosenLanguage(exe));
+}
+
+TEST(KnownLanguages, AbbreviationsAreUniqueAndTwoOrThreeLetters)
+{
+    const QList<LanguageChoice> all = KnownLanguages();
+    QStringList seen;
+    for (const LanguageChoice &c : all) {
+        EXPECT_TRUE(c.abbreviation.size() == 2 || c.abbreviation.size() == 3) << c.abbreviation.toStdString();
+        EXPECT_FALSE(seen.contains(c.abbreviation)) << c.abbreviation.toStdString();
+        EXPECT_FALSE(c.caption.isEmpty()) << c.abbreviation.toStdString();
+        seen << c.abbreviation;
+    }
+    EXPECT_LT(seen.indexOf(QStringLiteral("CS")), seen.indexOf(QStringLiteral("CSY")));
+}
+
+}   // namespace
