@@ -1,0 +1,172 @@
+#include "Link.h"
+
+#include <QSerialPort>
+#include <QTcpSocket>
+
+int SerialSpeedBucket(int baud)
+{
+    if (baud <= 1201)
+        return 1200;
+    if (baud <= 9601)
+        return 9600;
+    if (baud <= 19201)
+        return 19200;
+    if (baud <= 57601)
+        return 57600;
+    return 115200;
+}
+
+// ---------------------------------------------------------------- serial
+
+TSerialLink::TSerialLink(QObject *parent) : TCommLink(parent), port(new QSerialPort(this))
+{
+    port->setReadBufferSize(0);
+    connect(port, &QSerialPort::readyRead, this, &TCommLink::dataReceived);
+    connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        switch (error) {
+        case QSerialPort::ReadError:
+        case QSerialPort::ResourceError:
+        case QSerialPort::WriteError:
+            emit lineError(int(error));
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+TSerialLink::~TSerialLink()
+{
+    if (port->isOpen())
+        port->close();
+}
+
+bool TSerialLink::open(const QString &devicePath, int baud)
+{
+    if (port->isOpen())
+        port->close();
+    port->setPortName(devicePath);
+    port->setBaudRate(SerialSpeedBucket(baud));
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite))
+        return false;
+    port->clearError();
+    port->setRequestToSend(true);
+    return true;
+}
+
+QString TSerialLink::devicePath() const
+{
+    return port->portName();
+}
+
+int TSerialLink::speed() const
+{
+    return int(port->baudRate());
+}
+
+void TSerialLink::setRts(bool on)
+{
+    if (port->isOpen())
+        port->setRequestToSend(on);
+}
+
+bool TSerialLink::isOpen() const
+{
+    return port->isOpen();
+}
+
+void TSerialLink::close()
+{
+    if (port->isOpen())
+        port->close();
+}
+
+bool TSerialLink::write(const QByteArray &data)
+{
+    if (!port->isOpen())
+        return false;
+    return port->write(data) == data.size();
+}
+
+QByteArray TSerialLink::readAll()
+{
+    return port->isOpen() ? port->readAll() : QByteArray();
+}
+
+void TSerialLink::purge()
+{
+    if (port->isOpen()) {
+        port->clear(QSerialPort::AllDirections);
+        port->readAll();
+    }
+}
+
+void TSerialLink::flushOutput()
+{
+    if (port->isOpen())
+        port->flush();
+}
+
+// ---------------------------------------------------------------- TCP
+
+TTcpLink::TTcpLink(QObject *parent) : TCommLink(parent), socket(new QTcpSocket(this))
+{
+    connect(socket, &QTcpSocket::readyRead, this, &TCommLink::dataReceived);
+}
+
+TTcpLink::~TTcpLink()
+{
+    socket->abort();
+}
+
+void TTcpLink::connectToHost(const QString &host, quint16 port)
+{
+    socket->connectToHost(host, port);
+}
+
+void TTcpLink::abortConnection()
+{
+    socket->disconnectFromHost();
+}
+
+bool TTcpLink::isClosed() const
+{
+    return socket->state() == QAbstractSocket::UnconnectedState;
+}
+
+bool TTcpLink::isOpen() const
+{
+    return socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TTcpLink::close()
+{
+    socket->abort();
+}
+
+bool TTcpLink::write(const QByteArray &data)
+{
+    if (!isOpen())
+        return false;
+    return socket->write(data) == data.size();
+}
+
+QByteArray TTcpLink::readAll()
+{
+    return socket->readAll();
+}
+
+void TTcpLink::purge()
+{
+    socket->readAll();
+}
+
+void TTcpLink::flushOutput()
+{
+    if (isOpen())
+        socket->flush();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The byte link to a central unit: a serial port (direct RS232, the RS485 adapter, a modem) or a
+// TCP connection. Received bytes are announced by dataReceived and fetched with readAll on the
+// user-interface thread; serial line failures are announced by lineError.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+class QTcpSocket;
+
+class TCommLink : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TCommLink() override = default;
+
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+    // Queues the bytes for sending; false when the link is not open or refused them.
+    virtual bool write(const QByteArray &data) = 0;
+    // Every byte received and not yet fetched.
+    virtual QByteArray readAll() = 0;
+    // Drops unread input and unsent output.
+    virtual void purge() = 0;
+    // Hands pending output to the system at once.
+    virtual void flushOutput() = 0;
+
+signals:
+    void dataReceived();
+    void lineError(int code);
+};
+
+// Speed the serial port is opened at for a requested value: up to 1201 -> 1200, up to 9601 -> 9600,
+// up to 19201 -> 19200, up to 57601 -> 57600, above -> 115200.
+int SerialSpeedBucket(int baud);
+
+// Serial port, 8 data bits, no parity, 1 stop bit, no flow control (XON/XOFF pass as data).
+class TSerialLink : public TCommLink {
+    Q_OBJECT
+public:
+    explicit TSerialLink(QObject *parent = nullptr);
+    ~TSerialLink() override;
+
+    // Opens the device at the speed bucket of baud and sets RTS on; false when it cannot be opened.
+    bool open(const QString &devicePath, int baud);
+    QString devicePath() const;
+    int speed() const;
+    void setRts(bool on);
+
+    bool isOpen() const override;
+    void close() override;
+    bool write(const QByteArray &data) override;
+    QByteArray readAll() override;
+    void purge() override;
+    void flushOutput() override;
+
+private:
+    QSerialPort *port;
+};
+
+// TCP client connection (raw bytes, no line mode).
+class TTcpLink : public TCommLink {
+    Q_OBJECT
+public:
+    explicit TTcpLink(QObject *parent = nullptr);
+    ~TTcpLink() override;
+
+    // Starts connecting; the caller waits (processing events) for isOpen.
+    void connectToHost(const QString &host, quint16 port);
+    // Starts closing; isClosed tells when the socket is down.
+    void abortConnection();
+    bool isClosed() const;
+
+    bool isOpen() const override;   // connected
+    void close() override;
+    bool write(const QByteArray &data) override;
+    QByteArray readAll() override;
+    void purge() override;
+    void flushOutput() override;
+
+private:
+    QTcpSocket *socket;
+};
