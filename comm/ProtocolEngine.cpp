@@ -1,0 +1,140 @@
+#include "ProtocolEngine.h"
+
+#include "Clock.h"
+#include "Errors.h"
+#include "Routines.h"
+
+#include <stdexcept>
+
+ProtocolEngine::ProtocolEngine(ByteLink *link) : lnk(link) {}
+
+ByteLink &ProtocolEngine::requireLink()
+{
+    if (!lnk)
+        throw std::logic_error("protocol engine without a link");
+    return *lnk;
+}
+
+void ProtocolEngine::CheckStop()
+{
+    if (stopRequested && stopRequested())
+        throw EUserInterrupt();
+}
+
+void ProtocolEngine::waitForInput(uint32_t maxWaitMs)
+{
+    requireLink().processEvents(maxWaitMs);
+    CheckStop();
+}
+
+void ProtocolEngine::Wait(uint32_t ms)
+{
+    ByteLink &link = requireLink();
+    const uint32_t start = CurrentClock().tickMs();
+    for (;;) {
+        const uint32_t elapsed = TicksSince(start);
+        link.processEvents(elapsed >= ms ? 0 : ms - elapsed);
+        CheckStop();
+        if (TicksSince(start) >= ms)
+            return;
+    }
+}
+
+bool ProtocolEngine::SendFrame(int length, const uint8_t *data, uint8_t type)
+{
+    ByteLink &link = requireLink();
+    if (Rs485Mode)
+        link.setRts(false);
+    AddressHigh = RequestFrame::addressHighFor(Rs485Mode);
+    const QByteArray frame = RequestFrame::build(type, data, length, AddressHigh, Rs485Address, SpacePrefix);
+    if (frameSending)
+        frameSending(frame);
+    link.write(frame);
+    return true;
+}
+
+int ProtocolEngine::GetByte(uint32_t timeoutMs)
+{
+    return parser.GetByte(timeoutMs);
+}
+
+bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
+{
+    const ReceiveStatus status = parser.ReceiveReply(reply, ReceiveTimeouts::forLink(ModemMode));
+    Stats.record(status);
+    if (status != ReceiveStatus::Ok && receiveFailed)
+        receiveFailed(status);
+    return status == ReceiveStatus::Ok;
+}
+
+void ProtocolEngine::PurgeInput()
+{
+    rxBuf.clear();
+    requireLink().purgePort();
+}
+
+void ProtocolEngine::FlushUntilQuiet()
+{
+    ByteLink &link = requireLink();
+    auto flushStep = [&] {
+        if (TcpMode)
+            link.flushOutput();
+        else
+            PurgeInput();
+    };
+    const uint32_t start = CurrentClock().tickMs();
+    uint32_t lastData = start;
+    flushStep();
+    for (;;) {
+        const uint32_t quiet = TicksSince(lastData);
+        link.processEvents(quiet >= QuietMs ? 0 : QuietMs - quiet);
+        CheckStop();
+        if (!rxBuf.isEmpty()) {
+            rxBuf.clear();
+            lastData = CurrentClock().tickMs();
+            flushStep();
+            if (TicksSince(start) >= FlushGiveUpMs)
+                return;   // the line never falls silent; let the caller's retry deal with it
+        }
+        if (TicksSince(lastData) >= QuietMs)
+            return;
+    }
+}
+
+void ProtocolEngine::Transact(int length, uint8_t type, ReplyRecords &reply, int errorCode,
+                              const QString &operation)
+{
+    PurgeInput();
+    auto attempt = [&] {
+        SendFrame(length, RequestData.data(), type);
+        Wait(ReplyPauseMs);
+        requireLink().processEvents(0);
+        CheckStop();
+        return ReceiveReply(reply) && reply[0].type == type;
+    };
+    bool ok = attempt();
+    for (int retry = 0; !ok && retry < TransactRetries; ++retry) {
+        FlushUntilQuiet();
+        ok = attempt();
+    }
+    if (!ok)
+        throw ECommError::forOperation(operation, errorCode);
+}
+
+bool ProtocolEngine::ProbeUnit()
+{
+    bool ok = false;
+    try {
+        RequestData[0] = RequestData[1] = RequestData[2] = 0;
+        ok = SendFrame(2, RequestData.data(), Cmd::ReadEeprom) && ReceiveReply(Reply)
+             && Reply[0].type == Cmd::ReadEeprom && Reply[0].length == 8;
+    } catch (...) {
+        ok = false;
+    }
+    try {
+        Wait(ProbePauseMs);
+    } catch (...) {
+        // A stop is noticed by the caller's next check.
+    }
+    return ok;
+}
