@@ -238,3 +238,29 @@ TEST_F(ReplyParserTest, GetByteResults)
     EXPECT_EQ(engine.GetByte(10), ReplyParser::ByteLineError) << "nothing consumed";
     EXPECT_EQ(now() - start, 26u) << "a line error is reported at once";
 }
+
+// Random line noise made of frame characters: every reception ends with a defined status and
+// nothing is read beyond a record.
+TEST_F(ReplyParserTest, RandomInputEndsWithADefinedStatus)
+{
+    const char alphabet[] = ":0123456789ABCDEFaf:x 21FF0810";
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    const QList<int> defined = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+    for (int round = 0; round < 1500; ++round) {
+        engine.PurgeInput();
+        QByteArray text = round % 3 == 0 ? EncodePage(Cmd::TransmitAnalogPage, 0xA3, uint8_t(round)) : QByteArray();
+        const int noise = static_cast<int>(next() % 200);
+        for (int i = 0; i < noise; ++i) {
+            const int pos = text.isEmpty() ? 0 : static_cast<int>(next() % text.size());
+            text.insert(pos, alphabet[next() % (sizeof(alphabet) - 1)]);
+        }
+        link.deliverIn(0, text);
+        if (next() % 10 == 0)
+            link.lineErrorAt(now() + next() % 50);
+        const int status = StatusCode(receive());
+        ASSERT_TRUE(defined.contains(status)) << status;
+        for (const ReplyRecord &r : reply)
+            ASSERT_LE(r.length, ReplyRecord::MaxData);
+    }
+}
