@@ -1,13 +1,21 @@
 #pragma once
 // The embedded database: one SQLite file in the database folder.
 // Table names are case-insensitive, as in the original table engine.
+//
+// Each table is stored with its layout (field types, sizes, limits, display formats, indexes and
+// the default index), so tableDef() and Table::open() know it. Transactions nest: an inner
+// startTransaction/commit/rollback pair acts on a savepoint inside the outer transaction.
 
 #include "TableDef.h"
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
+class Table;
 
 // Any failure of the database layer (open, create, key violation, ...).
 class EDatabaseError : public std::runtime_error {
@@ -33,20 +41,24 @@ public:
     void open(const QString &folder);
     // Opens an explicit file path (":memory:" for tests).
     void openFile(const QString &path);
-    void close();
+    void close();                                // closes every cursor on this database first
     bool isOpen() const;
     QString folder() const;
 
     bool tableExists(const QString &name) const;
     // Creates the table from the layout, replacing an existing one of that name.
+    // Cursors open on a replaced or deleted table are closed.
     void createTable(const QString &name, const TableDef &def);
-    void emptyTable(const QString &name);
+    void emptyTable(const QString &name);        // also restarts the AutoInc counter
     void deleteTable(const QString &name);
     // Layout of an existing table (as stored when it was created).
     TableDef tableDef(const QString &name) const;
     // Renames a table (used to move a damaged table aside).
     void renameTable(const QString &from, const QString &to);
 
+    // Nested calls are counted: the outermost pair is the real transaction, inner pairs are
+    // savepoints (an inner rollback undoes only the inner part). commit/rollback without an
+    // active transaction raise EDatabaseError.
     void startTransaction();
     void commit();
     void rollback();
@@ -58,4 +70,26 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     friend class Table;
+
+    // Layout and change counter shared by every cursor on one table.
+    struct TableMeta {
+        qint64 id = 0;                // row of the layout catalogue; names the SQL indexes
+        QString name;                 // as created
+        TableDef def;
+        int autoIncField = -1;        // the AutoInc field is the row id; -1: hidden row id column
+        quint64 generation = 1;       // advanced by every change of the rows
+        bool dropped = false;         // deleted, replaced or renamed since
+    };
+    std::shared_ptr<TableMeta> meta(const QString &name) const;   // nullptr when missing
+    sqlite3_stmt *statement(const QByteArray &sql);               // cached; reset after use
+    quint64 statementEpoch() const;                               // advances when the cache is dropped
+    void exec(const QString &sql);
+    [[noreturn]] void raise(const QString &context) const;        // EDatabaseError with SQLite's text
+    void attach(Table *cursor);
+    void detach(Table *cursor);
+    void closeCursors(const QString &name);
+    void dropStatements();
+    void requireOpen() const;
+    static QString quoted(const QString &identifier);             // "name" with inner quotes doubled
+    static QString indexSqlName(const TableMeta &meta, int index);
 };

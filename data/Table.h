@@ -5,8 +5,12 @@
 //
 // Reading: rows are read on demand. The row order is that of the current index (record order when
 // no index is chosen), narrowed by the key range and, while filtering is on, by the filter.
+//
+// Moving, changing the view or appending while a record is edited posts it when modified and drops
+// it otherwise. Changes made through other cursors are seen at their next read.
 
 #include "Database.h"
+#include "Routines.h"
 #include "TableDef.h"
 #include <QObject>
 #include <QVariant>
@@ -38,6 +42,7 @@ public:
     bool asBoolean() const;          // null reads false
     QString asString() const;        // null reads ""; numbers formatted, booleans "True"/"False"
     TDateTime asDateTime() const;    // null reads 0
+    QString displayText() const;     // formatted with the field's display format
 
     // Setters need the table in Edit or Insert state; values outside min/max raise ERangeError.
     void setValue(const QVariant &v);
@@ -98,7 +103,7 @@ public:
 
     // Filter: a predicate over the candidate row (read it through fieldByName as usual).
     void setOnFilterRecord(std::function<bool(Table &)> predicate);
-    void setFiltered(bool on);
+    void setFiltered(bool on);                   // keeps the current row while it stays visible
     bool filtered() const;
 
     // Navigation
@@ -128,7 +133,7 @@ public:
     // Editing
     void append();                               // new row with null fields (AutoInc on post)
     void insert() { append(); }
-    void edit();                                 // current row; raises when empty
+    void edit();                                 // current row; on an empty table starts an append
     void post();                                 // raises EDatabaseError on key violation; state stays
     void cancel();
     void deleteRecord();                         // current row; cursor moves to the next (or last) row
@@ -139,12 +144,21 @@ public:
     void enableControls();
     bool controlsDisabled() const;
 
+    // Text of a value as grids show it: the field's display format, else the default form.
+    static QString displayText(const FieldDef &field, const QVariant &value);
+    // Rows read from the database file so far (row cache misses).
+    quint64 rowReads() const;
+
 signals:
     void afterScroll();                          // current row changed (after moves, post, delete)
     void dataChanged();                          // rows added, changed, deleted, reordered, reopened
 
 private:
     friend class Field;
+    friend class Database;
+    void databaseGone();
+    void tableEmptied();
+    void rolledBack();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,617 @@
+#include "Database.h"
+#include "Table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const CatalogueTable = "kx$tables";
+const char *const HiddenIdColumn = "kx$id";
+
+const struct { FieldType type; const char *name; } TypeNames[] = {
+    {FieldType::Boolean, "Boolean"}, {FieldType::Byte, "Byte"},         {FieldType::Int16, "Int16"},
+    {FieldType::Word, "Word"},       {FieldType::Int32, "Int32"},       {FieldType::AutoInc, "AutoInc"},
+    {FieldType::Double, "Double"},   {FieldType::Date, "Date"},         {FieldType::Time, "Time"},
+    {FieldType::DateTime, "DateTime"}, {FieldType::String, "String"},
+};
+
+QString typeName(FieldType t)
+{
+    for (const auto &n : TypeNames)
+        if (n.type == t)
+            return QString::fromLatin1(n.name);
+    return QString();
+}
+
+bool typeFromName(const QString &s, FieldType &t)
+{
+    for (const auto &n : TypeNames) {
+        if (s == QLatin1String(n.name)) {
+            t = n.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray layoutToJson(const TableDef &def)
+{
+    QJsonArray fields;
+    for (const FieldDef &f : def.fields) {
+        QJsonObject o;
+        o["name"] = f.name;
+        o["type"] = typeName(f.type);
+        o["size"] = f.size;
+        o["description"] = f.description;
+        o["displayWidth"] = f.displayWidth;
+        o["displayFormat"] = f.displayFormat;
+        if (f.minValue)
+            o["min"] = *f.minValue;
+        if (f.maxValue)
+            o["max"] = *f.maxValue;
+        fields.append(o);
+    }
+    QJsonArray indexes;
+    for (const IndexDef &i : def.indexes) {
+        QJsonObject o;
+        o["name"] = i.name;
+        o["fields"] = QJsonArray::fromStringList(i.fields);
+        o["unique"] = i.unique;
+        indexes.append(o);
+    }
+    QJsonObject root;
+    root["fields"] = fields;
+    root["indexes"] = indexes;
+    root["defaultIndex"] = def.defaultIndex;
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool layoutFromJson(const QByteArray &json, TableDef &def)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    def.clear();
+    for (const QJsonValue &v : root["fields"].toArray()) {
+        const QJsonObject o = v.toObject();
+        FieldDef f;
+        f.name = o["name"].toString();
+        if (f.name.isEmpty() || !typeFromName(o["type"].toString(), f.type))
+            return false;
+        f.size = o["size"].toInt();
+        f.description = o["description"].toString();
+        f.displayWidth = o["displayWidth"].toInt();
+        f.displayFormat = o["displayFormat"].toString();
+        if (o.contains("min"))
+            f.minValue = o["min"].toDouble();
+        if (o.contains("max"))
+            f.maxValue = o["max"].toDouble();
+        def.fields.push_back(f);
+    }
+    for (const QJsonValue &v : root["indexes"].toArray()) {
+        const QJsonObject o = v.toObject();
+        IndexDef i;
+        i.name = o["name"].toString();
+        for (const QJsonValue &k : o["fields"].toArray())
+            i.fields << k.toString();
+        i.unique = o["unique"].toBool(true);
+        def.indexes.push_back(i);
+    }
+    def.defaultIndex = root["defaultIndex"].toString();
+    return !def.fields.isEmpty();
+}
+
+bool reservedName(const QString &name)
+{
+    return name.startsWith(QLatin1String("kx$"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// Checks a layout and returns it with index key names spelled as the fields are.
+TableDef checkedLayout(const QString &table, const TableDef &def)
+{
+    auto fail = [&](const QString &why) -> EDatabaseError {
+        return EDatabaseError(QStringLiteral("Cannot create table '%1': %2").arg(table, why));
+    };
+    if (table.trimmed().isEmpty() || reservedName(table))
+        throw fail(QStringLiteral("invalid table name"));
+    if (def.fields.isEmpty())
+        throw fail(QStringLiteral("no fields"));
+    TableDef out = def;
+    int autoIncs = 0;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        if (f.name.isEmpty() || reservedName(f.name))
+            throw fail(QStringLiteral("invalid field name '%1'").arg(f.name));
+        if (def.fieldIndex(f.name) != i)
+            throw fail(QStringLiteral("duplicate field name '%1'").arg(f.name));
+        if (f.size < 0)
+            throw fail(QStringLiteral("invalid size of field '%1'").arg(f.name));
+        if (f.type == FieldType::AutoInc)
+            ++autoIncs;
+    }
+    if (autoIncs > 1)
+        throw fail(QStringLiteral("more than one AutoInc field"));
+    for (int i = 0; i < out.indexes.size(); ++i) {
+        IndexDef &ix = out.indexes[i];
+        if (ix.name.isEmpty() || ix.fields.isEmpty())
+            throw fail(QStringLiteral("invalid index '%1'").arg(ix.name));
+        for (int j = 0; j < i; ++j)
+            if (out.indexes[j].name.compare(ix.name, Qt::CaseInsensitive) == 0)
+                throw fail(QStringLiteral("duplicate index name '%1'").arg(ix.name));
+        for (QString &k : ix.fields) {
+            const int fi = def.fieldIndex(k);
+            if (fi < 0)
+                throw fail(QStringLiteral("index '%1' names an unknown field '%2'").arg(ix.name, k));
+            k = def.fields[fi].name;
+        }
+    }
+    if (!out.defaultIndex.isEmpty()) {
+        bool found = false;
+        for (const IndexDef &ix : out.indexes) {
+            if (ix.name.compare(out.defaultIndex, Qt::CaseInsensitive) == 0) {
+                out.defaultIndex = ix.name;
+                found = true;
+            }
+        }
+        if (!found)
+            throw fail(QStringLiteral("unknown default index '%1'").arg(out.defaultIndex));
+    }
+    return out;
+}
+
+QString sqlType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Double: return QStringLiteral("REAL");
+    case FieldType::String: return QStringLiteral("TEXT");
+    default: return QStringLiteral("INTEGER");
+    }
+}
+
+} // namespace
+
+struct Database::Impl {
+    sqlite3 *db = nullptr;
+    QString folder;
+    int txDepth = 0;
+    mutable QHash<QString, std::shared_ptr<TableMeta>> metas;   // key: lower-case name
+    QHash<QByteArray, sqlite3_stmt *> statements;
+    quint64 statementEpoch = 1;
+    QList<Table *> cursors;
+};
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::~Database()
+{
+    for (Table *t : d->cursors)
+        t->databaseGone();
+    d->cursors.clear();
+    close();
+}
+
+QString Database::quoted(const QString &identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString Database::indexSqlName(const TableMeta &meta, int index)
+{
+    return quoted(QStringLiteral("kx$ix%1_%2").arg(meta.id).arg(index));
+}
+
+void Database::open(const QString &folder)
+{
+    openFile(QDir(folder).filePath(QStringLiteral("kx234.db")));
+    d->folder = folder;
+}
+
+void Database::openFile(const QString &path)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, msg));
+    }
+    d->db = db;
+    d->folder = QFileInfo(path).absolutePath();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 10000);
+    try {
+        // A local store used by one program: write-ahead log, no sync on every commit.
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        exec(QStringLiteral("PRAGMA cache_size=-10240"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "name TEXT NOT NULL UNIQUE COLLATE NOCASE, layout TEXT NOT NULL)")
+                 .arg(quoted(QLatin1String(CatalogueTable))));
+    } catch (const EDatabaseError &e) {
+        sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, e.message()));
+    }
+}
+
+void Database::close()
+{
+    if (!d->db)
+        return;
+    for (Table *t : QList<Table *>(d->cursors))
+        t->close();
+    for (auto &m : d->metas)
+        m->dropped = true;
+    d->metas.clear();
+    dropStatements();
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    d->txDepth = 0;
+}
+
+bool Database::isOpen() const { return d->db != nullptr; }
+
+QString Database::folder() const { return d->folder; }
+
+sqlite3 *Database::handle() const { return d->db; }
+
+void Database::requireOpen() const
+{
+    if (!d->db)
+        throw EDatabaseError(QStringLiteral("Database is not open"));
+}
+
+void Database::raise(const QString &context) const
+{
+    const QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("database is not open");
+    throw EDatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
+}
+
+void Database::exec(const QString &sql)
+{
+    requireOpen();
+    char *err = nullptr;
+    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(d->db));
+        sqlite3_free(err);
+        throw EDatabaseError(msg);
+    }
+}
+
+sqlite3_stmt *Database::statement(const QByteArray &sql)
+{
+    requireOpen();
+    auto it = d->statements.constFind(sql);
+    if (it != d->statements.constEnd())
+        return it.value();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(d->db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+        != SQLITE_OK)
+        raise(QString());
+    d->statements.insert(sql, st);
+    return st;
+}
+
+quint64 Database::statementEpoch() const { return d->statementEpoch; }
+
+void Database::dropStatements()
+{
+    for (sqlite3_stmt *st : std::as_const(d->statements))
+        sqlite3_finalize(st);
+    d->statements.clear();
+    ++d->statementEpoch;
+}
+
+void Database::attach(Table *cursor) { d->cursors.append(cursor); }
+
+void Database::detach(Table *cursor) { d->cursors.removeAll(cursor); }
+
+void Database::closeCursors(const QString &name)
+{
+    for (Table *t : QList<Table *>(d->cursors))
+        if (t->isOpen() && t->tableName().compare(name, Qt::CaseInsensitive) == 0)
+            t->close();
+}
+
+std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
+{
+    if (!d->db || name.isEmpty())
+        return nullptr;
+    const QString key = name.toLower();
+    auto it = d->metas.constFind(key);
+    if (it != d->metas.constEnd() && !it.value()->dropped)
+        return it.value();
+
+    const QByteArray sql = QStringLiteral("SELECT id, name, layout FROM %1 WHERE name = ?")
+                               .arg(quoted(QLatin1String(CatalogueTable))).toUtf8();
+    sqlite3_stmt *st = const_cast<Database *>(this)->statement(sql);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    std::shared_ptr<TableMeta> m;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        m = std::make_shared<TableMeta>();
+        m->id = sqlite3_column_int64(st, 0);
+        m->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        const QByteArray layout(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)),
+                                sqlite3_column_bytes(st, 2));
+        if (!layoutFromJson(layout, m->def)) {
+            sqlite3_reset(st);
+            throw EDatabaseError(QStringLiteral("The layout of table '%1' is damaged").arg(name));
+        }
+        for (int i = 0; i < m->def.fields.size(); ++i)
+            if (m->def.fields[i].type == FieldType::AutoInc)
+                m->autoIncField = i;
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Cannot read the layout of table '%1'").arg(name));
+    if (m)
+        d->metas.insert(key, m);
+    return m;
+}
+
+bool Database::tableExists(const QString &name) const
+{
+    requireOpen();
+    return meta(name) != nullptr;
+}
+
+TableDef Database::tableDef(const QString &name) const
+{
+    requireOpen();
+    auto m = meta(name);
+    if (!m)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+    return m->def;
+}
+
+void Database::createTable(const QString &name, const TableDef &layout)
+{
+    requireOpen();
+    const TableDef def = checkedLayout(name, layout);
+    closeCursors(name);
+    if (auto old = meta(name))
+        old->dropped = true;
+    d->metas.remove(name.toLower());
+    dropStatements();
+
+    const QString cat = quoted(QLatin1String(CatalogueTable));
+    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
+    try {
+        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
+        {
+            sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(cat).toUtf8());
+            const QByteArray n = name.toUtf8();
+            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                raise(QString());
+        }
+        QStringList cols;
+        bool hasAutoInc = false;
+        for (const FieldDef &f : def.fields) {
+            if (f.type == FieldType::AutoInc) {
+                cols << quoted(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+                hasAutoInc = true;
+            } else {
+                cols << quoted(f.name) + QLatin1Char(' ') + sqlType(f.type);
+            }
+        }
+        if (!hasAutoInc)
+            cols.prepend(quoted(QLatin1String(HiddenIdColumn)) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT"));
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), cols.join(QStringLiteral(", "))));
+
+        TableMeta m;
+        {
+            sqlite3_stmt *st = statement(QStringLiteral("INSERT INTO %1 (name, layout) VALUES (?, ?)").arg(cat).toUtf8());
+            const QByteArray n = name.toUtf8();
+            const QByteArray l = layoutToJson(def);
+            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, l.constData(), int(l.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                raise(QString());
+            m.id = sqlite3_last_insert_rowid(d->db);
+        }
+        for (int i = 0; i < def.indexes.size(); ++i) {
+            QStringList keys;
+            for (const QString &k : def.indexes[i].fields)
+                keys << quoted(k);
+            exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                     .arg(def.indexes[i].unique ? QStringLiteral("UNIQUE ") : QString(),
+                          indexSqlName(m, i), quoted(name), keys.join(QStringLiteral(", "))));
+        }
+        exec(QStringLiteral("RELEASE \"kx$ddl\""));
+    } catch (const EDatabaseError &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
+            exec(QStringLiteral("RELEASE \"kx$ddl\""));
+        } catch (const EDatabaseError &) {
+        }
+        dropStatements();
+        throw EDatabaseError(QStringLiteral("Cannot create table '%1': %2").arg(name, e.message()));
+    }
+    dropStatements();
+}
+
+void Database::emptyTable(const QString &name)
+{
+    requireOpen();
+    auto m = meta(name);
+    if (!m)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
+    try {
+        exec(QStringLiteral("DELETE FROM %1").arg(quoted(m->name)));
+        sqlite3_stmt *st = statement(QByteArrayLiteral("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
+        const QByteArray n = m->name.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(QString());
+        exec(QStringLiteral("RELEASE \"kx$ddl\""));
+    } catch (const EDatabaseError &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
+            exec(QStringLiteral("RELEASE \"kx$ddl\""));
+        } catch (const EDatabaseError &) {
+        }
+        throw EDatabaseError(QStringLiteral("Cannot empty table '%1': %2").arg(name, e.message()));
+    }
+    ++m->generation;
+    for (Table *t : QList<Table *>(d->cursors))
+        if (t->isOpen() && t->tableName().compare(name, Qt::CaseInsensitive) == 0)
+            t->tableEmptied();
+}
+
+void Database::deleteTable(const QString &name)
+{
+    requireOpen();
+    auto m = meta(name);
+    if (!m)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+    closeCursors(name);
+    dropStatements();
+    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
+    try {
+        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(m->name)));
+        sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")
+                                         .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
+        sqlite3_bind_int64(st, 1, m->id);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(QString());
+        exec(QStringLiteral("RELEASE \"kx$ddl\""));
+    } catch (const EDatabaseError &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
+            exec(QStringLiteral("RELEASE \"kx$ddl\""));
+        } catch (const EDatabaseError &) {
+        }
+        dropStatements();
+        throw EDatabaseError(QStringLiteral("Cannot delete table '%1': %2").arg(name, e.message()));
+    }
+    dropStatements();
+    m->dropped = true;
+    d->metas.remove(name.toLower());
+}
+
+void Database::renameTable(const QString &from, const QString &to)
+{
+    requireOpen();
+    auto m = meta(from);
+    if (!m)
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(from));
+    if (to.trimmed().isEmpty() || reservedName(to))
+        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': invalid name '%2'").arg(from, to));
+    if (from.compare(to, Qt::CaseInsensitive) != 0 && meta(to))
+        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': table '%2' already exists").arg(from, to));
+    closeCursors(from);
+    dropStatements();
+    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
+    try {
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(m->name), quoted(to)));
+        sqlite3_stmt *st = statement(QStringLiteral("UPDATE %1 SET name = ? WHERE id = ?")
+                                         .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
+        const QByteArray n = to.toUtf8();
+        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, m->id);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            raise(QString());
+        exec(QStringLiteral("RELEASE \"kx$ddl\""));
+    } catch (const EDatabaseError &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
+            exec(QStringLiteral("RELEASE \"kx$ddl\""));
+        } catch (const EDatabaseError &) {
+        }
+        dropStatements();
+        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': %2").arg(from, e.message()));
+    }
+    dropStatements();
+    m->dropped = true;
+    d->metas.remove(from.toLower());
+    d->metas.remove(to.toLower());
+}
+
+bool Database::inTransaction() const
+{
+    // SQLite ends a transaction by itself after some failures (disk full, I/O error).
+    if (d->txDepth > 0 && d->db && sqlite3_get_autocommit(d->db))
+        d->txDepth = 0;
+    return d->txDepth > 0;
+}
+
+void Database::startTransaction()
+{
+    requireOpen();
+    inTransaction();
+    if (d->txDepth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT \"kx$tx%1\"").arg(d->txDepth));
+    ++d->txDepth;
+}
+
+void Database::commit()
+{
+    requireOpen();
+    if (!inTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    if (d->txDepth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE \"kx$tx%1\"").arg(d->txDepth - 1));
+    --d->txDepth;
+}
+
+void Database::rollback()
+{
+    requireOpen();
+    if (!inTransaction())
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    if (d->txDepth == 1) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO \"kx$tx%1\"").arg(d->txDepth - 1));
+        exec(QStringLiteral("RELEASE \"kx$tx%1\"").arg(d->txDepth - 1));
+    }
+    --d->txDepth;
+
+    // Layouts created, replaced or renamed inside the transaction may be gone again.
+    dropStatements();
+    const auto known = d->metas.values();
+    d->metas.clear();
+    for (const auto &m : known) {
+        auto now = meta(m->name);
+        if (now && now->id == m->id) {
+            ++m->generation;
+            d->metas.insert(m->name.toLower(), m);
+        } else {
+            m->dropped = true;
+        }
+    }
+    for (Table *t : QList<Table *>(d->cursors))
+        t->rolledBack();
+}

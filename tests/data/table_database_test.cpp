@@ -1,0 +1,301 @@
+// Database: table create/replace/empty/delete/rename, stored layouts, persistence, transactions.
+#include "Database.h"
+#include "Table.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TableDef unitLayout()
+{
+    TableDef def;
+    def.addField("INDEX", FieldType::AutoInc);
+    auto &serial = def.addField("VYROBNICISLO", FieldType::Int32);
+    serial.displayWidth = 8;
+    serial.displayFormat = "00000000";
+    serial.description = "Vyrobni Cislo";
+    def.addField("POPIS KANALU", FieldType::String, 16);
+    auto &dec = def.addField("POCET DES. MIST", FieldType::Int16);
+    dec.minValue = 0;
+    dec.maxValue = 4;
+    def.addField("ROZSAH OD", FieldType::Double);
+    def.addField("PERIODA", FieldType::DateTime).displayFormat = "hh:mm:ss";
+    def.addIndex("INDEX", {"vyrobnicislo"});
+    def.addIndex("Popis", {"POPIS KANALU", "POCET DES. MIST"}, false);
+    def.defaultIndex = "index";
+    return def;
+}
+
+void appendUnit(Table &t, int serial, const QString &text = QString())
+{
+    t.append();
+    t.fieldByName("VYROBNICISLO").setInteger(serial);
+    t.fieldByName("POPIS KANALU").setString(text);
+    t.post();
+}
+
+QList<int> serials(Table &t)
+{
+    QList<int> out;
+    for (t.first(); !t.eof(); t.next())
+        out << t.fieldByName("VYROBNICISLO").asInteger();
+    return out;
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { db.openFile(":memory:"); }
+    Database db;
+};
+
+TEST_F(DatabaseTest, CreateStoresLayoutAndNamesAreCaseInsensitive)
+{
+    db.createTable("Ustredny", unitLayout());
+    EXPECT_TRUE(db.tableExists("USTREDNY"));
+    EXPECT_FALSE(db.tableExists("Ustred"));
+
+    const TableDef def = db.tableDef("ustredny");
+    ASSERT_EQ(def.fields.size(), 6);
+    EXPECT_EQ(def.fields[1].name, "VYROBNICISLO");
+    EXPECT_EQ(def.fields[1].displayFormat, "00000000");
+    EXPECT_EQ(def.fields[1].displayWidth, 8);
+    EXPECT_EQ(def.fields[1].description, "Vyrobni Cislo");
+    EXPECT_EQ(def.fields[2].type, FieldType::String);
+    EXPECT_EQ(def.fields[2].size, 16);
+    EXPECT_EQ(def.fields[3].minValue, 0.0);
+    EXPECT_EQ(def.fields[3].maxValue, 4.0);
+    EXPECT_FALSE(def.fields[4].minValue.has_value());
+    ASSERT_EQ(def.indexes.size(), 2);
+    EXPECT_EQ(def.indexes[0].fields, QStringList{"VYROBNICISLO"});   // spelled as the field
+    EXPECT_TRUE(def.indexes[0].unique);
+    EXPECT_FALSE(def.indexes[1].unique);
+    EXPECT_EQ(def.defaultIndex, "INDEX");
+    EXPECT_EQ(def.fieldIndex("pocet des. mist"), 3);
+    EXPECT_EQ(def.fieldIndex("nothing"), -1);
+
+    Table t(db, "USTREDNY");
+    t.open();
+    EXPECT_EQ(t.indexName(), "INDEX");
+    appendUnit(t, 3);
+    appendUnit(t, 1);
+    EXPECT_EQ(serials(t), (QList<int>{1, 3}));
+}
+
+TEST_F(DatabaseTest, CreateReplacesDeleteRemovesAndMissingTablesRaise)
+{
+    Table t(db, "Kanaly");
+    t.createTable(unitLayout());
+    t.open();
+    appendUnit(t, 1);
+    Table other(db, "kanaly");
+    other.open();
+
+    TableDef small;
+    small.addField("CISLO", FieldType::Int16);
+    t.createTable(small);                     // replaces; every cursor on it is closed
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(other.isOpen());
+    t.open();
+    EXPECT_EQ(t.fieldCount(), 1);
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_EQ(t.indexName(), "");
+
+    t.deleteTable();
+    EXPECT_FALSE(t.exists());
+    EXPECT_THROW(t.open(), EDatabaseError);
+    EXPECT_THROW(t.deleteTable(), EDatabaseError);
+    EXPECT_THROW(t.emptyTable(), EDatabaseError);
+    EXPECT_THROW(db.tableDef("Kanaly"), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, InvalidLayoutsAreRefusedAndCreateNothing)
+{
+    struct Case { const char *what; std::function<void(TableDef &)> spoil; QString name; };
+    const Case cases[] = {
+        {"no fields", [](TableDef &d) { d.fields.clear(); d.indexes.clear(); d.defaultIndex.clear(); }, "T"},
+        {"duplicate field", [](TableDef &d) { d.addField("vyrobnicislo", FieldType::Int16); }, "T"},
+        {"two AutoInc", [](TableDef &d) { d.addField("SECOND", FieldType::AutoInc); }, "T"},
+        {"unknown key field", [](TableDef &d) { d.addIndex("X", {"NOPE"}); }, "T"},
+        {"duplicate index", [](TableDef &d) { d.addIndex("popis", {"INDEX"}); }, "T"},
+        {"unknown default", [](TableDef &d) { d.defaultIndex = "Missing"; }, "T"},
+        {"empty name", [](TableDef &) {}, ""},
+        {"reserved name", [](TableDef &) {}, "sqlite_master"},
+    };
+    for (const Case &c : cases) {
+        TableDef def = unitLayout();
+        c.spoil(def);
+        EXPECT_THROW(db.createTable(c.name, def), EDatabaseError) << c.what;
+        if (!c.name.isEmpty()) {
+            EXPECT_FALSE(db.tableExists(c.name)) << c.what;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, EmptyTableRefreshesOpenCursorsAndRestartsAutoInc)
+{
+    db.createTable("Ustredny", unitLayout());
+    Table t(db, "Ustredny");
+    t.open();
+    appendUnit(t, 1);
+    appendUnit(t, 2);
+    int changes = 0;
+    QObject::connect(&t, &Table::dataChanged, [&] { ++changes; });
+
+    t.emptyTable();
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    appendUnit(t, 5);
+    EXPECT_EQ(t.fieldByName("INDEX").asInteger(), 1);
+
+    t.close();
+    t.emptyTable();                            // also while closed
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
+TEST_F(DatabaseTest, RenameMovesRowsAndFreesTheOldName)
+{
+    db.createTable("uzivatele", unitLayout());
+    Table t(db, "uzivatele");
+    t.open();
+    appendUnit(t, 7);
+
+    db.renameTable("Uzivatele", "uzivatele_old");
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(db.tableExists("uzivatele"));
+    // The old name gets a fresh table with the same index names.
+    db.createTable("Uzivatele", unitLayout());
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+
+    Table old(db, "UZIVATELE_OLD");
+    old.open();
+    EXPECT_EQ(serials(old), QList<int>{7});
+    EXPECT_THROW(db.renameTable("uzivatele_old", "UZIVATELE"), EDatabaseError);
+    EXPECT_THROW(db.renameTable("missing", "x"), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, NamesAndValuesAreNeverSplicedIntoSql)
+{
+    TableDef def;
+    def.addField("A \"quoted\" name; DROP", FieldType::String, 60);
+    def.addField("ROZSAH DO", FieldType::Double);
+    def.addIndex("I \"x\"", {"A \"quoted\" name; DROP"});
+    def.defaultIndex = "I \"x\"";
+    const QString name = "Odd \"table\"; --";
+    db.createTable(name, def);
+    Table t(db, name);
+    t.open();
+    const QString evil = "x'); DROP TABLE \"kx$tables\"; --";
+    t.append();
+    t.field(0).setString(evil);
+    t.post();
+    EXPECT_TRUE(t.findKey({evil}));
+    EXPECT_EQ(t.field(0).asString(), evil);
+    EXPECT_TRUE(db.tableExists(name));
+}
+
+TEST(DatabaseFileTest, LayoutRowsAndAutoIncCounterSurviveReopen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        Database db;
+        db.open(dir.path());
+        EXPECT_EQ(db.folder(), dir.path());
+        EXPECT_TRUE(QFile::exists(dir.filePath("kx234.db")));
+        db.createTable("Ustredny", unitLayout());
+        Table t(db, "Ustredny");
+        t.open();
+        appendUnit(t, 1, QString::fromUtf8("Měření"));
+        appendUnit(t, 2);
+        t.last();
+        t.deleteRecord();                      // the highest id is gone
+    }
+    Database db;
+    db.open(dir.path());
+    Table t(db, "ustredny");
+    t.open();
+    EXPECT_EQ(t.indexName(), "INDEX");
+    EXPECT_EQ(serials(t), QList<int>{1});
+    t.first();
+    EXPECT_EQ(t.fieldByName("POPIS KANALU").asString(), QString::fromUtf8("Měření"));
+    appendUnit(t, 3);
+    EXPECT_EQ(t.fieldByName("INDEX").asInteger(), 3);   // 2 is not reused
+}
+
+TEST(DatabaseFileTest, DamagedFileIsReportedNotCrashed)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("kx234.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Database db;
+    EXPECT_THROW(db.open(dir.path()), EDatabaseError);
+    EXPECT_FALSE(db.isOpen());
+    Table t(db, "Ustredny");
+    EXPECT_FALSE(t.exists());
+    EXPECT_THROW(t.open(), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
+{
+    db.createTable("DATA", unitLayout());
+    Table t(db, "DATA");
+    t.open();
+    appendUnit(t, 1);
+    int changes = 0;
+    QObject::connect(&t, &Table::dataChanged, [&] { ++changes; });
+
+    db.startTransaction();
+    EXPECT_TRUE(db.inTransaction());
+    appendUnit(t, 2);
+    db.startTransaction();                     // nested: a savepoint
+    appendUnit(t, 3);
+    db.rollback();                             // undoes only 3
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_EQ(serials(t), (QList<int>{1, 2}));
+    db.commit();
+    EXPECT_FALSE(db.inTransaction());
+
+    db.startTransaction();
+    appendUnit(t, 4);
+    changes = 0;
+    db.rollback();
+    EXPECT_EQ(changes, 1);                     // open cursors are told
+    EXPECT_EQ(serials(t), (QList<int>{1, 2}));
+
+    EXPECT_THROW(db.commit(), EDatabaseError);
+    EXPECT_THROW(db.rollback(), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, RollbackUndoesATableCreatedInside)
+{
+    db.startTransaction();
+    db.createTable("DataBin", unitLayout());
+    Table t(db, "DataBin");
+    t.open();
+    appendUnit(t, 1);
+    db.rollback();
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(db.tableExists("DataBin"));
+}
+
+TEST_F(DatabaseTest, CursorOutlivingTheDatabaseObjectIsHarmless)
+{
+    auto owned = std::make_unique<Database>();
+    owned->openFile(":memory:");
+    owned->createTable("T", unitLayout());
+    Table t(*owned, "T");
+    t.open();
+    owned.reset();
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(t.exists());
+    EXPECT_THROW(t.open(), EDatabaseError);
+}
+
+} // namespace
