@@ -1,0 +1,34 @@
+#include "KxApplication.h"
+
+#include "Errors.h"
+#include "Prompts.h"
+
+KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool KxApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EKxError &e) {
+        AppException(e.message());
+    } catch (const std::exception &e) {
+        AppException(e);
+    } catch (...) {
+        AppException(QStringLiteral("Neznámá chyba"));
+    }
+    return false;
+}
+
+void KxApplication::AppException(const std::exception &e)
+{
+    AppException(QString::fromStdString(e.what()));
+}
+
+void KxApplication::AppException(const QString &message)
+{
+    try {
+        ShowError(message);
+    } catch (...) {
+        // Nothing sensible is left to do when the error box itself fails.
+    }
+}

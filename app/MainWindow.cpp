@@ -1,0 +1,591 @@
+#include "MainWindow.h"
+
+#include "AccessCheck.h"
+#include "AppEnv.h"
+#include "Errors.h"
+#include "MainControls.h"
+#include "Prompts.h"
+#include "ToolbarIcons.h"
+#include "Users.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+TfHlavniFormular *fHlavniFormular = nullptr;
+
+namespace {
+
+constexpr int DesignWidth = 643;
+constexpr int DesignHeight = 455;
+
+const QString MainFormSection = QStringLiteral("MainForm");
+
+// "tooltip|status text"; without "|" both are the whole hint.
+void splitHint(const QString &hint, QString &tip, QString &status)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    if (bar < 0) {
+        tip = hint;
+        status = hint;
+    } else {
+        tip = hint.left(bar);
+        status = hint.mid(bar + 1);
+    }
+}
+
+} // namespace
+
+const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
+{
+    static const std::set<Command> implemented = {Command::Exit, Command::Help};
+    return implemented;
+}
+
+bool TfHlavniFormular::MainControl::isEnabled() const
+{
+    return action ? action->isEnabled() : widget->isEnabled();
+}
+
+void TfHlavniFormular::MainControl::setEnabled(bool on) const
+{
+    if (action)
+        action->setEnabled(on);
+    else
+        widget->setEnabled(on);
+}
+
+TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fHlavniFormular"));
+    fHlavniFormular = this;
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->installEventFilter(this);
+    setCentralWidget(Panel1);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(StatusBar);
+
+    createMenus();
+    createToolBar();
+
+    mainControls = {
+        {ToolButton16, nullptr}, {ToolButton17, nullptr}, {ToolButton18, nullptr},
+        {ToolButton19, nullptr}, {ToolButton20, nullptr}, {ToolButton22, nullptr},
+        {ToolButton4, nullptr},  {ToolButton5, nullptr},  {ToolButton6, nullptr},
+        {ToolButton1, nullptr},  {ToolButton3, nullptr},  {ToolButton7, nullptr},
+        {ToolButton9, nullptr},  {ToolButton2, nullptr},  {ToolButton10, nullptr},
+        {ToolButton11, nullptr}, {ToolButton12, nullptr}, {ToolButton13, nullptr},
+        {ToolButton24, nullptr}, {ToolButton23, nullptr},
+        {Displej1->menuAction(), nullptr}, {Tabulka1, nullptr}, {Graf1, nullptr},
+        {nullptr, Edit972},
+        {Soubor1->menuAction(), nullptr}, {Zobrazit1->menuAction(), nullptr},
+        {Konfigurace1->menuAction(), nullptr}, {Npovda1->menuAction(), nullptr},
+        {Tisk1, nullptr}, {Export1, nullptr}, {Servis1->menuAction(), nullptr},
+    };
+    savedStates.resize(mainControls.size());
+
+    FormCreate(args);
+    SetMainControlsHandler([this](bool enable) { EnableMainControls(enable); });
+}
+
+TfHlavniFormular::~TfHlavniFormular()
+{
+    SetMainControlsHandler(nullptr);
+    GuardedCall([this] { FormDestroy(); });
+    if (fHlavniFormular == this)
+        fHlavniFormular = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus and toolbar
+
+QMenu *TfHlavniFormular::addMenu(QWidget *owner, const char *name, const char *caption)
+{
+    QMenu *menu = nullptr;
+    if (auto *bar = qobject_cast<QMenuBar *>(owner))
+        menu = bar->addMenu(Res(caption));
+    else
+        menu = static_cast<QMenu *>(owner)->addMenu(Res(caption));
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+void TfHlavniFormular::applyHint(QAction *control, const QString &hint)
+{
+    QString tip, status;
+    splitHint(hint, tip, status);
+    control->setToolTip(tip.isEmpty() ? control->text() : tip);
+    control->setStatusTip(status);
+}
+
+void TfHlavniFormular::setCommandEnabled(QAction *control, bool enabled)
+{
+    const Command cmd = commandOf(control);
+    const bool implemented = cmd == Command::None || ImplementedCommands().count(cmd) > 0;
+    control->setEnabled(enabled && implemented);
+}
+
+TfHlavniFormular::Command TfHlavniFormular::commandOf(const QAction *control) const
+{
+    return commands.value(control, Command::None);
+}
+
+QAction *TfHlavniFormular::addItem(QMenu *menu, const char *name, const char *caption,
+                                   const QKeySequence &key, const QString &hint, Command cmd,
+                                   Initial initial)
+{
+    auto *item = new QAction(Res(caption), menu);
+    item->setObjectName(QLatin1String(name));
+    if (!key.isEmpty())
+        item->setShortcut(key);
+    applyHint(item, hint);
+    menu->addAction(item);
+    commands.insert(item, cmd);
+    connect(item, &QAction::triggered, this, [this, cmd] { GuardedCall([this, cmd] { runCommand(cmd); }); });
+    setCommandEnabled(item, initial == Initial::Enabled);
+    if (initial == Initial::Hidden)
+        item->setVisible(false);
+    return item;
+}
+
+QAction *TfHlavniFormular::addButton(const char *name, const QString &hint, Command cmd,
+                                     const QIcon &icon, Initial initial)
+{
+    auto *button = new QAction(icon, QString(), ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    QString tip, status;
+    splitHint(hint, tip, status);
+    button->setText(tip);
+    button->setToolTip(tip);
+    button->setStatusTip(status);
+    ToolBar1->addAction(button);
+    commands.insert(button, cmd);
+    connect(button, &QAction::triggered, this, [this, cmd] { GuardedCall([this, cmd] { runCommand(cmd); }); });
+    setCommandEnabled(button, initial == Initial::Enabled);
+    if (initial == Initial::Hidden)
+        button->setVisible(false);
+    return button;
+}
+
+QAction *TfHlavniFormular::addSeparator(const char *name)
+{
+    QAction *separator = ToolBar1->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+}
+
+void TfHlavniFormular::createMenus()
+{
+    QMenuBar *mHlavniMenu = menuBar();
+    mHlavniMenu->setObjectName(QStringLiteral("mHlavniMenu"));
+    const QKeySequence none;
+
+    Soubor1 = addMenu(mHlavniMenu, "Soubor1", "&Soubor");
+    Zdisku1 = addItem(Soubor1, "Zdisku1", "Z &disku", QKeySequence(Qt::Key_F3),
+                      Res("Načtení souboru uloženého na disku"), Command::OpenFile);
+    Pidatsoubor1 = addItem(Soubor1, "Pidatsoubor1", "Přidat soubor", none, QString(), Command::AppendFile);
+    Zstedny1 = addItem(Soubor1, "Zstedny1", "Z &ústředny", QKeySequence(Qt::Key_F4),
+                       Res("Přenos naměřených údajů z paměti ústředny do počítače"), Command::Download);
+    Tisk1 = addItem(Soubor1, "Tisk1", "&Tisk", none, Res("Tisk"), Command::Print, Initial::Disabled);
+    Export1 = addItem(Soubor1, "Export1", "&Export", none, QString(), Command::Export, Initial::Disabled);
+    Nastaventiskrny1 = addItem(Soubor1, "Nastaventiskrny1", "&Nastavení tiskárny", none,
+                               Res("Výběr tiskárny a nastavení jejích parametrů"), Command::PrinterSetup);
+    Monosti1 = addItem(Soubor1, "Monosti1", "&Možnosti", none, Res("Nastavení možností programu"),
+                       Command::Options);
+    Jazyk1 = addMenu(Soubor1, "Jazyk1", "Jazyk");
+    commands.insert(Jazyk1->menuAction(), Command::Language);
+    setCommandEnabled(Jazyk1->menuAction(), true);
+    N1 = Soubor1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Konec1 = addItem(Soubor1, "Konec1", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_X),
+                     Res("Ukončení programu"), Command::Exit);
+
+    const QString tableHint = Res("Tabulka|Zobrazení tabulky naměřených hodnot");
+    const QString graphHint = Res("Graf|Zobrazení grafu naměřených hodnot");
+    Zobrazit1 = addMenu(mHlavniMenu, "Zobrazit1", "&Zobrazit");
+    Tabulka1 = addItem(Zobrazit1, "Tabulka1", "&Tabulka", none, tableHint, Command::Table, Initial::Disabled);
+    Graf1 = addItem(Zobrazit1, "Graf1", "&Graf", none, graphHint, Command::Graph, Initial::Disabled);
+
+    Konfigurace1 = addMenu(mHlavniMenu, "Konfigurace1", "&Konfigurace");
+    Informace1 = addItem(Konfigurace1, "Informace1", "&Informace o ústředně", QKeySequence(Qt::CTRL | Qt::Key_F5),
+                         Res("Načtení informací o nastavení ústředny"), Command::UnitInfo);
+    Nastavenparametrzznamu1 = addItem(Konfigurace1, "Nastavenparametrzznamu1", "Nastavení &parametrů záznamu",
+                                      QKeySequence(Qt::Key_F5), Res("Nastavení parametrů záznamu"),
+                                      Command::RecordingParams);
+    Nastaven1 = addItem(Konfigurace1, "Nastaven1", "Nastavení &Vstupních kanálů", none,
+                        Res("Nastavení vstupních kanálů ústředny (popis, alarmy, přepočty ...)"),
+                        Command::Channels);
+    Vymaznpamtijednotky1 = addItem(Konfigurace1, "Vymaznpamtijednotky1", "&Vymazání paměti ústředny", none,
+                                   Res("Vymazání všech naměřených údajů z paměti ústředny"),
+                                   Command::EraseMemory);
+    Nulovntacchvstup1 = addItem(Konfigurace1, "Nulovntacchvstup1", "&Nulování čítacích vstupů a vymazání paměti",
+                                none,
+                                Res("Vymazání všech naměřených údajů a vynulování čítačů na čítacích vstupech "
+                                    "(pokud jsou osazeny)"),
+                                Command::ClearCounters);
+    NastavenAkusticksignalizace1 = addItem(Konfigurace1, "NastavenAkusticksignalizace1",
+                                           "Nastavení &Akustické signalizace", none,
+                                           Res("Nastavení akustické signalizace v ústředně"), Command::Acoustics);
+    Konfiguraceprogramu1 = addItem(Konfigurace1, "Konfiguraceprogramu1", "Nastavení &Komunikace", none,
+                                   Res("Nastavení parametrů komunikace mezi ústřednou a počítačem"),
+                                   Command::CommSettings);
+    Uloenkonfiguracestedny1 = addItem(Konfigurace1, "Uloenkonfiguracestedny1",
+                                      "Zálohování konfigurace ústředny do souboru", none, QString(),
+                                      Command::ConfigBackup);
+    Natenkonfiguracestedny1 = addItem(Konfigurace1, "Natenkonfiguracestedny1",
+                                      "Obnovení konfigurace ústředny ze souboru", none, QString(),
+                                      Command::ConfigRestore);
+
+    Displej1 = addMenu(mHlavniMenu, "Displej1", "&Displej");
+    Displej2 = addItem(Displej1, "Displej2", "&Displej", QKeySequence(Qt::Key_F9),
+                       Res("Zobrazení okamžitých hodnot na vstupech ústředny"), Command::LiveDisplay);
+    Selftest1 = addItem(Displej1, "Selftest1", "&Selftest", none, QString(), Command::SelfTest);
+
+    Npovda1 = addMenu(mHlavniMenu, "Npovda1", "&Nápověda");
+    Help1 = addItem(Npovda1, "Help1", "&Nápověda", QKeySequence(Qt::Key_F1), Res("Zobrazení nápovědy k programu"),
+                    Command::Help);
+    Oprogramu1 = addItem(Npovda1, "Oprogramu1", "&O programu", none, Res("O tomto programu ..."), Command::About);
+
+    Servis1 = addMenu(mHlavniMenu, "Servis1", "Se&rvis");
+    Servis1->menuAction()->setVisible(false);
+    Servis1->menuAction()->setEnabled(false);
+    Servis2 = addItem(Servis1, "Servis2", "Zavedení vstupů", none, QString(), Command::ModuleInstall,
+                      Initial::Hidden);
+    Konfig2 = addItem(Servis1, "Konfig2", "Informace o konfiguraci", none, QString(), Command::ConfigInfo,
+                      Initial::Hidden);
+    Dokumentace1 = addItem(Servis1, "Dokumentace1", "Dokumentace", none, QString(), Command::Documentation,
+                           Initial::Hidden);
+    KonstEdit1 = addItem(Servis1, "KonstEdit1", "Editor konstant", none, QString(), Command::ConstantsEditor,
+                         Initial::Hidden);
+    Obnovenkonfiguracestednyzesouboru1 = addItem(Servis1, "Obnovenkonfiguracestednyzesouboru1",
+                                                 "Obnovení konfigurace ústředny ze souboru", none, QString(),
+                                                 Command::ServiceRestore, Initial::Hidden);
+}
+
+void TfHlavniFormular::createToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    ToolButton1 = addButton("ToolButton1", Res("Otevření souboru|Načtení souboru uloženého na disku"),
+                            Command::OpenFile, MakeToolIcon(ToolIcon::Open));
+    ToolButton3 = addButton("ToolButton3",
+                            Res("Čtení dat z ústředny|Přenos naměřených údajů z paměti ústředny do počítače"),
+                            Command::Download, MakeToolIcon(ToolIcon::Download));
+    ToolButton4 = addButton("ToolButton4", Res("Tabulka|Zobrazení tabulky naměřených hodnot"), Command::Table,
+                            MakeToolIcon(ToolIcon::Table), Initial::Disabled);
+    ToolButton5 = addButton("ToolButton5", Res("Graf|Zobrazení grafu naměřených hodnot"), Command::Graph,
+                            MakeToolIcon(ToolIcon::Graph), Initial::Disabled);
+    ToolButton6 = addButton("ToolButton6", QString(), Command::Print, MakeToolIcon(ToolIcon::Print),
+                            Initial::Disabled);
+    ToolButton7 = addButton("ToolButton7", Res("Konec programu"), Command::Exit, MakeToolIcon(ToolIcon::Exit));
+    ToolButton8 = addSeparator("ToolButton8");
+    ToolButton2 = addButton("ToolButton2", Res("Info|Načtení informací o nastavení ústředny"), Command::UnitInfo,
+                            MakeToolIcon(ToolIcon::Info));
+    ToolButton9 = addButton("ToolButton9", Res("Nastavení záznamu|Nastavení parametrů záznamu"),
+                            Command::RecordingParams, MakeToolIcon(ToolIcon::RecordingParams));
+    ToolButton10 = addButton("ToolButton10",
+                             Res("Kanály|Nastavení vstupních kanálů ústředny (popis, alarmy, přepočty ...)"),
+                             Command::Channels, MakeToolIcon(ToolIcon::Channels));
+    ToolButton11 = addButton("ToolButton11",
+                             Res("Vymazání paměti ústředny|Vymazání všech naměřených údajů z paměti ústředny"),
+                             Command::EraseMemory, MakeToolIcon(ToolIcon::Erase));
+    ToolButton12 = addButton("ToolButton12",
+                             Res("Akustická signalizace|Nastavení režimu akustické signalizace v ústředně"),
+                             Command::Acoustics, MakeToolIcon(ToolIcon::Acoustics));
+    ToolButton13 = addButton("ToolButton13", Res("Displej|Zobrazení okamžitých hodnot na vstupech ústředny"),
+                             Command::LiveDisplay, MakeToolIcon(ToolIcon::Display));
+    TbModemHangUp = addButton("TbModemHangUp", Res("Zavěsit modem"), Command::ModemHangUp,
+                              MakeToolIcon(ToolIcon::HangUp));
+    ToolButton15 = addSeparator("ToolButton15");
+    ToolButton16 = addButton("ToolButton16", Res("Zvětšení grafu"), Command::ZoomIn, MakeToolIcon(ToolIcon::ZoomIn),
+                             Initial::Disabled);
+    ToolButton17 = addButton("ToolButton17", Res("Zmenšení grafu"), Command::ZoomBack,
+                             MakeToolIcon(ToolIcon::ZoomOut), Initial::Disabled);
+    ToolButton18 = addButton("ToolButton18", Res("Zobrazení celého grafu"), Command::WholeGraph,
+                             MakeToolIcon(ToolIcon::WholeGraph), Initial::Disabled);
+    ToolButton19 = addButton("ToolButton19", Res("Nastavení zobrazení průběhů"), Command::ChannelDisplay,
+                             MakeToolIcon(ToolIcon::ChannelDisplay), Initial::Disabled);
+    ToolButton20 = addButton("ToolButton20", Res("Nastavení parametrů grafu"), Command::GraphParams,
+                             MakeToolIcon(ToolIcon::GraphParams), Initial::Disabled);
+    ToolButton21 = addSeparator("ToolButton21");
+    ToolButton22 = addButton("ToolButton22", Res("Zobrazení jednotlivých kanálů"), Command::SingleChannel,
+                             MakeToolIcon(ToolIcon::SingleChannel), Initial::Disabled);
+    ToolButton22->setCheckable(true);
+
+    Edit972 = new QLineEdit(ToolBar1);
+    Edit972->setObjectName(QStringLiteral("Edit972"));
+    Edit972->setReadOnly(true);
+    Edit972->setFixedWidth(110);
+    Edit972->setFocusPolicy(Qt::ClickFocus);
+    Edit972->setToolTip(Res("Jméno kanálu"));
+    Edit972->setStatusTip(Res("Jméno kanálu"));
+    Edit972->setEnabled(false);
+    ToolBar1->addWidget(Edit972);
+
+    ToolButton23 = addButton("ToolButton23", Res("Další kanál"), Command::NextChannel,
+                             MakeToolIcon(ToolIcon::NextChannel), Initial::Disabled);
+    ToolButton24 = addButton("ToolButton24", Res("Předchozí kanál"), Command::PrevChannel,
+                             MakeToolIcon(ToolIcon::PrevChannel), Initial::Disabled);
+}
+
+void TfHlavniFormular::applyServiceSwitches()
+{
+    for (QAction *item : {Servis2, Konfig2, Dokumentace1, Obnovenkonfiguracestednyzesouboru1}) {
+        item->setVisible(ServiceMode);
+        setCommandEnabled(item, ServiceMode);
+    }
+    KonstEdit1->setVisible(ConstantsAdminMode);
+    setCommandEnabled(KonstEdit1, ConstantsAdminMode);
+    const bool serviceMenu = ServiceMode || ConstantsAdminMode;
+    Servis1->menuAction()->setVisible(serviceMenu);
+    Servis1->menuAction()->setEnabled(serviceMenu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation, placement, destruction
+
+void TfHlavniFormular::FormCreate(const QStringList &args)
+{
+    QGuiApplication::setApplicationDisplayName(Res("Program pro KX"));
+    if (Res("CSY") == QLatin1String("NL")) {
+        Help1->setVisible(false);
+        Help1->setEnabled(false);
+    }
+    fControlsDisabled = false;
+
+    LoadUnitTypeAndDbfNames();
+
+    ParseServiceSwitches(args);
+    applyServiceSwitches();
+
+    loadPlacement();
+
+    LoadUsersSettings();
+    LoadAutoReadSettings();
+
+    LastDataFolder = DataFolder;
+
+    const int status = ReadSettingInt(MainFormSection, QStringLiteral("Status"), 0);
+    if (status == 2)
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMinimized); });
+    else if (status == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    setWindowTitle(Res("Měřicí ústředna VELDA"));
+    HelpFile = ExeDir + Res("kx_234.chm");
+
+    ToolButton15->setVisible(true);
+    ToolButton21->setVisible(true);
+    ToolButton22->setVisible(true);
+    TbModemHangUp->setVisible(false);
+}
+
+void TfHlavniFormular::loadPlacement()
+{
+    resize(DesignWidth, DesignHeight);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+
+    if (ReadSettingInt(MainFormSection, QStringLiteral("Status"), 0) != 0) {
+        const int top = ReadSettingInt(MainFormSection, QStringLiteral("Top"), 0);
+        const int left = ReadSettingInt(MainFormSection, QStringLiteral("Left"), 0);
+        const int width = ReadSettingInt(MainFormSection, QStringLiteral("Width"), DesignWidth);
+        const int height = ReadSettingInt(MainFormSection, QStringLiteral("Height"), DesignHeight);
+        const QRect saved(left, top, qBound(200, width, 20000), qBound(150, height, 20000));
+        // A placement that lies on no screen any more (a monitor was removed) is not used.
+        bool onScreen = QGuiApplication::screens().isEmpty();
+        for (QScreen *s : QGuiApplication::screens())
+            onScreen = onScreen || s->availableGeometry().intersects(saved);
+        if (onScreen) {
+            setGeometry(saved);
+            return;
+        }
+    }
+    if (!available.isEmpty()) {
+        QRect r(QPoint(0, 0), QSize(DesignWidth, DesignHeight));
+        r.moveCenter(available.center());
+        setGeometry(r);
+    }
+}
+
+void TfHlavniFormular::savePlacement()
+{
+    if (isMinimized()) {
+        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 2);
+    } else if (isMaximized()) {
+        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 3);
+    } else {
+        const QRect g = geometry();
+        WriteSettingInt(MainFormSection, QStringLiteral("Top"), g.top());
+        WriteSettingInt(MainFormSection, QStringLiteral("Left"), g.left());
+        WriteSettingInt(MainFormSection, QStringLiteral("Width"), g.width());
+        WriteSettingInt(MainFormSection, QStringLiteral("Height"), g.height());
+        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 1);
+    }
+}
+
+void TfHlavniFormular::FormDestroy()
+{
+    SaveRecentFiles();
+    savePlacement();
+    SaveUsersSettings();
+    SaveAutoReadSettings();
+}
+
+void TfHlavniFormular::LoadAutoReadSettings()
+{
+    // Filled in by the program options, which own the "AutoRead" section.
+}
+
+void TfHlavniFormular::SaveAutoReadSettings()
+{
+    // Filled in by the program options, which own the "AutoRead" section.
+}
+
+void TfHlavniFormular::SaveRecentFiles()
+{
+    // Filled in by the recent-files list, which keeps its own key.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, hints, docking
+
+void TfHlavniFormular::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    bool allowed = false;
+    GuardedCall([this, &allowed] { allowed = FormShow(); });
+    if (!allowed) {
+        fAccessRefused = true;
+        QCoreApplication::exit(0);
+    }
+}
+
+bool TfHlavniFormular::FormShow()
+{
+    return CheckAccess(ProgramStart, false);
+}
+
+bool TfHlavniFormular::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfHlavniFormular::ShowHint(const QString &hint)
+{
+    if (hint.isEmpty())
+        StatusBar->clearMessage();
+    else
+        StatusBar->showMessage(hint);
+}
+
+bool TfHlavniFormular::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Panel1 && e->type() == QEvent::Resize)
+        GuardedCall([this] { FormResize(); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TfHlavniFormular::dockWindow(QWidget *window, bool focus)
+{
+    if (window->parentWidget() != Panel1)
+        window->setParent(Panel1, Qt::Widget);
+    window->setGeometry(Panel1->rect());
+    window->show();
+    window->raise();
+    if (focus)
+        window->setFocus();
+}
+
+void TfHlavniFormular::FormResize()
+{
+    if (QCoreApplication::closingDown())
+        return;
+    if (fDataTab)
+        dockWindow(fDataTab, true);
+    if (fGraphWindow)
+        dockWindow(fGraphWindow, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Greying of the commands
+
+void TfHlavniFormular::EnableMainControls(bool enable)
+{
+    if (!fControlsDisabled) {
+        if (enable)
+            return;
+        for (int i = 0; i < mainControls.size(); ++i) {
+            savedStates[i] = mainControls[i].isEnabled();
+            mainControls[i].setEnabled(false);
+        }
+        fControlsDisabled = true;
+        return;
+    }
+    // Enable, or a second disable: give every control its remembered state back.
+    for (int i = 0; i < mainControls.size(); ++i)
+        mainControls[i].setEnabled(savedStates[i]);
+    fControlsDisabled = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TfHlavniFormular::runCommand(Command cmd)
+{
+    switch (cmd) {
+    case Command::Exit:
+        Konec1Click();
+        break;
+    case Command::Help:
+        Help1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfHlavniFormular::Konec1Click()
+{
+    delete fGraphWindow;
+    delete fDataTab;
+    close();
+}
+
+void TfHlavniFormular::Help1Click()
+{
+    if (!QFileInfo::exists(HelpFile)) {
+        ShowInfo(Res("Soubor nápovědy není nainstalován.") + QStringLiteral("\n") + HelpFile, this);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile)))
+        ShowInfo(Res("Soubor nápovědy se nepodařilo otevřít.") + QStringLiteral("\n") + HelpFile, this);
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The main window: menus, toolbar, the client panel that hosts the table and graph windows of the
+// opened measured-data file, and the status bar. Every user command starts here.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+#include <set>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+class TfHlavniFormular : public QMainWindow {
+    Q_OBJECT
+public:
+    // The commands behind the menu items and toolbar buttons.
+    enum class Command {
+        None, OpenFile, AppendFile, Download, Print, Export, PrinterSetup, Options, Language, Exit,
+        Table, Graph, UnitInfo, RecordingParams, Channels, EraseMemory, ClearCounters, Acoustics,
+        CommSettings, ConfigBackup, ConfigRestore, LiveDisplay, SelfTest, Help, About,
+        ModuleInstall, ConfigInfo, Documentation, ConstantsEditor, ServiceRestore, ModemHangUp,
+        ZoomIn, ZoomBack, WholeGraph, ChannelDisplay, GraphParams, SingleChannel, NextChannel,
+        PrevChannel
+    };
+    // Commands that have a handler; the controls of all others stay disabled.
+    static const std::set<Command> &ImplementedCommands();
+
+    // args: the command-line arguments without the program name.
+    explicit TfHlavniFormular(const QStringList &args, QWidget *parent = nullptr);
+    ~TfHlavniFormular() override;
+
+    // Greys out (false) or restores (true) the main commands during long operations.
+    void EnableMainControls(bool enable);
+    bool controlsDisabled() const { return fControlsDisabled; }
+    // Status-bar text of the current hint.
+    void ShowHint(const QString &hint);
+    // Login check of the first showing; false when refused.
+    bool FormShow();
+    bool accessRefused() const { return fAccessRefused; }
+    // Docks the table and graph windows into the client panel again.
+    void FormResize();
+    // Enables a command's control as far as the command is implemented.
+    void setCommandEnabled(QAction *control, bool enabled);
+    Command commandOf(const QAction *control) const;
+
+    // Menus and items
+    QMenu *Soubor1 = nullptr;
+    QAction *Zdisku1 = nullptr, *Pidatsoubor1 = nullptr, *Zstedny1 = nullptr, *Tisk1 = nullptr,
+            *Export1 = nullptr, *Nastaventiskrny1 = nullptr, *Monosti1 = nullptr, *N1 = nullptr,
+            *Konec1 = nullptr;
+    QMenu *Jazyk1 = nullptr;
+    QMenu *Zobrazit1 = nullptr;
+    QAction *Tabulka1 = nullptr, *Graf1 = nullptr;
+    QMenu *Konfigurace1 = nullptr;
+    QAction *Informace1 = nullptr, *Nastavenparametrzznamu1 = nullptr, *Nastaven1 = nullptr,
+            *Vymaznpamtijednotky1 = nullptr, *Nulovntacchvstup1 = nullptr,
+            *NastavenAkusticksignalizace1 = nullptr, *Konfiguraceprogramu1 = nullptr,
+            *Uloenkonfiguracestedny1 = nullptr, *Natenkonfiguracestedny1 = nullptr;
+    QMenu *Displej1 = nullptr;
+    QAction *Displej2 = nullptr, *Selftest1 = nullptr;
+    QMenu *Npovda1 = nullptr;
+    QAction *Help1 = nullptr, *Oprogramu1 = nullptr;
+    QMenu *Servis1 = nullptr;
+    QAction *Servis2 = nullptr, *Konfig2 = nullptr, *Dokumentace1 = nullptr, *KonstEdit1 = nullptr,
+            *Obnovenkonfiguracestednyzesouboru1 = nullptr;
+
+    // Toolbar
+    QToolBar *ToolBar1 = nullptr;
+    QAction *ToolButton1 = nullptr, *ToolButton3 = nullptr, *ToolButton4 = nullptr,
+            *ToolButton5 = nullptr, *ToolButton6 = nullptr, *ToolButton7 = nullptr,
+            *ToolButton8 = nullptr, *ToolButton2 = nullptr, *ToolButton9 = nullptr,
+            *ToolButton10 = nullptr, *ToolButton11 = nullptr, *ToolButton12 = nullptr,
+            *ToolButton13 = nullptr, *TbModemHangUp = nullptr, *ToolButton15 = nullptr,
+            *ToolButton16 = nullptr, *ToolButton17 = nullptr, *ToolButton18 = nullptr,
+            *ToolButton19 = nullptr, *ToolButton20 = nullptr, *ToolButton21 = nullptr,
+            *ToolButton22 = nullptr, *ToolButton23 = nullptr, *ToolButton24 = nullptr;
+    QLineEdit *Edit972 = nullptr;
+
+    QWidget *Panel1 = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QString HelpFile;
+
+    // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
+    QPointer<QWidget> fDataTab;
+    QPointer<QWidget> fGraphWindow;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    enum class Initial { Enabled, Disabled, Hidden };
+
+    void createMenus();
+    void createToolBar();
+    QMenu *addMenu(QWidget *owner, const char *name, const char *caption);
+    QAction *addItem(QMenu *menu, const char *name, const char *caption, const QKeySequence &key,
+                     const QString &hint, Command cmd, Initial initial = Initial::Enabled);
+    QAction *addButton(const char *name, const QString &hint, Command cmd, const QIcon &icon,
+                       Initial initial = Initial::Enabled);
+    QAction *addSeparator(const char *name);
+    void applyHint(QAction *control, const QString &hint);
+    void applyServiceSwitches();
+
+    void FormCreate(const QStringList &args);
+    void FormDestroy();
+    void loadPlacement();
+    void savePlacement();
+    void dockWindow(QWidget *window, bool focus);
+
+    // Program options and recent files keep their own settings.
+    void LoadAutoReadSettings();   // "AutoRead" values of the automatic download
+    void SaveAutoReadSettings();   // "AutoRead" values written at exit
+    void SaveRecentFiles();        // recent-files list written at exit
+
+    void runCommand(Command cmd);
+    void Konec1Click();
+    void Help1Click();
+
+    struct MainControl {
+        QAction *action = nullptr;
+        QWidget *widget = nullptr;
+        bool isEnabled() const;
+        void setEnabled(bool on) const;
+    };
+    QVector<MainControl> mainControls;
+    QVector<bool> savedStates;
+    bool fControlsDisabled = false;
+
+    QHash<const QAction *, Command> commands;
+    bool shownOnce = false;
+    bool fAccessRefused = false;
+};
+
+// The single instance (nullptr before start-up creates it and after it is destroyed).
+extern TfHlavniFormular *fHlavniFormular;

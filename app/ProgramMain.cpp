@@ -1,0 +1,96 @@
+#include "ProgramMain.h"
+
+#include "AppEnv.h"
+#include "DataUnit.h"
+#include "KxApplication.h"
+#include "MainWindow.h"
+#include "SplashWindow.h"
+#include "Users.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace {
+
+// Releases the global single instances in the reverse order of their creation.
+void releaseInstances()
+{
+    delete fHlavniFormular;          // saves its placement and settings
+    fHlavniFormular = nullptr;
+    delete DataUnit;
+    DataUnit = nullptr;
+}
+
+} // namespace
+
+void OpenDataFileAtStart(const QString &path)
+{
+    Q_UNUSED(path);
+}
+
+int RunProgram(const QStringList &args, bool runLoop)
+{
+    std::unique_ptr<SplashWindow> splash;
+    try {
+        InitApplicationFolders();
+
+        splash = std::make_unique<SplashWindow>();
+        splash->setStatus(QStringLiteral("Loading ..."), false);
+        splash->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        splash->repaint();
+
+        splash->setStatus(QStringLiteral("Loading DataUnit"));
+        DataUnit = new TDataUnit(DatabaseDir);
+        SplashWindow *splashWindow = splash.get();
+        DataUnit->statusCallback = [splashWindow](const QString &text) { splashWindow->setStatus(text); };
+
+        splash->setStatus(QStringLiteral("Loading Refresh"));
+        DataUnit->RefreshWorkTables();
+
+        InstallAccessChecker();
+
+        splash->setStatus(QStringLiteral("Loading Main"));
+        new TfHlavniFormular(args);
+
+        splash->setStatus(QStringLiteral("Loading Comm"));
+        splash->setStatus(QStringLiteral("Loading fNacitani"), false);
+
+        DataUnit->statusCallback = nullptr;
+        splash.reset();
+
+        if (!args.isEmpty() && !args.first().isEmpty() && !args.first().startsWith(QLatin1Char('/'))) {
+            try {
+                OpenDataFileAtStart(args.first());
+            } catch (...) {
+                // The program starts with no data open.
+            }
+        }
+
+        fHlavniFormular->show();
+        if (fHlavniFormular->accessRefused() || !runLoop) {
+            releaseInstances();
+            return 0;
+        }
+    } catch (const std::exception &e) {
+        if (DataUnit)
+            DataUnit->statusCallback = nullptr;
+        splash.reset();
+        KxApplication::AppException(e);
+        releaseInstances();
+        return 1;
+    }
+
+    const int rc = QCoreApplication::exec();
+    releaseInstances();
+    return rc;
+}
+
+int ProgramMain(int argc, char **argv)
+{
+    KxApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    return RunProgram(args);
+}

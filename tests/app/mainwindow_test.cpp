@@ -1,0 +1,396 @@
+// Main window: menus, toolbar, greying of the commands, placement, hints, docking, help, exit.
+#include "AppEnv.h"
+#include "MainControls.h"
+#include "MainWindow.h"
+#include "ScriptedPrompter.h"
+#include "Users.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Cmd = TfHlavniFormular::Command;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramSettings().remove(QStringLiteral("MainForm"));
+        ProgramSettings().remove(QStringLiteral("Users"));
+        UsersSettings = UsersSettingsValues();
+        prompter.clear();
+        SetPrompter(&prompter);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetPrompter(nullptr);
+    }
+    TfHlavniFormular &make(const QStringList &args = {})
+    {
+        window = std::make_unique<TfHlavniFormular>(args);
+        return *window;
+    }
+    QAction *action(const char *name) const
+    {
+        auto *a = window->findChild<QAction *>(QLatin1String(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+    bool implemented(const QAction *a) const
+    {
+        const Cmd cmd = window->commandOf(a);
+        return cmd == Cmd::None || TfHlavniFormular::ImplementedCommands().count(cmd) > 0;
+    }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<TfHlavniFormular> window;
+};
+
+struct ItemCase {
+    const char *name;
+    const char *caption;
+    QKeySequence key;
+    bool enabledInitially;   // before the gate of implemented commands
+};
+
+TEST_F(MainWindowTest, MenuItemsHaveCaptionsShortcutsAndInitialStates)
+{
+    make();
+    const ItemCase items[] = {
+        {"Zdisku1", "Z &disku", QKeySequence(Qt::Key_F3), true},
+        {"Pidatsoubor1", "Přidat soubor", {}, true},
+        {"Zstedny1", "Z &ústředny", QKeySequence(Qt::Key_F4), true},
+        {"Tisk1", "&Tisk", {}, false},
+        {"Export1", "&Export", {}, false},
+        {"Nastaventiskrny1", "&Nastavení tiskárny", {}, true},
+        {"Monosti1", "&Možnosti", {}, true},
+        {"Konec1", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_X), true},
+        {"Tabulka1", "&Tabulka", {}, false},
+        {"Graf1", "&Graf", {}, false},
+        {"Informace1", "&Informace o ústředně", QKeySequence(Qt::CTRL | Qt::Key_F5), true},
+        {"Nastavenparametrzznamu1", "Nastavení &parametrů záznamu", QKeySequence(Qt::Key_F5), true},
+        {"Nastaven1", "Nastavení &Vstupních kanálů", {}, true},
+        {"Vymaznpamtijednotky1", "&Vymazání paměti ústředny", {}, true},
+        {"Nulovntacchvstup1", "&Nulování čítacích vstupů a vymazání paměti", {}, true},
+        {"NastavenAkusticksignalizace1", "Nastavení &Akustické signalizace", {}, true},
+        {"Konfiguraceprogramu1", "Nastavení &Komunikace", {}, true},
+        {"Uloenkonfiguracestedny1", "Zálohování konfigurace ústředny do souboru", {}, true},
+        {"Natenkonfiguracestedny1", "Obnovení konfigurace ústředny ze souboru", {}, true},
+        {"Displej2", "&Displej", QKeySequence(Qt::Key_F9), true},
+        {"Selftest1", "&Selftest", {}, true},
+        {"Help1", "&Nápověda", QKeySequence(Qt::Key_F1), true},
+        {"Oprogramu1", "&O programu", {}, true},
+    };
+    for (const ItemCase &c : items) {
+        QAction *a = action(c.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+        EXPECT_TRUE(a->isVisible()) << c.name;
+        EXPECT_EQ(a->isEnabled(), c.enabledInitially && implemented(a)) << c.name;
+    }
+    EXPECT_TRUE(action("Konec1")->isEnabled());
+    EXPECT_TRUE(action("Help1")->isEnabled());
+
+    // Menus with their captions, in order; the service menu hidden.
+    const QStringList menus = {"Soubor1", "Zobrazit1", "Konfigurace1", "Displej1", "Npovda1", "Servis1"};
+    const QStringList captions = {"&Soubor", "&Zobrazit", "&Konfigurace", "&Displej", "&Nápověda", "Se&rvis"};
+    for (int i = 0; i < menus.size(); ++i) {
+        auto *m = window->findChild<QMenu *>(menus[i]);
+        ASSERT_NE(m, nullptr) << menus[i].toStdString();
+        EXPECT_EQ(m->title(), captions[i]);
+        EXPECT_EQ(window->menuBar()->actions().at(i), m->menuAction());
+    }
+    EXPECT_FALSE(window->Servis1->menuAction()->isVisible());
+    EXPECT_EQ(window->Jazyk1->title(), QStringLiteral("Jazyk"));
+    for (const char *name : {"Servis2", "Konfig2", "Dokumentace1", "KonstEdit1", "Obnovenkonfiguracestednyzesouboru1"}) {
+        EXPECT_FALSE(action(name)->isVisible()) << name;
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    }
+    // Hints: whole text for menu items, split at "|" for the table item.
+    EXPECT_EQ(action("Zdisku1")->statusTip(), QStringLiteral("Načtení souboru uloženého na disku"));
+    EXPECT_EQ(action("Tabulka1")->statusTip(), QStringLiteral("Zobrazení tabulky naměřených hodnot"));
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsInOrderWithHintsAndStates)
+{
+    make();
+    struct Button {
+        const char *name;
+        const char *tip;
+        const char *status;
+        bool enabledInitially;
+    };
+    const Button buttons[] = {
+        {"ToolButton1", "Otevření souboru", "Načtení souboru uloženého na disku", true},
+        {"ToolButton3", "Čtení dat z ústředny", "Přenos naměřených údajů z paměti ústředny do počítače", true},
+        {"ToolButton4", "Tabulka", "Zobrazení tabulky naměřených hodnot", false},
+        {"ToolButton5", "Graf", "Zobrazení grafu naměřených hodnot", false},
+        {"ToolButton6", "", "", false},
+        {"ToolButton7", "Konec programu", "Konec programu", true},
+        {"ToolButton8", nullptr, nullptr, true},
+        {"ToolButton2", "Info", "Načtení informací o nastavení ústředny", true},
+        {"ToolButton9", "Nastavení záznamu", "Nastavení parametrů záznamu", true},
+        {"ToolButton10", "Kanály", "Nastavení vstupních kanálů ústředny (popis, alarmy, přepočty ...)", true},
+        {"ToolButton11", "Vymazání paměti ústředny", "Vymazání všech naměřených údajů z paměti ústředny", true},
+        {"ToolButton12", "Akustická signalizace", "Nastavení režimu akustické signalizace v ústředně", true},
+        {"ToolButton13", "Displej", "Zobrazení okamžitých hodnot na vstupech ústředny", true},
+        {"TbModemHangUp", "Zavěsit modem", "Zavěsit modem", true},
+        {"ToolButton15", nullptr, nullptr, true},
+        {"ToolButton16", "Zvětšení grafu", "Zvětšení grafu", false},
+        {"ToolButton17", "Zmenšení grafu", "Zmenšení grafu", false},
+        {"ToolButton18", "Zobrazení celého grafu", "Zobrazení celého grafu", false},
+        {"ToolButton19", "Nastavení zobrazení průběhů", "Nastavení zobrazení průběhů", false},
+        {"ToolButton20", "Nastavení parametrů grafu", "Nastavení parametrů grafu", false},
+        {"ToolButton21", nullptr, nullptr, true},
+        {"ToolButton22", "Zobrazení jednotlivých kanálů", "Zobrazení jednotlivých kanálů", false},
+        {"Edit972", nullptr, nullptr, false},
+        {"ToolButton23", "Další kanál", "Další kanál", false},
+        {"ToolButton24", "Předchozí kanál", "Předchozí kanál", false},
+    };
+    const QList<QAction *> onBar = window->ToolBar1->actions();
+    ASSERT_EQ(onBar.size(), int(std::size(buttons)));
+    for (int i = 0; i < onBar.size(); ++i) {
+        const Button &b = buttons[i];
+        if (QLatin1String(b.name) == QLatin1String("Edit972")) {
+            EXPECT_EQ(window->ToolBar1->widgetForAction(onBar[i]), window->Edit972);
+            continue;
+        }
+        QAction *a = onBar[i];
+        EXPECT_EQ(a->objectName(), QLatin1String(b.name)) << i;
+        if (b.tip) {
+            EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.tip)) << b.name;
+            EXPECT_EQ(a->statusTip(), QString::fromUtf8(b.status)) << b.name;
+            EXPECT_EQ(a->isEnabled(), b.enabledInitially && implemented(a)) << b.name;
+        } else {
+            EXPECT_TRUE(a->isSeparator()) << b.name;
+            EXPECT_TRUE(a->isVisible()) << b.name;
+        }
+    }
+    EXPECT_FALSE(window->TbModemHangUp->isVisible());
+    EXPECT_TRUE(window->ToolButton22->isCheckable());
+    EXPECT_TRUE(window->ToolButton22->isVisible());
+    EXPECT_TRUE(window->ToolButton7->isEnabled());
+    EXPECT_FALSE(window->Edit972->isEnabled());
+    EXPECT_TRUE(window->Edit972->isReadOnly());
+    EXPECT_EQ(window->Edit972->width(), 110);
+    EXPECT_EQ(window->Edit972->toolTip(), QStringLiteral("Jméno kanálu"));
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Měřicí ústředna VELDA"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Program pro KX"));
+    EXPECT_EQ(LastDataFolder, DataFolder);
+}
+
+TEST_F(MainWindowTest, ServiceSwitchesInAnyCaseShowTheServiceMenu)
+{
+    struct Case {
+        QStringList args;
+        bool service;
+        bool constants;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{QStringLiteral("/duklar ")}, true, false},
+        {{QStringLiteral("data.kxr"), QStringLiteral("/MotPale")}, true, false},
+        {{QStringLiteral("/bruVeliotz")}, false, true},
+        {{QStringLiteral("DUKLAR")}, false, false},
+    };
+    for (const Case &c : cases) {
+        make(c.args);
+        const QString label = c.args.join(QLatin1Char(','));
+        EXPECT_EQ(window->Servis1->menuAction()->isVisible(), c.service || c.constants) << label.toStdString();
+        EXPECT_EQ(window->Servis1->menuAction()->isEnabled(), c.service || c.constants);
+        for (QAction *a : {window->Servis2, window->Konfig2, window->Dokumentace1,
+                           window->Obnovenkonfiguracestednyzesouboru1}) {
+            EXPECT_EQ(a->isVisible(), c.service) << a->objectName().toStdString();
+            EXPECT_EQ(a->isEnabled(), c.service && implemented(a));
+        }
+        EXPECT_EQ(window->KonstEdit1->isVisible(), c.constants);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, DisableDisableEnableRestoresOnSecondDisable)
+{
+    make();
+    // A state that differs from the creation state must come back as it was.
+    window->Tisk1->setEnabled(true);
+    window->ToolButton7->setEnabled(true);
+
+    auto snapshot = [this] {
+        QList<bool> s;
+        for (QAction *a : {window->ToolButton16, window->ToolButton4, window->ToolButton7, window->Tisk1,
+                           window->Tabulka1, window->Soubor1->menuAction(), window->Npovda1->menuAction(),
+                           window->Displej1->menuAction()})
+            s << a->isEnabled();
+        s << window->Edit972->isEnabled();
+        return s;
+    };
+    const QList<bool> before = snapshot();
+
+    EnableMainControls(false);   // through the hook the lower layers use
+    EXPECT_TRUE(window->controlsDisabled());
+    for (bool on : snapshot())
+        EXPECT_FALSE(on);
+    EXPECT_FALSE(window->Servis1->menuAction()->isEnabled());
+    EXPECT_FALSE(window->Export1->isEnabled());
+    EXPECT_TRUE(window->Konec1->isEnabled());   // not one of the greyed controls
+
+    window->EnableMainControls(false);   // second disable restores
+    EXPECT_FALSE(window->controlsDisabled());
+    EXPECT_EQ(snapshot(), before);
+
+    window->EnableMainControls(true);    // enable while not disabled: nothing
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(window->controlsDisabled());
+
+    window->EnableMainControls(false);
+    window->EnableMainControls(true);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MainWindowTest, PlacementIsSavedAndRestoredIncludingMaximised)
+{
+    make();
+    EXPECT_EQ(window->size(), QSize(643, 455));
+    const QRect placed(40, 50, 700, 500);
+    window->setGeometry(placed);
+    window.reset();
+    EXPECT_EQ(ReadSettingInt("MainForm", "Status", 0), 1);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Top", 0), 50);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Left", 0), 40);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Width", 0), 700);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Height", 0), 500);
+
+    make();
+    EXPECT_EQ(window->geometry(), placed);
+    window->showMaximized();
+    window.reset();
+    EXPECT_EQ(ReadSettingInt("MainForm", "Status", 0), 3);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Width", 0), 700);   // only the status written
+
+    make();
+    EXPECT_TRUE(window->isMaximized());
+    window->show();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->normalGeometry(), placed);
+    window->showNormal();
+    EXPECT_EQ(window->geometry(), placed);
+    window.reset();
+
+    WriteSettingInt("MainForm", "Status", 2);
+    make();
+    window->show();
+    QCoreApplication::processEvents();   // the posted minimise
+    EXPECT_TRUE(window->isMinimized());
+    window.reset();
+    EXPECT_EQ(ReadSettingInt("MainForm", "Status", 0), 2);
+    EXPECT_EQ(ReadSettingInt("MainForm", "Top", 0), 50);
+}
+
+TEST_F(MainWindowTest, UsersSettingsAreReadAtCreationAndWrittenAtDestruction)
+{
+    WriteSettingBool("Users", "P1", true);
+    WriteSettingBool("Users", "P3", false);
+    WriteSettingString("Users", "P4", "Eva");
+    make();
+    EXPECT_TRUE(UsersSettings.P1);
+    EXPECT_TRUE(UsersSettings.P2);
+    EXPECT_FALSE(UsersSettings.P3);
+    EXPECT_EQ(UsersSettings.P4, QStringLiteral("Eva"));
+    UsersSettings.P1 = false;
+    UsersSettings.P4 = QStringLiteral("Jan");
+    window.reset();
+    EXPECT_FALSE(ReadSettingBool("Users", "P1", true));
+    EXPECT_EQ(ReadSettingString("Users", "P4", ""), QStringLiteral("Jan"));
+}
+
+TEST_F(MainWindowTest, StatusTipsGoToTheStatusBar)
+{
+    make();
+    QStatusTipEvent tip(window->ToolButton1->statusTip());
+    QCoreApplication::sendEvent(window.get(), &tip);
+    EXPECT_EQ(window->StatusBar->currentMessage(), QStringLiteral("Načtení souboru uloženého na disku"));
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(window.get(), &none);
+    EXPECT_TRUE(window->StatusBar->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindowTest, ResizeDocksTableAndGraphWithTheGraphOnTop)
+{
+    make();
+    window->show();
+    auto *table = new QWidget;
+    auto *graph = new QWidget;
+    window->fDataTab = table;
+    window->fGraphWindow = graph;
+    window->resize(800, 600);
+    QCoreApplication::processEvents();
+    window->FormResize();
+    EXPECT_EQ(table->parentWidget(), window->Panel1);
+    EXPECT_EQ(graph->parentWidget(), window->Panel1);
+    EXPECT_EQ(table->geometry(), window->Panel1->rect());
+    EXPECT_EQ(graph->geometry(), window->Panel1->rect());
+    EXPECT_TRUE(graph->isVisible());
+    const QObjectList children = window->Panel1->children();
+    EXPECT_GT(children.indexOf(graph), children.indexOf(table));   // later sibling paints on top
+
+    // The table window alone is raised again by the next resize.
+    table->raise();
+    window->resize(820, 610);
+    QCoreApplication::processEvents();
+    EXPECT_GT(window->Panel1->children().indexOf(graph), window->Panel1->children().indexOf(table));
+}
+
+TEST_F(MainWindowTest, HelpWithoutHelpFileShowsAMessage)
+{
+    make();
+    window->HelpFile = QStringLiteral("/nonexistent/kx_234.chm");
+    window->Help1->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, PromptKind::Information);
+    EXPECT_TRUE(prompter.shown[0].text.contains(QStringLiteral("/nonexistent/kx_234.chm")));
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowAndReleasesDataWindows)
+{
+    make();
+    window->show();
+    QPointer<QWidget> table = new QWidget(window->Panel1);
+    window->fDataTab = table.data();
+    window->ToolButton7->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(table.isNull());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, FirstShowingChecksProgramStartOnce)
+{
+    std::vector<int> asked;
+    SetAccessChecker([&asked](int rights, bool silent) {
+        asked.push_back(rights);
+        EXPECT_FALSE(silent);
+        return asked.size() > 1;
+    });
+    make();
+    window->show();
+    EXPECT_TRUE(window->accessRefused());
+    window->hide();
+    window->show();
+    EXPECT_EQ(asked, std::vector<int>{ProgramStart});
+    InstallAccessChecker();
+}
+
+} // namespace
