@@ -49,7 +49,7 @@ TfErrLog::TfErrLog(QWidget *parent) : QDialog(parent), logPath(ErrorLogFilePath(
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     Button2 = new QPushButton(QStringLiteral("&Smazat"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
