@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSet>
 
@@ -73,6 +74,12 @@ int ProbeComPort(int n)
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
+        // The device is there; held by another serial-port user (lock file, exclusive mode)?
+        QSerialPort port;
+        port.setPortName(ComPortDevice(n));
+        if (!port.open(QIODevice::ReadWrite))
+            return 0;
+        port.close();
         return 1;
     }
     switch (errno) {

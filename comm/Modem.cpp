@@ -1,0 +1,340 @@
+// The modem: dialling with the optional initialisation string, the answers and their messages,
+// hang-up, idle disconnect with its countdown window, the modem log "modem.log" and the settings.
+
+#include "Modem.h"
+
+#include "AppEnv.h"
+#include "Clock.h"
+#include "DataUnit.h"
+#include "Errors.h"
+#include "Komunikace.h"
+#include "Link.h"
+#include "PortMap.h"
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TModem ModemSettings;
+
+namespace {
+
+const QString ModemSection = QStringLiteral("Modem");
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+void ReadModemSettings()
+{
+    ModemSettings.TAPI = !ReadSettingBool(ModemSection, QStringLiteral("TAPI"), true);
+    ModemSettings.Port = ReadSettingString(ModemSection, QStringLiteral("Port"), QStringLiteral("COM1"));
+    ModemSettings.Tone = ReadSettingBool(ModemSection, QStringLiteral("Tone"), true);
+    ModemSettings.Number = ReadSettingString(ModemSection, QStringLiteral("Number"), QString());
+    ModemSettings.InitString = ReadSettingString(ModemSection, QStringLiteral("InitString"), QString());
+    ModemSettings.Speed = StrToIntVal(ReadSettingString(ModemSection, QStringLiteral("Speed"), QStringLiteral("115200")));
+    ModemSettings.IdleOff = ReadSettingBool(ModemSection, QStringLiteral("IdleOff"), true);
+    ModemSettings.IdleTime = ReadSettingInt(ModemSection, QStringLiteral("IdleTime"), 5);
+}
+
+void WriteModemSettings()
+{
+    WriteSettingBool(ModemSection, QStringLiteral("TAPI"), !ModemSettings.TAPI);
+    WriteSettingString(ModemSection, QStringLiteral("Port"), ModemSettings.Port);
+    WriteSettingBool(ModemSection, QStringLiteral("Tone"), ModemSettings.Tone);
+    WriteSettingString(ModemSection, QStringLiteral("Number"), ModemSettings.Number);
+    WriteSettingString(ModemSection, QStringLiteral("InitString"), ModemSettings.InitString);
+    WriteSettingString(ModemSection, QStringLiteral("Speed"), QString::number(ModemSettings.Speed));
+    WriteSettingBool(ModemSection, QStringLiteral("IdleOff"), ModemSettings.IdleOff);
+    WriteSettingInt(ModemSection, QStringLiteral("IdleTime"), ModemSettings.IdleTime);
+}
+
+// ---------------------------------------------------------------- countdown window
+
+TfOdpojModem::TfOdpojModem(int tickMs, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("fOdpojModem"));
+    setWindowTitle(text("Odpojení modemu"));
+
+    auto *picture = new QLabel(this);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto *label1 = new QLabel(text("Doba nečinnosti modemu přesáhla nastavenou hodnotu."), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    auto *label2 = new QLabel(text("Spojení bude ukončeno za "), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("15"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    auto *label4 = new QLabel(text("sekund."), this);
+    label4->setObjectName(QStringLiteral("Label4"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto *keep = new QPushButton(text("Neukončovat!"), this);
+    keep->setObjectName(QStringLiteral("BitBtn2"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(keep, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *countdown = new QHBoxLayout;
+    countdown->addWidget(label2);
+    countdown->addWidget(Label3);
+    countdown->addWidget(label4);
+    countdown->addStretch();
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(label1);
+    texts->addLayout(countdown);
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addLayout(texts);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(keep);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(tickMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { GuardedCall([this] { Timer1Timer(); }); });
+}
+
+void TfOdpojModem::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QApplication::beep();
+    Countdown = 15;
+    Label3->setText(QStringLiteral("15"));
+    Timer1->start();
+}
+
+void TfOdpojModem::Timer1Timer()
+{
+    --Countdown;
+    if (Countdown <= 0) {
+        Timer1->stop();
+        accept();
+        return;
+    }
+    Label3->setText(QString::number(Countdown).rightJustified(2));
+}
+
+// ---------------------------------------------------------------- dialling
+
+int TfKomunikace::ModemPortNumber()
+{
+    const int n = ComPortNumberFromName(ModemSettings.Port);
+    return n > 0 ? n : 1;
+}
+
+bool TfKomunikace::rxContains(const char *needle) const
+{
+    return RxBuffer().contains(needle);
+}
+
+void TfKomunikace::modemLog(const QByteArray &line)
+{
+    if (modemLogFile->isOpen() && modemLogFile->write(line) != line.size())
+        modemLogFile->close();   // a failing log is dropped, the dialogue goes on
+}
+
+void TfKomunikace::modemWrite(const QByteArray &bytes)
+{
+    serial->write(bytes);
+}
+
+bool TfKomunikace::waitForText(const QList<QByteArray> &needles, uint32_t timeoutMs)
+{
+    const uint32_t start = CurrentClock().tickMs();
+    for (;;) {
+        for (const QByteArray &n : needles)
+            if (RxBuffer().contains(n))
+                return true;
+        const uint32_t elapsed = TicksSince(start);
+        if (elapsed > timeoutMs)
+            return false;
+        pumpEvents(qMin<uint32_t>(timeoutMs - elapsed + 1, 50));
+        engine.CheckStop();
+    }
+}
+
+void TfKomunikace::resetModemPort(int port)
+{
+    Wait(ModemTimes.resetBeforeClose);
+    CloseSerialPort();
+    Wait(ModemTimes.resetAfterClose);
+    OpenSerialPort(port, ModemSettings.Speed);
+    Wait(ModemTimes.resetAfterOpen);
+}
+
+TfKomunikace::ModemAnswer TfKomunikace::sendInitString()
+{
+    const QByteArray line = (ModemSettings.InitString.toLatin1() + "\r\n").left(255);
+    modemLog("PC: " + line);
+    engine.rx().clear();
+    modemWrite(line);
+    Wait(ModemTimes.afterWrite);
+    waitForText({"OK", "ERROR"}, ModemTimes.initAnswer);
+    modemLog("modem: " + RxBuffer() + "\n");
+    if (rxContains("ERROR"))
+        return ModemAnswer::Error;
+    if (rxContains("OK"))
+        return ModemAnswer::Ok;
+    return ModemAnswer::None;
+}
+
+bool TfKomunikace::dial()
+{
+    const QByteArray line = (ModemSettings.Tone ? QByteArray("ATDT") : QByteArray("ATDP"))
+                            + ModemSettings.Number.toLatin1() + "\r\n";
+    modemLog("PC: " + line);
+    engine.rx().clear();
+    modemWrite(line);
+    Wait(ModemTimes.afterWrite);
+    return waitForText({"CONNECT", "ERROR", "BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"},
+                       ModemTimes.dialAnswer);
+}
+
+bool TfKomunikace::ModemConnect(bool automatic)
+{
+    requireIdle();
+    hide();
+    if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
+        ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();
+    if (!automatic) {
+        const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
+                                             text("Vytočit číslo") + QLatin1Char(' ') + ModemSettings.Number
+                                                 + QLatin1Char('?'),
+                                             PbOk | PbCancel, this);
+        if (answer != PbOk)
+            throw EUserInterrupt();
+    }
+    Label1->setText(text("Vytáčení čísla") + QStringLiteral(" ..."));
+    SetProgress(0);
+    show();
+
+    const int port = ModemPortNumber();
+    QString failure;
+    try {
+        CloseSerialPort();
+        OpenSerialPort(port, ModemSettings.Speed);
+        modemLogFile->setFileName(DataDir + QStringLiteral("modem.log"));
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (modemLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
+            modemLogFile->setPermissions(ownerOnly);
+
+        if (!ModemSettings.InitString.isEmpty()) {
+            ModemAnswer answer = sendInitString();
+            if (answer != ModemAnswer::Ok) {
+                resetModemPort(port);
+                answer = sendInitString();
+            }
+            if (answer == ModemAnswer::None)
+                failure = text("Modem neodpovídá!");
+            else if (answer == ModemAnswer::Error)
+                failure = text("Modem hlásí chybu příkazu pro zvláštní nastavení!");
+        }
+        if (failure.isEmpty()) {
+            bool answered = dial();
+            if (!answered) {
+                resetModemPort(port);
+                answered = dial();
+            }
+            Wait(ModemTimes.afterDial);
+            if (rxContains("CONNECT")) {
+                ModemConnected = true;
+                Timer1->setInterval(ModemTimes.idleTick);
+                ModemIdleTicks = 0;
+                Timer1->start();
+                ComPort = port;
+                BaudRate = ModemSettings.Speed;
+                emit modemConnectionChanged(true);
+            } else {
+                Timer1->stop();
+                if (!answered)
+                    failure = text("Modem neodpovídá!");
+                else if (rxContains("ERROR"))
+                    failure = text("Modem hlásí chybu!");
+                else if (rxContains("NO CARRIER"))
+                    failure = text("Protější modem neodpovídá!");
+                else if (rxContains("BUSY"))
+                    failure = text("Volané číslo je obsazeno!");
+                else if (rxContains("NO DIALTONE"))
+                    failure = text("Není přítomen oznamovací tón!");
+                else
+                    failure = text("Protější modem neodpovídá!");
+            }
+        }
+    } catch (...) {
+        modemLog("modem: " + RxBuffer() + "\n");
+        engine.rx().clear();
+        modemLogFile->close();
+        throw;
+    }
+    modemLog("modem: " + RxBuffer() + "\n");
+    engine.rx().clear();
+    modemLogFile->close();
+    if (!failure.isEmpty())
+        RaiseCommError(failure, 1);
+    return true;
+}
+
+bool TfKomunikace::ModemHangUp(bool ask)
+{
+    requireIdle();
+    if (ask) {
+        const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
+                                             text("Chcete ukončit telefonické připojení?"), PbOk | PbCancel,
+                                             this);
+        if (answer != PbOk)
+            return false;
+    }
+    Label1->setText(text("Ukončuji telefonické připojení") + QStringLiteral(" ..."));
+    SetProgress(0);
+    show();
+    pumpEvents(0);
+    Wait(ModemTimes.escapeGuard);
+    modemWrite("+++");
+    SetProgress(50);
+    Wait(ModemTimes.escapeGuard);
+    const bool ok = waitForText({"OK"}, ModemTimes.escapeAnswer);
+    if (ask && !ok)
+        RaiseCommError(text("Chyba komunikace s modemem!"), 1);
+    modemWrite("ATH\r\n");
+    Timer1->stop();
+    Wait(ModemTimes.afterHangUp);
+    ModemConnected = false;
+    emit modemConnectionChanged(false);
+    hide();
+    return true;
+}
+
+void TfKomunikace::Timer1Timer()
+{
+    if (!(ModemMode && ModemSettings.IdleOff && ModemConnected)) {
+        Timer1->stop();
+        return;
+    }
+    if (waitDepth > 0)
+        return;   // an exchange is running; look again at the next tick
+    const int before = ModemIdleTicks++;
+    if (before < ModemSettings.IdleTime * 6)
+        return;
+    Timer1->stop();
+    TfOdpojModem countdown(ModemTimes.countdownTick, this);
+    const int result = Prompts().execDialog(countdown);
+    if (result == QDialog::Rejected) {
+        ModemIdleTicks = 0;
+        Timer1->start();
+    } else {
+        ModemHangUp(false);
+    }
+}
