@@ -365,5 +365,12 @@ bool InstallChosenLanguage(const QString &exePath)
 
 bool InstallChosenLanguage()
 {
-    return InstallChosenLanguage(QCoreApplication::applicationFilePath());
+    // Once per run, whoever asks first.
+    static bool asked = false;
+    static bool installed = false;
+    if (!asked) {
+        asked = true;
+        installed = InstallChosenLanguage(QCoreApplication::applicationFilePath());
+    }
+    return installed;
 }

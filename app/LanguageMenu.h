@@ -46,4 +46,5 @@ QString ChosenLanguage(const QString &exePath);
 // At start: loads the chosen language file into a translator and installs it on the application.
 // Returns false (built-in texts) when none is chosen or the file is missing or unreadable.
 bool InstallChosenLanguage(const QString &exePath);
+// The same for the running executable, once per run (later calls return the first result).
 bool InstallChosenLanguage();

@@ -1,8 +1,13 @@
 #include "MainWindow.h"
 
+#include "About.h"
 #include "AccessCheck.h"
 #include "AppEnv.h"
+#include "AutoReadSchedule.h"
 #include "Errors.h"
+#include "HistoryList.h"
+#include "LanguageMenu.h"
+#include "Options.h"
 #include "MainControls.h"
 #include "Prompts.h"
 #include "ToolbarIcons.h"
@@ -48,7 +53,8 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
-    static const std::set<Command> implemented = {Command::Exit, Command::Help};
+    static const std::set<Command> implemented = {Command::Exit, Command::Help, Command::Options,
+                                                  Command::Language, Command::About};
     return implemented;
 }
 
@@ -69,6 +75,7 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 {
     setObjectName(QStringLiteral("fHlavniFormular"));
     fHlavniFormular = this;
+    InstallChosenLanguage();   // no-op when the start-up has installed it already
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -80,6 +87,16 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 
     createMenus();
     createToolBar();
+
+    HistoryList1 = new THistoryList(this);
+    HistoryList1->setObjectName(QStringLiteral("HistoryList1"));
+    HistoryList1->setRegPath(QStringLiteral("VELDA\\KX234"));
+    HistoryList1->setRegKey(QStringLiteral("FileHist"));
+    HistoryList1->setBaseMenu(Soubor1);
+    connect(HistoryList1, &THistoryList::OnClick, this,
+            [this](QObject *, const QString &path) { GuardedCall([this, path] { HistoryList1Click(path); }); });
+    HistoryList1->SetMaxItems(10);   // loads the list
+    BuildLanguageMenu(Jazyk1);
 
     mainControls = {
         {ToolButton16, nullptr}, {ToolButton17, nullptr}, {ToolButton18, nullptr},
@@ -455,17 +472,19 @@ void TfHlavniFormular::FormDestroy()
 
 void TfHlavniFormular::LoadAutoReadSettings()
 {
-    // Filled in by the program options, which own the "AutoRead" section.
+    ReadAutoReadSettings(ProgramSettings(), AutoRead);
+    AutoRead.RetryPending = false;
 }
 
 void TfHlavniFormular::SaveAutoReadSettings()
 {
-    // Filled in by the program options, which own the "AutoRead" section.
+    WriteAutoReadSettingsAtExit(ProgramSettings(), AutoRead);
 }
 
 void TfHlavniFormular::SaveRecentFiles()
 {
-    // Filled in by the recent-files list, which keeps its own key.
+    if (HistoryList1)
+        HistoryList1->SaveToRegistry();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,6 +587,12 @@ void TfHlavniFormular::runCommand(Command cmd)
     case Command::Help:
         Help1Click();
         break;
+    case Command::Options:
+        Monosti1Click();
+        break;
+    case Command::About:
+        Oprogramu1Click();
+        break;
     default:
         break;
     }
@@ -588,4 +613,25 @@ void TfHlavniFormular::Help1Click()
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile)))
         ShowInfo(Res("Soubor nápovědy se nepodařilo otevřít.") + QStringLiteral("\n") + HelpFile, this);
+}
+
+void TfHlavniFormular::Monosti1Click()
+{
+    if (!CheckAccess(ChangeParameters, false))
+        return;
+    TfMoznosti dialog(this);
+    Prompts().execDialog(dialog);
+}
+
+void TfHlavniFormular::Oprogramu1Click()
+{
+    TfAbout dialog(this);
+    Prompts().execDialog(dialog);
+}
+
+void TfHlavniFormular::HistoryList1Click(const QString &path)
+{
+    HistoryList1->MoveToTop(path);
+    if (OpenDataFileHook)
+        OpenDataFileHook(path);
 }

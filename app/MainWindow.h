@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <set>
 
 class QAction;
@@ -14,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class THistoryList;
 
 class TfHlavniFormular : public QMainWindow {
     Q_OBJECT
@@ -84,6 +86,16 @@ public:
     QWidget *Panel1 = nullptr;
     QStatusBar *StatusBar = nullptr;
     QString HelpFile;
+
+    // Recent files at the end of "&Soubor".
+    THistoryList *HistoryList1 = nullptr;
+    // A recent item was chosen: it moves to the top and is opened through OpenDataFileHook.
+    void HistoryList1Click(const QString &path);
+    // Opens a measured-data file (set once opening data files exists).
+    std::function<void(const QString &path)> OpenDataFileHook;
+    // "&Možnosti" and "&O programu".
+    void Monosti1Click();
+    void Oprogramu1Click();
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;

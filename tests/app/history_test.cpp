@@ -1,6 +1,9 @@
 // Recent-files list: order, limit, duplicates, missing files, stored values, menu layout.
 
+#include "AppEnv.h"
 #include "HistoryList.h"
+#include "MainWindow.h"
+#include "ScriptedPrompter.h"
 
 #include <QAction>
 #include <QFile>
@@ -200,6 +203,29 @@ TEST_F(HistoryListTest, PlaceholderInEmptyMenuAndClick)
     });
     empty.actions().first()->trigger();
     EXPECT_EQ(clicked, QStringList{f});
+}
+
+TEST_F(HistoryListTest, MainWindowKeepsOpenedFilesAcrossRestarts)
+{
+    const QString a = makeFile(QStringLiteral("a.kxr"));
+    const QString b = makeFile(QStringLiteral("b.kxr"));
+    {
+        TfHlavniFormular w({});
+        w.HistoryList1->AddFile(a);   // as opening a file does
+        w.HistoryList1->AddFile(b);
+    }   // destruction saves the list
+    TfHlavniFormular w({});
+    ASSERT_EQ(w.HistoryList1->Paths(), (QStringList{b, a}));
+    QList<QAction *> items = w.Soubor1->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_TRUE(items.at(items.size() - 3)->isSeparator());
+    EXPECT_EQ(items.at(items.size() - 2)->text(), QStringLiteral("b.kxr"));
+
+    QStringList opened;
+    w.OpenDataFileHook = [&](const QString &path) { opened << path; };
+    items.last()->trigger();   // a.kxr
+    EXPECT_EQ(opened, QStringList{a});
+    EXPECT_EQ(w.HistoryList1->Paths(), (QStringList{a, b}));
 }
 
 }   // namespace

@@ -3,6 +3,7 @@
 #include "AppEnv.h"
 #include "DataUnit.h"
 #include "FakeClock.h"
+#include "MainWindow.h"
 #include "Options.h"
 #include "PasswordDigest.h"
 #include "ScriptedPrompter.h"
@@ -355,6 +356,46 @@ TEST_F(OptionsTest, UsersPageRemoveAddAndChangePassword)
     ASSERT_EQ(userRows(), 1);
     users().first();
     EXPECT_EQ(users().fieldByName(QStringLiteral("User")).asString(), QStringLiteral("Admin"));
+}
+
+TEST_F(OptionsTest, MainWindowOpensOptionsAndAboutAndKeepsTheScheduleAcrossRestarts)
+{
+    InstallAccessChecker();
+    AutoRead = AutoReadSettings();
+    AutoRead.Enabled = true;
+    AutoRead.OnceDaily = false;
+    AutoRead.Interval = 2.0 / 24.0;
+    AutoRead.Last = EncodeDateTime(2024, 1, 15, 10, 0);
+    AutoRead.Next = EncodeDateTime(2024, 1, 15, 12, 0);
+    {
+        TfHlavniFormular w({});
+        EXPECT_TRUE(w.Monosti1->isEnabled());
+        EXPECT_TRUE(w.Oprogramu1->isEnabled());
+        // Creation read the (empty) section: the defaults.
+        EXPECT_FALSE(AutoRead.Enabled);
+        AutoRead.Enabled = true;
+        AutoRead.OnceDaily = false;
+        AutoRead.Interval = 2.0 / 24.0;
+        AutoRead.Next = EncodeDateTime(2024, 1, 15, 12, 0);
+
+        prompter.addDialog([](QDialog &d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("fMoznosti"));
+            return 2;
+        });
+        prompter.addDialog([](QDialog &d) {
+            EXPECT_EQ(d.objectName(), QStringLiteral("fAbout"));
+            return 1;
+        });
+        w.Monosti1->trigger();
+        w.Oprogramu1->trigger();
+        EXPECT_EQ(prompter.dialogsShown, (QStringList{QStringLiteral("fMoznosti"), QStringLiteral("fAbout")}));
+    }   // destruction writes the schedule
+    AutoRead = AutoReadSettings();
+    TfHlavniFormular w({});
+    EXPECT_TRUE(AutoRead.Enabled);
+    EXPECT_FALSE(AutoRead.OnceDaily);
+    EXPECT_EQ(AutoReadIntervalIndex(AutoRead.Interval), 1);
+    EXPECT_EQ(AutoReadDateTimeText(AutoRead.Next), QStringLiteral("15.01.2024 12:00"));
 }
 
 }   // namespace
