@@ -3,6 +3,7 @@
 #include "AppEnv.h"
 #include "DataUnit.h"
 #include "KxApplication.h"
+#include "LanguageMenu.h"
 #include "MainWindow.h"
 #include "SplashWindow.h"
 #include "Users.h"
@@ -33,6 +34,7 @@ int RunProgram(const QStringList &args, bool runLoop)
     std::unique_ptr<SplashWindow> splash;
     try {
         InitApplicationFolders();
+        InstallChosenLanguage();
 
         splash = std::make_unique<SplashWindow>();
         splash->setStatus(QStringLiteral("Loading ..."), false);
