@@ -60,6 +60,13 @@ private:
     void status(const QString &text);
     void tDataAfterScroll();
     void tDataBinAfterScroll();
+    bool tDataFilterRecord(Table &table) const;
+    bool tDataBinFilterRecord(Table &table) const;
+    bool tUzivatelFilterRecord(Table &table) const;
+    // Opens uzivatele; a missing table is created, a damaged one is moved aside first.
+    void openUsersTable();
+
+    QString databaseFolder;
 };
 
 // The single instance (nullptr before start-up creates it).
