@@ -433,6 +433,11 @@ struct Table::Impl {
     quint64 seenGen = 0;
     bool building = false;
 
+    // The rows without a range, kept while a range is set: a range set and cancelled again (the
+    // table synchronisation does that on every scroll) does not read the whole table twice.
+    std::vector<qint64> savedIds;
+    struct SavedView { quint64 gen = 0; int indexNo = -2; quint64 filterEpoch = 0; } savedView;
+
     // Position: ids[cur] == curId while ids are valid; curId is authoritative otherwise.
     int cur = -1;
     qint64 curId = 0;
@@ -628,6 +633,7 @@ struct Table::Impl {
 
     void useIndex(int no)
     {
+        dropSavedView();
         indexNo = no;
         keyFields.clear();
         if (no >= 0)
@@ -641,12 +647,13 @@ struct Table::Impl {
 
     bool hasRange() const { return rangeFrom.has_value() || rangeTo.has_value(); }
 
-    QString orderBy() const
+    QString orderBy(bool descending = false) const
     {
+        const QString dir = descending ? QStringLiteral(" DESC") : QString();
         QStringList parts;
         for (int k : keyFields)
-            parts << Database::quoted(meta->def.fields[k].name);
-        parts << qId;
+            parts << Database::quoted(meta->def.fields[k].name) + dir;
+        parts << qId + dir;
         return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }
 
@@ -710,6 +717,92 @@ struct Table::Impl {
         return filter(*q);
     }
 
+    void saveFullView()
+    {
+        if (idsValid && !hasRange() && seenGen == meta->generation) {
+            savedIds = std::move(ids);
+            savedView = SavedView{seenGen, indexNo, filterEpoch};
+            ids.clear();
+        }
+        idsValid = false;
+    }
+
+    void dropSavedView()
+    {
+        savedIds.clear();
+        savedIds.shrink_to_fit();
+        savedView.indexNo = -2;
+    }
+
+    bool restoreFullView()
+    {
+        const bool ok = !hasRange() && savedView.indexNo != -2 && savedView.gen == seenGen
+            && savedView.indexNo == indexNo && savedView.filterEpoch == filterEpoch;
+        if (ok) {
+            ids = std::move(savedIds);
+            idsValid = true;
+            lastKeyValid = false;
+        }
+        dropSavedView();
+        return ok;
+    }
+
+    // Without built rows, finds the first or last visible row by reading from that end only.
+    // Returns false when the rows have to be built instead.
+    bool seekEdge(bool fromEnd)
+    {
+        sync();
+        if (idsValid || (!hasRange() && savedView.indexNo != -2))
+            return false;
+        if (building)
+            throw EDatabaseError(QStringLiteral("Table '%1' cannot be moved while its filter runs").arg(name));
+        building = true;
+        struct Done { bool &b; ~Done() { b = false; } } done{building};
+
+        const bool withFilter = useFilter();
+        OwnStmt own;
+        prepareOwn(own, QStringLiteral("SELECT ") + qId + (withFilter ? QStringLiteral(", ") + qCols : QString())
+                            + QStringLiteral(" FROM ") + qTable + rangeWhere() + orderBy(fromEnd));
+        int col = 0;
+        if (rangeFrom)
+            bindKeys(own.st, col, *rangeFrom);
+        if (rangeTo)
+            bindKeys(own.st, col, *rangeTo);
+        qint64 found = 0;
+        int rc;
+        while (!found && (rc = sqlite3_step(own.st)) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(own.st, 0);
+            if (!withFilter || passes(nullptr, own.st))
+                found = id;
+        }
+        if (!found && rc != SQLITE_DONE)
+            db->raise(QStringLiteral("Cannot read table '%1'").arg(name));
+        if (!found) {
+            ids.clear();                       // nothing visible: that is the whole answer
+            idsValid = true;
+            lastKeyValid = false;
+            cur = -1;
+            curId = 0;
+            eof = bof = true;
+            return true;
+        }
+        curId = found;
+        cur = fromEnd ? std::numeric_limits<int>::max() : 0;   // found again when the rows are built
+        eof = fromEnd;
+        bof = !fromEnd;
+        return true;
+    }
+
+    // The current row may have been deleted or hidden through another cursor: then the cursor
+    // moves to the nearest row and the operation is refused rather than applied to that row.
+    void requireCurrentRow()
+    {
+        const qint64 was = curId;
+        ensureIds();
+        if (was != 0 && curId != was)
+            throw EDatabaseError(QStringLiteral("Record not found or changed by another user (%1)").arg(name));
+    }
+
     void rebuild()
     {
         if (building)
@@ -759,7 +852,8 @@ struct Table::Impl {
         sync();
         if (idsValid)
             return;
-        rebuild();
+        if (!restoreFullView())
+            rebuild();
         const int n = int(ids.size());
         if (n == 0) {
             cur = -1;
@@ -1116,14 +1210,16 @@ void Table::open()
     d->curId = 0;
     d->state = TableState::Browse;
     try {
-        d->ensureIds();
+        if (!d->seekEdge(false)) {
+            d->ensureIds();
+            d->setPos(d->ids.empty() ? -1 : 0);
+            d->bof = true;
+            d->eof = d->ids.empty();
+        }
     } catch (...) {
         d->state = TableState::Inactive;
         throw;
     }
-    d->setPos(d->ids.empty() ? -1 : 0);
-    d->bof = true;
-    d->eof = d->ids.empty();
     d->notifyChange();
     d->notifyScroll();
 }
@@ -1137,6 +1233,7 @@ void Table::close()
     d->modified = false;
     d->ids.clear();
     d->ids.shrink_to_fit();
+    d->dropSavedView();
     d->idsValid = false;
     d->lastKeyValid = false;
     d->rangeFrom.reset();
@@ -1311,13 +1408,17 @@ void Table::setRange(const std::optional<QVariantList> &from, const std::optiona
         t = d->normalizedKey(*to);
     if (d->indexNo < 0)
         throw EDatabaseError(QStringLiteral("No index is active on table '%1'").arg(d->name));
+    d->sync();
+    d->saveFullView();
     d->rangeFrom = f;
     d->rangeTo = t;
     d->idsValid = false;
-    d->ensureIds();
-    d->setPos(d->ids.empty() ? -1 : 0);
-    d->bof = true;
-    d->eof = d->ids.empty();
+    if (!d->seekEdge(false)) {
+        d->ensureIds();
+        d->setPos(d->ids.empty() ? -1 : 0);
+        d->bof = true;
+        d->eof = d->ids.empty();
+    }
     d->notifyChange();
     d->notifyScroll();
 }
@@ -1381,6 +1482,10 @@ void Table::first()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    if (d->seekEdge(false)) {
+        d->notifyScroll();
+        return;
+    }
     d->ensureIds();
     d->setPos(d->ids.empty() ? -1 : 0);
     d->bof = true;
@@ -1392,6 +1497,10 @@ void Table::last()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    if (d->seekEdge(true)) {
+        d->notifyScroll();
+        return;
+    }
     d->ensureIds();
     d->setPos(int(d->ids.size()) - 1);
     d->eof = true;
@@ -1474,6 +1583,7 @@ void Table::refresh()
     d->checkBrowseMode();
     d->idsValid = false;
     d->lastKeyValid = false;
+    d->dropSavedView();
     ++d->cacheEpoch;
     d->ensureIds();
     d->notifyChange();
@@ -1549,6 +1659,7 @@ void Table::edit()
     d->requireOpen();
     if (d->state != TableState::Browse)
         return;
+    d->requireCurrentRow();
     d->ensureIds();
     if (d->ids.empty()) {
         append();
@@ -1600,6 +1711,7 @@ void Table::deleteRecord()
         return;
     }
     cancel();
+    d->requireCurrentRow();
     d->ensureIds();
     if (d->ids.empty() || d->curId == 0)
         throw EDatabaseError(QStringLiteral("Cannot delete from an empty table (%1)").arg(d->name));

@@ -240,6 +240,61 @@ TEST_F(CursorTest, FilterReadsTheCandidateRowAndActsOnlyWhileOn)
     EXPECT_THROW(t->setFiltered(true), EDatabaseError);
 }
 
+TEST_F(CursorTest, EdgesOfAFilteredRange)
+{
+    t->setIndexName("City Age");
+    t->setOnFilterRecord([](Table &table) { return table.fieldByName("AGE").asInteger() >= 30; });
+    t->setFiltered(true);
+    t->findKey({"Ostrava"});
+    t->setRange(std::nullopt, QVariantList{"Brno"});
+    EXPECT_EQ(name(), "Adam");                 // Eva (25) is filtered out
+    EXPECT_TRUE(t->bof());
+    t->last();
+    EXPECT_EQ(name(), "Bara");
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->recNo(), 2);
+    t->prior();
+    EXPECT_EQ(name(), "Adam");
+    t->last();
+    t->cancelRange();
+    EXPECT_EQ(name(), "Bara");
+    EXPECT_EQ(t->recNo(), 2);
+    EXPECT_EQ(t->recordCount(), 4);
+
+    t->setRange(QVariantList{"Brno", 31}, QVariantList{"Brno"});
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    EXPECT_TRUE(t->isEmpty());
+    t->cancelRange();
+    t->first();
+    EXPECT_EQ(name(), "Adam");
+
+    // A change in between is not hidden by the rows kept from before the range.
+    t->setRange(QVariantList{"Praha"}, QVariantList{"Praha"});
+    add("Jan", "Zlin", 60);
+    t->cancelRange();
+    EXPECT_EQ(t->recordCount(), 5);
+}
+
+TEST_F(CursorTest, EditAndDeleteRefuseARowGoneThroughAnotherCursor)
+{
+    Table other(db, "People");
+    other.open();
+    t->setRecNo(3);                            // Eva
+    other.setRecNo(3);
+    other.deleteRecord();
+    EXPECT_THROW(t->edit(), EDatabaseError);
+    EXPECT_EQ(t->state(), TableState::Browse);
+    EXPECT_EQ(name(), "Cyril");                // moved to the row that took its place
+    t->edit();
+    t->cancel();
+
+    other.setRecNo(3);                         // Cyril
+    other.deleteRecord();
+    EXPECT_THROW(t->deleteRecord(), EDatabaseError);
+    EXPECT_EQ(t->recordCount(), 3);
+}
+
 TEST_F(CursorTest, BookmarksFollowRowsAndDieWithThem)
 {
     t->setRecNo(3);                            // Eva
