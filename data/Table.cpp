@@ -49,7 +49,8 @@ QDateTime toQDateTime(double v)
 {
     const qint64 ms = toMs(v);
     const qint64 day = floorDiv(ms, MsPerDay);
-    return QDateTime(Epoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * MsPerDay)));
+    // UTC: a wall-clock value that falls into a daylight-saving gap must not be shifted.
+    return QDateTime(Epoch.addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms - day * MsPerDay)), Qt::UTC);
 }
 
 double fromQt(const QDate &date, const QTime &time)

@@ -265,6 +265,7 @@ TEST(FieldDisplayText, DisplayFormatsAndDefaults)
         {serial, 1234, "00001234"},
         {period, at(1899, 12, 30, 0, 15, 0), "00:15:00"},
         {day, at(2024, 7, 8, 9, 5), "08.07.2024 09:05"},
+        {day, at(2024, 3, 31, 2, 30), "31.03.2024 02:30"},   // a daylight-saving gap in Central Europe
         {value, 3.14159, "3.14"},
         {value, 2.0, "2.0"},
         {value, -0.001, "0.0"},
