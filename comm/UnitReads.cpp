@@ -10,6 +10,7 @@
 #include "UnitConfigMemory.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -391,7 +392,8 @@ bool TfKomunikace::kanalyRowTexts(QString &openText, QString &closedText) const
 bool TfKomunikace::WriteBinaryNames(int channelIndex)
 {
     QString openText, closedText;
-    kanalyRowTexts(openText, closedText);
+    if (!kanalyRowTexts(openText, closedText))
+        throw std::logic_error("state texts written without a current channel row");
     return WriteBinaryNames(channelIndex, openText, closedText);
 }
 
