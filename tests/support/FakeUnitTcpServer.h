@@ -1,0 +1,39 @@
+#pragma once
+// The fake unit on a TCP port of 127.0.0.1, the way the program's TCP link (switch /T) reaches a
+// unit. Bytes from any connected client go to the attached peers; their output goes to every
+// connected client. TCP has no line speed: peers get speed 0.
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class FakeLinePeer;
+class QTcpServer;
+class QTcpSocket;
+
+class FakeUnitTcpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeUnitTcpServer(FakeLinePeer *peer = nullptr, QObject *parent = nullptr);
+    ~FakeUnitTcpServer() override;
+
+    // Another peer on the same line (each hears every byte).
+    void attach(FakeLinePeer *peer);
+    // Listens on 127.0.0.1; port 0 picks a free port. False with errorString() on failure.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString errorString() const;
+    int clientCount() const { return int(clients.size()); }
+    // Closes every client connection (the unit "drops the line").
+    void disconnectClients();
+
+signals:
+    void clientConnected();
+
+private:
+    void send(const QByteArray &bytes);
+
+    QTcpServer *server;
+    QVector<QTcpSocket *> clients;
+    QVector<FakeLinePeer *> peers;
+};
