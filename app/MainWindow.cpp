@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "Komunikace.h"
+
 #include "About.h"
 #include "AccessCheck.h"
 #include "AppEnv.h"
@@ -11,6 +13,7 @@
 #include "MainControls.h"
 #include "Prompts.h"
 #include "ToolbarIcons.h"
+#include "UnitList.h"
 #include "Users.h"
 
 #include <QApplication>
@@ -54,7 +57,8 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
     static const std::set<Command> implemented = {Command::Exit, Command::Help, Command::Options,
-                                                  Command::Language, Command::About};
+                                                  Command::CommSettings,
+                                                  Command::Language, Command::About, Command::ModemHangUp};
     return implemented;
 }
 
@@ -593,6 +597,12 @@ void TfHlavniFormular::runCommand(Command cmd)
     case Command::About:
         Oprogramu1Click();
         break;
+    case Command::ModemHangUp:
+        TbModemHangUpClick();
+        break;
+    case Command::CommSettings:
+        Konfiguraceprogramu1Click();
+        break;
     default:
         break;
     }
@@ -623,6 +633,12 @@ void TfHlavniFormular::Monosti1Click()
     Prompts().execDialog(dialog);
 }
 
+void TfHlavniFormular::TbModemHangUpClick()
+{
+    if (fKomunikace && fKomunikace->ModemHangUp(true))
+        TbModemHangUp->setVisible(false);
+}
+
 void TfHlavniFormular::Oprogramu1Click()
 {
     TfAbout dialog(this);
@@ -634,4 +650,9 @@ void TfHlavniFormular::HistoryList1Click(const QString &path)
     HistoryList1->MoveToTop(path);
     if (OpenDataFileHook)
         OpenDataFileHook(path);
+}
+
+void TfHlavniFormular::Konfiguraceprogramu1Click()
+{
+    ShowUnitList(this);
 }

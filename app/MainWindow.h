@@ -96,6 +96,8 @@ public:
     // "&Možnosti" and "&O programu".
     void Monosti1Click();
     void Oprogramu1Click();
+    void Konfiguraceprogramu1Click();   // "Nastavení &Komunikace": the unit list
+    void TbModemHangUpClick();
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;

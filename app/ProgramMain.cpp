@@ -2,7 +2,9 @@
 
 #include "AppEnv.h"
 #include "DataUnit.h"
+#include "Komunikace.h"
 #include "KxApplication.h"
+#include "Nacitani.h"
 #include "LanguageMenu.h"
 #include "MainWindow.h"
 #include "SplashWindow.h"
@@ -18,6 +20,8 @@ void releaseInstances()
 {
     delete fHlavniFormular;          // saves its placement and settings
     fHlavniFormular = nullptr;
+    FreeNacitani();
+    FreeKomunikace();                // writes the communication settings back
     delete DataUnit;
     DataUnit = nullptr;
 }
@@ -56,7 +60,11 @@ int RunProgram(const QStringList &args, bool runLoop)
         new TfHlavniFormular(args);
 
         splash->setStatus(QStringLiteral("Loading Comm"));
+        CreateKomunikace(args);
+        QObject::connect(fKomunikace, &TfKomunikace::modemConnectionChanged, fHlavniFormular->TbModemHangUp,
+                         &QAction::setVisible);
         splash->setStatus(QStringLiteral("Loading fNacitani"), false);
+        CreateNacitani();
 
         DataUnit->statusCallback = nullptr;
         splash.reset();

@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithHintsAndStates)
         if (b.tip) {
             EXPECT_EQ(a->toolTip(), QString::fromUtf8(b.tip)) << b.name;
             EXPECT_EQ(a->statusTip(), QString::fromUtf8(b.status)) << b.name;
-            EXPECT_EQ(a->isEnabled(), b.enabledInitially && implemented(a)) << b.name;
+            EXPECT_EQ(a->isEnabled(), b.enabledInitially && implemented(a) && a->isVisible()) << b.name;
         } else {
             EXPECT_TRUE(a->isSeparator()) << b.name;
             EXPECT_TRUE(a->isVisible()) << b.name;
