@@ -1,6 +1,5 @@
 #include "MeasuredDataFile.h"
 
-#include "AppEnv.h"
 #include "Clock.h"
 #include "Cp1250.h"
 #include "Errors.h"
@@ -666,21 +665,6 @@ void AppendKxrSample32(QByteArray &records, uint32_t sample)
 }
 
 // -- placement and names -----------------------------------------------------------------------
-
-QString UnitDataFolder(const QString &unitName)
-{
-    QString name = TrimStr(unitName);
-    static const QString forbidden = QStringLiteral("\"*/:<>?\\|");
-    for (QChar &ch : name) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || forbidden.contains(ch))
-            ch = QLatin1Char('_');
-    }
-    if (!name.isEmpty() && name.count(QLatin1Char('.')) == name.size())
-        name.fill(QLatin1Char('_'));
-    if (name.isEmpty())
-        return DataFolder;
-    return DataFolder + name + QLatin1Char('/');
-}
 
 void ForceFolder(const QString &path)
 {

@@ -196,12 +196,8 @@ QByteArray EncodeKxrEventPage(const std::vector<KxrEventData> &events);
 void AppendKxrSample16(QByteArray &records, int16_t sample);
 void AppendKxrSample32(QByteArray &records, uint32_t sample);
 
-// -- placement and names of files ---------------------------------------------------------------
+// -- names of files (the unit folder below the data folder: UnitFolderName) ----------------------
 
-// DataFolder + the unit name as a safe folder name + "/": leading and trailing blanks and control
-// characters removed, characters that cannot stand in a file name replaced by '_', and a name of
-// dots alone replaced, so that a unit name can never lead out of the data folder.
-QString UnitDataFolder(const QString &unitName);
 // Creates the folder with any missing parents; errors are ignored.
 void ForceFolder(const QString &path);
 // folder (ending in '/') + "yyyy-mm-dd-hhmm" from the current clock; when that name with ".kxr"

@@ -4,7 +4,6 @@
 #include "MeasuredDataFile.h"
 #include "fixtures/KxrFixture.h"
 
-#include "AppEnv.h"
 #include "Clock.h"
 #include "Errors.h"
 
@@ -754,18 +753,4 @@ TEST(MeasuredDataFileNames, NumberedNamesAndFolders)
     ForceFolder(p + QStringLiteral("x/y/z"));   // exists: nothing happens
     touch(p + QStringLiteral("file"));
     ForceFolder(p + QStringLiteral("file/sub"));   // cannot be created: ignored
-
-    const QString saved = DataFolder;
-    DataFolder = p;
-    struct Case { const char *unit; QString folder; } cases[] = {
-        {"  KX4 HALA \t", p + QStringLiteral("KX4 HALA/")},
-        {"..", p + QStringLiteral("__/")},
-        {"../../etc", p + QStringLiteral(".._.._etc/")},
-        {"A:B*C?", p + QStringLiteral("A_B_C_/")},
-        {"", p},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(UnitDataFolder(QString::fromLatin1(c.unit)), c.folder) << c.unit;
-    }
-    DataFolder = saved;
 }

@@ -1,0 +1,150 @@
+// Loading a full unit memory (512 kB of analog pages) into the tables: once with one analog channel
+// (about 250,000 records), once with 16 channels. Also the decoding alone, and the same rows through
+// a bare prepared SQLite insert (compare with BM_BareSqliteInsert of table_insert_bench too).
+#include "DataFileLoader.h"
+#include "MeasuredDataFile.h"
+
+#include "Routines.h" // before the table headers, which use TDateTime
+#include "DataUnit.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int MemoryPages = 512 * 1024 / KxrPageSize;   // 2048
+
+// A file as the download writes it for a unit whose memory is full of analog pages.
+QByteArray fullMemoryFile(int channels)
+{
+    KxrHeader h;
+    h.serialNumber = 12345678;
+    h.unitType = 4;
+    h.period[1] = 0x01;   // one minute
+    h.unitName = "BENCH";
+    h.firmware = 50;
+    for (int c = 0; c < channels; ++c) {
+        h.channels[size_t(c)].adcType = 1;
+        h.channels[size_t(c)].exponent = 1;
+        h.channels[size_t(c)].decimals = 1;
+    }
+    QByteArray file = EncodeKxrHeader(h);
+    const int recordSize = 2 * channels;
+    const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
+    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
+    int sample = 0;
+    for (int p = 0; p < MemoryPages; ++p) {
+        QByteArray records;
+        for (int r = 0; r < perPage; ++r)
+            for (int c = 0; c < channels; ++c)
+                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
+        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
+        t += 60 * perPage;
+    }
+    return file;
+}
+
+void BM_DecodeFullMemory(benchmark::State &state)
+{
+    const QByteArray bytes = fullMemoryFile(int(state.range(0)));
+    size_t records = 0;
+    for (auto _ : state) {
+        const KxrFile f = DecodeMeasuredDataFile(bytes);
+        records = f.records.size();
+        benchmark::DoNotOptimize(f.values.data());
+    }
+    state.counters["records"] = double(records);
+    state.SetItemsProcessed(state.iterations() * int64_t(records));
+}
+
+void BM_LoadFullMemory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/full.kxr");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(fullMemoryFile(int(state.range(0))));
+    }
+    auto dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+    dm->RefreshWorkTables();
+    int rows = 0;
+    for (auto _ : state) {
+        if (!LoadMeasuredDataFile(*dm, path, false))
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        rows = dm->tData->recordCount();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The floor: the same rows through one prepared SQLite insert into the same DATA layout (unique
+// date-time index included), in one transaction, values taken from the decoded file.
+void BM_BareInsertSameRows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.open(dir.path());
+    const KxrFile file = DecodeMeasuredDataFile(fullMemoryFile(int(state.range(0))));
+    TableDef def;
+    BuildDataDictionary(def, file.analogChannels);
+    QStringList cols, marks;
+    for (int i = 1; i < def.fields.size(); ++i) {
+        cols << QLatin1Char('"') + def.fields[i].name + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO \"DATA\" (%1) VALUES (%2)")
+                               .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                               .toUtf8();
+    const int columns = int(file.analogChannels.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.createTable(QStringLiteral("DATA"), def);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError("prepare failed");
+            break;
+        }
+        state.ResumeTiming();
+        sqlite3_exec(db.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (size_t r = 0; r < file.records.size(); ++r) {
+            const qint64 ms = file.records[r].time * 1000;
+            sqlite3_bind_int64(st, 1, ms);
+            sqlite3_bind_int64(st, 2, ms);
+            sqlite3_bind_int(st, 3, file.records[r].afterOutage() ? 1 : 0);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_double(st, 4 + c, file.value(r, c));
+            if (sqlite3_step(st) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_finalize(st);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(file.records.size());
+    state.SetItemsProcessed(state.iterations() * int64_t(file.records.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareInsertSameRows)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The data-file loader: reads a measured-data file (".kxr") into the tables of the opened file:
+// zazn_pars (recording parameters), kanalys (channels), DATA (samples), DataBin (on/off events),
+// Vypadky and VypadkyBin (outages).
+
+#include <QString>
+
+class TDataUnit;
+class TfNacitani;
+
+// Progress and Stop of a load. The program uses the loading window (NacitaniLoadMonitor); tests
+// script their own.
+class DataLoadMonitor {
+public:
+    virtual ~DataLoadMonitor() = default;
+    virtual void loadStarted() {}                  // status text, Stop button shown, gauge at 0
+    virtual void setProgress(int percent) { (void)percent; }   // may process pending events
+    virtual bool stopRequested() { return false; }
+    virtual void loadFinished() {}                 // Stop hidden, gauge at 100 (also after an error)
+    // The table window's "Synchronizace tabulek" item: off while event pages load.
+    virtual void setSynchroTabEnabled(bool enabled) { (void)enabled; }
+};
+
+// The loading window as monitor.
+class NacitaniLoadMonitor : public DataLoadMonitor {
+public:
+    explicit NacitaniLoadMonitor(TfNacitani *window) : w(window) {}
+    void loadStarted() override;
+    void setProgress(int percent) override;
+    bool stopRequested() override;
+    void loadFinished() override;
+private:
+    TfNacitani *w;
+};
+
+// Set by a load: the file's unit type is not 2 (VU2), so its channels have alarms.
+extern bool FileUnitHasAlarms;
+
+// Loads the file into the data module's tables; with append the rows are added to those of an
+// earlier file of the same unit. Returns true when the whole file was read.
+// Raises EUserInterrupt for a stop ("Proces přerušen uživatelem!") or a refused append
+// ("Soubor nelze přidat - nesouhlasí výrobní číslo!" / "... nesouhlasí konfigurace!"), EKxError for a
+// file that cannot be read or is damaged, EDatabaseError for a failing table. A file that cannot be
+// read as a measured-data file changes nothing; an error during the rows keeps (commits) the rows
+// stored so far, as a stop does.
+bool LoadMeasuredDataFile(TDataUnit &data, const QString &fileName, bool append, DataLoadMonitor *monitor = nullptr);
+// The program's form: the data module DataUnit and the loading window fNacitani (when it exists).
+bool LoadMeasuredDataFile(const QString &fileName, bool append);

@@ -1,0 +1,534 @@
+// The data-file loader: a hand-built file into exact rows, outages and channel fields; old and new
+// firmware; a 24-hour period; files without state texts or events; append checks; stop; errors and
+// damaged files; the loading window.
+
+#include "DataFileLoader.h"
+#include "fixtures/KxrFixture.h"
+
+#include "Routines.h" // before the table headers, which use TDateTime
+#include "DataUnit.h"
+#include "Errors.h"
+#include "MeasuredDataFile.h"
+#include "Nacitani.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+std::string dateTimeText(TDateTime t)
+{
+    return str(DateTimeToQt(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+std::string valueText(const Field &f)
+{
+    switch (f.type()) {
+    case FieldType::DateTime: return dateTimeText(f.asDateTime());
+    case FieldType::Date: return str(DateTimeToQt(f.asDateTime()).date().toString(QStringLiteral("yyyy-MM-dd")));
+    case FieldType::Time: return str(DateTimeToQt(f.asDateTime()).time().toString(QStringLiteral("hh:mm:ss")));
+    case FieldType::Boolean: return f.asBoolean() ? "T" : "F";
+    case FieldType::Double: return str(QString::number(f.asFloat(), 'g', 12));
+    default: return str(f.asString());
+    }
+}
+
+// Every row of a table (through a cursor of its own: no filter, the table's default order) as the
+// named fields joined by '|'.
+Rows rowsOf(Database &db, const QString &table, const QStringList &fields)
+{
+    Table t(db, table);
+    t.open();
+    Rows out;
+    for (t.first(); !t.eof(); t.next()) {
+        std::string row;
+        for (const QString &name : fields)
+            row += (row.empty() ? "" : "|") + valueText(t.fieldByName(name));
+        out.push_back(row);
+    }
+    return out;
+}
+
+QStringList fieldNames(Database &db, const QString &table)
+{
+    QStringList out;
+    for (const FieldDef &f : db.tableDef(table).fields)
+        out << f.name;
+    return out;
+}
+
+class ScriptedMonitor : public DataLoadMonitor {
+public:
+    void loadStarted() override { ++started; }
+    void setProgress(int percent) override
+    {
+        progress.push_back(percent);
+        if (onProgress)
+            onProgress(int(progress.size()));
+    }
+    bool stopRequested() override { return stopAfter > 0 && int(progress.size()) >= stopAfter; }
+    void loadFinished() override { ++finished; }
+    void setSynchroTabEnabled(bool enabled) override { synchro.push_back(enabled); }
+
+    int started = 0, finished = 0;
+    int stopAfter = 0;
+    std::vector<int> progress;
+    std::vector<bool> synchro;
+    std::function<void(int)> onProgress;
+};
+
+// The unit of the main fixture: type 3, 10-minute period, new firmware.
+// ch1 on/off (state texts beginning with the Windows-1250 letters 'Ł' and 'ł'), ch2 analog,
+// ch3 counter in difference mode, ch4 none, ch5 analog, ch6 on/off.
+KxrFixture unitHeader(int firmware = 46)
+{
+    KxrFixture f;
+    f.serialBcd(0x12, 0x34, 0x56, 0x78).unitType(3).periodBcd(0x00, 0x10, 0x00).unitName("HALA 1").firmware(firmware);
+    f.channel(1, 5).channelName(1, "Lozisko").channelUnit(1, "xx");
+    f.channel(2, 1, 1, 1).channelName(2, "Teplota").channelUnit(2, "\xF8" "C");
+    f.alarm(2, 1, 1, 25.5f).alarm(2, 2, 2, 0);
+    f.channel(3, 6, 0, 1).channelName(3, "Prutok").channelUnit(3, "m3").counter(3, 0.5f, 0x03);
+    f.alarm(3, 1, 0, 10).alarm(3, 2, 1, 20);
+    f.channel(5, 2, 2, 2).channelName(5, "Vlhkost").channelUnit(5, "%");
+    f.alarm(5, 1, 0, 30).alarm(5, 2, 2, 0);
+    f.channel(6, 5).channelName(6, "Dvere");
+    f.stateTexts({{"\xA3" "o\x9Eisko", "\xB3" "ad"}, {}, {}, {}, {}, {"OTEVRENO", "ZAVRENO"}});
+    return f;
+}
+
+// One record of channels 2, 3, 5.
+QByteArray rec(int ch2, uint32_t ch3, int ch5)
+{
+    return KxrFixture::s16({ch2}) + KxrFixture::s32(ch3) + KxrFixture::s16({ch5});
+}
+
+void analogPages(KxrFixture &f)
+{
+    f.analogPage({0, 0x00, 0x09, 0x05, 0x03, 0x24},
+                 rec(215, 1000, 4550) + rec(0x7FFF, 1100, 0xFFFF) + rec(-32766, 0x80000005u, 0x8001));
+    // after a gap: expected 09:30
+    f.analogPage({0, 0x00, 0x10, 0x05, 0x03, 0x24}, rec(220, 1300, 100) + rec(221, 1300, 200));
+    // clock set back: expected 10:20; 10:00 and 10:10 are stored already
+    f.analogPage({0, 0x00, 0x10, 0x05, 0x03, 0x24}, rec(1, 1350, 1) + rec(2, 1380, 2) + rec(230, 1400, 300));
+}
+
+void eventPages(KxrFixture &f)
+{
+    f.eventPage(KxrFixture::event(1, 0xFFFF, {0, 0x05, 0x09, 0x05, 0x03, 0x24})
+                + KxrFixture::event(0, 0xFFDE, {0, 0x20, 0x09, 0x05, 0x03, 0x24})
+                + KxrFixture::event(3, 0xFFFE, {0, 0x50, 0x09, 0x05, 0x03, 0x24}));
+    f.eventPage(KxrFixture::event(2, 0xFFDF, {0, 0x15, 0x10, 0x05, 0x03, 0x24}));
+}
+
+QByteArray mainFixture(int firmware = 46)
+{
+    KxrFixture f = unitHeader(firmware);
+    analogPages(f);
+    eventPages(f);
+    return f.bytes;
+}
+
+const QStringList DataFields = {"DATUM", "VYPADEK", "CHANN2", "CHANN3", "CHANN5"};
+const QStringList BinFields = {"DATUM", "TYP", "VYPADEK", "CHANN1", "CHANN6"};
+const QStringList OutageFields = {"DATUM_ZAC", "CAS_ZAC", "DATUM_KON", "CAS_KON"};
+
+const Rows MainDataRows = {
+    "2024-03-05 09:00:00|F|21.5|-99999999|45.5",
+    "2024-03-05 09:10:00|F|-99999999|50|-0.01",
+    "2024-03-05 09:20:00|F|-3276.6|-99999999|-99999999",
+    "2024-03-05 10:00:00|T|22|100|1",
+    "2024-03-05 10:10:00|F|22.1|0|2",
+    "2024-03-05 10:20:00|F|23|10|3",
+};
+const Rows MainOutages = {
+    "2024-03-05|09:30:00|2024-03-05|10:00:00",
+    "2024-03-05|10:20:00|2024-03-05|10:00:00",
+};
+const Rows MainBinRows = {
+    "2024-03-05 09:05:00|1|F|F|F",
+    "2024-03-05 09:20:00|0|F|T|T",
+    "2024-03-05 09:50:00|3|T|T|F",
+    "2024-03-05 10:15:00|2|F|F|T",
+    "2024-03-05 10:20:00|1|F|F|T",   // closing row at the last analog record
+};
+const Rows MainBinOutages = {"2024-03-05|09:20:00|2024-03-05|09:50:00"};
+
+class DataFileLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        dm->RefreshWorkTables();
+        FileUnitHasAlarms = false;
+    }
+    void TearDown() override { dm.reset(); }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    bool load(const QString &path, bool append = false) { return LoadMeasuredDataFile(*dm, path, append, &monitor); }
+    Database &db() { return dm->KXNexusDatabase; }
+    Rows data() { return rowsOf(db(), QStringLiteral("DATA"), DataFields); }
+    Rows outages() { return rowsOf(db(), QStringLiteral("Vypadky"), OutageFields); }
+    Rows bin(const QStringList &fields = BinFields) { return rowsOf(db(), QStringLiteral("DataBin"), fields); }
+    Rows binOutages() { return rowsOf(db(), QStringLiteral("VypadkyBin"), OutageFields); }
+    // Channel row n of kanalys as the named fields.
+    std::string channel(int n, const QStringList &fields)
+    {
+        Rows all = rowsOf(db(), QStringLiteral("kanalys"), QStringList{QStringLiteral("CISLO")} + fields);
+        return all.at(size_t(n - 1)).substr(all.at(size_t(n - 1)).find('|') + 1);
+    }
+    std::string interruptText(const std::function<void()> &fn)
+    {
+        try {
+            fn();
+        } catch (const EUserInterrupt &e) {
+            return str(e.message());
+        }
+        return "(no interrupt)";
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDataUnit> dm;
+    ScriptedMonitor monitor;
+};
+
+} // namespace
+
+TEST_F(DataFileLoaderTest, HandBuiltFileLoadsIntoExactRows)
+{
+    dm->SyncBinFromData = dm->SyncDataFromBin = true;
+    const QString path = write(QStringLiteral("2024-03-05-1030.kxr"), mainFixture());
+    ASSERT_TRUE(load(path));
+
+    EXPECT_EQ(data(), MainDataRows);
+    EXPECT_EQ(fieldNames(db(), QStringLiteral("DATA")),
+              (QStringList{"INDEX", "DATUM", "CAS", "VYPADEK", "CHANN2", "CHANN3", "CHANN5"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("DATA"), {"DATUM"}), rowsOf(db(), QStringLiteral("DATA"), {"CAS"}));
+    EXPECT_EQ(outages(), MainOutages);
+    EXPECT_EQ(bin(), MainBinRows);
+    EXPECT_EQ(fieldNames(db(), QStringLiteral("DataBin")),
+              (QStringList{"INDEX", "DATUM", "CAS", "VYPADEK", "TYP", "CHANN1", "CHANN6"}));
+    EXPECT_EQ(binOutages(), MainBinOutages);
+
+    // The module's components: DataBin filtered (the type-0 row hidden), synchronisation off.
+    EXPECT_TRUE(dm->tDataBin->filtered());
+    EXPECT_EQ(dm->tDataBin->recordCount(), 4);
+    EXPECT_TRUE(dm->tData->isOpen());
+    EXPECT_FALSE(dm->SyncBinFromData);
+    EXPECT_FALSE(dm->SyncDataFromBin);
+    EXPECT_TRUE(FileUnitHasAlarms);
+    EXPECT_FALSE(db().inTransaction());
+
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"),
+                     {"VYROBNI_CISLO", "JMENO_SOUBORU", "PERIODA", "JMENO_JEDNOTKY", "TYP_JEDNOTKY"}),
+              (Rows{"12345678|" + str(path) + "|1899-12-30 00:10:00|HALA 1|46"}));
+
+    const QStringList kinds = {"MERI SE", "BINARNI", "GRAF", "OSA2", "TYP_ADC", "BARVA"};
+    auto colour = [](int entry) { return std::to_string(DefaultChannelColour(entry)); };
+    EXPECT_EQ(channel(1, kinds), "T|T|F|F|5|" + colour(1));
+    EXPECT_EQ(channel(2, kinds), "T|F|T|F|1|" + colour(1));
+    EXPECT_EQ(channel(3, kinds), "T|F|T|F|6|" + colour(2));
+    EXPECT_EQ(channel(4, kinds), "F|F|F|F|0|" + colour(3));
+    EXPECT_EQ(channel(5, kinds), "T|F|T|F|2|" + colour(3));
+    EXPECT_EQ(channel(6, kinds), "T|T|F|F|5|" + colour(2));
+    EXPECT_EQ(channel(7, kinds), "F|F|F|F|0|" + colour(4));
+
+    const QStringList text = {"POPIS KANALU", "JEDNOTKA", "EXPONENT", "DESTEC", "POCET DES. MIST"};
+    EXPECT_EQ(channel(1, text), "Lozisko||0|0|0");
+    EXPECT_EQ(channel(2, text), str(QString::fromUtf8("Teplota|°C|1|1|1")));
+    EXPECT_EQ(channel(3, text), "Prutok|m3|0|1|1");
+    EXPECT_EQ(channel(5, text), "Vlhkost|%|2|2|2");
+
+    const QStringList alarms = {"SMER 1", "AKTIVNI 1", "ALARM 1", "SMER 2", "AKTIVNI 2", "ALARM 2"};
+    EXPECT_EQ(channel(2, alarms), "T|T|25.5|T|F|0");
+    EXPECT_EQ(channel(3, alarms), "F|F|10|T|F|20");   // a counter has no active alarms
+    EXPECT_EQ(channel(5, alarms), "F|T|30|T|F|0");
+
+    const QStringList counter = {"POZADOVANA2", "FILTR", "DIFERENCE"};
+    EXPECT_EQ(channel(3, counter), "0.5|T|T");
+    EXPECT_EQ(channel(2, counter), "0|F|F");
+
+    const QStringList texts = {"BIN_SEPNUT", "BIN_ROZEPNUT"};
+    EXPECT_EQ(channel(1, texts), str(QString::fromUtf8("Łožisko|ład")));
+    EXPECT_EQ(channel(6, texts), "OTEVRENO|ZAVRENO");
+
+    // Progress after every page, rising to 100; the synchronisation item off during the events.
+    EXPECT_EQ(monitor.started, 1);
+    EXPECT_EQ(monitor.finished, 1);
+    ASSERT_EQ(monitor.progress.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(monitor.progress.begin(), monitor.progress.end()));
+    EXPECT_EQ(monitor.progress.back(), 100);
+    EXPECT_EQ(monitor.synchro, (std::vector<bool>{false, true}));
+}
+
+TEST_F(DataFileLoaderTest, OldFirmwareRules)
+{
+    KxrFixture f;
+    f.serialBcd(0, 0, 0, 0x01).unitType(2).periodBcd(0x30, 0, 0).firmware(44);
+    f.channel(1, 1, 2, 1).channel(2, 1, 2, 3).channel(3, 6, 0, 0).counter(3, 1.0f, 0).channel(4, 1, 1, 0);
+    f.analogPage({0, 0, 0x08, 0x01, 0x02, 0x99},
+                 KxrFixture::s16({0xFFFF, 0xFFFF}) + KxrFixture::s32(12) + KxrFixture::s16({0xFFFF})
+                     + KxrFixture::s16({0x7FFF, 150}) + KxrFixture::s32(13) + KxrFixture::s16({0x8000}));
+    ASSERT_TRUE(load(write(QStringLiteral("old.kxr"), f.bytes)));
+
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("DATA"), {"DATUM", "CHANN1", "CHANN2", "CHANN3", "CHANN4"}),
+              (Rows{"1999-02-01 08:00:00|-99999999|-99999999|12|-0.1",
+                    "1999-02-01 08:00:30|327.67|1.5|13|-3276.8"}));
+    const QStringList decimals = {"EXPONENT", "DESTEC", "POCET DES. MIST"};
+    EXPECT_EQ(channel(1, decimals), "2|1|1");
+    EXPECT_EQ(channel(2, decimals), "2|3|0");
+    EXPECT_EQ(channel(3, decimals), "0|0|0");
+    EXPECT_EQ(channel(4, decimals), "1|0|1");
+    EXPECT_FALSE(FileUnitHasAlarms);   // unit type 2
+    EXPECT_FALSE(dm->tDataBin->exists());
+
+    // New firmware: DESTEC capped at 4 and shown as it is; a counter with multiplier 1.0 shows none.
+    KxrFixture g;
+    g.firmware(45).channel(1, 1, 3, 7).channel(2, 6, 0, 2).counter(2, 1.0f, 0).channel(3, 6, 0, 2).counter(3, 2.0f, 0);
+    ASSERT_TRUE(load(write(QStringLiteral("new.kxr"), g.bytes)));
+    EXPECT_EQ(channel(1, decimals), "3|4|4");
+    EXPECT_EQ(channel(2, decimals), "0|2|0");
+    EXPECT_EQ(channel(3, decimals), "0|2|2");
+    EXPECT_TRUE(data().empty());
+}
+
+TEST_F(DataFileLoaderTest, DayPeriodAndFileWithoutStateTexts)
+{
+    // Analog channels only: no state-texts block, pages from 1024, no DataBin.
+    KxrFixture f;
+    f.serialBcd(0, 0, 0x77, 0x77).unitType(4).periodBcd(0, 0, 0x24).firmware(50);
+    f.channel(1, 3, 1, 1).channel(3, 4, 0, 0);
+    f.analogPage({0x05, 0x30, 0x07, 0x28, 0x02, 0x24}, KxrFixture::s16({10, 1, 20, 2, 30, 3}));
+    f.analogPage({0x05, 0x30, 0x07, 0x02, 0x03, 0x24}, KxrFixture::s16({40, 4}));
+    ASSERT_EQ(f.bytes.size(), 1024 + 512);
+
+    // Channel state texts from an earlier load stay: this file has none.
+    ASSERT_TRUE(load(write(QStringLiteral("first.kxr"), mainFixture())));
+    ASSERT_TRUE(load(write(QStringLiteral("day.kxr"), f.bytes)));
+
+    EXPECT_EQ(fieldNames(db(), QStringLiteral("DATA")), (QStringList{"INDEX", "DATUM", "CAS", "VYPADEK", "CHANN1", "CHANN3"}));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("DATA"), {"DATUM", "VYPADEK", "CHANN1", "CHANN3"}),
+              (Rows{"2024-02-28 07:30:05|F|1|1", "2024-02-29 07:30:05|F|2|2", "2024-03-01 07:30:05|F|3|3",
+                    "2024-03-02 07:30:05|F|4|4"}));
+    EXPECT_TRUE(outages().empty());
+    EXPECT_TRUE(binOutages().empty());
+    EXPECT_FALSE(dm->tDataBin->exists());
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"), {"PERIODA"}), Rows{"1899-12-31 00:00:00"});
+    EXPECT_EQ(channel(1, {"BIN_SEPNUT", "BINARNI", "TYP_ADC"}), str(QString::fromUtf8("Łožisko|F|3")));
+    EXPECT_TRUE(FileUnitHasAlarms);
+}
+
+TEST_F(DataFileLoaderTest, FileWrittenWithoutStateTextsBlock)
+{
+    // On/off channels declared, but the first analog page follows the header at once: the texts
+    // stored from the previous file stay.
+    ASSERT_TRUE(load(write(QStringLiteral("first.kxr"), mainFixture())));
+    KxrFixture f;
+    f.serialBcd(0x12, 0x34, 0x56, 0x78).unitType(3).periodBcd(0, 0x10, 0).firmware(46);
+    f.channel(1, 5).channel(2, 1, 1, 1);
+    f.analogPage({0, 0, 0x09, 0x06, 0x03, 0x24}, KxrFixture::s16({5}));
+    f.eventPage(KxrFixture::event(1, 0, {0, 0x05, 0x09, 0x06, 0x03, 0x24}));
+    ASSERT_TRUE(load(write(QStringLiteral("legacy.kxr"), f.bytes)));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("DATA"), {"DATUM", "CHANN2"}), Rows{"2024-03-06 09:00:00|0.5"});
+    EXPECT_EQ(bin({"DATUM", "TYP", "CHANN1"}), (Rows{"2024-03-06 09:05:00|1|T", "2024-03-06 09:00:00|1|T"}));
+    EXPECT_EQ(channel(1, {"BIN_SEPNUT", "BIN_ROZEPNUT"}), str(QString::fromUtf8("Łožisko|ład")));
+}
+
+TEST_F(DataFileLoaderTest, AppendChecksTheUnitAndAddsRows)
+{
+    ASSERT_TRUE(load(write(QStringLiteral("a.kxr"), mainFixture())));
+    const Rows channelsBefore = rowsOf(db(), QStringLiteral("kanalys"), {"TYP_ADC", "EXPONENT", "DESTEC"});
+
+    KxrFixture other = unitHeader();
+    other.serialBcd(0x12, 0x34, 0x56, 0x79);
+    analogPages(other);
+    EXPECT_EQ(interruptText([&] { load(write(QStringLiteral("other.kxr"), other.bytes), true); }),
+              str(QString::fromUtf8("Soubor nelze přidat - nesouhlasí výrobní číslo!")));
+
+    // Channel 5 changed from analog to on/off; likewise a changed exponent or decimals.
+    for (auto change : std::vector<std::function<void(KxrFixture &)>>{
+             [](KxrFixture &f) { f.channel(5, 5); },
+             [](KxrFixture &f) { f.channel(2, 1, 2, 1); },
+             [](KxrFixture &f) { f.channel(2, 1, 1, 2); },
+         }) {
+        KxrFixture changed = unitHeader();
+        change(changed);
+        analogPages(changed);
+        EXPECT_EQ(interruptText([&] { load(write(QStringLiteral("changed.kxr"), changed.bytes), true); }),
+                  str(QString::fromUtf8("Soubor nelze přidat - nesouhlasí konfigurace!")));
+    }
+    // Nothing changed by the refused appends.
+    EXPECT_EQ(data(), MainDataRows);
+    EXPECT_EQ(outages(), MainOutages);
+    EXPECT_EQ(bin(), MainBinRows);
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("kanalys"), {"TYP_ADC", "EXPONENT", "DESTEC"}), channelsBefore);
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"), {"JMENO_SOUBORU"}), Rows{str(dir.path()) + "/a.kxr"});
+    EXPECT_FALSE(db().inTransaction());
+
+    // The same unit later: a repeated record is dropped, the rest is added with its outage.
+    KxrFixture later = unitHeader();
+    later.analogPage({0, 0x20, 0x10, 0x05, 0x03, 0x24}, rec(999, 1, 999));
+    later.analogPage({0, 0x00, 0x11, 0x05, 0x03, 0x24}, rec(240, 10, 400) + rec(250, 14, 500));
+    later.eventPage(KxrFixture::event(5, 0xFFFE, {0, 0x05, 0x11, 0x05, 0x03, 0x24}));
+    const QString laterPath = write(QStringLiteral("b.kxr"), later.bytes);
+    ASSERT_TRUE(load(laterPath, true));
+
+    Rows expected = MainDataRows;
+    expected.push_back("2024-03-05 11:00:00|T|24|4.5|4");   // the dropped record's counter reading counts
+    expected.push_back("2024-03-05 11:10:00|F|25|2|5");
+    EXPECT_EQ(data(), expected);
+    Rows expectedOutages = MainOutages;
+    expectedOutages.push_back("2024-03-05|10:30:00|2024-03-05|11:00:00");
+    EXPECT_EQ(outages(), expectedOutages);
+    Rows expectedBin = MainBinRows;
+    expectedBin.push_back("2024-03-05 11:05:00|5|F|T|F");
+    expectedBin.push_back("2024-03-05 11:10:00|1|F|T|F");
+    EXPECT_EQ(bin(), expectedBin);
+    EXPECT_EQ(binOutages(), MainBinOutages);
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"), {"JMENO_SOUBORU"}), Rows{str(laterPath)});
+}
+
+TEST_F(DataFileLoaderTest, AppendCreatesEventTableMissingFromTheFirstFile)
+{
+    KxrFixture noEvents = unitHeader();
+    analogPages(noEvents);
+    ASSERT_TRUE(load(write(QStringLiteral("a.kxr"), noEvents.bytes)));
+    EXPECT_FALSE(dm->tDataBin->exists());
+
+    KxrFixture events = unitHeader();
+    events.analogPage({0, 0x00, 0x12, 0x05, 0x03, 0x24}, rec(1, 1, 1));
+    eventPages(events);
+    ASSERT_TRUE(load(write(QStringLiteral("b.kxr"), events.bytes), true));
+    EXPECT_EQ(bin().size(), 5u);
+    EXPECT_EQ(data().size(), MainDataRows.size() + 1);
+}
+
+TEST_F(DataFileLoaderTest, ReloadReplacesEverything)
+{
+    ASSERT_TRUE(load(write(QStringLiteral("a.kxr"), mainFixture())));
+    KxrFixture small = unitHeader();
+    small.analogPage({0, 0, 0x08, 0x01, 0x01, 0x25}, rec(1, 5, 2));
+    ASSERT_TRUE(load(write(QStringLiteral("b.kxr"), small.bytes)));
+    EXPECT_EQ(data(), (Rows{"2025-01-01 08:00:00|F|0.1|-99999999|0.02"}));
+    EXPECT_TRUE(outages().empty());
+    EXPECT_TRUE(binOutages().empty());
+    EXPECT_FALSE(dm->tDataBin->exists());   // this file has no event pages
+}
+
+TEST_F(DataFileLoaderTest, StopKeepsTheRowsReadSoFar)
+{
+    monitor.stopAfter = 2;   // pressed during the second page
+    EXPECT_EQ(interruptText([&] { load(write(QStringLiteral("a.kxr"), mainFixture())); }),
+              str(QString::fromUtf8("Proces přerušen uživatelem!")));
+    EXPECT_EQ(data(), Rows(MainDataRows.begin(), MainDataRows.begin() + 5));
+    EXPECT_EQ(outages(), Rows{MainOutages[0]});
+    EXPECT_FALSE(dm->tDataBin->exists());
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(monitor.finished, 1);
+
+    // Stopped among the event pages: the events of the first page stay, DataBin filtered.
+    ScriptedMonitor m;
+    m.stopAfter = 4;
+    EXPECT_THROW(LoadMeasuredDataFile(*dm, write(QStringLiteral("b.kxr"), mainFixture()), false, &m), EUserInterrupt);
+    EXPECT_EQ(bin(), Rows(MainBinRows.begin(), MainBinRows.begin() + 3));
+    EXPECT_TRUE(dm->tDataBin->filtered());
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(DataFileLoaderTest, ErrorDuringTheLoadCommitsAndLeavesNoTransaction)
+{
+    monitor.onProgress = [](int call) {
+        if (call == 2)
+            throw EKxError(QStringLiteral("injected failure"));
+    };
+    try {
+        load(write(QStringLiteral("a.kxr"), mainFixture()));
+        FAIL() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("injected failure"));
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(data(), Rows(MainDataRows.begin(), MainDataRows.begin() + 5));
+    EXPECT_EQ(monitor.finished, 1);
+
+    // The database is usable afterwards: the next load works.
+    monitor.onProgress = nullptr;
+    ASSERT_TRUE(load(write(QStringLiteral("b.kxr"), mainFixture())));
+    EXPECT_EQ(data(), MainDataRows);
+}
+
+TEST_F(DataFileLoaderTest, DamagedFilesGiveClearMessages)
+{
+    ASSERT_TRUE(load(write(QStringLiteral("good.kxr"), mainFixture())));
+
+    // Unreadable or not a data file: nothing changes.
+    struct Case { QString name; QByteArray bytes; const char *words; } cases[] = {
+        {QStringLiteral("short.kxr"), mainFixture().left(1000), "kratší než jeho hlavička"},
+        {QStringLiteral("empty.kxr"), QByteArray(), "kratší než jeho hlavička"},
+    };
+    for (const Case &c : cases) {
+        try {
+            load(write(c.name, c.bytes));
+            ADD_FAILURE() << "no error for " << str(c.name);
+        } catch (const EKxError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.words))) << str(e.message());
+            EXPECT_TRUE(e.message().contains(c.name)) << str(e.message());
+        }
+        EXPECT_EQ(data(), MainDataRows);
+        EXPECT_EQ(bin(), MainBinRows);
+    }
+    EXPECT_THROW(load(dir.path() + QStringLiteral("/missing.kxr")), EKxError);
+    EXPECT_EQ(data(), MainDataRows);
+
+    // Cut inside the second analog page: the whole records before the cut are kept.
+    const QByteArray cut = mainFixture().left(1536 + 256 + 8 + 8 + 3);
+    try {
+        load(write(QStringLiteral("cut.kxr"), cut));
+        ADD_FAILURE() << "no error for a cut file";
+    } catch (const EKxError &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("poškozený"))) << str(e.message());
+    }
+    EXPECT_EQ(data(), Rows(MainDataRows.begin(), MainDataRows.begin() + 4));
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(monitor.finished, 5);
+}
+
+TEST_F(DataFileLoaderTest, LoadingWindowShowsProgressAndStops)
+{
+    TfNacitani window;
+    NacitaniLoadMonitor nacitani(&window);
+    // Stop is pressed as soon as the window processes events during the load.
+    QTimer::singleShot(0, &window, [&] { window.BitBtn1->click(); });
+    EXPECT_THROW(LoadMeasuredDataFile(*dm, write(QStringLiteral("a.kxr"), mainFixture()), false, &nacitani),
+                 EUserInterrupt);
+    EXPECT_EQ(data(), Rows(MainDataRows.begin(), MainDataRows.begin() + 3));
+    EXPECT_EQ(window.Label1->text(), QString::fromUtf8("Probíhá načítání souboru z disku!"));
+    EXPECT_TRUE(window.BitBtn1->isHidden());
+    EXPECT_EQ(window.progressbar1->value(), 100);
+    EXPECT_TRUE(window.isVisible());   // the caller hides it
+
+    window.hide();
+    ASSERT_TRUE(LoadMeasuredDataFile(*dm, write(QStringLiteral("b.kxr"), mainFixture()), false, &nacitani));
+    EXPECT_FALSE(window.StopRequested);   // showing the window cleared the old request
+    EXPECT_EQ(data(), MainDataRows);
+    window.hide();
+}
