@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QFileDialog;
@@ -256,6 +257,103 @@ public:
     bool WriteBinaryNames(int channelIndex);
     // The same with the texts given (open state, closed state).
     bool WriteBinaryNames(int channelIndex, const QString &openText, const QString &closedText);
+
+    // ============================================================ connection, identification,
+    // reading the configuration (Connection.cpp, ConfigRead.cpp, UnitCommands.cpp)
+
+    // Makes the link to the current unit-list row work: TCP, or the row's serial link with a search
+    // over ports and speeds for a direct line (every port when the list is empty). port and speed
+    // are the variables the search settles (ComPort and BaudRate); automatic asks nothing.
+    // Raises ECommError("Spojení nebylo nalezeno.", 1), EUserInterrupt on Cancel or Stop; a
+    // failure leaves the settings and the registry as they were.
+    void EstablishConnection(int &port, int &speed, bool automatic);
+    // Shows this window, connects, reads the serial number and narrows Kanaly and Zazn_par to the
+    // unit. The window stays shown; on a failure it is hidden before the exception leaves.
+    void ConnectUnit();
+    void ConnectUnitAuto();              // the same without questions (automatic download)
+    // Looks for a newly attached unit on every port and speed, as with an empty unit list.
+    void SearchNewUnit();
+    // Presence probe, then the unit's serial number, name (8 characters), RS485 address and CTS
+    // mode; false when the unit does not answer (never raises).
+    bool IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs485Address, uint8_t &ctsMode);
+    // Unit-list checks of every row of one kind: name and serial updated, a missing unit reported.
+    void TestRs485Units();
+    void TestModemUnits();
+    void TestRs232Units();
+    // Unit-list searches: RS485 addresses 1 to 31, RS232 ports 1 to 32 at every speed.
+    void FindRs485Units();
+    void FindRs232Units();
+    // Speed of a speed code: 1 9600, 2 19200, 3 57600, 7 115200, anything else 1200.
+    static int SpeedFromCode(int code);
+
+    // Identity, recording parameters, channel types, input modules and clock into the mirror,
+    // Zazn_par and the first columns of Kanaly (16 rows); keeps the current Ustredny row in step.
+    void ReadRecordParams();
+    // Channel names and units, firmware version; Kanaly rows as far as they exist.
+    void ReadChannelDescriptions();
+    // Names, units, state texts, decimals, counter and RS485 device settings; full: also ranges,
+    // quantities, slopes, offsets and calibration points.
+    void ReadChannelConfig(bool full);
+    // Alarm flags, points and acoustic signalling; full: also relay masks and delays.
+    void ReadAlarmConfig(bool full);
+    QString ReadUnitName();              // the 8 characters at 0x004, unchanged
+    // Firmware version byte (stored in FirmwareVersion), -1 when the unit does not acknowledge.
+    int ReadFirmwareVersion();
+    bool ReadVersionReply();             // command 0x20, up to 3 attempts; true when acknowledged
+    bool PrepareBinaryRead();            // command 0x01, up to 3 attempts; true when acknowledged
+
+    // Restart (command 0x06, up to 3 attempts); true when acknowledged.
+    bool RestartUnit();
+    // The unit's link settings; each raises ECommError when the write fails.
+    bool WriteComSpeed(uint8_t code);                         // 0x013
+    bool WriteRs485Address(uint8_t address, uint8_t ctsMode); // 0x016, 0x017
+    bool WriteCtsMode(uint8_t ctsMode);                       // 0x017
+    // ============================================================ end of the block
+
+    // ============================================================ memory download and the unit
+    // operations it ends with (Download.cpp, UnitErase.cpp)
+
+    // What the download reads of the automatic-download settings; the application binds
+    // AutoReadFlags to its schedule and AutoReadStampLast to the schedule's "Last". Unbound: all off.
+    struct DownloadAutoReadFlags {
+        bool Enabled = false;
+        bool Clear = false;
+        bool TimeSync = false;
+        bool ClearCounters = false;
+    };
+    std::function<DownloadAutoReadFlags()> AutoReadFlags;
+    std::function<void(TDateTime)> AutoReadStampLast;
+
+    // Copies the connected unit's memory into a new measured-data file. fileName returns the full
+    // path of the file once the name is settled (unchanged with result 1 or a cancelled dialog).
+    // 0: written and at least one page received; 1: the unit holds no data (nothing written);
+    // -1: dialog cancelled, no page received, or the file could not be written.
+    // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
+    // The window stays shown; the caller hides it.
+    int DownloadData(QString &fileName, bool automatic);
+    // Pages expected at a fill of x percent of a memory of capacityKb (128 or 512) kB, computed as
+    // the unit's makers did in extended precision: 100 % gives 488 and 2009; never negative.
+    static int ExpectedPages(int x, int capacityKb);
+    // Folder of the part files "syspart.bin", "anapart.bin", "binpart.bin" (with a slash); empty
+    // means the per-user data folder. The files are recreated by each download, readable by the
+    // user only, and never followed through a link planted in their place.
+    QString PartFileFolder;
+    QString DownloadPartFolder() const;
+
+    // Clock set (command 0x12, six BCD bytes s, m, h, d, mo, y % 100); false when not acknowledged.
+    bool WriteClock(const uint8_t *clock);
+    // Erase of the measured data (command 0x08); true when acknowledged.
+    bool EraseMemory();
+    // Write of 1..12 bytes into the input-module memory of channel 0..15 (command 0x31); raises
+    // ECommError naming the step when all attempts fail.
+    bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
+                     const QString &stepName, int stepCode);
+    // Erase after a confirmation (none when silent), then restart; the window is hidden afterwards.
+    void EraseUnitMemory(bool silent);
+    // Clears every counter input and erases; the number of counters cleared, -2 when declined,
+    // 0 with firmware 44 or below (nothing done). The window is hidden afterwards.
+    int ClearCounters(bool silent);
+    // ============================================================ end of the download block
 
     // The command-line switches (arguments without the program name).
     void ApplySwitches(const QStringList &arguments);

@@ -1,0 +1,32 @@
+#pragma once
+// A clock for exchanges with the fake unit over a pseudo-terminal or TCP. The tick runs in fake
+// time, so the protocol's timeouts and pauses pass at once, yet every wait still processes real
+// events: until wakeWhen() says the awaited input is there, or a short real-time budget is spent.
+// A unit that answers is heard as on a real line; one that stays silent costs only the budget.
+// The wall clock moves with the tick. Installs itself as the current clock while it lives.
+
+#include "Clock.h"
+#include "Routines.h"
+
+#include <functional>
+
+class PacedClock : public Clock {
+public:
+    explicit PacedClock(uint32_t realBudgetMs = 50, TDateTime start = EncodeDateTime(2024, 1, 15, 10, 0, 0));
+    ~PacedClock() override;
+    PacedClock(const PacedClock &) = delete;
+    PacedClock &operator=(const PacedClock &) = delete;
+
+    uint32_t tickMs() const override { return tick; }
+    TDateTime now() const override { return start + double(tick) / 86400000.0; }
+    void onDelay(uint32_t remainingMs) override;
+
+    // True when a wait may end early (typically: unread received bytes).
+    std::function<bool()> wakeWhen;
+    void setRealBudgetMs(uint32_t ms) { budget = ms; }
+
+private:
+    uint32_t tick = 1000;
+    TDateTime start;
+    uint32_t budget;
+};
