@@ -102,9 +102,13 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
     for (int col = 0; col < titled->columnCount(); ++col)
         DBGrid1->setColumnHidden(col, !shown.contains(col));
     QHeaderView *header = DBGrid1->horizontalHeader();
+    int gridWidth = 0;
     for (int i = 0; i < shown.size(); ++i) {
         header->moveSection(header->visualIndex(shown[i]), i);
-        DBGrid1->setColumnWidth(shown[i], columns[i].width);
+        // At least as wide as the title in the font in use.
+        const int width = qMax(columns[i].width, header->sectionSizeHint(shown[i]));
+        DBGrid1->setColumnWidth(shown[i], width);
+        gridWidth += width;
     }
     header->setStretchLastSection(true);
     if (units && units->isOpen() && units->recNo() > 0)
@@ -123,7 +127,7 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
     layout->addLayout(buttonRow(BitBtn1, BitBtn2));
-    resize(440, 260);
+    resize(qMax(440, gridWidth + 40), 260);
 }
 
 TfVyberUstrednu::~TfVyberUstrednu() = default;
