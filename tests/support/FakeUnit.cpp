@@ -1,6 +1,8 @@
 #include "FakeUnit.h"
 
 #include "Clock.h"
+#include "Cp1250.h"
+#include "MeasuredDataFile.h"
 #include "Routines.h"
 
 #include <QStringList>
@@ -879,4 +881,90 @@ void FakeUnit::loadSample(const QDateTime &end)
     setBinaryState(5, true);
     setAlarmState(1, true, false);
     setClock(end);
+}
+
+// ---------------------------------------------------------------- recorded file
+
+bool FakeUnit::loadRecordedFile(const QByteArray &file, QString *why)
+{
+    auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    KxrHeader h;
+    if (!DecodeKxrHeader(file, h))
+        return refuse(QStringLiteral("shorter than the header"));
+
+    // The period must be one the unit offers, stored as the unit reports it.
+    int periodCode = -1;
+    for (int code = 0; code <= 19; ++code)
+        if (UnitConfigMemory::PeriodSeconds(code) == h.periodSeconds())
+            periodCode = code;
+    const int s = UnitConfigMemory::PeriodSeconds(periodCode);
+    if (periodCode < 0 || h.period[0] != toBcd(s % 60) || h.period[1] != toBcd(s / 60 % 60)
+        || h.period[2] != toBcd(s / 3600))
+        return refuse(QStringLiteral("a recording period the unit does not offer"));
+
+    // Pages after the header part, each beginning with its marker.
+    const int start = KxrHeaderSize + (h.hasStateTexts ? KxrStateTextsSize : 0);
+    if ((file.size() - start) % PageSize != 0)
+        return refuse(QStringLiteral("the pages do not fill whole 256-byte pages"));
+    QVector<QByteArray> analog, events;
+    for (qsizetype at = start; at < file.size(); at += PageSize) {
+        const QByteArray page = file.mid(at, PageSize);
+        if (uint8_t(page[0]) == KxrAnalogMarker && events.isEmpty())
+            analog.append(page);
+        else if (uint8_t(page[0]) == KxrEventMarker)
+            events.append(page);
+        else
+            return refuse(QStringLiteral("no page marker at offset %1").arg(at));
+    }
+    const int pages = int(analog.size() + events.size());
+    if (pages > 512 * 1024 / PageSize)
+        return refuse(QStringLiteral("more pages than a 512 kB memory holds"));
+
+    cfg.SetSerialNumber(int32_t(h.serialNumber));
+    cfg.setBytes(UnitConfigMemory::UnitNameAddress, h.unitName.leftJustified(8, '\0', true));
+    cfg.SetUnitType(h.unitType);
+    cfg.SetPeriodCode(uint8_t(periodCode));
+    cfg.SetMemoryCapacity(pages > 128 * 1024 / PageSize ? 512 : 128);
+    firmware = h.firmware;
+
+    for (int n = 1; n <= 16; ++n) {
+        const KxrChannel &c = h.channels[size_t(n - 1)];
+        const int i = n - 1;
+        const int block = UnitConfigMemory::ChannelBlock(n);
+        cfg.setBytes(block, QByteArray(UnitConfigMemory::ChannelBlockSize, '\0'));
+        adcTypes[i] = c.adcType;
+        exponents[i] = c.exponent;
+        QByteArray &m = modules[i];
+        m.fill('\0');
+        if (c.adcType != 0) {
+            m[0] = 1;
+            m[2] = char(c.adcType >= 1 && c.adcType <= 8 && c.adcType != 7 ? c.adcType : 1);
+        }
+        cfg.SetChannelRecorded(n, c.isMeasured());
+        cfg.SetDecimalsByte(n, c.decimals);
+        cfg.setBytes(block + UnitConfigMemory::NameOffset, ScreenDegreeToUnit(c.name.leftJustified(16, '\0', true)));
+        if (c.isBinary()) {
+            cfg.setBytes(block + UnitConfigMemory::OffTextOffset, c.offText.leftJustified(16, '\0', true));
+            cfg.setBytes(block + UnitConfigMemory::OnTextOffset, c.onText.leftJustified(16, '\0', true));
+        } else {
+            cfg.setBytes(block + UnitConfigMemory::UnitTextOffset, ScreenDegreeToUnit(c.unit.leftJustified(6, '\0', true)));
+        }
+        if (c.isCounter()) {
+            cfg.SetSlope(n, c.multiplier);
+            cfg.SetCounterMode(n, c.counterFlags);
+        }
+        cfg.SetAlarmFlags(n, c.alarmMode[0] != 2, c.alarmMode[1] != 2, c.alarmMode[0] == 1, c.alarmMode[1] == 1);
+        cfg.SetAlarmLimit1(n, c.alarmLimit[0]);
+        cfg.SetAlarmLimit2(n, c.alarmLimit[1]);
+    }
+
+    eraseData();
+    fillOverride = eventFillOverride = -1;
+    analogPages = analog;
+    eventPages = events;
+    return true;
 }

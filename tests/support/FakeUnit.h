@@ -120,6 +120,12 @@ public:
     // "Zavřeno"); 330 records ending at `end` with a 2-hour outage after the first 180, door
     // events with the outage marked, live values and an alarm on channel 1. The clock is `end`.
     void loadSample(const QDateTime &end);
+    // Takes configuration and memory from a recorded measured-data file, so that a download gives
+    // the file back byte for byte: serial number, name, type, period, firmware, the channels
+    // (types, names, units, state texts, exponents, decimals, counter multipliers and flags, alarm
+    // modes and limits) and every page in file order. The memory becomes 128 kB, or 512 kB when
+    // the pages need it. False, with the reason in why, for a file the unit could not have made.
+    bool loadRecordedFile(const QByteArray &file, QString *why = nullptr);
 
     // --- configuration and state
     UnitConfigMemory &config() { return cfg; }

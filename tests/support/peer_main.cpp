@@ -2,6 +2,8 @@
 //   kx234-peer [port]       serve on 127.0.0.1:<port> (default 10001, 0 any free port);
 //                           start the program with /T127.0.0.1 /P<port>
 //   kx234-peer --pty        serve on a pseudo-terminal and print its path (map a COM port to it)
+//   --file <name.kxr>       serve the unit and the pages of a recorded measured-data file instead of
+//                           the sample unit
 //   -v                      print every frame received and the reply
 #include "FakeUnit.h"
 #include "FakeUnitPty.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 
@@ -18,23 +21,42 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     bool pty = false, verbose = false;
     quint16 port = 10001;
-    for (const QString &a : args) {
+    QString recorded;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
         bool ok = false;
         const uint p = a.toUInt(&ok);
         if (a == QLatin1String("--pty")) {
             pty = true;
+        } else if (a == QLatin1String("--file") && i + 1 < args.size()) {
+            recorded = args[++i];
         } else if (a == QLatin1String("-v")) {
             verbose = true;
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
-            std::fprintf(stderr, "usage: kx234-peer [port] [--pty] [-v]\n");
+            std::fprintf(stderr, "usage: kx234-peer [port] [--pty] [--file name.kxr] [-v]\n");
             return 2;
         }
     }
 
     FakeUnit unit(4);
     unit.loadSample(QDateTime::currentDateTime());
+    if (!recorded.isEmpty()) {
+        QFile f(recorded);
+        QString why;
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "%s: %s\n", recorded.toLocal8Bit().constData(),
+                         f.errorString().toLocal8Bit().constData());
+            return 1;
+        }
+        if (!unit.loadRecordedFile(f.readAll(), &why)) {
+            std::fprintf(stderr, "%s: %s\n", recorded.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+            return 1;
+        }
+        std::printf("serving %d analog and %d event pages of %s\n", unit.analogPageCount(),
+                    unit.eventPageCount(), recorded.toLocal8Bit().constData());
+    }
     if (verbose) {
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [&unit](int i) {
             const FakeUnitFrame &f = unit.journal().at(i);
