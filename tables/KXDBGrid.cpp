@@ -1552,7 +1552,7 @@ QString TCustomKXDBGrid::CellText(int windowRow, int column) const
         text = MissingValueText;
     const QRect r = CellRect(windowRow, column);
     const int width = r.isValid() ? r.width() : c->Width();
-    if (QFontMetrics(c->Font()).horizontalAdvance(text) > width)
+    if (TextWidth(c->Font(), text) > width)
         text = TooWideText;
     return text;
 }
@@ -1563,20 +1563,49 @@ void TCustomKXDBGrid::WriteCellText(QPainter &painter, const QRect &rect, int dx
     painter.fillRect(rect, brush);
     if (text.isEmpty())
         return;
-    painter.setFont(font.Font);
-    painter.setPen(font.Color);
-    const QFontMetrics fm(font.Font);
-    const int tw = fm.horizontalAdvance(text);
+    const CachedText &t = cachedText(font.Font, text);
     int x;
     switch (alignment) {
-    case TAlignment::taRightJustify: x = rect.left() + rect.width() - 3 - tw; break;
-    case TAlignment::taCenter: x = rect.left() + rect.width() / 2 - tw / 2; break;
+    case TAlignment::taRightJustify: x = rect.left() + rect.width() - 3 - t.width; break;
+    case TAlignment::taCenter: x = rect.left() + rect.width() / 2 - t.width / 2; break;
     default: x = rect.left() + dx; break;
+    }
+    painter.setFont(font.Font);
+    painter.setPen(font.Color);
+    const QPointF at(x, rect.top() + dy);
+    const QSizeF size = t.text.size();
+    if (x >= rect.left() && at.x() + size.width() <= rect.left() + rect.width()
+        && at.y() + size.height() <= rect.top() + rect.height()) {
+        painter.drawStaticText(at, t.text);
+        return;
     }
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.drawText(QPoint(x, rect.top() + dy + fm.ascent()), text);
+    painter.drawStaticText(at, t.text);
     painter.restore();
+}
+
+const TCustomKXDBGrid::CachedText &TCustomKXDBGrid::cachedText(const QFont &font, const QString &text) const
+{
+    if (!(font == cacheFont) || textCache.size() > 20000) {
+        textCache.clear();
+        cacheFont = font;
+    }
+    auto it = textCache.find(text);
+    if (it == textCache.end()) {
+        CachedText c;
+        c.width = QFontMetrics(font).horizontalAdvance(text);
+        c.text.setText(text);
+        c.text.setTextFormat(Qt::PlainText);
+        c.text.prepare(QTransform(), font);
+        it = textCache.insert(text, c);
+    }
+    return it.value();
+}
+
+int TCustomKXDBGrid::TextWidth(const QFont &font, const QString &text) const
+{
+    return cachedText(font, text).width;
 }
 
 void TCustomKXDBGrid::DrawFocusRect(QPainter &painter, const QRect &rect)
@@ -2095,7 +2124,7 @@ void TRxKXDBGrid::DrawCellText(QPainter &painter, const QRect &rect, int column,
     if (field.IsValid() && field.DataType() == FieldType::Double && v.isValid() && !v.isNull()
         && v.toDouble() < MissingValueLimit)
         text = MissingValueText;
-    if (QFontMetrics(font.Font).horizontalAdvance(text) > rect.width())
+    if (TextWidth(font.Font, text) > rect.width())
         text = TooWideText;
     TAlignment a = c ? c->Alignment() : TAlignment::taLeftJustify;
     if (isRightToLeft() && a != TAlignment::taCenter)

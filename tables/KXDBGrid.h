@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -361,6 +362,8 @@ protected:
     bool CellHighlighted(int windowRow, int column) const;
     bool HasGridFocus() const;
     Bookmark RowBookmark(int windowRow) const;
+    // Width of a text in a font (laid-out texts are kept for drawing).
+    int TextWidth(const QFont &font, const QString &text) const;
 
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -404,6 +407,15 @@ private:
     void goLast();
     void nextTabColumn(bool back);
     void showError(const std::exception &e);
+
+    // Laid-out texts of the cells, by text, for the font they were laid out in.
+    struct CachedText {
+        int width = 0;
+        QStaticText text;
+    };
+    const CachedText &cachedText(const QFont &font, const QString &text) const;
+    mutable QFont cacheFont;
+    mutable QHash<QString, CachedText> textCache;
 
     QPointer<Table> table;
     QStringList tableLayout;       // open flag and field names seen at the last layout pass

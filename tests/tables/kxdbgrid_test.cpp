@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -327,6 +328,18 @@ TEST_F(GridTest, KeyboardMovesThroughRecordsAndColumns)
         EXPECT_EQ(recNo(), c.rec) << "key " << c.key << " mods " << int(c.mods);
         EXPECT_EQ(g.SelectedIndex(), c.col) << "key " << c.key << " mods " << int(c.mods);
     }
+}
+
+TEST_F(GridTest, WheelMovesTheCurrentRecord)
+{
+    fill(100);
+    TRxKXDBGrid &g = makeGrid(10);
+    const QPoint pos = g.viewport()->rect().center();
+    QWheelEvent down(pos, g.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g.viewport(), &down);
+    EXPECT_EQ(recNo(), 1 + QApplication::wheelScrollLines());
+    EXPECT_EQ(g.verticalScrollBar()->value(), recNo());
 }
 
 TEST_F(GridTest, ViewingGridNeverAppendsOrInserts)

@@ -1,0 +1,559 @@
+#include "DataView.h"
+#include "AppEnv.h"
+#include "DataFileLoader.h"
+#include "DataUnit.h"
+#include "Errors.h"
+#include "Nacitani.h"
+#include "ParamSoub.h"
+#include "Prompts.h"
+#include "Vypadky.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <cmath>
+
+std::array<TChannelAlarmRule, 17> ChannelAlarmRules{};
+TfDataTab *fDataTab = nullptr;
+
+namespace {
+
+const QString SectionDataTab = QStringLiteral("DataTab");
+const QString KeyAlarmColor = QStringLiteral("AlarmColor");
+
+void progress(int percent)
+{
+    if (fNacitani)
+        fNacitani->SetProgress(percent);
+}
+
+// The table is open and has a first record (any error counts as no data).
+bool hasRecords(Table *t)
+{
+    try {
+        if (!t || !t->isOpen())
+            return false;
+        t->first();
+        return !t->isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool isDateOrTime(const QString &field)
+{
+    return field.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0
+        || field.compare(QLatin1String("CAS"), Qt::CaseInsensitive) == 0;
+}
+
+QColor colourOf(bool hit1, bool hit2)
+{
+    if (hit1 && hit2)
+        return AlarmFuchsia;
+    if (hit1)
+        return AlarmYellow;
+    if (hit2)
+        return AlarmRed;
+    return QColor();
+}
+
+// Moves kanalys to the row of channel n; row is the row it stands on (1-based).
+void gotoChannelRow(Table &kanalys, int n, int &row)
+{
+    row += kanalys.moveBy(n - row);
+}
+
+QString decimalsFormat(int decimals)
+{
+    decimals = std::clamp(decimals, 0, 15);
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+} // namespace
+
+QColor AnalogAlarmColour(const TChannelAlarmRule &rule, float x)
+{
+    if (std::isnan(x) || x <= float(-99999998.0))
+        return QColor();
+    const bool hit1 = rule.Active1 && (rule.Above1 ? x > rule.Limit1 : x < rule.Limit1);
+    const bool hit2 = rule.Active2 && (rule.Above2 ? x > rule.Limit2 : x < rule.Limit2);
+    return colourOf(hit1, hit2);
+}
+
+QColor BinaryAlarmColour(const TChannelAlarmRule &rule, bool closed)
+{
+    const bool hit1 = rule.Active1 && closed != rule.Above1;
+    const bool hit2 = rule.Active2 && closed != rule.Above2;
+    return colourOf(hit1, hit2);
+}
+
+int ChannelNumberOfField(const QString &fieldName)
+{
+    return StrToIntVal(fieldName.mid(5, 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fDataTab"));
+    setWindowTitle(Res("Tabulka naměřených hodnot"));
+    if (parent)
+        setGeometry(parent->rect());
+    fDataTab = this;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    RxSplitter1 = new QSplitter(Qt::Vertical, this);
+    RxSplitter1->setObjectName(QStringLiteral("RxSplitter1"));
+    RxSplitter1->setHandleWidth(3);
+    RxSplitter1->setChildrenCollapsible(false);
+    layout->addWidget(RxSplitter1);
+
+    const TKXGridOptions gridOptions = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines
+        | dgConfirmDelete | dgCancelOnExit;
+    RxKXDBGrid1 = new TRxKXDBGrid(RxSplitter1);
+    RxKXDBGrid1->setObjectName(QStringLiteral("RxKXDBGrid1"));
+    RxKXDBGrid1->SetOptions(gridOptions);
+    BinGrid = new TRxKXDBGrid(RxSplitter1);
+    BinGrid->setObjectName(QStringLiteral("BinGrid"));
+    BinGrid->SetOptions(gridOptions);
+    BinGrid->SetTitleLevels(1);
+    BinGrid->resize(BinGrid->width(), 64);
+    BinGrid->setEnabled(false);
+    BinGrid->setVisible(false);
+    RxSplitter1->addWidget(RxKXDBGrid1);
+    RxSplitter1->addWidget(BinGrid);
+    RxSplitter1->setStretchFactor(0, 1);
+    RxSplitter1->setStretchFactor(1, 0);
+
+    if (DataUnit) {
+        RxKXDBGrid1->SetDataSource(DataUnit->tData);
+        BinGrid->SetDataSource(DataUnit->tDataBin);
+    }
+    RxKXDBGrid1->OnGetCellParams = [this](TCustomKXDBGrid *s, const TKXCellField &f, TKXFont &font, QColor &bg,
+                                          bool hl) { RxKXDBGrid1GetCellParams(s, f, font, bg, hl); };
+    BinGrid->OnGetCellParams = [this](TCustomKXDBGrid *s, const TKXCellField &f, TKXFont &font, QColor &bg,
+                                      bool hl) { BinGridGetCellParams(s, f, font, bg, hl); };
+    RxKXDBGrid1->OnEnter = [this](TCustomKXDBGrid *) { RxKXDBGrid1Enter(); };
+    BinGrid->OnEnter = [this](TCustomKXDBGrid *) { BinGridEnter(); };
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setToolTipsVisible(true);
+    auto item = [this](const char *name, const char *caption, const char *hint, int helpContext) {
+        QAction *a = PopupMenu1->addAction(Res(caption));
+        a->setObjectName(QLatin1String(name));
+        if (hint) {
+            a->setStatusTip(Res(hint));
+            a->setToolTip(Res(hint));
+        }
+        if (helpContext > 0)
+            a->setProperty("HelpContext", helpContext);
+        return a;
+    };
+    Parametry1 = item("Parametry1", "Parametry", "Přehled parametrů záznamu tohoto souboru", 18);
+    Zmna1 = item("Zmna1", "Výpadky měření", "Seznam výpadků měření", 23);
+    Export1 = item("Export1", "Export", "Export naměřených údajů do formátu *.dbf", 0);
+    Barevalarm = item("Barevalarm", "Barevné rozlišení alarmů",
+                      "Zapnutí/vypnutí barevného rozlišení alarmových stavů", 19);
+    SynchroTab = item("SynchroTab", "Synchronizace tabulek", nullptr, 0);
+    Statistickdaje1 = item("Statistickdaje1", "Statistické údaje", nullptr, 0);
+    Barevalarm->setCheckable(true);
+    SynchroTab->setCheckable(true);
+    SynchroTab->setEnabled(false);
+    // The dBase export and the statistics come with their own windows.
+    Export1->setEnabled(false);
+    Statistickdaje1->setEnabled(false);
+
+    connect(Parametry1, &QAction::triggered, this, [this] { GuardedCall([&] { Parametry1Click(); }); });
+    connect(Zmna1, &QAction::triggered, this, [this] { GuardedCall([&] { Zmna1Click(); }); });
+    connect(Barevalarm, &QAction::triggered, this, [this] { GuardedCall([&] { BarevalarmClick(); }); });
+    connect(SynchroTab, &QAction::triggered, this, [this] { GuardedCall([&] { SynchroTabClick(); }); });
+
+    GuardedCall([this] { FormCreate(); });
+}
+
+TfDataTab::~TfDataTab()
+{
+    GuardedCall([this] { FormDestroy(); });
+    if (fDataTab == this)
+        fDataTab = nullptr;
+}
+
+void TfDataTab::FormCreate()
+{
+    if (!DataUnit)
+        throw EKxError(Res("Soubor neobsahuje žádná data!"));
+    TDataUnit &du = *DataUnit;
+    progress(10);
+    Table &kanalys = *du.tKanalyS;
+    if (!kanalys.isOpen())
+        kanalys.open();
+    kanalys.setFiltered(false);
+    kanalys.first();
+
+    const bool analog = hasRecords(du.tData);
+    storedAlarmColoring = ReadSettingBool(SectionDataTab, KeyAlarmColor, true);
+    AlarmColoring = storedAlarmColoring;
+    Barevalarm->setChecked(AlarmColoring);
+    // A unit type without alarms: the switch is off and greyed; the stored setting stays as it is.
+    alarmsAvailable = FileUnitHasAlarms;
+    if (!alarmsAvailable) {
+        AlarmColoring = false;
+        Barevalarm->setChecked(false);
+        Barevalarm->setEnabled(false);
+    } else {
+        Barevalarm->setEnabled(true);
+    }
+
+    const QLocale loc;
+    const QDate sampleDate(2000, 12, 28);
+    const QTime sampleTime(11, 55, 55);
+    if (analog) {
+        RxKXDBGrid1->setEnabled(true);
+        RxKXDBGrid1->setVisible(true);
+        TKXDBGridColumns &cols = RxKXDBGrid1->Columns();
+        cols.Clear();
+        const QFont gridFont = RxKXDBGrid1->font();
+
+        TKXColumn *date = cols.Add();
+        date->SetFieldName(QStringLiteral("DATUM"));
+        date->Title()->SetCaption(QString());
+        date->Title()->SetCaption2(Res("Datum"));
+        date->SetAlignment(TAlignment::taRightJustify);
+        date->DisplayFormat = QStringLiteral("ddddd");
+        date->SetWidth(textWidth(gridFont, loc.toString(sampleDate, KXShortDateFormat())) + 8);
+
+        TKXColumn *time = cols.Add();
+        time->SetFieldName(QStringLiteral("CAS"));
+        time->Title()->SetCaption(QString());
+        time->Title()->SetCaption2(Res("Čas"));
+        time->SetAlignment(TAlignment::taRightJustify);
+        time->DisplayFormat = QStringLiteral("tt");
+        time->SetWidth(textWidth(gridFont, loc.toString(sampleTime, KXLongTimeFormat())) + 8);
+        progress(20);
+
+        const TableDef &def = du.tData->def();
+        int row = 1;
+        for (int i = 4; i < def.fields.size(); ++i) {
+            TKXColumn *c = cols.Add();
+            c->SetField(i);
+            const int n = ChannelNumberOfField(def.fields[i].name);
+            gotoChannelRow(kanalys, n, row);
+            const bool counter = kanalys.fieldByName(QStringLiteral("TYP_ADC")).asInteger() == 6;
+            if (n >= 1 && n <= 16) {
+                TChannelAlarmRule &r = ChannelAlarmRules[size_t(n)];
+                r.Limit1 = float(kanalys.fieldByName(QStringLiteral("ALARM 1")).asFloat());
+                r.Limit2 = float(kanalys.fieldByName(QStringLiteral("ALARM 2")).asFloat());
+                r.Above1 = kanalys.fieldByName(QStringLiteral("SMER 1")).asBoolean();
+                r.Above2 = kanalys.fieldByName(QStringLiteral("SMER 2")).asBoolean();
+                r.Active1 = kanalys.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean() && !counter;
+                r.Active2 = kanalys.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean() && !counter;
+            }
+            c->DisplayFormat = decimalsFormat(kanalys.fieldByName(QStringLiteral("POCET DES. MIST")).asInteger());
+            c->Title()->SetCaption(kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
+            c->Title()->SetCaption2(kanalys.fieldByName(QStringLiteral("JEDNOTKA")).asString());
+        }
+        RxKXDBGrid1->UpdateLayout();
+        progress(40);
+    } else {
+        RxKXDBGrid1->setEnabled(false);
+        RxKXDBGrid1->setVisible(false);
+    }
+    SynchroTab->setEnabled(false);
+
+    const bool binary = hasRecords(du.tDataBin);
+    if (binary) {
+        BinGrid->setVisible(true);
+        BinGrid->setEnabled(true);
+        kanalys.first();
+        TKXDBGridColumns &cols = BinGrid->Columns();
+        cols.Clear();
+
+        TKXColumn *date = cols.Add();
+        date->SetFieldName(QStringLiteral("DATUM"));
+        date->Title()->SetCaption(Res("Datum"));
+        date->SetAlignment(TAlignment::taRightJustify);
+        date->DisplayFormat = QStringLiteral("ddddd");
+        TKXColumn *time = cols.Add();
+        time->SetFieldName(QStringLiteral("CAS"));
+        time->Title()->SetCaption(Res("Čas"));
+        time->SetAlignment(TAlignment::taRightJustify);
+        time->DisplayFormat = QStringLiteral("tt");
+        progress(60);
+
+        const TableDef &def = du.tDataBin->def();
+        int row = 1;
+        for (int i = 5; i < def.fields.size(); ++i) {
+            TKXColumn *c = cols.Add();
+            c->SetField(i);
+            const int n = ChannelNumberOfField(def.fields[i].name);
+            gotoChannelRow(kanalys, n, row);
+            QString openText = kanalys.fieldByName(QStringLiteral("BIN_ROZEPNUT")).asString();
+            if (openText.isEmpty())
+                openText = Res("Rozepnuto");
+            QString closedText = kanalys.fieldByName(QStringLiteral("BIN_SEPNUT")).asString();
+            if (closedText.isEmpty())
+                closedText = Res("Sepnuto");
+            c->DisplayValues = closedText + QLatin1Char(';') + openText;
+            c->Title()->SetCaption(kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
+            if (n >= 1 && n <= 16) {
+                TChannelAlarmRule &r = ChannelAlarmRules[size_t(n)];
+                r.Above1 = kanalys.fieldByName(QStringLiteral("SMER 1")).asBoolean();
+                r.Above2 = kanalys.fieldByName(QStringLiteral("SMER 2")).asBoolean();
+                r.Active1 = kanalys.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean();
+                r.Active2 = kanalys.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean();
+            }
+        }
+        // The synchronisation looks events up by their time: the on/off table is read in time order.
+        try {
+            du.tDataBin->setIndexName(QStringLiteral("DateTime"));
+        } catch (const EDatabaseError &) {
+        }
+        du.tDataBin->setFiltered(true);
+        du.tDataBin->first();
+        BinGrid->UpdateLayout();
+        SynchroTab->setEnabled(true);
+        SetBinGridHeight(height() / 3);
+    }
+    if (binary && !analog)
+        SynchroTab->setEnabled(false);   // the on/off grid fills the window
+    setFocusProxy(analog ? static_cast<QWidget *>(RxKXDBGrid1) : binary ? BinGrid : nullptr);
+    progress(80);
+
+    if (!analog && !binary)
+        throw EKxError(Res("Soubor neobsahuje žádná data!"));
+    du.SyncDataFromBin = false;
+    du.SyncBinFromData = false;
+    progress(100);
+}
+
+void TfDataTab::FormDestroy()
+{
+    // A unit type without alarms never changed the switch: the stored value stays.
+    WriteSettingBool(SectionDataTab, KeyAlarmColor, alarmsAvailable ? AlarmColoring : storedAlarmColoring);
+}
+
+void TfDataTab::SetBinGridHeight(int h)
+{
+    if (!BinGrid->isVisibleTo(this) || !RxKXDBGrid1->isVisibleTo(this))
+        return;
+    if (QLayout *l = layout())
+        l->activate();
+    const int total = RxSplitter1->height() > 0 ? RxSplitter1->height() : height();
+    h = std::clamp(h, 1, std::max(1, total - RxSplitter1->handleWidth() - 1));
+    RxSplitter1->setSizes({std::max(1, total - RxSplitter1->handleWidth() - h), h});
+}
+
+void TfDataTab::FocusGrid()
+{
+    if (RxKXDBGrid1->isVisibleTo(this) && RxKXDBGrid1->isEnabled())
+        RxKXDBGrid1->setFocus(Qt::OtherFocusReason);
+    else if (BinGrid->isVisibleTo(this) && BinGrid->isEnabled())
+        BinGrid->setFocus(Qt::OtherFocusReason);
+}
+
+void TfDataTab::contextMenuEvent(QContextMenuEvent *event)
+{
+    focusAtMenu = QApplication::focusWidget();
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+bool TfDataTab::gridFocused(QWidget *grid) const
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f == nullptr || qobject_cast<QMenu *>(f))
+        f = focusAtMenu;
+    return f == grid;
+}
+
+// -- cell colouring ------------------------------------------------------------------------------
+
+void TfDataTab::RxKXDBGrid1GetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
+                                         bool)
+{
+    const QString name = Field.FieldName();
+    if (isDateOrTime(name)) {
+        if (Field.RecordValue(QStringLiteral("VYPADEK")).toBool())
+            Background = AlarmRed;
+        return;
+    }
+    if (!AlarmColoring)
+        return;
+    const int n = ChannelNumberOfField(name);
+    if (n < 1 || n > 16 || Field.IsNull())
+        return;
+    const QColor c = AnalogAlarmColour(ChannelAlarmRules[size_t(n)], float(Field.AsFloat()));
+    if (c.isValid())
+        Background = c;
+}
+
+void TfDataTab::BinGridGetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
+                                     bool)
+{
+    const QString name = Field.FieldName();
+    if (isDateOrTime(name)) {
+        if (Field.RecordValue(QStringLiteral("VYPADEK")).toBool())
+            Background = AlarmRed;
+        return;
+    }
+    if (!AlarmColoring)
+        return;
+    const int n = ChannelNumberOfField(name);
+    if (n < 1 || n > 16 || Field.IsNull())
+        return;
+    const QColor c = BinaryAlarmColour(ChannelAlarmRules[size_t(n)], Field.AsBoolean());
+    if (c.isValid())
+        Background = c;
+}
+
+// -- commands ------------------------------------------------------------------------------------
+
+void TfDataTab::BarevalarmClick()
+{
+    if (!alarmsAvailable) {
+        Barevalarm->setChecked(false);
+        return;
+    }
+    AlarmColoring = !AlarmColoring;
+    Barevalarm->setChecked(AlarmColoring);
+    RxKXDBGrid1->Refresh();
+    BinGrid->Refresh();
+}
+
+void TfDataTab::SynchroTabClick()
+{
+    if (!DataUnit)
+        return;
+    if (SynchroTab->isChecked()) {
+        DataUnit->SyncBinFromData = gridFocused(RxKXDBGrid1);
+        DataUnit->SyncDataFromBin = gridFocused(BinGrid);
+    } else {
+        DataUnit->SyncBinFromData = false;
+        DataUnit->SyncDataFromBin = false;
+    }
+    focusAtMenu = nullptr;
+}
+
+void TfDataTab::RxKXDBGrid1Enter()
+{
+    if (!DataUnit)
+        return;
+    DataUnit->SyncBinFromData = SynchroTab->isChecked();
+    DataUnit->SyncDataFromBin = false;
+}
+
+void TfDataTab::BinGridEnter()
+{
+    if (!DataUnit)
+        return;
+    DataUnit->SyncDataFromBin = SynchroTab->isChecked();
+    DataUnit->SyncBinFromData = false;
+}
+
+void TfDataTab::Parametry1Click()
+{
+    focusAtMenu = nullptr;
+    if (!DataUnit)
+        return;
+    Table &kanalys = *DataUnit->tKanalyS;
+    if (!kanalys.isOpen())
+        kanalys.open();
+    kanalys.setOnFilterRecord([](Table &t) { return t.fieldByName(QStringLiteral("MERI SE")).asBoolean(); });
+    kanalys.setFiltered(true);
+    struct FilterOff {
+        Table &t;
+        ~FilterOff()
+        {
+            try {
+                t.setFiltered(false);
+                t.setOnFilterRecord(nullptr);
+            } catch (const std::exception &) {
+            }
+        }
+    } off{kanalys};
+    TfParamSoub dialog(this);
+    Prompts().execDialog(dialog);
+}
+
+void TfDataTab::Zmna1Click()
+{
+    focusAtMenu = nullptr;
+    if (!DataUnit)
+        return;
+    // A table that cannot be opened is an error, not an empty list.
+    Table &analog = *DataUnit->tVypadky;
+    Table &binary = *DataUnit->tVypadkyBin;
+    for (Table *t : {&analog, &binary}) {
+        if (!t->isOpen())
+            t->open();
+        t->first();
+    }
+    if (analog.isEmpty() && binary.isEmpty()) {
+        Prompts().message(PromptKind::Information, Res("Informace"), Res("Nebyly zaznamenány žádné výpadky"), PbOk,
+                          this);
+        return;
+    }
+    TfVypadky dialog(this);
+    Prompts().execDialog(dialog);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString DataTableCaption(bool fullPath)
+{
+    QString unit, file;
+    if (DataUnit) {
+        try {
+            Table &zp = *DataUnit->tZaznParS;
+            if (!zp.isOpen())
+                zp.open();
+            if (!zp.isEmpty()) {
+                zp.first();
+                unit = zp.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString();
+                file = zp.fieldByName(QStringLiteral("JMENO_SOUBORU")).asString();
+            }
+        } catch (const std::exception &) {
+        }
+    }
+    if (!fullPath)
+        file = QFileInfo(file).fileName();
+    return Res("Tabulka") + QStringLiteral(":  ") + unit + QStringLiteral("   ") + file;
+}
+
+TfDataTab *CreateDataTable(QWidget *panel)
+{
+    if (DataUnit) {
+        for (Table *t : {DataUnit->tData, DataUnit->tDataBin}) {
+            try {
+                if (!t->isOpen())
+                    t->open();
+                t->first();
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    if (fNacitani) {
+        fNacitani->Label1->setText(Res("Tabulka se připravuje ..."));
+        fNacitani->SetProgress(0);
+        fNacitani->show();
+    }
+    QCoreApplication::processEvents();
+    auto *window = new TfDataTab(panel);
+    window->setWindowTitle(DataTableCaption(true));
+    return window;
+}

@@ -1,0 +1,429 @@
+// The measured-values window: columns and captions, alarm and outage colours in the painted grids,
+// the colouring switch, on/off-only and empty files, table synchronisation, the outage list and the
+// record parameters window.
+
+#include "TablesFixture.h"
+#include "AppEnv.h"
+#include "DataFileLoader.h"
+#include "DataView.h"
+#include "ParamSoub.h"
+#include "Vypadky.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QColor Yellow(255, 255, 0), Red(255, 0, 0), Fuchsia(255, 0, 255);
+
+void key(QWidget *w, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// Saves a grab when KX234_GRAB_DIR names a folder (for looking at the window).
+void saveGrab(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KX234_GRAB_DIR");
+    if (!folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+class DataViewTest : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        FileUnitHasAlarms = true;
+        ProgramSettings().remove(QStringLiteral("DataTab"));
+        ChannelAlarmRules = {};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        TablesTest::TearDown();
+    }
+
+    // Channels 1 and 2 analog, 3 a counter with an active alarm, 5 on/off with alarm 1 at log. 0.
+    void makeFile(bool withAnalog = true, bool withBinary = true)
+    {
+        setChannels({
+            {1, 1, QStringLiteral("Teplota"), QStringLiteral("°C"), 1, true, true, 30.0, true, false, 10.0},
+            {2, 2, QStringLiteral("Tlak"), QStringLiteral("bar"), 2, true, true, 20.0, true, true, 25.0},
+            {3, 6, QStringLiteral("Impulzy"), QStringLiteral("ks"), 0, true, true, 0.0},
+            {5, 5, QStringLiteral("Dveře"), QString(), 0, true, true, 0.0, false, false, 0.0},
+        });
+        createData({1, 2, 3});
+        if (withAnalog) {
+            addData(at(0), {12.5, 3.25, 5});
+            addData(at(1), {30.0, 0, 1});        // at the limit: not coloured
+            addData(at(2), {30.1, 0, 1});        // limit 1 upwards: yellow
+            addData(at(3), {9.9, 0, 1});         // limit 2 downwards: red
+            addData(at(4), {15, 26, 1});         // channel 2 over both limits: fuchsia
+            addData(at(9), {-99999999.0, 1, 1}, true);   // missing value, first record after an outage
+        }
+        du->tData->first();
+        if (withBinary) {
+            createDataBin({5});
+            addEvent(at(0), {true});
+            addEvent(at(2), {false});            // open contact: alarm 1 at log. 0
+            addEvent(at(5), {true}, false, 0);   // recording stopped (hidden by the event filter)
+            addEvent(at(9), {true}, true);       // first event after the outage
+            du->tDataBin->first();
+        }
+    }
+
+    TfDataTab &open()
+    {
+        panel = std::make_unique<QWidget>();
+        panel->resize(900, 520);
+        panel->show();
+        window.reset(new TfDataTab(panel.get()));
+        window->show();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+
+    std::unique_ptr<QWidget> panel;
+    std::unique_ptr<TfDataTab> window;
+};
+
+TEST_F(DataViewTest, AnalogColumnsTakeCaptionsUnitsAndDecimalsFromTheChannels)
+{
+    makeFile();
+    TfDataTab &w = open();
+    TRxKXDBGrid &g = *w.RxKXDBGrid1;
+    ASSERT_TRUE(g.isVisible());
+    ASSERT_EQ(g.Columns().Count(), 5);
+    EXPECT_EQ(g.Columns()[0]->Title()->Caption(), QString());
+    EXPECT_EQ(g.Columns()[0]->Title()->Caption2(), QStringLiteral("Datum"));
+    EXPECT_EQ(g.Columns()[1]->Title()->Caption2(), QStringLiteral("Čas"));
+    EXPECT_EQ(g.Columns()[0]->Alignment(), TAlignment::taRightJustify);
+    EXPECT_EQ(g.Columns()[2]->Title()->Caption(), QStringLiteral("Teplota"));
+    EXPECT_EQ(g.Columns()[2]->Title()->Caption2(), QStringLiteral("°C"));
+    EXPECT_EQ(g.Columns()[3]->Title()->Caption(), QStringLiteral("Tlak"));
+    EXPECT_EQ(g.Columns()[3]->Title()->Caption2(), QStringLiteral("bar"));
+
+    EXPECT_EQ(g.CellText(0, 2), QStringLiteral("12,5"));
+    EXPECT_EQ(g.CellText(0, 3), QStringLiteral("3,25"));
+    EXPECT_EQ(g.CellText(0, 4), QStringLiteral("5"));
+    EXPECT_EQ(g.CellText(5, 2), QStringLiteral("       ---  "));
+    const QLocale cz;
+    EXPECT_EQ(g.CellText(0, 0), cz.toString(QDate(2024, 3, 12), KXShortDateFormat()));
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("10:00:00"));
+    // Date and time columns: the sample texts plus 8 pixels.
+    EXPECT_EQ(g.Columns()[1]->Width(), QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("11:55:55")) + 8);
+
+    EXPECT_EQ(g.TitleRowCount(), 2);
+    EXPECT_EQ(w.BinGrid->TitleRowCount(), 1);
+    EXPECT_TRUE(w.Barevalarm->isEnabled());
+    EXPECT_TRUE(w.Barevalarm->isChecked());
+    EXPECT_TRUE(w.SynchroTab->isEnabled());
+    EXPECT_FALSE(w.SynchroTab->isChecked());
+    EXPECT_FALSE(w.Export1->isEnabled());
+    EXPECT_FALSE(w.Statistickdaje1->isEnabled());
+    EXPECT_EQ(fDataTab, &w);
+}
+
+TEST_F(DataViewTest, AlarmColourRules)
+{
+    TChannelAlarmRule up30down10{30.0f, 10.0f, true, false, true, true};
+    TChannelAlarmRule up20up25{20.0f, 25.0f, true, true, true, true};
+    TChannelAlarmRule inactive{30.0f, 10.0f, true, false, false, false};
+    struct Case { const TChannelAlarmRule *rule; float x; QColor colour; };
+    const Case cases[] = {
+        {&up30down10, 30.0f, QColor()},
+        {&up30down10, 30.1f, Yellow},
+        {&up30down10, 9.9f, Red},
+        {&up30down10, 10.0f, QColor()},
+        {&up20up25, 26.0f, Fuchsia},
+        {&up20up25, 25.0f, Yellow},
+        {&up30down10, -99999999.0f, QColor()},
+        {&up30down10, -99999998.0f, QColor()},
+        {&up30down10, std::numeric_limits<float>::quiet_NaN(), QColor()},
+        {&inactive, 99.0f, QColor()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AnalogAlarmColour(*c.rule, c.x), c.colour) << c.x;
+
+    // On/off: Above set means the alarm is active with the contact open (log. 0).
+    TChannelAlarmRule atOpen{0, 0, true, false, true, true};
+    EXPECT_EQ(BinaryAlarmColour(atOpen, false), Yellow);
+    EXPECT_EQ(BinaryAlarmColour(atOpen, true), Red);
+    TChannelAlarmRule onlyFirst{0, 0, true, false, true, false};
+    EXPECT_EQ(BinaryAlarmColour(onlyFirst, true), QColor());
+    EXPECT_EQ(ChannelNumberOfField(QStringLiteral("CHANN12")), 12);
+    EXPECT_EQ(ChannelNumberOfField(QStringLiteral("CHANN3")), 3);
+    EXPECT_EQ(ChannelNumberOfField(QStringLiteral("DATUM")), 0);
+}
+
+TEST_F(DataViewTest, PaintedGridsShowAlarmAndOutageColoursInTheRightCells)
+{
+    makeFile();
+    TfDataTab &w = open();
+    saveGrab(&w, QStringLiteral("dataview_colours"));
+    TRxKXDBGrid &g = *w.RxKXDBGrid1;
+    const QImage img = g.viewport()->grab().toImage();
+    const QColor plain = g.Color();
+    auto bg = [&](int row, int col) { return cellBackground(img, g.CellRect(row, col)); };
+    EXPECT_EQ(bg(0, 2), plain);
+    EXPECT_EQ(bg(1, 2), plain);           // 30.0 is not above 30.0
+    EXPECT_EQ(bg(2, 2), Yellow);
+    EXPECT_EQ(bg(3, 2), Red);
+    EXPECT_EQ(bg(4, 3), Fuchsia);
+    EXPECT_EQ(bg(4, 4), plain);           // the counter channel is never coloured
+    EXPECT_EQ(bg(5, 2), plain);           // missing value
+    EXPECT_EQ(bg(5, 0), Red);             // date and time after an outage
+    EXPECT_EQ(bg(5, 1), Red);
+    EXPECT_EQ(bg(4, 0), plain);
+
+    TRxKXDBGrid &b = *w.BinGrid;
+    ASSERT_TRUE(b.isVisible());
+    EXPECT_EQ(b.model()->rowCount(), 3);   // the stop event is filtered out
+    const QImage bimg = b.viewport()->grab().toImage();
+    auto bbg = [&](int row, int col) { return cellBackground(bimg, b.CellRect(row, col)); };
+    EXPECT_EQ(b.CellText(0, 2), QStringLiteral("Sepnuto"));
+    EXPECT_EQ(b.CellText(1, 2), QStringLiteral("Rozepnuto"));
+    EXPECT_EQ(bbg(0, 2), plain);
+    EXPECT_EQ(bbg(1, 2), Yellow);
+    EXPECT_EQ(bbg(2, 0), Red);
+    EXPECT_EQ(bbg(2, 1), Red);
+    EXPECT_EQ(bbg(1, 0), plain);
+
+    // Colouring off: only the outage marks stay.
+    w.Barevalarm->trigger();
+    EXPECT_FALSE(w.AlarmColoring);
+    const QImage off = g.viewport()->grab().toImage();
+    EXPECT_EQ(cellBackground(off, g.CellRect(2, 2)), plain);
+    EXPECT_EQ(cellBackground(off, g.CellRect(5, 0)), Red);
+}
+
+TEST_F(DataViewTest, ColouringSwitchIsStoredWhenTheWindowCloses)
+{
+    makeFile();
+    open().Barevalarm->trigger();
+    window.reset();
+    EXPECT_FALSE(ReadSettingBool(QStringLiteral("DataTab"), QStringLiteral("AlarmColor"), true));
+    TfDataTab &w = open();
+    EXPECT_FALSE(w.AlarmColoring);
+    EXPECT_FALSE(w.Barevalarm->isChecked());
+}
+
+TEST_F(DataViewTest, UnitWithoutAlarmsGreysTheSwitchAndKeepsTheStoredSetting)
+{
+    makeFile();
+    FileUnitHasAlarms = false;
+    WriteSettingBool(QStringLiteral("DataTab"), QStringLiteral("AlarmColor"), true);
+    TfDataTab &w = open();
+    EXPECT_FALSE(w.Barevalarm->isEnabled());
+    EXPECT_FALSE(w.Barevalarm->isChecked());
+    EXPECT_FALSE(w.AlarmColoring);
+    const QImage img = w.RxKXDBGrid1->viewport()->grab().toImage();
+    EXPECT_EQ(cellBackground(img, w.RxKXDBGrid1->CellRect(2, 2)), w.RxKXDBGrid1->Color());
+    EXPECT_EQ(cellBackground(img, w.RxKXDBGrid1->CellRect(5, 0)), Red);
+    window.reset();
+    EXPECT_TRUE(ReadSettingBool(QStringLiteral("DataTab"), QStringLiteral("AlarmColor"), false));
+}
+
+TEST_F(DataViewTest, OnOffDataOnlyFillsTheWindowWithTheOnOffGrid)
+{
+    makeFile(false, true);
+    TfDataTab &w = open();
+    EXPECT_FALSE(w.RxKXDBGrid1->isVisible());
+    EXPECT_TRUE(w.BinGrid->isVisible());
+    EXPECT_FALSE(w.SynchroTab->isEnabled());
+    EXPECT_GE(w.BinGrid->height(), w.height() - 4);
+    EXPECT_TRUE(prompter().shown.isEmpty());
+}
+
+TEST_F(DataViewTest, BothGridsSplitTheWindowWithTheOnOffGridAThirdHigh)
+{
+    makeFile();
+    TfDataTab &w = open();
+    EXPECT_NEAR(w.BinGrid->height(), w.height() / 3, 3);
+    EXPECT_LT(w.BinGrid->geometry().top(), w.height());
+    EXPECT_GT(w.BinGrid->geometry().top(), w.RxKXDBGrid1->geometry().top());
+}
+
+TEST_F(DataViewTest, FileWithoutDataShowsTheErrorAndKeepsAnEmptyWindow)
+{
+    makeFile(false, false);
+    TfDataTab &w = open();
+    ASSERT_EQ(prompter().shown.size(), 1);
+    EXPECT_EQ(prompter().shown[0].kind, PromptKind::Error);
+    EXPECT_EQ(prompter().shown[0].text, QStringLiteral("Soubor neobsahuje žádná data!"));
+    EXPECT_FALSE(w.RxKXDBGrid1->isVisible());
+    EXPECT_FALSE(w.BinGrid->isVisible());
+}
+
+TEST_F(DataViewTest, SynchronisationFollowsTheFocusedGrid)
+{
+    makeFile();
+    TfDataTab &w = open();
+    panel->activateWindow();
+    w.BinGrid->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.BinGrid->hasFocus());
+    w.SynchroTab->trigger();
+    EXPECT_TRUE(w.SynchroTab->isChecked());
+    EXPECT_TRUE(du->SyncDataFromBin);
+    EXPECT_FALSE(du->SyncBinFromData);
+
+    // Scrolling the on/off grid moves the analog grid to its last record not after the event.
+    key(w.BinGrid, Qt::Key_Down);            // event at 10:02
+    EXPECT_EQ(du->tData->fieldByName(QStringLiteral("DATUM")).asDateTime(), at(2));
+    EXPECT_EQ(w.RxKXDBGrid1->WindowTop() + w.RxKXDBGrid1->ActiveRecord(), 2);
+    key(w.BinGrid, Qt::Key_Down);            // event at 10:09
+    EXPECT_EQ(du->tData->recNo(), 6);
+
+    // Clicking into the analog grid turns the direction round.
+    w.RxKXDBGrid1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(du->SyncBinFromData);
+    EXPECT_FALSE(du->SyncDataFromBin);
+    du->tData->first();
+    key(w.RxKXDBGrid1, Qt::Key_Down);        // 10:01: the event of 10:00
+    key(w.RxKXDBGrid1, Qt::Key_Down);        // 10:02: the event of 10:02
+    EXPECT_EQ(du->tDataBin->fieldByName(QStringLiteral("DATUM")).asDateTime(), at(2));
+    EXPECT_EQ(w.BinGrid->ActiveRecord(), 1);
+
+    w.SynchroTab->trigger();
+    EXPECT_FALSE(du->SyncBinFromData);
+    EXPECT_FALSE(du->SyncDataFromBin);
+    w.BinGrid->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(du->SyncDataFromBin);
+    EXPECT_TRUE(prompter().shown.isEmpty()) << prompter().lastText().toStdString();
+}
+
+TEST_F(DataViewTest, OutageListOrItsMessage)
+{
+    makeFile();
+    createOutageTables();
+    TfDataTab &w = open();
+
+    w.Zmna1->trigger();
+    ASSERT_EQ(prompter().shown.size(), 1);
+    EXPECT_EQ(prompter().shown[0].kind, PromptKind::Information);
+    EXPECT_EQ(prompter().shown[0].caption, QStringLiteral("Informace"));
+    EXPECT_EQ(prompter().shown[0].text, QStringLiteral("Nebyly zaznamenány žádné výpadky"));
+    EXPECT_TRUE(prompter().dialogsShown.isEmpty());
+
+    // Outages of the on/off record only: the list opens on its page, the analog page hidden.
+    addOutage(*du->tVypadkyBin, at(5), at(9));
+    bool checked = false;
+    prompter().addDialog([&](QDialog &d) {
+        auto &v = static_cast<TfVypadky &>(d);
+        EXPECT_FALSE(v.PageControl1->isTabVisible(0));
+        EXPECT_TRUE(v.PageControl1->isTabVisible(1));
+        EXPECT_EQ(v.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(v.GridBinary->TitleRowCount(), 0);
+        EXPECT_EQ(v.GridBinary->CellText(0, 1), QStringLiteral("10:05:00"));
+        EXPECT_EQ(v.GridBinary->CellText(0, 3), QStringLiteral("10:09:00"));
+        checked = true;
+        return int(QDialog::Accepted);
+    });
+    w.Zmna1->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(prompter().dialogsShown, QStringList{QStringLiteral("fVypadky")});
+    EXPECT_EQ(prompter().shown.size(), 1);
+}
+
+TEST_F(DataViewTest, OutageTablesThatCannotBeOpenedGiveAnErrorNotTheEmptyMessage)
+{
+    makeFile();
+    createOutageTables();
+    TfDataTab &w = open();
+    du->tVypadkyBin->deleteTable();
+    w.Zmna1->trigger();
+    ASSERT_EQ(prompter().shown.size(), 1);
+    EXPECT_EQ(prompter().shown[0].kind, PromptKind::Error);
+    EXPECT_NE(prompter().shown[0].text, QStringLiteral("Nebyly zaznamenány žádné výpadky"));
+}
+
+TEST_F(DataViewTest, RecordParametersShowTheMeasuredChannels)
+{
+    makeFile();
+    setRecordingParams(QStringLiteral("KOTELNA"), QStringLiteral("/data/KOTELNA/2024.kxr"), 1234, 1.0);
+    TfDataTab &w = open();
+    bool checked = false;
+    prompter().addDialog([&](QDialog &d) {
+        auto &p = static_cast<TfParamSoub &>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Parametry záznamu"));
+        EXPECT_EQ(p.DBEdit1->text(), QStringLiteral("/data/KOTELNA/2024.kxr"));
+        EXPECT_EQ(p.DBEdit2->text(), QStringLiteral("KOTELNA"));
+        EXPECT_EQ(p.DBEdit3->text(), QStringLiteral("00001234"));
+        EXPECT_EQ(p.DBEdit4->text(), QStringLiteral("24:00:00"));
+        EXPECT_EQ(du->tKanalyS->recordCount(), 4);      // the measured channels only
+        // Channel 1: analog with alarm rows.
+        EXPECT_EQ(p.DBEdit5->text(), QStringLiteral("1"));
+        EXPECT_TRUE(p.PanelAnalog->isVisible());
+        EXPECT_FALSE(p.PanelBinary->isVisible());
+        EXPECT_TRUE(p.EditAlarm1->isVisible());
+        EXPECT_EQ(p.EditAlarm1->text(), QStringLiteral("30"));
+        EXPECT_TRUE(p.Smer1Up->isChecked());
+        EXPECT_TRUE(p.Smer2Down->isChecked());
+        EXPECT_FALSE(p.LabelFiltr->isVisible());
+        // Channel 3: a counter shows its two flags instead of the alarm rows.
+        p.NavNext->click();
+        p.NavNext->click();
+        EXPECT_EQ(p.DBEdit5->text(), QStringLiteral("3"));
+        EXPECT_TRUE(p.LabelFiltr->isVisible());
+        EXPECT_TRUE(p.CheckDiference->isVisible());
+        EXPECT_FALSE(p.EditAlarm1->isVisible());
+        // Channel 5: on/off, alarm 2 inactive.
+        p.NavNext->click();
+        EXPECT_EQ(p.DBEdit5->text(), QStringLiteral("5"));
+        EXPECT_TRUE(p.PanelBinary->isVisible());
+        EXPECT_FALSE(p.PanelAnalog->isVisible());
+        EXPECT_TRUE(p.GroupBin1->isVisible());
+        EXPECT_TRUE(p.Bin1Open->isChecked());
+        EXPECT_FALSE(p.GroupBin2->isVisible());
+        EXPECT_TRUE(p.LabelInactive2->isVisible());
+        checked = true;
+        p.Button1->click();
+        return p.result();
+    });
+    w.Parametry1->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(du->tKanalyS->filtered());
+    EXPECT_EQ(du->tKanalyS->recordCount(), 16);
+}
+
+TEST_F(DataViewTest, RecordingPeriodTexts)
+{
+    EXPECT_EQ(FormatRecordingPeriod(1.0), QStringLiteral("24:00:00"));
+    EXPECT_EQ(FormatRecordingPeriod(EncodeDateTime(1899, 12, 30, 0, 10, 0)), QStringLiteral("00:10:00"));
+    EXPECT_EQ(FormatRecordingPeriod(EncodeDateTime(1899, 12, 30, 12, 0, 5)), QStringLiteral("12:00:05"));
+    EXPECT_EQ(FormatRecordingPeriod(0.0), QStringLiteral("00:00:00"));
+}
+
+TEST_F(DataViewTest, CaptionAndCreationForTheTableCommand)
+{
+    makeFile();
+    setRecordingParams(QStringLiteral("KOTELNA"), QStringLiteral("/data/KOTELNA/2024.kxr"), 1, 0.01);
+    EXPECT_EQ(DataTableCaption(false), QStringLiteral("Tabulka:  KOTELNA   2024.kxr"));
+    du->tData->close();
+    panel = std::make_unique<QWidget>();
+    panel->resize(600, 400);
+    window.reset(CreateDataTable(panel.get()));
+    EXPECT_TRUE(du->tData->isOpen());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tabulka:  KOTELNA   /data/KOTELNA/2024.kxr"));
+    EXPECT_EQ(window->RxKXDBGrid1->Columns().Count(), 5);
+}
+
+} // namespace
