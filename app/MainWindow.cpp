@@ -6,11 +6,13 @@
 #include "AccessCheck.h"
 #include "AppEnv.h"
 #include "AutoReadSchedule.h"
+#include "DataView.h"
 #include "Errors.h"
 #include "HistoryList.h"
 #include "LanguageMenu.h"
 #include "Options.h"
 #include "MainControls.h"
+#include "Nacitani.h"
 #include "Prompts.h"
 #include "ToolbarIcons.h"
 #include "UnitList.h"
@@ -56,7 +58,7 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
-    static const std::set<Command> implemented = {Command::Exit, Command::Help, Command::Options,
+    static const std::set<Command> implemented = {Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::Language, Command::About, Command::ModemHangUp};
     return implemented;
@@ -603,6 +605,9 @@ void TfHlavniFormular::runCommand(Command cmd)
     case Command::CommSettings:
         Konfiguraceprogramu1Click();
         break;
+    case Command::Table:
+        Tabulka1Click();
+        break;
     default:
         break;
     }
@@ -613,6 +618,18 @@ void TfHlavniFormular::Konec1Click()
     delete fGraphWindow;
     delete fDataTab;
     close();
+}
+
+// Shows the table window of the opened file, creating it when there is none.
+void TfHlavniFormular::Tabulka1Click()
+{
+    if (!fDataTab)
+        fDataTab = CreateDataTable(Panel1);
+    dockWindow(fDataTab, false);
+    if (fNacitani)
+        fNacitani->hide();
+    if (auto *table = qobject_cast<TfDataTab *>(fDataTab.data()))
+        table->FocusGrid();
 }
 
 void TfHlavniFormular::Help1Click()

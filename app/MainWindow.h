@@ -136,6 +136,7 @@ private:
     void runCommand(Command cmd);
     void Konec1Click();
     void Help1Click();
+    void Tabulka1Click();
 
     struct MainControl {
         QAction *action = nullptr;
