@@ -1,0 +1,537 @@
+// Memory download: the unit's recorded data into a new measured-data file, through three part
+// files (header, analog pages, event pages) joined at the end.
+
+#include "Komunikace.h"
+
+#include "AccessCheck.h"
+#include "AppEnv.h"
+#include "Clock.h"
+#include "Cp1250.h"
+#include "Errors.h"
+#include "MeasuredDataFile.h"
+#include "Prompts.h"
+#include "UnitConfigMemory.h"
+#include "UnitFolderName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint8_t EndMarker = Cmd::Ack;   // "no more pages"
+constexpr int PageBytes = KxrPageSize;
+constexpr int CyclicStartTries = 6;
+
+const QString DataExtension = QStringLiteral(".kxr");
+
+QString writeErrorText()
+{
+    return Res("Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!");
+}
+
+// A part file: the old one removed (a link included, never followed), a new one created
+// exclusively, readable and writable by the user only.
+class PartFile {
+public:
+    explicit PartFile(QString path) : filePath(std::move(path)) {}
+
+    void create()
+    {
+        file.close();
+        const QByteArray native = QFile::encodeName(filePath);
+        if (::unlink(native.constData()) != 0 && errno != ENOENT)
+            fail();
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            fail();
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            fail();
+        }
+    }
+    void write(const char *data, qint64 size)
+    {
+        if (file.write(data, size) != size)
+            fail();
+    }
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+    void close()
+    {
+        if (!file.isOpen())
+            return;
+        const bool ok = file.flush();
+        file.close();
+        if (!ok)
+            fail();
+    }
+    // Closing on the way out of an error: errors ignored.
+    void abandon() { file.close(); }
+    const QString &path() const { return filePath; }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw EKxError(writeErrorText() + QStringLiteral("\n") + QDir::toNativeSeparators(filePath));
+    }
+
+    QString filePath;
+    QFile file;
+};
+
+// The whole contents of a part file; false when it cannot be read (or is a link).
+bool readPart(const QString &path, QByteArray &out)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    out = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// The extension as the file-name routines see it: from the last point of the name part on.
+QString extensionOf(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString withExtension(const QString &path, const QString &extension)
+{
+    const QString ext = extensionOf(path);
+    return path.left(path.size() - ext.size()) + extension;
+}
+
+uint8_t alarmMode(bool active, bool upward)
+{
+    return !active ? 2 : upward ? 1 : 0;
+}
+
+// Extended-precision (64-bit mantissa, round to nearest even) product of x and m * 2^-shift,
+// truncated towards zero; x >= 0.
+int64_t extendedTruncProduct(uint32_t x, uint64_t mantissa, int shift)
+{
+    using u128 = unsigned __int128;
+    u128 p = u128(x) * mantissa;
+    if (p == 0)
+        return 0;
+    int bits = 0;
+    for (u128 t = p; t; t >>= 1)
+        ++bits;
+    int extra = 0;
+    if (bits > 64) {
+        extra = bits - 64;
+        const u128 rest = p & ((u128(1) << extra) - 1);
+        const u128 half = u128(1) << (extra - 1);
+        p >>= extra;
+        if (rest > half || (rest == half && (p & 1)))
+            ++p;
+        if (p >> 64) {       // rounding carried into a new bit
+            p >>= 1;
+            ++extra;
+        }
+    }
+    const int scale = shift - extra;   // value = p * 2^-scale
+    return scale > 0 ? int64_t(p >> scale) : int64_t(p << -scale);
+}
+
+// Round as the unit's program did: to nearest, halves to even.
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- small parts
+
+int TfKomunikace::ExpectedPages(int x, int capacityKb)
+{
+    if (x <= 0)
+        return 0;
+    // 4.95 and 20.30999 as extended-precision constants: mantissa * 2^-61 and mantissa * 2^-59.
+    const int64_t pages = capacityKb == 128 ? extendedTruncProduct(uint32_t(x), 11413922895607785062ull, 61) - 6
+                                            : extendedTruncProduct(uint32_t(x), 11707912114675008007ull, 59) - 21;
+    return pages < 0 ? 0 : int(pages);
+}
+
+QString TfKomunikace::DownloadPartFolder() const
+{
+    QString folder = PartFileFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+                 + VendorFolderName + QLatin1Char('/') + AppFolderName;
+    folder = QDir::cleanPath(folder);
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return folder + QLatin1Char('/');
+}
+
+// ---------------------------------------------------------------- the download
+
+int TfKomunikace::DownloadData(QString &fileName, bool automatic)
+{
+    const DownloadAutoReadFlags autoRead = AutoReadFlags ? AutoReadFlags() : DownloadAutoReadFlags();
+    const QString partFolder = DownloadPartFolder();
+    PartFile sysPart(partFolder + QStringLiteral("syspart.bin"));
+    PartFile anaPart(partFolder + QStringLiteral("anapart.bin"));
+    PartFile binPart(partFolder + QStringLiteral("binpart.bin"));
+    bool logOpen = false;
+
+    auto log = [this](const QStringList &lines) {
+        if (CommLogEnabled)
+            WriteLogEntry(QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+    };
+    auto finish = [&] {
+        BitBtn1->hide();
+        sysPart.abandon();
+        anaPart.abandon();
+        binPart.abandon();
+        try {
+            const uint32_t start = CurrentClock().tickMs();
+            while (TicksSince(start) < 300)
+                pumpEvents(300 - TicksSince(start));
+        } catch (...) {
+        }
+        if (logOpen)
+            CloseDownloadLog();
+    };
+
+    int result = -1;
+    try {
+        // ---- start
+        Busy = true;
+        BitBtn1->setVisible(!automatic);
+        StopRequested = false;
+        auto checkStop = [this] {
+            if (StopRequested)
+                throw EUserInterrupt();
+        };
+
+        MemoryFill = ReadMemoryFill();
+        FirmwareVersion = ReadFirmwareVersion();
+
+        ReplyRecords probe;
+        TransmitAnalogPage(false, probe);
+        for (int again = 0; again < 2 && probe[0].type == EndMarker; ++again) {
+            ReadVersionReply();
+            TransmitAnalogPage(false, probe);
+        }
+        if (probe[0].type == EndMarker) {
+            ReadAdcTypes(AdcType.data());
+            const bool binary = std::any_of(AdcType.begin(), AdcType.end(), [](uint8_t t) { return t == 5; });
+            if (!binary && MemoryFill == 0) {
+                if (!automatic)
+                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk, this);
+                finish();
+                return 1;
+            }
+        }
+
+        checkStop();
+        ReadRecordParams();
+        ReadChannelConfig(false);
+        checkStop();
+        ReadAlarmConfig(false);
+        checkStop();
+
+        int analogCount = 0, binaryCount = 0, counterCount = 0;
+        for (uint8_t t : AdcType) {
+            if ((t >= 1 && t <= 4) || (t >= 6 && t <= 8))
+                ++analogCount;
+            if (t == 5)
+                ++binaryCount;
+            if (t == 6)
+                ++counterCount;
+        }
+        std::array<float, 16> multipliers{};
+        std::array<uint8_t, 16> counterFlags{};
+        if (counterCount > 0) {
+            ReadChannelBlockFloats(0, multipliers);
+            for (int n = 1; n <= 16; ++n) {
+                if (AdcType[size_t(n - 1)] != 6)
+                    continue;
+                const int address = UnitConfigMemory::ChannelBlock(n);
+                uint8_t bytes[8];
+                ReadEeprom(uint8_t(address >> 8), uint8_t(address & 0xFF), bytes);
+                counterFlags[size_t(n - 1)] = bytes[0];
+            }
+        }
+
+        // ---- file name
+        Label1->setText(Res("Probíhá čtení dat z ústředny."));
+        QString folder = DataFolder;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        folder += UnitFolderName(UnitName, SerialNumber) + QLatin1Char('/');
+        ForceFolder(folder);
+        const QString proposed = MakeUniqueDataFileName(folder);
+
+        QString target;
+        for (;;) {
+            QString chosen = proposed;
+            if (!automatic) {
+                SaveDialog1->setDirectory(folder);
+                SaveDialog1->setNameFilter(Res("Data z měřicí ústředny") + QStringLiteral(" (*.kxr)"));
+                SaveDialog1->setDefaultSuffix(QStringLiteral("kxr"));
+                SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);   // asked below
+                SaveDialog1->selectFile(QFileInfo(proposed).fileName());
+                if (Prompts().execDialog(*SaveDialog1) != QDialog::Accepted) {
+                    finish();
+                    return -1;
+                }
+                chosen = SaveDialog1->selectedFiles().value(0);
+                if (chosen.isEmpty()) {
+                    finish();
+                    return -1;
+                }
+            }
+            const QString ext = extensionOf(chosen);
+            if (ext.isEmpty()) {
+                chosen += DataExtension;
+            } else if (ext != DataExtension) {
+                const int answer = Prompts().message(
+                    PromptKind::Confirmation, Res("Potvrzení"),
+                    Res("Přípona souboru s naměřenými daty má být") + QStringLiteral("\r\n")
+                        + Res("přejete si doplnit správnou příponu?"),
+                    PbYes | PbNo, this);
+                if (answer == PbYes)
+                    chosen = withExtension(chosen, DataExtension);
+            }
+            chosen = QFileInfo(chosen).absoluteFilePath();
+            // Never over an existing file without asking (also when the extension changed the name).
+            if (!automatic && QFileInfo::exists(chosen)) {
+                const int answer = Prompts().message(
+                    PromptKind::Confirmation, Res("Potvrzení"),
+                    Res("Soubor") + QLatin1Char(' ') + QDir::toNativeSeparators(chosen) + QLatin1Char(' ')
+                        + Res("již existuje.") + QStringLiteral("\r\n") + Res("Chcete ho přepsat?"),
+                    PbYes | PbNo, this);
+                if (answer != PbYes)
+                    continue;
+            }
+            target = chosen;
+            break;
+        }
+        if (automatic && QFileInfo::exists(target))
+            throw EKxError(writeErrorText() + QStringLiteral("\n") + QDir::toNativeSeparators(target));
+        fileName = target;
+
+        // ---- erase afterwards?
+        bool erase = false;
+        if (automatic) {
+            erase = autoRead.Clear;
+        } else if (CheckAccess(AccessRight::EraseMemory, true)) {
+            erase = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
+                                      Res("Chcete po přenesení dat vymazat paměť ústředny?"), PbYes | PbNo, this)
+                    == PbYes;
+        }
+
+        if (CommLogEnabled)
+            logOpen = OpenDownloadLog(withExtension(target, QStringLiteral(".log")));
+
+        // ---- header
+        KxrHeader header;
+        header.serialNumber = uint32_t(SerialNumber);
+        header.unitType = uint8_t(UnitType);
+        for (int i = 0; i < 3; ++i)
+            header.period[i] = RecordPeriod[size_t(i)];
+        header.unitName = UnicodeToCp1250(UnitName);
+        header.firmware = uint8_t(FirmwareVersion);
+        for (size_t i = 0; i < 16; ++i) {
+            KxrChannel &c = header.channels[i];
+            c.adcType = AdcType[i];
+            c.exponent = Exponents[i];
+            c.decimals = RawDecimals[i];
+            c.name = UnicodeToCp1250(ChannelNames[i]);
+            c.unit = UnicodeToCp1250(ChannelUnits[i]);
+            if (c.isCounter()) {
+                c.multiplier = multipliers[i];
+                c.counterFlags = counterFlags[i];
+            }
+            c.alarmMode[0] = alarmMode(AlarmActive1[i], AlarmUpward1[i]);
+            c.alarmMode[1] = alarmMode(AlarmActive2[i], AlarmUpward2[i]);
+            c.alarmLimit[0] = AlarmLimit1[i];
+            c.alarmLimit[1] = AlarmLimit2[i];
+            c.onText = UnicodeToCp1250(OnTexts[i]);
+            c.offText = UnicodeToCp1250(OffTexts[i]);
+        }
+        sysPart.create();
+        sysPart.write(EncodeKxrHeader(header));
+        sysPart.close();
+
+        // ---- transfers
+        bool gotData = false;
+        auto progress = [this](int stored, int expected) {
+            SetProgress(expected <= 0 ? 0 : std::min(100, roundHalfEven(stored * 100.0 / expected)));
+        };
+        auto writePage = [](PartFile &part, const ReplyRecords &reply) {
+            for (int r = 0; r < 8; ++r)
+                part.write(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
+        };
+        auto fills = [this](int &fill, int &eventFill) {
+            fill = ReadMemoryFill();
+            eventFill = Reply[0].data[1];
+            if (eventFill > 100)
+                eventFill = 50;
+        };
+
+        if (analogCount > 0) {
+            for (int attempts = 0;;) {
+                anaPart.create();
+                int stored = 0;
+                int fill = 0, eventFill = 0;
+                fills(fill, eventFill);
+                int e = binaryCount > 0 ? eventFill : 0;
+                if (FirmwareVersion < KxrNewFirmware)
+                    e = 0;
+                const int expected = ExpectedPages(fill - e, MemoryCapacity);
+                log({QStringLiteral("Analog pages expected: %1").arg(expected)});
+                std::array<uint8_t, 32> previous{};
+
+                if (CyclicMode && fill > 98) {
+                    for (int t = 0; t < CyclicStartTries; ++t) {
+                        ReadVersionReply();
+                        ReplyRecords first, second;
+                        try {
+                            TransmitAnalogPage(true, first);
+                            if (first[0].type == EndMarker)
+                                continue;
+                            TransmitAnalogPage(true, second);
+                        } catch (const ECommError &) {
+                            continue;
+                        }
+                        if (second[0].type == Cmd::TransmitAnalogPage || second[0].type == Cmd::RepeatAnalogPage) {
+                            writePage(anaPart, first);
+                            writePage(anaPart, second);
+                            gotData = true;
+                            break;
+                        }
+                    }
+                } else {
+                    ReadVersionReply();
+                }
+
+                ReplyRecords page;
+                for (;;) {
+                    progress(stored, expected);
+                    TransmitAnalogPage(false, page);
+                    const uint8_t type = page[0].type;
+                    if (type != Cmd::TransmitAnalogPage && type != Cmd::RepeatAnalogPage)
+                        break;   // the end marker (or a reply that holds no page)
+                    if (std::memcmp(page[0].data.data(), previous.data(), 7) != 0) {
+                        writePage(anaPart, page);
+                        ++stored;
+                    }
+                    std::copy_n(page[0].data.begin(), 32, previous.begin());
+                    gotData = true;
+                    checkStop();
+                }
+                anaPart.close();
+                ++attempts;
+                log({QStringLiteral("Analog pages transferred: %1").arg(stored),
+                     QStringLiteral("Attempt No.: %1").arg(attempts)});
+                if (stored < expected && attempts == 1)
+                    continue;
+                break;
+            }
+        }
+
+        if (binaryCount > 0) {
+            for (int attempts = 0;;) {
+                binPart.create();
+                int stored = 0;
+                int fill = 0, eventFill = 0;
+                fills(fill, eventFill);
+                const int expected = ExpectedPages(eventFill, MemoryCapacity);
+                log({QStringLiteral("Binary pages expected: %1").arg(expected)});
+                Label1->setText(Res("Probíhá čtení binárních dat z ústředny."));
+                PrepareBinaryRead();
+                ReplyRecords page;
+                for (;;) {
+                    progress(stored, expected);
+                    TransmitBinaryPage(page);
+                    const uint8_t type = page[0].type;
+                    if (type != Cmd::TransmitBinaryPage && type != Cmd::RepeatBinaryPage)
+                        break;
+                    writePage(binPart, page);
+                    ++stored;
+                    gotData = true;
+                    checkStop();
+                }
+                binPart.close();
+                ++attempts;
+                log({QStringLiteral("Binary pages transferred: %1").arg(stored),
+                     QStringLiteral("Attempt No.: %1").arg(attempts)});
+                if (stored < expected && attempts == 1)
+                    continue;
+                break;
+            }
+        }
+        SetProgress(100);
+
+        // ---- join: a temporary file renamed into place, so a failure leaves no partial file and
+        // keeps a file that was there before.
+        bool written = false;
+        {
+            QSaveFile out(target);
+            bool ok = out.open(QIODevice::WriteOnly);
+            QByteArray part;
+            ok = ok && readPart(sysPart.path(), part) && out.write(part) == part.size();
+            if (ok && analogCount > 0)
+                ok = readPart(anaPart.path(), part) && out.write(part) == part.size();
+            if (ok && binaryCount > 0)
+                ok = readPart(binPart.path(), part) && out.write(part) == part.size();
+            if (ok)
+                ok = out.commit();
+            else
+                out.cancelWriting();
+            written = ok;
+        }
+        if (!written) {
+            gotData = false;
+            if (!automatic)
+                Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, this);
+        }
+
+        // ---- afterwards
+        if (gotData && written && erase) {
+            if (automatic && autoRead.Clear && autoRead.TimeSync) {
+                int y, mo, d, h, mi, s, ms;
+                DecodeDateTime(CurrentClock().now(), y, mo, d, h, mi, s, ms);
+                const uint8_t clock[6] = {ByteToBcd(uint8_t(s)), ByteToBcd(uint8_t(mi)), ByteToBcd(uint8_t(h)),
+                                          ByteToBcd(uint8_t(d)), ByteToBcd(uint8_t(mo)), ByteToBcd(uint8_t(y % 100))};
+                WriteClock(clock);
+            }
+            if (autoRead.Clear && autoRead.ClearCounters)
+                ClearCounters(true);
+            else
+                EraseUnitMemory(true);
+        }
+
+        result = gotData && written ? 0 : -1;
+        if (automatic && autoRead.Enabled && AutoReadStampLast)
+            AutoReadStampLast(CurrentClock().now());
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return result;
+}

@@ -1,0 +1,576 @@
+// The memory download end to end: the fake unit serves the pages of a recorded file over TCP and a
+// pseudo-terminal, and the program writes the file back byte for byte; duplicate pages, the second
+// attempt, the erase, clock and counter settings, the save dialog with its extension and overwrite
+// questions, a failed join, Stop, an empty unit, the part files and the page estimate.
+#include "AccessCheck.h"
+#include "AppEnv.h"
+#include "DataUnit.h"
+#include "Errors.h"
+#include "FakeUnit.h"
+#include "FakeUnitPty.h"
+#include "FakeUnitTcpServer.h"
+#include "Komunikace.h"
+#include "MeasuredDataFile.h"
+#include "PacedClock.h"
+#include "PortMap.h"
+#include "ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NoDevice = QStringLiteral("/nonexistent/kx234-port");
+const QString Comm = QStringLiteral("Communication");
+const QString NoExtension = QString::fromUtf8("Přípona souboru s naměřenými daty má být\r\npřejete si doplnit správnou příponu?");
+const QString EraseQuestion = QString::fromUtf8("Chcete po přenesení dat vymazat paměť ústředny?");
+const QString WriteError = QString::fromUtf8("Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+KxrStamp stamp(int day, int hour, int minute)
+{
+    KxrStamp s;
+    s.year = 24;
+    s.month = 3;
+    s.day = uint8_t(day);
+    s.hour = uint8_t(hour);
+    s.minute = uint8_t(minute);
+    return s;
+}
+
+// A recorded file of the unit "Sklad 1": two analog channels, a counter (difference mode, 0.5)
+// and a door contact; `analog` pages of 24 records, then `events` event pages. Pages listed in
+// `repeat` are recorded twice, as a unit that sends a page again.
+QByteArray recordedFile(int analog, int events, int firmware = 50, QVector<int> repeat = {})
+{
+    KxrHeader h;
+    h.serialNumber = 20240117;
+    h.unitType = 4;
+    h.period[1] = 0x01;   // one minute
+    h.unitName = "Sklad 1 ";
+    h.firmware = uint8_t(firmware);
+    auto channel = [&](int n) -> KxrChannel & { return h.channels[size_t(n - 1)]; };
+    channel(1).adcType = 1;
+    channel(1).exponent = 1;
+    channel(1).decimals = 1;
+    channel(1).name = "Teplota \xB0" "C     ";
+    channel(1).unit = "\xB0" "C";
+    channel(1).alarmMode[0] = 1;
+    channel(1).alarmLimit[0] = 25.5f;
+    channel(1).alarmMode[1] = 0;
+    channel(1).alarmLimit[1] = -3.25f;
+    channel(2).adcType = 2;
+    channel(2).name = "Tlak";
+    channel(2).unit = "hPa";
+    channel(3).adcType = 6;
+    channel(3).name = "Pr\xF9tok";
+    channel(3).unit = "m3";
+    channel(3).multiplier = 0.5f;
+    channel(3).counterFlags = 0x02;
+    channel(4).adcType = 5;
+    channel(4).name = "Dve\xF8" "e";
+    if (firmware >= 45) {   // older units have no state texts
+        channel(4).onText = "Zav\xF8" "eno";
+        channel(4).offText = "Otev\xF8" "eno";
+    }
+    QByteArray file = EncodeKxrHeader(h);
+
+    for (int p = 0; p < analog; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 24; ++r) {
+            AppendKxrSample16(records, int16_t(200 + p + r));
+            AppendKxrSample16(records, int16_t(1000 - r));
+            AppendKxrSample32(records, uint32_t(5000 + 24 * p + r));
+        }
+        const QByteArray page = EncodeKxrAnalogPage(stamp(1 + p / 60, 0, p % 60), records);
+        file += page;
+        if (repeat.contains(p))
+            file += page;
+    }
+    for (int p = 0; p < events; ++p) {
+        std::vector<KxrEventData> list;
+        for (int e = 0; e < 28; ++e)
+            list.push_back({uint8_t(e % 5), uint16_t(e % 2 ? 0xFFF7 : 0xFFFF), stamp(10 + p, e / 2, e)});
+        file += EncodeKxrEventPage(list);
+    }
+    return file;
+}
+
+enum class Line { Tcp, Pty };
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedDataDir = DataDir;
+        savedDataFolder = DataFolder;
+        DataDir = dir.path() + QStringLiteral("/common/");
+        DataFolder = dir.path() + QStringLiteral("/data/");
+        QDir().mkpath(DataDir);
+        ProgramSettings().remove(Comm);
+        for (int n = 1; n <= MaxComPort; ++n)
+            SetComPortDevice(n, NoDevice + QString::number(n));
+        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        DataUnit = du.get();
+        du->RefreshWorkTables();
+        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        unit.setClockRunning(false);
+        QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int i) {
+            if (onFrame)
+                onFrame(unit.journal().at(i));
+        });
+        SetAccessChecker([this](int rights, bool) { return (rights & ~grantedRights) == 0; });
+    }
+    void TearDown() override
+    {
+        k.reset();
+        SetAccessChecker(nullptr);
+        DataUnit = nullptr;
+        du.reset();
+        DataDir = savedDataDir;
+        DataFolder = savedDataFolder;
+    }
+
+    // The communication object on the line, connected to the unit.
+    TfKomunikace &connect(Line line = Line::Tcp, QStringList args = {})
+    {
+        if (line == Line::Tcp) {
+            EXPECT_TRUE(server.listen(0));
+            args << QStringLiteral("/T127.0.0.1") << QStringLiteral("/P%1").arg(server.port());
+        } else {
+            EXPECT_TRUE(pty.open()) << pty.errorString().toStdString();
+            SetComPortDevice(3, pty.slavePath());
+            WriteSettingInt(Comm, QStringLiteral("NCom"), 3);
+            WriteSettingInt(Comm, QStringLiteral("Bd"), 9600);
+        }
+        k = std::make_unique<TfKomunikace>(args);
+        k->ConnectUnit();
+        return *k;
+    }
+
+    void serve(const QByteArray &file)
+    {
+        QString why;
+        ASSERT_TRUE(unit.loadRecordedFile(file, &why)) << why.toStdString();
+    }
+
+    // The save dialog: accepted with the name proposed, or with the name given.
+    void acceptSave(const QString &name = QString())
+    {
+        DefaultTestPrompter().addDialog([name](QDialog &d) {
+            if (!name.isEmpty())
+                static_cast<QFileDialog &>(d).selectFile(name);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    int download(QString &name, bool automatic = false)
+    {
+        const int result = k->DownloadData(name, automatic);
+        k->hide();
+        return result;
+    }
+
+    QString unitFolder() const { return DataFolder + QStringLiteral("Sklad 1/"); }
+    QStringList filesInUnitFolder() const
+    {
+        return QDir(unitFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    int frames(uint8_t type) const { return unit.frameCount(type); }
+
+    PacedClock clock;
+    QTemporaryDir dir;
+    QString savedDataDir, savedDataFolder;
+    std::unique_ptr<TDataUnit> du;
+    FakeUnit unit{4};
+    FakeUnitTcpServer server{&unit};
+    FakeUnitPty pty{&unit};
+    std::unique_ptr<TfKomunikace> k;
+    std::function<void(const FakeUnitFrame &)> onFrame;
+    int grantedRights = ProgramStart | ChangeParameters;   // no erase right
+};
+
+// ---------------------------------------------------------------- the file, byte for byte
+
+class DownloadLineTest : public DownloadTest, public ::testing::WithParamInterface<Line> {};
+
+TEST_P(DownloadLineTest, TheFileIsTheRecordedFileByteForByte)
+{
+    const QByteArray recorded = recordedFile(20, 2);
+    serve(recorded);
+    connect(GetParam());
+    acceptSave();
+    QString name = QStringLiteral("caller's");
+    ASSERT_EQ(download(name), 0);
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2024-01-15-\\d{4}\\.kxr$")).match(QFileInfo(name).fileName()).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(QFileInfo(name).path() + QLatin1Char('/'), unitFolder());
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList{QStringLiteral("SaveDialog1")});
+    const QByteArray written = readFile(name);
+    EXPECT_EQ(written.size(), recorded.size());
+    EXPECT_TRUE(written == recorded);
+    EXPECT_EQ(filesInUnitFolder(), QStringList{QFileInfo(name).fileName()});
+    // Without the erase right nothing is asked and nothing erased.
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    EXPECT_EQ(unit.eraseCount(), 0);
+    EXPECT_EQ(unit.analogPageCount(), 20);
+
+    // The part files: header, analog pages, event pages; the user's alone.
+    const QString parts = k->DownloadPartFolder();
+    EXPECT_TRUE(readFile(parts + QStringLiteral("syspart.bin")) == recorded.left(1536));
+    EXPECT_EQ(readFile(parts + QStringLiteral("anapart.bin")).size(), 20 * 256);
+    EXPECT_TRUE(readFile(parts + QStringLiteral("binpart.bin")) == recorded.right(2 * 256));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(parts + QStringLiteral("anapart.bin")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(k->BitBtn1->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DownloadLineTest, ::testing::Values(Line::Tcp, Line::Pty),
+                         [](const auto &info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; });
+
+TEST_F(DownloadTest, APageSentTwiceIsStoredOnceAndOldFirmwareIsKept)
+{
+    // Pages 3 and 7 follow themselves (same marker and time stamp).
+    serve(recordedFile(12, 1, 44, {3, 7}));
+    connect();
+    acceptSave();
+    QString name;
+    ASSERT_EQ(download(name), 0);
+    EXPECT_TRUE(readFile(name) == recordedFile(12, 1, 44));
+}
+
+TEST_F(DownloadTest, TooFewPagesBringOneSecondAttemptWhosePagesAloneMakeTheFile)
+{
+    // 40 analog pages in 128 kB: 8 % full, 33 pages expected. The first attempt ends after five
+    // pages (the unit answers "no more pages"); the second gets all forty.
+    const QByteArray recorded = recordedFile(40, 0);
+    serve(recorded);
+    FakeFaultRule end;
+    end.kind = FakeFault::WrongType;
+    end.command = 0x21;
+    end.skip = 6;   // the probe and five pages
+    end.wrongType = 0x10;
+    FakeFaultRule single = end;
+    single.kind = FakeFault::Truncate;
+    unit.addFault(end);
+    unit.addFault(single);
+    connect(Line::Tcp, {QStringLiteral("/L")});
+    acceptSave();
+    QString name;
+    ASSERT_EQ(download(name), 0);
+    EXPECT_TRUE(readFile(name) == recorded);
+
+    // The .log file beside the data file holds the frames and the download's own entries.
+    const QString log = QString::fromUtf8(readFile(name.left(name.size() - 4) + QStringLiteral(".log")));
+    QStringList entries;
+    for (const QString &line : log.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("pages")) || line.startsWith(QLatin1String("Attempt")))
+            entries << line;
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Analog pages expected: 33"), QStringLiteral("Analog pages transferred: 5"),
+                                    QStringLiteral("Attempt No.: 1"), QStringLiteral("Analog pages expected: 33"),
+                                    QStringLiteral("Analog pages transferred: 40"), QStringLiteral("Attempt No.: 2"),
+                                    QStringLiteral("Binary pages expected: 0"), QStringLiteral("Binary pages transferred: 0"),
+                                    QStringLiteral("Attempt No.: 1")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("\n\nAnalog pages transferred: 40\nAttempt No.: 2")));
+
+    // A unit that claims a full memory: two attempts, then the transfer ends whatever the count.
+    unit.clearFaults();
+    unit.setMemoryFill(100, 0);
+    unit.clearJournal();
+    k->show();
+    acceptSave();
+    QString again;
+    ASSERT_EQ(download(again), 0);
+    EXPECT_TRUE(readFile(again) == recorded);
+    EXPECT_EQ(frames(0x21), 1 + 2 * 41);   // the probe, two attempts of 40 pages and the end
+}
+
+// ---------------------------------------------------------------- erase, clock and counters
+
+struct AfterCase {
+    const char *name;
+    bool automatic;
+    bool eraseRight;
+    int answer;               // to the erase question (0: not asked)
+    bool clear, timeSync, clearCounters, enabled;
+    int firmware;
+    // expected
+    int erases;
+    bool clockSet;
+    bool countersCleared;
+    bool lastStamped;
+};
+
+class DownloadAfterTest : public DownloadTest, public ::testing::WithParamInterface<AfterCase> {};
+
+TEST_P(DownloadAfterTest, EraseClockAndCountersFollowTheSettings)
+{
+    const AfterCase &c = GetParam();
+    serve(recordedFile(6, 1, c.firmware));
+    unit.setClock(QDateTime(QDate(2023, 7, 1), QTime(12, 0, 0)));
+    unit.setChannelValue(3, 777);   // the counter
+    connect();
+    if (c.eraseRight)
+        grantedRights |= EraseMemory;
+    if (c.answer)
+        DefaultTestPrompter().addAnswer(c.answer);
+    TDateTime last = 0;
+    k->AutoReadFlags = [&c] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = c.enabled;
+        f.Clear = c.clear;
+        f.TimeSync = c.timeSync;
+        f.ClearCounters = c.clearCounters;
+        return f;
+    };
+    k->AutoReadStampLast = [&last](TDateTime t) { last = t; };
+    if (!c.automatic)
+        acceptSave();
+
+    QString name;
+    ASSERT_EQ(download(name, c.automatic), 0);
+    EXPECT_TRUE(readFile(name) == recordedFile(6, 1, c.firmware));
+    EXPECT_EQ(DefaultTestPrompter().anyTextContains(EraseQuestion), c.answer != 0);
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown.size(), c.automatic ? 0 : 1);
+    EXPECT_EQ(unit.eraseCount(), c.erases);
+    EXPECT_EQ(unit.analogPageCount(), c.erases ? 0 : 6);
+    EXPECT_EQ(unit.clock().date().year(), c.clockSet ? 2024 : 2023);
+    if (c.clockSet) {
+        EXPECT_EQ(unit.clock().date(), QDate(2024, 1, 15));
+    }
+    EXPECT_EQ(unit.channelValue(3), c.countersCleared ? 0 : 777);
+    EXPECT_EQ(last != 0, c.lastStamped);
+    EXPECT_FALSE(k->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadAfterTest,
+    ::testing::Values(
+        //            name               auto   right  answer  clear  sync   ctrs   enab  fw  erases clock  ctrs   last
+        AfterCase{"ManualNoRight",       false, false, 0,      true,  true,  true,  true, 50, 0,     false, false, false},
+        AfterCase{"ManualYes",           false, true,  PbYes,  false, false, false, true, 50, 1,     false, false, false},
+        AfterCase{"ManualNo",            false, true,  PbNo,   true,  true,  true,  true, 50, 0,     false, false, false},
+        AfterCase{"ManualYesCounters",   false, true,  PbYes,  true,  true,  true,  true, 50, 1,     false, true,  false},
+        AfterCase{"ManualCountersOldFw", false, true,  PbYes,  true,  false, true,  true, 44, 0,     false, false, false},
+        AfterCase{"AutoKeep",            true,  false, 0,      false, true,  false, true, 50, 0,     false, false, true},
+        AfterCase{"AutoClearSync",       true,  false, 0,      true,  true,  false, true, 50, 1,     true,  false, true},
+        AfterCase{"AutoClearNoSync",     true,  false, 0,      true,  false, false, false, 50, 1,    false, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- file name
+
+TEST_F(DownloadTest, ExtensionAndOverwriteAreAskedAndNoIsRespected)
+{
+    serve(recordedFile(3, 0));
+    connect();
+    QDir().mkpath(unitFolder());
+    const QString old = unitFolder() + QStringLiteral("old.kxr");
+    writeFile(old, "keep me");
+    ScriptedPrompter &p = DefaultTestPrompter();
+    // "old.KXR": the extension is fixed on Yes, which names an existing file: No, choose again.
+    acceptSave(unitFolder() + QStringLiteral("old.KXR"));
+    p.addAnswer(PbYes);
+    p.addAnswer(PbNo);
+    // "fresh" (no extension) gets ".kxr" without a question.
+    acceptSave(unitFolder() + QStringLiteral("fresh"));
+
+    QString name;
+    ASSERT_EQ(download(name), 0);
+    EXPECT_EQ(name, unitFolder() + QStringLiteral("fresh.kxr"));
+    ASSERT_EQ(p.shown.size(), 2);
+    EXPECT_EQ(p.shown[0].text, NoExtension);
+    EXPECT_EQ(p.shown[0].caption, QString::fromUtf8("Potvrzení"));
+    EXPECT_EQ(p.shown[0].buttons, PbYes | PbNo);
+    EXPECT_TRUE(p.shown[1].text.contains(QDir::toNativeSeparators(old))) << p.shown[1].text.toStdString();
+    EXPECT_EQ(p.dialogsShown.size(), 2);
+    EXPECT_EQ(readFile(old), QByteArray("keep me"));
+    EXPECT_TRUE(readFile(name) == recordedFile(3, 0));
+
+    // Kept extension ("No" to the question), then Yes to overwriting.
+    p.clear();
+    k->show();
+    acceptSave(unitFolder() + QStringLiteral("fresh.dat"));
+    p.addAnswer(PbNo);
+    writeFile(unitFolder() + QStringLiteral("fresh.dat"), "old data");
+    p.addAnswer(PbYes);
+    ASSERT_EQ(download(name), 0);
+    EXPECT_EQ(name, unitFolder() + QStringLiteral("fresh.dat"));
+    EXPECT_TRUE(readFile(name) == recordedFile(3, 0));
+}
+
+TEST_F(DownloadTest, CancelledDialogWritesNothingAndKeepsTheName)
+{
+    serve(recordedFile(3, 1));
+    connect();
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    QString name = QStringLiteral("as given");
+    EXPECT_EQ(download(name), -1);
+    EXPECT_EQ(name, QStringLiteral("as given"));
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
+    EXPECT_EQ(frames(0x21), 1);   // the probe only
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
+{
+    serve(recordedFile(4, 1));
+    connect();
+    grantedRights |= EraseMemory;
+    QDir().mkpath(unitFolder());
+    const QString target = unitFolder() + QStringLiteral("mine.kxr");
+    writeFile(target, "the user's file");
+    acceptSave(target);
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addAnswer(PbYes);   // overwrite
+    p.addAnswer(PbYes);   // erase afterwards
+    // While the pages come, a link is planted in place of the header part.
+    const QString sysPart = k->DownloadPartFolder() + QStringLiteral("syspart.bin");
+    const QString victim = dir.path() + QStringLiteral("/victim");
+    writeFile(victim, "victim");
+    onFrame = [&](const FakeUnitFrame &f) {
+        if (f.type == 0x02 && !QFileInfo(sysPart).isSymLink()) {
+            QFile::remove(sysPart);
+            QFile::link(victim, sysPart);
+        }
+    };
+    QString name;
+    EXPECT_EQ(download(name), -1);
+    EXPECT_EQ(p.lastText(), WriteError);
+    EXPECT_EQ(p.shown.last().kind, PromptKind::Error);
+    EXPECT_EQ(readFile(target), QByteArray("the user's file"));
+    EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
+    EXPECT_EQ(unit.eraseCount(), 0);
+    EXPECT_EQ(readFile(victim), QByteArray("victim"));
+}
+
+TEST_F(DownloadTest, PartFilesNeverFollowAPlantedLink)
+{
+    serve(recordedFile(2, 1));
+    connect();
+    const QString victim = dir.path() + QStringLiteral("/victim");
+    writeFile(victim, "victim");
+    for (const char *part : {"syspart.bin", "anapart.bin", "binpart.bin"}) {
+        const QString path = k->DownloadPartFolder() + QLatin1String(part);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(victim, path));
+    }
+    acceptSave();
+    QString name;
+    ASSERT_EQ(download(name), 0);
+    EXPECT_TRUE(readFile(name) == recordedFile(2, 1));
+    EXPECT_EQ(readFile(victim), QByteArray("victim"));
+    EXPECT_FALSE(QFileInfo(k->DownloadPartFolder() + QStringLiteral("anapart.bin")).isSymLink());
+}
+
+TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)
+{
+    serve(recordedFile(10, 1));
+    connect();
+    acceptSave();
+    onFrame = [this](const FakeUnitFrame &f) {
+        if (f.type == 0x21 && unit.frameCount(0x21) == 5)
+            k->BitBtn1->click();
+    };
+    QString name;
+    try {
+        download(name);
+        ADD_FAILURE() << "no stop";
+    } catch (const EUserInterrupt &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Proces přerušen uživatelem!"));
+    }
+    k->hide();
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
+    EXPECT_FALSE(k->BitBtn1->isVisible());
+
+    // The unit falls silent during the event pages.
+    onFrame = [this](const FakeUnitFrame &f) {
+        if (f.type == 0x01)
+            unit.setSilent(true);
+    };
+    k->show();
+    acceptSave();
+    EXPECT_THROW(download(name), ECommError);
+    k->hide();
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
+}
+
+TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
+{
+    connect();
+    for (int n = 1; n <= 16; ++n)
+        unit.clearChannel(n);
+    FakeChannel t;
+    t.name = QStringLiteral("Teplota");
+    unit.setChannel(1, t);
+    unit.eraseData();
+    unit.clearJournal();
+    QString name = QStringLiteral("as given");
+    EXPECT_EQ(download(name), 1);
+    EXPECT_EQ(name, QStringLiteral("as given"));
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("V ústředně nejsou žádná data!"));
+    EXPECT_EQ(frames(0x21), 3);
+    EXPECT_EQ(frames(0x20), 3);   // the firmware query and two between the probes
+    EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
+
+    // Automatic: the same without the message.
+    DefaultTestPrompter().clear();
+    k->show();
+    EXPECT_EQ(download(name, true), 1);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+
+    // With an on/off input the download goes on: no page arrives, so -1 (the header is written).
+    FakeChannel d;
+    d.adcType = 5;
+    d.moduleType = 5;
+    d.name = QStringLiteral("Dveře");
+    unit.setChannel(2, d);
+    k->show();
+    EXPECT_EQ(download(name, true), -1);
+    EXPECT_EQ(QFileInfo(name).size(), 1536);
+}
+
+// ---------------------------------------------------------------- page estimate
+
+TEST(DownloadEstimate, ExtendedPrecisionConstants)
+{
+    struct Case {
+        int x, capacity, pages;
+    } cases[] = {{100, 128, 488}, {100, 512, 2009}, {50, 128, 241}, {50, 512, 994}, {1, 128, 0}, {1, 512, 0},
+                 {0, 128, 0},     {-20, 512, 0},    {200, 128, 983}, {8, 128, 33},  {255, 512, 5158}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TfKomunikace::ExpectedPages(c.x, c.capacity), c.pages) << c.x << " " << c.capacity;
+    if (std::numeric_limits<long double>::digits == 64) {
+        for (int x = 1; x <= 255; ++x) {
+            EXPECT_EQ(TfKomunikace::ExpectedPages(x, 128), std::max(0LL, (long long)(x * 4.95L) - 6)) << x;
+            EXPECT_EQ(TfKomunikace::ExpectedPages(x, 512), std::max(0LL, (long long)(x * 20.30999L) - 21)) << x;
+        }
+    }
+}
+
+} // namespace
