@@ -58,7 +58,9 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
-    static const std::set<Command> implemented = {Command::Exit, Command::Help, Command::Options, Command::Table,
+    static const std::set<Command> implemented = {Command::OpenFile, Command::AppendFile, Command::Download,
+                                                  Command::PrinterSetup,
+                                                  Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::Language, Command::About, Command::ModemHangUp};
     return implemented;
@@ -102,6 +104,7 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
     connect(HistoryList1, &THistoryList::OnClick, this,
             [this](QObject *, const QString &path) { GuardedCall([this, path] { HistoryList1Click(path); }); });
     HistoryList1->SetMaxItems(10);   // loads the list
+    OpenDataFileHook = [this](const QString &path) { OpenRecentFile(path); };
     BuildLanguageMenu(Jazyk1);
 
     mainControls = {
@@ -607,6 +610,18 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Table:
         Tabulka1Click();
+        break;
+    case Command::OpenFile:
+        Zdisku1Click();
+        break;
+    case Command::AppendFile:
+        Pidatsoubor1Click();
+        break;
+    case Command::Download:
+        Zstedny1Click();
+        break;
+    case Command::PrinterSetup:
+        Nastaventiskrny1Click();
         break;
     default:
         break;

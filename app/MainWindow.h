@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <set>
 
 class QAction;
 class QLineEdit;
+class QPrinter;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -99,6 +101,24 @@ public:
     void Konfiguraceprogramu1Click();   // "Nastavení &Komunikace": the unit list
     void TbModemHangUpClick();
 
+    // File commands (FileCommands.cpp).
+    // Loads a measured-data file into the tables and shows it in the table window in Panel1; a
+    // failed load leaves no data window open and the graph controls disabled, and reaches the caller.
+    void OpenDataFile(const QString &path, bool append);
+    // The data-file loader with the loading window (left shown; the caller hides it).
+    bool LoadMeasuredDataFile(const QString &fileName, bool append);
+    void Zdisku1Click();             // "Z &disku": open a file
+    void Pidatsoubor1Click();        // "Přidat soubor": append a file of the same unit
+    void Zstedny1Click();            // "Z &ústředny": download from the unit and show the file
+    void Nastaventiskrny1Click();    // "&Nastavení tiskárny"
+    // A recent item: opens it (the list has moved it to the top) and remembers its folder.
+    void OpenRecentFile(const QString &path);
+    // The open dialog "OpenDialog1" of the open and append commands, run through Prompts(), in
+    // LastDataFolder; the chosen file, or an empty text when cancelled.
+    QString ChooseDataFile();
+    // The printer the set-up dialog edits and printouts use.
+    QPrinter &Printer();
+
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;
     QPointer<QWidget> fGraphWindow;
@@ -147,6 +167,13 @@ private:
     QVector<MainControl> mainControls;
     QVector<bool> savedStates;
     bool fControlsDisabled = false;
+
+    // File commands.
+    void releaseDataWindows();
+    void disableGraphControls();
+    void enableDataCommands();
+    void openChosenFile(bool append);
+    std::shared_ptr<QPrinter> fPrinter;
 
     QHash<const QAction *, Command> commands;
     bool shownOnce = false;

@@ -1,6 +1,7 @@
 #include "ProgramMain.h"
 
 #include "AppEnv.h"
+#include "AutoReadSchedule.h"
 #include "DataUnit.h"
 #include "Komunikace.h"
 #include "KxApplication.h"
@@ -30,7 +31,13 @@ void releaseInstances()
 
 void OpenDataFileAtStart(const QString &path)
 {
-    Q_UNUSED(path);
+    if (!fHlavniFormular)
+        return;
+    try {
+        fHlavniFormular->OpenDataFile(path, false);
+    } catch (...) {
+        // The program starts with no data open.
+    }
 }
 
 int RunProgram(const QStringList &args, bool runLoop)
@@ -61,6 +68,15 @@ int RunProgram(const QStringList &args, bool runLoop)
 
         splash->setStatus(QStringLiteral("Loading Comm"));
         CreateKomunikace(args);
+        fKomunikace->AutoReadFlags = [] {
+            TfKomunikace::DownloadAutoReadFlags flags;
+            flags.Enabled = AutoRead.Enabled;
+            flags.Clear = AutoRead.Clear;
+            flags.TimeSync = AutoRead.TimeSync;
+            flags.ClearCounters = AutoRead.ClearCounters;
+            return flags;
+        };
+        fKomunikace->AutoReadStampLast = [](TDateTime now) { AutoRead.Last = now; };
         QObject::connect(fKomunikace, &TfKomunikace::modemConnectionChanged, fHlavniFormular->TbModemHangUp,
                          &QAction::setVisible);
         splash->setStatus(QStringLiteral("Loading fNacitani"), false);

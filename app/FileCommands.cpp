@@ -1,0 +1,207 @@
+// The main window's file commands: open and append a measured-data file, recent files, download
+// from a unit, printer set-up; and OpenDataFile, which loads a file and shows it in the table window.
+
+#include "MainWindow.h"
+
+#include "AppEnv.h"
+#include "DataFileLoader.h"
+#include "DataUnit.h"
+#include "DataView.h"
+#include "HistoryList.h"
+#include "Komunikace.h"
+#include "Nacitani.h"
+#include "Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+// Hides the loading window and restores the cursor when the scope ends, also after an exception.
+struct LoadingScope {
+    LoadingScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~LoadingScope()
+    {
+        if (fNacitani)
+            fNacitani->hide();
+        QApplication::restoreOverrideCursor();
+    }
+};
+
+// Opens a table when closed and goes to its first row; failures are ignored.
+void openAtFirstRow(Table *table)
+{
+    if (!table)
+        return;
+    try {
+        if (!table->isOpen())
+            table->open();
+        table->first();
+    } catch (const std::exception &) {
+    }
+}
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).absolutePath() + QLatin1Char('/');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pieces
+
+void TfHlavniFormular::releaseDataWindows()
+{
+    delete fDataTab;
+    delete fGraphWindow;
+}
+
+void TfHlavniFormular::disableGraphControls()
+{
+    for (QAction *a : {ToolButton16, ToolButton17, ToolButton18, ToolButton19, ToolButton20, ToolButton22,
+                       ToolButton23, ToolButton24})
+        a->setEnabled(false);
+    Edit972->setEnabled(false);
+    Edit972->clear();
+}
+
+void TfHlavniFormular::enableDataCommands()
+{
+    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, Tabulka1, Graf1})
+        setCommandEnabled(a, true);
+}
+
+bool TfHlavniFormular::LoadMeasuredDataFile(const QString &fileName, bool append)
+{
+    return ::LoadMeasuredDataFile(fileName, append);
+}
+
+// ---------------------------------------------------------------- OpenDataFile
+
+void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
+{
+    LoadingScope scope;
+    releaseDataWindows();
+    disableGraphControls();
+    LoadMeasuredDataFile(path, append);
+
+    if (DataUnit)
+        openAtFirstRow(DataUnit->tData);
+    auto *table = new TfDataTab(Panel1);
+    fDataTab = table;
+    if (DataUnit)
+        openAtFirstRow(DataUnit->tData);
+    table->setWindowTitle(DataTableCaption(false));
+
+    if (fNacitani)
+        fNacitani->hide();   // gives the commands back before they are enabled below
+    dockWindow(table, false);
+    table->SetBinGridHeight(table->height() / 3);
+    enableDataCommands();
+    table->FocusGrid();
+}
+
+// ---------------------------------------------------------------- commands
+
+QString TfHlavniFormular::ChooseDataFile()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(LastDataFolder);
+    const QStringList filters = {Res("Data z měřicí ústředny") + QStringLiteral(" (*.kxr)"),
+                                 Res("Všechny soubory") + QStringLiteral(" (*.*)")};
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    dialog.setDefaultSuffix(QStringLiteral("kxr"));
+    if (Prompts().execDialog(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+void TfHlavniFormular::openChosenFile(bool append)
+{
+    const QString name = ChooseDataFile();
+    if (name.isEmpty())
+        return;
+    OpenDataFile(name, append);
+    HistoryList1->AddFile(name);
+    LastDataFolder = folderOf(name);
+}
+
+void TfHlavniFormular::Zdisku1Click()
+{
+    openChosenFile(false);
+}
+
+void TfHlavniFormular::Pidatsoubor1Click()
+{
+    openChosenFile(true);
+}
+
+void TfHlavniFormular::OpenRecentFile(const QString &path)
+{
+    OpenDataFile(path, false);
+    LastDataFolder = folderOf(path);
+}
+
+void TfHlavniFormular::Zstedny1Click()
+{
+    if (!fKomunikace)
+        return;
+    struct HideAtEnd {
+        ~HideAtEnd()
+        {
+            if (fKomunikace)
+                fKomunikace->hide();
+            if (fNacitani)
+                fNacitani->hide();
+        }
+    } hideAtEnd;
+
+    fKomunikace->ConnectUnit();
+    QString name;
+    if (fKomunikace->DownloadData(name, false) != 0)
+        return;
+
+    releaseDataWindows();
+    fKomunikace->hide();
+    disableGraphControls();
+    HistoryList1->AddFile(name);
+    LoadingScope scope;
+    LoadMeasuredDataFile(name, false);
+    if (DataUnit) {
+        openAtFirstRow(DataUnit->tData);
+        openAtFirstRow(DataUnit->tDataBin);
+    }
+    auto *table = new TfDataTab(Panel1);
+    fDataTab = table;
+    table->setWindowTitle(DataTableCaption(false));
+    if (fNacitani)
+        fNacitani->hide();   // the commands enabled below survive the restore
+    enableDataCommands();
+    dockWindow(table, false);
+    table->SetBinGridHeight(table->height() / 3);
+    table->FocusGrid();
+}
+
+QPrinter &TfHlavniFormular::Printer()
+{
+    if (!fPrinter)
+        fPrinter = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return *fPrinter;
+}
+
+void TfHlavniFormular::Nastaventiskrny1Click()
+{
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setWindowTitle(Res("Nastavení tiskárny"));
+    Prompts().execDialog(dialog);
+}

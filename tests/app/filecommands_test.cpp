@@ -1,0 +1,265 @@
+// The main window's file commands: open, append and recent files with small files from the
+// codec's encoder; a damaged file; the command-line argument; the download command against the
+// fake unit over TCP (F4 to the file saved, listed and shown); printer set-up.
+#include "AccessCheck.h"
+#include "AppEnv.h"
+#include "DataUnit.h"
+#include "DataView.h"
+#include "Errors.h"
+#include "FakeUnit.h"
+#include "FakeUnitTcpServer.h"
+#include "HistoryList.h"
+#include "Komunikace.h"
+#include "MainWindow.h"
+#include "MeasuredDataFile.h"
+#include "Nacitani.h"
+#include "PacedClock.h"
+#include "PortMap.h"
+#include "ProgramMain.h"
+#include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A file of the unit 4711 "Kotelna": two analog channels, `pages` pages of 10 records from the
+// given day on.
+QByteArray dataFile(uint32_t serial, int day, int pages)
+{
+    KxrHeader h;
+    h.serialNumber = serial;
+    h.unitType = 3;
+    h.period[1] = 0x01;
+    h.unitName = "Kotelna ";
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[0].name = "Voda";
+    h.channels[0].unit = "\xB0" "C";
+    h.channels[1].adcType = 2;
+    h.channels[1].name = "Tlak";
+    QByteArray file = EncodeKxrHeader(h);
+    for (int p = 0; p < pages; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 10; ++r) {
+            AppendKxrSample16(records, int16_t(100 + r));
+            AppendKxrSample16(records, int16_t(900 - r));
+        }
+        KxrStamp s;
+        s.year = 24;
+        s.month = 2;
+        s.day = uint8_t(day);
+        s.hour = uint8_t(p);
+        file += EncodeKxrAnalogPage(s, records);
+    }
+    return file;
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        saved = {DataDir, DataFolder, LastDataFolder};
+        DataDir = dir.path() + QStringLiteral("/common/");
+        DataFolder = dir.path() + QStringLiteral("/data/");
+        QDir().mkpath(DataDir);
+        QDir().mkpath(DataFolder);
+        ProgramSettings().remove(QStringLiteral("Communication"));
+        ProgramSettings().remove(QStringLiteral("VELDA"));
+        for (int n = 1; n <= MaxComPort; ++n)
+            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        DataUnit = du.get();
+        du->RefreshWorkTables();
+        SetAccessChecker([](int rights, bool) { return (rights & EraseMemory) == 0; });
+        CreateNacitani();
+        w = std::make_unique<TfHlavniFormular>(QStringList());
+        LastDataFolder = DataFolder;
+    }
+    void TearDown() override
+    {
+        w.reset();
+        FreeKomunikace();
+        FreeNacitani();
+        SetAccessChecker(nullptr);
+        DataUnit = nullptr;
+        du.reset();
+        DataDir = saved[0];
+        DataFolder = saved[1];
+        LastDataFolder = saved[2];
+    }
+
+    QString writeData(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = DataFolder + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    void choose(const QString &path)
+    {
+        DefaultTestPrompter().addDialog([path](QDialog &d) {
+            static_cast<QFileDialog &>(d).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+    int rows(Table *t) { return t->isOpen() ? t->recordCount() : -1; }
+    TfDataTab *table() const { return qobject_cast<TfDataTab *>(w->fDataTab.data()); }
+    // The data commands the open file enables (as far as they are built).
+    void expectDataShown(const QString &fileName)
+    {
+        ASSERT_NE(table(), nullptr);
+        EXPECT_EQ(table()->parentWidget(), w->Panel1);
+        EXPECT_EQ(table()->windowTitle(), QStringLiteral("Tabulka:  Kotelna    ") + fileName);
+        EXPECT_TRUE(w->ToolButton4->isEnabled());
+        EXPECT_TRUE(w->Tabulka1->isEnabled());
+        EXPECT_FALSE(w->ToolButton16->isEnabled());
+        EXPECT_FALSE(w->controlsDisabled());
+        EXPECT_FALSE(fNacitani->isVisible());
+    }
+
+    QTemporaryDir dir;
+    QStringList saved;
+    std::unique_ptr<TDataUnit> du;
+    std::unique_ptr<TfHlavniFormular> w;
+};
+
+TEST_F(FileCommandsTest, OpenAppendAndRecentFiles)
+{
+    const QString first = writeData(QStringLiteral("a.kxr"), dataFile(4711, 1, 2));
+    QDir().mkpath(DataFolder + QStringLiteral("more"));
+    const QString second = DataFolder + QStringLiteral("more/b.kxr");
+    QFile::copy(writeData(QStringLiteral("tmp"), dataFile(4711, 5, 3)), second);
+
+    // Open: the dialog starts in LastDataFolder with the data filter first.
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addDialog([&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        EXPECT_EQ(QDir(fd.directory()).absolutePath(), QDir(DataFolder).absolutePath());
+        EXPECT_EQ(fd.selectedNameFilter(), QString::fromUtf8("Data z měřicí ústředny (*.kxr)"));
+        EXPECT_EQ(fd.nameFilters().value(1), QString::fromUtf8("Všechny soubory (*.*)"));
+        fd.selectFile(first);
+        return int(QDialog::Accepted);
+    });
+    w->Zdisku1->trigger();
+    EXPECT_EQ(p.dialogsShown, QStringList{QStringLiteral("OpenDialog1")});
+    EXPECT_EQ(rows(du->tData), 20);
+    expectDataShown(QStringLiteral("a.kxr"));
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList{first});
+
+    // Append a file of the same unit from another folder.
+    choose(second);
+    w->Pidatsoubor1->trigger();
+    EXPECT_EQ(rows(du->tData), 50);
+    expectDataShown(QStringLiteral("b.kxr"));
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList({second, first}));
+    EXPECT_EQ(LastDataFolder, DataFolder + QStringLiteral("more/"));
+
+    // A file of another unit is refused and leaves no data window.
+    const QString other = writeData(QStringLiteral("c.kxr"), dataFile(999, 9, 1));
+    choose(other);
+    w->Pidatsoubor1->trigger();
+    EXPECT_EQ(p.lastText(), QString::fromUtf8("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
+    EXPECT_EQ(table(), nullptr);
+    EXPECT_FALSE(w->ToolButton16->isEnabled());
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList({second, first}));
+
+    // Cancel changes nothing.
+    p.addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Zdisku1->trigger();
+    EXPECT_EQ(table(), nullptr);
+
+    // A recent item moves to the top and opens its file alone.
+    w->HistoryList1Click(first);
+    EXPECT_EQ(rows(du->tData), 20);
+    expectDataShown(QStringLiteral("a.kxr"));
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList({first, second}));
+    EXPECT_EQ(LastDataFolder, DataFolder);
+}
+
+TEST_F(FileCommandsTest, ADamagedFileShowsTheErrorAndNoTable)
+{
+    const QString good = writeData(QStringLiteral("a.kxr"), dataFile(4711, 1, 1));
+    w->OpenDataFile(good, false);
+    ASSERT_NE(table(), nullptr);
+    const QString bad = writeData(QStringLiteral("bad.kxr"), dataFile(4711, 1, 1).left(300));
+    EXPECT_THROW(w->OpenDataFile(bad, false), EKxError);
+    EXPECT_EQ(table(), nullptr);
+    EXPECT_FALSE(fNacitani->isVisible());
+    EXPECT_FALSE(w->Edit972->isEnabled());
+
+    // Through the menu the error box shows it, and the file is not listed.
+    choose(bad);
+    w->Zdisku1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(w->HistoryList1->Paths().isEmpty());
+}
+
+TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
+{
+    const QString path = writeData(QStringLiteral("start.kxr"), dataFile(4711, 3, 1));
+    LastDataFolder = QStringLiteral("/elsewhere/");
+    OpenDataFileAtStart(path);
+    EXPECT_EQ(rows(du->tData), 10);
+    expectDataShown(QStringLiteral("start.kxr"));
+    EXPECT_TRUE(w->HistoryList1->Paths().isEmpty());
+    EXPECT_EQ(LastDataFolder, QStringLiteral("/elsewhere/"));
+
+    // A missing file: nothing shown, no message.
+    OpenDataFileAtStart(DataFolder + QStringLiteral("missing.kxr"));
+    EXPECT_EQ(table(), nullptr);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
+{
+    PacedClock clock;
+    FakeUnit unit(3);
+    const QByteArray recorded = dataFile(4711, 7, 4);
+    QString why;
+    ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();
+    unit.setClockRunning(false);
+    FakeUnitTcpServer server(&unit);
+    ASSERT_TRUE(server.listen(0));
+    CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
+    clock.wakeWhen = [] { return fKomunikace->RxBuffer().size() > fKomunikace->RxReadIndex(); };
+
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
+    w->Zstedny1->trigger();
+    ASSERT_EQ(w->HistoryList1->Paths().size(), 1) << DefaultTestPrompter().lastText().toStdString();
+    const QString name = w->HistoryList1->Paths().first();
+    EXPECT_TRUE(name.startsWith(DataFolder + QStringLiteral("Kotelna/2024-01-15-")));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == recorded);
+    EXPECT_EQ(rows(du->tData), 40);
+    expectDataShown(QFileInfo(name).fileName());
+    EXPECT_FALSE(fKomunikace->isVisible());
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+
+    // A unit that does not answer: the error box, the windows hidden, the data kept.
+    unit.setSilent(true);
+    w->Zstedny1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_FALSE(fKomunikace->isVisible());
+    EXPECT_FALSE(w->controlsDisabled());
+    EXPECT_NE(table(), nullptr);
+}
+
+TEST_F(FileCommandsTest, PrinterSetUpRunsThePrintDialog)
+{
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Nastaventiskrny1->trigger();
+    EXPECT_EQ(p.dialogsShown, QStringList{QStringLiteral("PrinterSetupDialog1")});
+}
+
+} // namespace
