@@ -62,7 +62,7 @@ protected:
             accessAsked.append({rights, silent});
             return allowed;
         });
-        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
     }
     void TearDown() override
     {

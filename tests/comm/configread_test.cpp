@@ -129,7 +129,7 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
         ASSERT_TRUE(server.listen(0));
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 4);
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);

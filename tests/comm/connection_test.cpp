@@ -4,6 +4,7 @@
 #include "AppEnv.h"
 #include "DataUnit.h"
 #include "Errors.h"
+#include "FakeModem.h"
 #include "FakeUnit.h"
 #include "FakeUnitPty.h"
 #include "FakeUnitTcpServer.h"
@@ -53,7 +54,7 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int) {
             if (k)
@@ -364,6 +365,78 @@ TEST_F(ConnectionTest, TheRs485SearchFindsEveryUnitAtItsAddressAndTidiesTheList)
     ASSERT_EQ(p.shown.size(), 1);
     EXPECT_EQ(p.shown[0].caption, QStringLiteral("Chyba"));
     EXPECT_EQ(p.shown[0].text, QStringLiteral("Ústředna na adrese 12 nebyla nalezena!"));
+    EXPECT_FALSE(units().filtered());
+    EXPECT_FALSE(k->isVisible());
+}
+
+// ---------------------------------------------------------------- modem
+
+TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSearch)
+{
+    FakeModem modem(&unit);
+    modem.setGuardMs(0);
+    modem.setDialDelayMs(5);
+    FakeUnitPty line(&modem);
+    ASSERT_TRUE(line.open());
+    SetComPortDevice(12, line.slavePath());
+    addRow({12345678, 130, QStringLiteral("KX4"), false, false, true, 0, 0});
+    units().first();
+    units().edit();
+    units().fieldByName(QStringLiteral("TELEFON")).setString(QStringLiteral("5551234"));
+    units().post();
+    make(1, 1200);
+    ModemSettings.Port = QStringLiteral("COM12");
+
+    EXPECT_EQ(connectError(), QString());
+    EXPECT_TRUE(DefaultTestPrompter().anyTextContains(QStringLiteral("5551234")));   // asked before dialling
+    EXPECT_EQ(modem.lastNumber(), QStringLiteral("5551234"));
+    EXPECT_TRUE(k->ModemConnected);
+    EXPECT_TRUE(k->ModemMode);
+    EXPECT_EQ(k->Rs485Address, 0);
+    EXPECT_EQ(k->SerialNumber, 12345678);
+    k->hide();
+
+    // Connected already: no second dial. A silent unit: three probes, hang-up, no search.
+    unit.setSilent(true);
+    unit.clearJournal();
+    EXPECT_EQ(connectError(true), NotFound);
+    EXPECT_EQ(modem.dialCount(), 1);
+    EXPECT_EQ(unit.frameCount(0x09), 3);
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_FALSE(stopShownDuringFrames);
+}
+
+TEST_F(ConnectionTest, TheModemCheckDialsEachRowAfterAskingFirst)
+{
+    FakeModem modem(&unit);
+    modem.setGuardMs(0);
+    modem.setDialDelayMs(5);
+    FakeUnitPty line(&modem);
+    ASSERT_TRUE(line.open());
+    SetComPortDevice(12, line.slavePath());
+    addRow({0, 130, QStringLiteral("Stary"), false, false, true, 0, 0});
+    units().first();
+    units().edit();
+    units().fieldByName(QStringLiteral("TELEFON")).setString(QStringLiteral("777"));
+    units().post();
+    make(1, 1200);
+    ModemSettings.Port = QStringLiteral("COM12");
+    ScriptedPrompter &p = DefaultTestPrompter();
+
+    p.addAnswer(PbNo);
+    k->TestModemUnits();
+    ASSERT_EQ(p.shown.size(), 1);
+    EXPECT_EQ(p.shown[0].caption, QStringLiteral("Potvrzení"));
+    EXPECT_EQ(p.shown[0].text, QStringLiteral("Testovat i ústředny připojené modemem?"));
+    EXPECT_EQ(p.shown[0].buttons, PbYes | PbNo);
+    EXPECT_EQ(modem.dialCount(), 0);
+
+    p.addAnswer(PbYes);
+    k->TestModemUnits();
+    EXPECT_EQ(modem.lastNumber(), QStringLiteral("777"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("12345678/130/KX4/0/0")});
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_GE(modem.hangUpCount(), 1);
     EXPECT_FALSE(units().filtered());
     EXPECT_FALSE(k->isVisible());
 }

@@ -21,9 +21,10 @@ void PacedClock::onDelay(uint32_t remainingMs)
     QElapsedTimer real;
     real.start();
     const qint64 limit = qMin<qint64>(remainingMs, budget);
+    const qint64 before = unreadInput ? unreadInput() : 0;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if ((wakeWhen && wakeWhen()) || real.elapsed() >= limit)
+        if ((unreadInput && unreadInput() > before) || (wakeWhen && wakeWhen()) || real.elapsed() >= limit)
             break;
         // Sleep in the event loop until something happens, at most a few milliseconds.
         QTimer wake;

@@ -1,13 +1,15 @@
 #pragma once
 // A clock for exchanges with the fake unit over a pseudo-terminal or TCP. The tick runs in fake
 // time, so the protocol's timeouts and pauses pass at once, yet every wait still processes real
-// events: until wakeWhen() says the awaited input is there, or a short real-time budget is spent.
-// A unit that answers is heard as on a real line; one that stays silent costs only the budget.
+// events: until new input arrives (unreadInput() grows during the wait), or a short real-time
+// budget is spent. A unit that answers is heard as on a real line; one that stays silent costs
+// only the budget.
 // The wall clock moves with the tick. Installs itself as the current clock while it lives.
 
 #include "Clock.h"
 #include "Routines.h"
 
+#include <QtGlobal>
 #include <functional>
 
 class PacedClock : public Clock {
@@ -21,7 +23,10 @@ public:
     TDateTime now() const override { return start + double(tick) / 86400000.0; }
     void onDelay(uint32_t remainingMs) override;
 
-    // True when a wait may end early (typically: unread received bytes).
+    // Received bytes not yet read (typically RxBuffer().size() - RxReadIndex()); a wait ends early
+    // when it grows. Suits waits for text that stays unread (the modem dialogue).
+    std::function<qint64()> unreadInput;
+    // Alternatively: a wait ends early while this holds (e.g. any unread byte).
     std::function<bool()> wakeWhen;
     void setRealBudgetMs(uint32_t ms) { budget = ms; }
 
