@@ -14,11 +14,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 
@@ -203,5 +205,9 @@ void TfHlavniFormular::Nastaventiskrny1Click()
     QPrintDialog dialog(&Printer(), this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
     dialog.setWindowTitle(Res("Nastavení tiskárny"));
+    // Choosing only: nothing is printed, so the accepting button is not called "Print".
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(Res("OK"));
     Prompts().execDialog(dialog);
 }

@@ -310,6 +310,34 @@ TEST_F(DownloadTest, TooFewPagesBringOneSecondAttemptWhosePagesAloneMakeTheFile)
     EXPECT_EQ(frames(0x21), 1 + 2 * 41);   // the probe, two attempts of 40 pages and the end
 }
 
+TEST_F(DownloadTest, AFullCyclicMemoryStartsWithTwoPagesInSingleMode)
+{
+    // Cyclic memory above 98 %: two pages without repeat requests, retried from the version
+    // command when one fails; then the ordinary transfer.
+    const QByteArray recorded = recordedFile(10, 1);
+    serve(recorded);
+    unit.setMemoryFill(99, 1);
+    FakeFaultRule drop;
+    drop.kind = FakeFault::Drop;
+    drop.command = 0x21;
+    drop.skip = 1;   // after the probe
+    unit.addFault(drop);
+    connect();
+    unit.clearJournal();
+    acceptSave();
+    QString name;
+    ASSERT_EQ(download(name), 0);
+    EXPECT_TRUE(readFile(name) == recorded);
+    EXPECT_EQ(frames(0x2A), 0);          // single mode: the lost page is not asked again
+    QVector<uint8_t> start;
+    for (const FakeUnitFrame &f : unit.journal())
+        if (f.type == 0x20 || f.type == 0x21)
+            start << f.type;
+    // firmware, probe, firmware (channel read), try 1 (version, lost page), try 2 (version, two
+    // pages), the page loop
+    EXPECT_EQ(start.mid(0, 9), QVector<uint8_t>({0x20, 0x21, 0x20, 0x20, 0x21, 0x20, 0x21, 0x21, 0x21}));
+}
+
 // ---------------------------------------------------------------- erase, clock and counters
 
 struct AfterCase {
