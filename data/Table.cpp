@@ -1,4 +1,5 @@
 #include "Table.h"
+#include "DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -331,76 +332,10 @@ int compareKey(const QVariant &a, const QVariant &b)
     return x == y ? 0 : (x < y ? -1 : 1);
 }
 
-// Numeric display formats made of '0' and '#' with an optional decimal point ("00000000", "0.0#").
+// Table texts: '.' as the decimal point and every decimal the format asks for.
 bool formatNumber(const QString &fmt, double x, QString &out)
 {
-    int intZeros = 0, decZeros = 0, decHashes = 0;
-    bool afterPoint = false;
-    for (QChar c : fmt) {
-        if (c == QLatin1Char('0'))
-            ++(afterPoint ? decZeros : intZeros);
-        else if (c == QLatin1Char('#'))
-            decHashes += afterPoint ? 1 : 0;
-        else if (c == QLatin1Char('.') && !afterPoint)
-            afterPoint = true;
-        else
-            return false;
-    }
-    QString s = QString::number(std::fabs(x), 'f', decZeros + decHashes);
-    if (decHashes > 0) {
-        const int minKeep = s.indexOf(QLatin1Char('.')) + 1 + decZeros;
-        int keep = s.size();
-        while (keep > minKeep && s[keep - 1] == QLatin1Char('0'))
-            --keep;
-        if (s[keep - 1] == QLatin1Char('.'))
-            --keep;
-        s.truncate(keep);
-    }
-    const int point = s.indexOf(QLatin1Char('.'));
-    QString ip = point < 0 ? s : s.left(point);
-    const QString fp = point < 0 ? QString() : s.mid(point);
-    if (ip == QLatin1String("0") && intZeros == 0 && !fp.isEmpty())
-        ip.clear();
-    while (ip.size() < intZeros)
-        ip.prepend(QLatin1Char('0'));
-    bool nonZero = false;
-    for (QChar c : ip + fp)
-        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
-    out = (x < 0 && nonZero ? QStringLiteral("-") : QString()) + ip + fp;
-    return true;
-}
-
-// Date and time display formats in the classic notation ("dd.mm.yyyy", "hh:nn:ss", "hh:mm:ss"):
-// m after an hour means minutes, else the month.
-QString qtDateFormat(const QString &fmt)
-{
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < fmt.size();) {
-        const QChar c = fmt[i].toLower();
-        int n = 1;
-        while (i + n < fmt.size() && fmt[i + n].toLower() == c)
-            ++n;
-        if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('s') || c == QLatin1Char('z')) {
-            out += QString(n, c);
-            if (c != QLatin1Char('s') && c != QLatin1Char('z'))
-                afterHour = false;
-        } else if (c == QLatin1Char('h')) {
-            out += QString(n, QLatin1Char('H'));
-            afterHour = true;
-        } else if (c == QLatin1Char('n')) {
-            out += QString(n, QLatin1Char('m'));
-        } else if (c == QLatin1Char('m')) {
-            out += QString(n, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
-            afterHour = false;
-        } else {
-            QString lit = fmt.mid(i, n);
-            lit.replace(QLatin1Char('\''), QLatin1String("''"));
-            out += QLatin1Char('\'') + lit + QLatin1Char('\'');
-        }
-        i += n;
-    }
-    return out;
+    return FormatNumberPattern(fmt, x, QStringLiteral("."), std::numeric_limits<int>::max(), out);
 }
 
 } // namespace
@@ -1793,7 +1728,7 @@ QString Table::displayText(const FieldDef &field, const QVariant &value)
     case FieldType::Time:
     case FieldType::DateTime:
         if (!fmt.isEmpty())
-            return toQDateTime(value.toDouble()).toString(qtDateFormat(fmt));
+            return toQDateTime(value.toDouble()).toString(QtDateTimePattern(fmt));
         return defaultDateText(field.type, value.toDouble());
     case FieldType::String:
         return value.toString();

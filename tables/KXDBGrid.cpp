@@ -1,4 +1,5 @@
 #include "KXDBGrid.h"
+#include "DisplayFormat.h"
 #include "Errors.h"
 #include "Prompts.h"
 
@@ -68,53 +69,18 @@ int displayChars(const FieldDef &f, const QString &displayValues)
     return 10;
 }
 
-// Number format of the classic kind: '0' digit, '#' optional digit, one '.' decimal point.
+// Grid texts: the locale's decimal point, at most 30 decimals; infinities and NaN as such.
 bool formatNumber(const QString &fmt, double x, QString &out)
 {
-    int intZeros = 0, decZeros = 0, decHashes = 0;
-    bool afterPoint = false;
-    for (QChar c : fmt) {
-        if (c == QLatin1Char('0'))
-            ++(afterPoint ? decZeros : intZeros);
-        else if (c == QLatin1Char('#'))
-            decHashes += afterPoint ? 1 : 0;
-        else if (c == QLatin1Char('.') && !afterPoint)
-            afterPoint = true;
-        else
-            return false;
-    }
-    if (!std::isfinite(x)) {
+    if (!FormatNumberPattern(fmt, x, QLocale().decimalPoint(), 30, out))
+        return false;
+    if (!std::isfinite(x))
         out = QString::number(x);
-        return true;
-    }
-    QString s = QString::number(std::fabs(x), 'f', std::min(decZeros + decHashes, 30));
-    if (decHashes > 0) {
-        const int minKeep = s.indexOf(QLatin1Char('.')) + 1 + decZeros;
-        int keep = int(s.size());
-        while (keep > minKeep && s[keep - 1] == QLatin1Char('0'))
-            --keep;
-        if (s[keep - 1] == QLatin1Char('.'))
-            --keep;
-        s.truncate(keep);
-    }
-    const int point = int(s.indexOf(QLatin1Char('.')));
-    QString ip = point < 0 ? s : s.left(point);
-    const QString fp = point < 0 ? QString() : s.mid(point + 1);
-    if (ip == QLatin1String("0") && intZeros == 0 && !fp.isEmpty())
-        ip.clear();
-    while (ip.size() < intZeros)
-        ip.prepend(QLatin1Char('0'));
-    bool nonZero = false;
-    for (QChar c : ip + fp)
-        nonZero = nonZero || (c.isDigit() && c != QLatin1Char('0'));
-    out = (x < 0 && nonZero ? QStringLiteral("-") : QString()) + ip;
-    if (!fp.isEmpty())
-        out += QLocale().decimalPoint() + fp;
     return true;
 }
 
-// Date and time formats of the classic notation ("dd.mm.yyyy", "hh:nn:ss"; m after an hour is
-// minutes) in Qt notation; "ddddd" and "tt" stand for the locale's short date and long time.
+// Date and time formats of the classic notation in Qt notation; "ddddd" and "tt" stand for the
+// locale's short date and long time, "c" for both.
 QString qtDateTimeFormat(const QString &fmt)
 {
     if (fmt.compare(QLatin1String("ddddd"), Qt::CaseInsensitive) == 0)
@@ -123,33 +89,7 @@ QString qtDateTimeFormat(const QString &fmt)
         return KXLongTimeFormat();
     if (fmt.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0)
         return KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat();
-    QString out;
-    bool afterHour = false;
-    for (int i = 0; i < fmt.size();) {
-        const QChar c = fmt[i].toLower();
-        int n = 1;
-        while (i + n < fmt.size() && fmt[i + n].toLower() == c)
-            ++n;
-        if (c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('s') || c == QLatin1Char('z')) {
-            out += QString(n, c);
-            if (c != QLatin1Char('s') && c != QLatin1Char('z'))
-                afterHour = false;
-        } else if (c == QLatin1Char('h')) {
-            out += QString(n, QLatin1Char('H'));
-            afterHour = true;
-        } else if (c == QLatin1Char('n')) {
-            out += QString(n, QLatin1Char('m'));
-        } else if (c == QLatin1Char('m')) {
-            out += QString(n, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
-            afterHour = false;
-        } else {
-            QString lit = fmt.mid(i, n);
-            lit.replace(QLatin1Char('\''), QLatin1String("''"));
-            out += QLatin1Char('\'') + lit + QLatin1Char('\'');
-        }
-        i += n;
-    }
-    return out;
+    return QtDateTimePattern(fmt);
 }
 
 QString generalFloat(double v)
