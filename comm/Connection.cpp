@@ -563,7 +563,7 @@ void TfKomunikace::TestModemUnits()
     if (!units || units->isEmpty())
         return;
     if (Prompts().message(PromptKind::Confirmation, text("Potvrzení"), text("Testovat i ústředny připojené modemem?"),
-                          PbYes | PbNo, this)
+                          PbYes | PbNo | PbDefaultNo, this)
         != PbYes)
         return;
     const int modemPort = ModemPortNumber();

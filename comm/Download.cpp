@@ -322,7 +322,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                     PromptKind::Confirmation, Res("Potvrzení"),
                     Res("Soubor") + QLatin1Char(' ') + QDir::toNativeSeparators(chosen) + QLatin1Char(' ')
                         + Res("již existuje.") + QStringLiteral("\r\n") + Res("Chcete ho přepsat?"),
-                    PbYes | PbNo, this);
+                    PbYes | PbNo | PbDefaultNo, this);
                 if (answer != PbYes)
                     continue;
             }
@@ -339,7 +339,8 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
             erase = autoRead.Clear;
         } else if (CheckAccess(AccessRight::EraseMemory, true)) {
             erase = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
-                                      Res("Chcete po přenesení dat vymazat paměť ústředny?"), PbYes | PbNo, this)
+                                      Res("Chcete po přenesení dat vymazat paměť ústředny?"),
+                                      PbYes | PbNo | PbDefaultNo, this)
                     == PbYes;
         }
 

@@ -74,7 +74,8 @@ void TfKomunikace::EraseUnitMemory(bool silent)
     hide();
     if (!silent
         && Prompts().message(PromptKind::Warning, Res("Varování"),
-                             Res("Opravdu chcete vymazat všechny naměřené údaje z ústředny?"), PbYes | PbNo)
+                             Res("Opravdu chcete vymazat všechny naměřené údaje z ústředny?"),
+                             PbYes | PbNo | PbDefaultNo)
                != PbYes)
         return;
     DisableMainControls();

@@ -47,7 +47,13 @@ public:
                 break;
             }
         }
-        box.setDefaultButton(qobject_cast<QPushButton *>(added.first().first));
+        QAbstractButton *defaultButton = added.first().first;
+        if (buttons & PbDefaultNo) {
+            auto no = std::find_if(added.begin(), added.end(), [](const auto &p) { return p.second == PbNo; });
+            if (no != added.end())
+                defaultButton = no->first;
+        }
+        box.setDefaultButton(qobject_cast<QPushButton *>(defaultButton));
         box.exec();
         for (const auto &p : added)
             if (box.clickedButton() == p.first)
@@ -106,7 +112,8 @@ void ShowInfo(const QString &text, QWidget *parent)
     Prompts().message(PromptKind::Information, Res("Informace"), text, PbOk, parent);
 }
 
-bool AskYesNo(const QString &text, QWidget *parent)
+bool AskYesNo(const QString &text, QWidget *parent, bool defaultNo)
 {
-    return Prompts().message(PromptKind::Confirmation, Res("Potvrzení"), text, PbYes | PbNo, parent) == PbYes;
+    return Prompts().message(PromptKind::Confirmation, Res("Potvrzení"), text,
+                             PbYes | PbNo | (defaultNo ? PbDefaultNo : 0), parent) == PbYes;
 }

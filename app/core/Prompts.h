@@ -10,7 +10,9 @@ enum class PromptKind { Error, Warning, Information, Confirmation };
 
 // Buttons and answers (bit flags for the buttons offered).
 enum PromptButton : int {
-    PbOk = 0x01, PbCancel = 0x02, PbYes = 0x04, PbNo = 0x08, PbAbort = 0x10, PbRetry = 0x20, PbIgnore = 0x40
+    PbOk = 0x01, PbCancel = 0x02, PbYes = 0x04, PbNo = 0x08, PbAbort = 0x10, PbRetry = 0x20, PbIgnore = 0x40,
+    // Not a button: No is the default button (Enter answers No).
+    PbDefaultNo = 0x100
 };
 
 class Prompter {
@@ -34,5 +36,5 @@ void SetDefaultPrompter(Prompter *prompter);
 void ShowError(const QString &text, QWidget *parent = nullptr);
 void ShowWarning(const QString &text, QWidget *parent = nullptr);
 void ShowInfo(const QString &text, QWidget *parent = nullptr);
-// Yes/No question; true for Yes.
-bool AskYesNo(const QString &text, QWidget *parent = nullptr);
+// Yes/No question; true for Yes. With defaultNo, Enter answers No.
+bool AskYesNo(const QString &text, QWidget *parent = nullptr, bool defaultNo = false);

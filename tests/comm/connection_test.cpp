@@ -428,7 +428,7 @@ TEST_F(ConnectionTest, TheModemCheckDialsEachRowAfterAskingFirst)
     ASSERT_EQ(p.shown.size(), 1);
     EXPECT_EQ(p.shown[0].caption, QStringLiteral("Potvrzení"));
     EXPECT_EQ(p.shown[0].text, QStringLiteral("Testovat i ústředny připojené modemem?"));
-    EXPECT_EQ(p.shown[0].buttons, PbYes | PbNo);
+    EXPECT_EQ(p.shown[0].buttons, PbYes | PbNo | PbDefaultNo);
     EXPECT_EQ(modem.dialCount(), 0);
 
     p.addAnswer(PbYes);

@@ -384,6 +384,10 @@ TEST_P(DownloadAfterTest, EraseClockAndCountersFollowTheSettings)
     ASSERT_EQ(download(name, c.automatic), 0);
     EXPECT_TRUE(readFile(name) == recordedFile(6, 1, c.firmware));
     EXPECT_EQ(DefaultTestPrompter().anyTextContains(EraseQuestion), c.answer != 0);
+    for (const auto &shown : DefaultTestPrompter().shown)
+        if (shown.text == EraseQuestion) {
+            EXPECT_EQ(shown.buttons, PbYes | PbNo | PbDefaultNo);
+        }
     EXPECT_EQ(DefaultTestPrompter().dialogsShown.size(), c.automatic ? 0 : 1);
     EXPECT_EQ(unit.eraseCount(), c.erases);
     EXPECT_EQ(unit.analogPageCount(), c.erases ? 0 : 6);
@@ -435,6 +439,7 @@ TEST_F(DownloadTest, ExtensionAndOverwriteAreAskedAndNoIsRespected)
     EXPECT_EQ(p.shown[0].caption, QString::fromUtf8("Potvrzení"));
     EXPECT_EQ(p.shown[0].buttons, PbYes | PbNo);
     EXPECT_TRUE(p.shown[1].text.contains(QDir::toNativeSeparators(old))) << p.shown[1].text.toStdString();
+    EXPECT_EQ(p.shown[1].buttons, PbYes | PbNo | PbDefaultNo);
     EXPECT_EQ(p.dialogsShown.size(), 2);
     EXPECT_EQ(readFile(old), QByteArray("keep me"));
     EXPECT_TRUE(readFile(name) == recordedFile(3, 0));
