@@ -21,6 +21,12 @@ const struct { FieldType type; const char *name; } TypeNames[] = {
     {FieldType::DateTime, "DateTime"}, {FieldType::String, "String"},
 };
 
+void bindText(sqlite3_stmt *st, int column, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
 QString typeName(FieldType t)
 {
     for (const auto &n : TypeNames)
@@ -292,6 +298,32 @@ void Database::exec(const QString &sql)
     }
 }
 
+void Database::stepDone(sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        raise(QString());
+}
+
+void Database::inDdlSavepoint(const QString &failure, bool schemaChange, const std::function<void()> &change)
+{
+    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
+    try {
+        change();
+        exec(QStringLiteral("RELEASE \"kx$ddl\""));
+    } catch (const EDatabaseError &e) {
+        try {
+            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
+            exec(QStringLiteral("RELEASE \"kx$ddl\""));
+        } catch (const EDatabaseError &) {
+        }
+        if (schemaChange)
+            dropStatements();
+        throw EDatabaseError(failure + QStringLiteral(": ") + e.message());
+    }
+}
+
 sqlite3_stmt *Database::statement(const QByteArray &sql)
 {
     requireOpen();
@@ -339,8 +371,7 @@ std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
     const QByteArray sql = QStringLiteral("SELECT id, name, layout FROM %1 WHERE name = ?")
                                .arg(quoted(QLatin1String(CatalogueTable))).toUtf8();
     sqlite3_stmt *st = const_cast<Database *>(this)->statement(sql);
-    const QByteArray n = name.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    bindText(st, 1, name);
     std::shared_ptr<TableMeta> m;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
@@ -391,17 +422,12 @@ void Database::createTable(const QString &name, const TableDef &layout)
     dropStatements();
 
     const QString cat = quoted(QLatin1String(CatalogueTable));
-    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
-    try {
+    inDdlSavepoint(QStringLiteral("Cannot create table '%1'").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
         {
             sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(cat).toUtf8());
-            const QByteArray n = name.toUtf8();
-            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE)
-                raise(QString());
+            bindText(st, 1, name);
+            stepDone(st);
         }
         QStringList cols;
         bool hasAutoInc = false;
@@ -420,14 +446,10 @@ void Database::createTable(const QString &name, const TableDef &layout)
         TableMeta m;
         {
             sqlite3_stmt *st = statement(QStringLiteral("INSERT INTO %1 (name, layout) VALUES (?, ?)").arg(cat).toUtf8());
-            const QByteArray n = name.toUtf8();
             const QByteArray l = layoutToJson(def);
-            sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            bindText(st, 1, name);
             sqlite3_bind_text(st, 2, l.constData(), int(l.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE)
-                raise(QString());
+            stepDone(st);
             m.id = sqlite3_last_insert_rowid(d->db);
         }
         for (int i = 0; i < def.indexes.size(); ++i) {
@@ -438,16 +460,7 @@ void Database::createTable(const QString &name, const TableDef &layout)
                      .arg(def.indexes[i].unique ? QStringLiteral("UNIQUE ") : QString(),
                           indexSqlName(m, i), quoted(name), keys.join(QStringLiteral(", "))));
         }
-        exec(QStringLiteral("RELEASE \"kx$ddl\""));
-    } catch (const EDatabaseError &e) {
-        try {
-            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
-            exec(QStringLiteral("RELEASE \"kx$ddl\""));
-        } catch (const EDatabaseError &) {
-        }
-        dropStatements();
-        throw EDatabaseError(QStringLiteral("Cannot create table '%1': %2").arg(name, e.message()));
-    }
+    });
     dropStatements();
 }
 
@@ -457,25 +470,12 @@ void Database::emptyTable(const QString &name)
     auto m = meta(name);
     if (!m)
         throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
-    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
-    try {
+    inDdlSavepoint(QStringLiteral("Cannot empty table '%1'").arg(name), false, [&] {
         exec(QStringLiteral("DELETE FROM %1").arg(quoted(m->name)));
         sqlite3_stmt *st = statement(QByteArrayLiteral("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
-        const QByteArray n = m->name.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raise(QString());
-        exec(QStringLiteral("RELEASE \"kx$ddl\""));
-    } catch (const EDatabaseError &e) {
-        try {
-            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
-            exec(QStringLiteral("RELEASE \"kx$ddl\""));
-        } catch (const EDatabaseError &) {
-        }
-        throw EDatabaseError(QStringLiteral("Cannot empty table '%1': %2").arg(name, e.message()));
-    }
+        bindText(st, 1, m->name);
+        stepDone(st);
+    });
     ++m->generation;
     for (Table *t : QList<Table *>(d->cursors))
         if (t->isOpen() && t->tableName().compare(name, Qt::CaseInsensitive) == 0)
@@ -490,26 +490,13 @@ void Database::deleteTable(const QString &name)
         throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
     closeCursors(name);
     dropStatements();
-    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
-    try {
+    inDdlSavepoint(QStringLiteral("Cannot delete table '%1'").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(m->name)));
         sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")
                                          .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
         sqlite3_bind_int64(st, 1, m->id);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raise(QString());
-        exec(QStringLiteral("RELEASE \"kx$ddl\""));
-    } catch (const EDatabaseError &e) {
-        try {
-            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
-            exec(QStringLiteral("RELEASE \"kx$ddl\""));
-        } catch (const EDatabaseError &) {
-        }
-        dropStatements();
-        throw EDatabaseError(QStringLiteral("Cannot delete table '%1': %2").arg(name, e.message()));
-    }
+        stepDone(st);
+    });
     dropStatements();
     m->dropped = true;
     d->metas.remove(name.toLower());
@@ -527,28 +514,14 @@ void Database::renameTable(const QString &from, const QString &to)
         throw EDatabaseError(QStringLiteral("Cannot rename table '%1': table '%2' already exists").arg(from, to));
     closeCursors(from);
     dropStatements();
-    exec(QStringLiteral("SAVEPOINT \"kx$ddl\""));
-    try {
+    inDdlSavepoint(QStringLiteral("Cannot rename table '%1'").arg(from), true, [&] {
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(m->name), quoted(to)));
         sqlite3_stmt *st = statement(QStringLiteral("UPDATE %1 SET name = ? WHERE id = ?")
                                          .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
-        const QByteArray n = to.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        bindText(st, 1, to);
         sqlite3_bind_int64(st, 2, m->id);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raise(QString());
-        exec(QStringLiteral("RELEASE \"kx$ddl\""));
-    } catch (const EDatabaseError &e) {
-        try {
-            exec(QStringLiteral("ROLLBACK TO \"kx$ddl\""));
-            exec(QStringLiteral("RELEASE \"kx$ddl\""));
-        } catch (const EDatabaseError &) {
-        }
-        dropStatements();
-        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': %2").arg(from, e.message()));
-    }
+        stepDone(st);
+    });
     dropStatements();
     m->dropped = true;
     d->metas.remove(from.toLower());

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -84,6 +85,10 @@ private:
     sqlite3_stmt *statement(const QByteArray &sql);               // cached; reset after use
     quint64 statementEpoch() const;                               // advances when the cache is dropped
     void exec(const QString &sql);
+    void stepDone(sqlite3_stmt *st);                              // one step that must finish; reset after
+    // Runs change inside one savepoint. A database error undoes it (and drops the cached statements
+    // after a schema change) and is raised again as "<failure>: <SQLite's text>".
+    void inDdlSavepoint(const QString &failure, bool schemaChange, const std::function<void()> &change);
     [[noreturn]] void raise(const QString &context) const;        // EDatabaseError with SQLite's text
     void attach(Table *cursor);
     void detach(Table *cursor);

@@ -3,6 +3,7 @@
 #include "Table.h"
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +177,30 @@ TEST_F(DatabaseTest, RenameMovesRowsAndFreesTheOldName)
     EXPECT_EQ(serials(old), QList<int>{7});
     EXPECT_THROW(db.renameTable("uzivatele_old", "UZIVATELE"), EDatabaseError);
     EXPECT_THROW(db.renameTable("missing", "x"), EDatabaseError);
+}
+
+TEST_F(DatabaseTest, FailedRenameIsUndoneAndNamesTheTable)
+{
+    db.createTable("uzivatele", unitLayout());
+    {
+        Table t(db, "uzivatele");
+        t.open();
+        appendUnit(t, 7);
+    }
+    // A table SQLite knows but the layout catalogue does not: the rename itself fails.
+    ASSERT_EQ(sqlite3_exec(db.handle(), "CREATE TABLE plain (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        db.renameTable("uzivatele", "plain");
+        FAIL() << "rename onto an existing SQLite table succeeded";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot rename table 'uzivatele': ")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(db.inTransaction());
+    Table t(db, "uzivatele");
+    t.open();
+    EXPECT_EQ(serials(t), QList<int>{7});
+    db.renameTable("uzivatele", "uzivatele_old");   // the savepoint is gone: a later change works
+    EXPECT_TRUE(db.tableExists("uzivatele_old"));
 }
 
 TEST_F(DatabaseTest, NamesAndValuesAreNeverSplicedIntoSql)
