@@ -10,6 +10,7 @@
 #include "LinkDialogs.h"
 #include "PortMap.h"
 #include "Prompts.h"
+#include "ScopeExit.h"
 #include "TableModel.h"
 
 #include <QCheckBox>
@@ -39,20 +40,6 @@ constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Q
 
 const int AdapterSpeeds[] = {1200, 9600, 19200, 57600, 115200};
 const int ModemSpeeds[] = {1200, 4800, 9600, 19200, 38400, 57600, 115200};
-
-template <typename Fn>
-class ScopeExit {
-public:
-    explicit ScopeExit(Fn f) : fn(std::move(f)) {}
-    ~ScopeExit() { fn(); }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-
-private:
-    Fn fn;
-};
-template <typename Fn>
-ScopeExit(Fn) -> ScopeExit<Fn>;
 
 // Every exception of a clean-up step is dropped: the clean-up goes on.
 template <typename Fn>

@@ -11,6 +11,7 @@
 #include "LinkDialogs.h"
 #include "PortMap.h"
 #include "Prompts.h"
+#include "ScopeExit.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -143,21 +144,6 @@ public:
 private:
     Table *t;
 };
-
-// Runs fn when the scope ends, also after an exception; fn must not throw.
-template <typename Fn>
-class ScopeExit {
-public:
-    explicit ScopeExit(Fn f) : fn(std::move(f)) {}
-    ~ScopeExit() { fn(); }
-    ScopeExit(const ScopeExit &) = delete;
-    ScopeExit &operator=(const ScopeExit &) = delete;
-
-private:
-    Fn fn;
-};
-template <typename Fn>
-ScopeExit(Fn) -> ScopeExit<Fn>;
 
 // Closes the port and opens it again at the link's settings (the adapter's in RS485 mode), then
 // flushes. False when the port did not open or a communication error came up.
