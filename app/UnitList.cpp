@@ -119,6 +119,39 @@ bool rowBool(Table &t, const char *name)
     return t.fieldByName(QLatin1String(name)).asBoolean();
 }
 
+// An address outside 1..31 leaves the dialog's own.
+void presetAddress(TfPridatUstrednu &dialog, int address)
+{
+    if (address >= 1 && address <= 31)
+        dialog.sAdresa->setValue(address);
+}
+
+// A unit found by a search: its name, address and link; the links it does not have are locked.
+void presetFoundUnit(TfPridatUstrednu &dialog, const QString &name, bool rs485, bool modem, int address)
+{
+    dialog.FoundUnit = true;
+    dialog.NotRs485 = !rs485;
+    dialog.NotModem = !modem;
+    if (rs485)
+        dialog.rRS485->setChecked(true);
+    else if (modem)
+        dialog.rModem->setChecked(true);
+    dialog.EditZaznNam->setText(name);
+    presetAddress(dialog, address);
+}
+
+// The current row's automatic download, port, telephone number and redials (a count outside
+// 1..10 leaves the dialog's own).
+void presetStoredLink(TfPridatUstrednu &dialog, Table &units)
+{
+    dialog.CbAutodownload->setChecked(rowBool(units, "AUTODOWNLOAD"));
+    dialog.SelectPort(rowInt(units, "COM"));
+    dialog.EditPhoneNum->setText(rowText(units, "TELEFON"));
+    const int redials = rowInt(units, "REDIALS");
+    if (redials >= 1 && redials <= 10)
+        dialog.EditRedials->setValue(redials);
+}
+
 } // namespace
 
 void ShowUnitList(QWidget *parent)
@@ -604,21 +637,14 @@ bool TfSeznamUstreden::EditUnitDialog()
     TfPridatUstrednu dialog(k, this);
     dialog.IsNew = false;
     dialog.EditZaznNam->setText(rowText(units, "JMENO"));
-    dialog.CbAutodownload->setChecked(rowBool(units, "AUTODOWNLOAD"));
     if (rowBool(units, "RS485"))
         dialog.rRS485->setChecked(true);
     else if (rowBool(units, "MODEM"))
         dialog.rModem->setChecked(true);
     else if (rowBool(units, "RS232"))
         dialog.rRS232->setChecked(true);
-    dialog.SelectPort(rowInt(units, "COM"));
-    const int address = rowInt(units, "ADRESA");
-    if (address >= 1 && address <= 31)
-        dialog.sAdresa->setValue(address);
-    dialog.EditPhoneNum->setText(rowText(units, "TELEFON"));
-    const int redials = rowInt(units, "REDIALS");
-    if (redials >= 1 && redials <= 10)
-        dialog.EditRedials->setValue(redials);
+    presetAddress(dialog, rowInt(units, "ADRESA"));
+    presetStoredLink(dialog, units);
     return runRowDialog(dialog);
 }
 
@@ -626,16 +652,7 @@ bool TfSeznamUstreden::AddFoundUnitDialog(const QString &name, bool rs485, bool 
 {
     TfPridatUstrednu dialog(k, this);
     dialog.IsNew = true;
-    dialog.FoundUnit = true;
-    dialog.NotRs485 = !rs485;
-    dialog.NotModem = !modem;
-    if (rs485)
-        dialog.rRS485->setChecked(true);
-    else if (modem)
-        dialog.rModem->setChecked(true);
-    dialog.EditZaznNam->setText(name);
-    if (address >= 1 && address <= 31)
-        dialog.sAdresa->setValue(address);
+    presetFoundUnit(dialog, name, rs485, modem, address);
     return runRowDialog(dialog);
 }
 
@@ -644,22 +661,8 @@ bool TfSeznamUstreden::EditFoundUnitDialog(const QString &name, bool rs485, bool
     Table &units = unitList();
     TfPridatUstrednu dialog(k, this);
     dialog.IsNew = false;
-    dialog.FoundUnit = true;
-    dialog.NotRs485 = !rs485;
-    dialog.NotModem = !modem;
-    if (rs485)
-        dialog.rRS485->setChecked(true);
-    else if (modem)
-        dialog.rModem->setChecked(true);
-    dialog.EditZaznNam->setText(name);
-    if (address >= 1 && address <= 31)
-        dialog.sAdresa->setValue(address);
-    dialog.CbAutodownload->setChecked(rowBool(units, "AUTODOWNLOAD"));
-    dialog.SelectPort(rowInt(units, "COM"));
-    dialog.EditPhoneNum->setText(rowText(units, "TELEFON"));
-    const int redials = rowInt(units, "REDIALS");
-    if (redials >= 1 && redials <= 10)
-        dialog.EditRedials->setValue(redials);
+    presetFoundUnit(dialog, name, rs485, modem, address);
+    presetStoredLink(dialog, units);
     return runRowDialog(dialog);
 }
 

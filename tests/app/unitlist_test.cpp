@@ -303,6 +303,62 @@ TEST_F(UnitListTest, EditingFromTheGridNeedsTheSameRightAsTheButtons)
 
 // ---------------------------------------------------------------- the row dialog
 
+TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
+{
+    k = std::make_unique<TfKomunikace>(QStringList{});
+    k->RS485Allowed = true;
+    k->ModemAllowed = true;
+    addRow({5, 131, QStringLiteral("Dva"), false, false, true, 3, QStringLiteral("0123 456")});
+    units().first();
+    units().edit();
+    units().fieldByName(QStringLiteral("REDIALS")).setInteger(7);
+    units().fieldByName(QStringLiteral("AUTODOWNLOAD")).setBoolean(false);
+    units().post();
+    ScriptedPrompter &p = DefaultTestPrompter();
+    open();
+    units().first();
+
+    // What the stored row gives every edit dialog.
+    auto expectStoredLink = [](TfPridatUstrednu &row) {
+        EXPECT_EQ(row.EditPhoneNum->text(), QStringLiteral("0123 456"));
+        EXPECT_EQ(row.EditRedials->value(), 7);
+        EXPECT_FALSE(row.CbAutodownload->isChecked());
+        EXPECT_EQ(row.cPortSelect->currentText(), QStringLiteral("COM3"));
+    };
+    p.addDialog([&](QDialog &d) {
+        auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("Dva"));
+        EXPECT_TRUE(row.rModem->isChecked());
+        expectStoredLink(row);
+        return 2;
+    });
+    EXPECT_FALSE(window->EditUnitDialog());
+
+    // A found unit: name, link and address from the search, the rest from the row.
+    p.addDialog([&](QDialog &d) {
+        auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("KX4"));
+        EXPECT_TRUE(row.rRS485->isChecked());
+        EXPECT_FALSE(row.rModem->isEnabled());
+        EXPECT_EQ(row.sAdresa->value(), 9);
+        expectStoredLink(row);
+        return 2;
+    });
+    EXPECT_FALSE(window->EditFoundUnitDialog(QStringLiteral("KX4"), true, false, 9));
+
+    // A new found unit with an address out of range keeps the dialog's own address.
+    p.addDialog([&](QDialog &d) {
+        auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_TRUE(row.rModem->isChecked());
+        EXPECT_FALSE(row.rRS485->isEnabled());
+        EXPECT_EQ(row.sAdresa->value(), 1);
+        EXPECT_EQ(row.EditPhoneNum->text(), QString());
+        return 2;
+    });
+    EXPECT_FALSE(window->AddFoundUnitDialog(QStringLiteral("KX4"), false, true, 40));
+    EXPECT_EQ(p.dialogsShown.size(), 3);
+}
+
 TEST_F(UnitListTest, NewRowsGetPlaceholdersAndTheChecksKeepTheDialogOpen)
 {
     k = std::make_unique<TfKomunikace>(QStringList{});
