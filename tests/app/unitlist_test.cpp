@@ -4,6 +4,7 @@
 
 #include "AccessCheck.h"
 #include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "FakeUnit.h"
 #include "FakeUnitPty.h"
@@ -26,13 +27,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-const QString NoDevice = QStringLiteral("/nonexistent/kx234-port");
 
 struct Row {
     int serial;
@@ -43,21 +41,13 @@ struct Row {
     QString phone;
 };
 
-class UnitListTest : public ::testing::Test {
+class UnitListTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        ProgramSettings().remove(QStringLiteral("Modem"));
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         ReadModemSettings();
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, NoDevice + QString::number(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        openDataUnit();
         SetAccessChecker([this](int rights, bool silent) {
             accessAsked.append({rights, silent});
             return allowed;
@@ -68,10 +58,7 @@ protected:
     {
         SetAccessChecker(nullptr);
         window.reset();
-        k.reset();
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = savedDataDir;
+        CommFixture::TearDown();
     }
 
     TfSeznamUstreden &open()
@@ -102,19 +89,7 @@ protected:
     // Every row as "serial/address/name/kind/COM/BAUD", in address order.
     QStringList rows()
     {
-        Table &t = units();
-        t.setFiltered(false);
-        t.setIndexName(QStringLiteral("AdrIndex"));
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1/%2/%3/%4/%5/%6")
-                       .arg(t.fieldByName(QStringLiteral("VYROBNICISLO")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("ADRESA")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("JMENO")).asString().trimmed())
-                       .arg(t.fieldByName(QStringLiteral("COMMTYPE")).asString())
-                       .arg(t.fieldByName(QStringLiteral("COM")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("BAUD")).asInteger());
-        return out;
+        return UnitListRows(units(), {"VYROBNICISLO", "ADRESA", "JMENO", "COMMTYPE", "COM", "BAUD"});
     }
 
     void selectRows(const QList<int> &gridRows)
@@ -141,10 +116,6 @@ protected:
     }
 
     PacedClock clock;
-    QTemporaryDir dir;
-    QString savedDataDir;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfKomunikace> k;
     std::unique_ptr<TfSeznamUstreden> window;
     bool allowed = true;
     QList<QPair<int, bool>> accessAsked;

@@ -1,20 +1,19 @@
 // Reading the configuration: a fake unit set up with known bytes is read over TCP into the
 // configuration mirror and the work tables Zazn_par and Kanaly, with old (44) and new (50) firmware.
 #include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "FakeUnit.h"
 #include "FakeUnitTcpServer.h"
 #include "Komunikace.h"
 #include "PacedClock.h"
-#include "PortMap.h"
 #include "ScriptedPrompter.h"
 #include "UnitConfigMemory.h"
 #include "UnitFolderName.h"
 
 #include <QDateTime>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -116,33 +115,16 @@ void setUpUnit(FakeUnit &u, int firmware)
     c.SetDeviceWaitCode(16, 9);          // above 7: taken as 7
 }
 
-class ConfigReadTest : public ::testing::Test {
+class ConfigReadTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
+        openDataUnit();
         clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
-        ASSERT_TRUE(server.listen(0));
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 4);
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
-        k = std::make_unique<TfKomunikace>(
-            QStringList{QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        ASSERT_TRUE(k->TcpConnected());
-    }
-    void TearDown() override
-    {
-        k.reset();
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = savedDataDir;
+        connectTcp(server);
     }
 
     Table &kanaly() { return *du->tKanaly; }
@@ -157,12 +139,8 @@ protected:
     }
 
     PacedClock clock;
-    QTemporaryDir dir;
-    QString savedDataDir;
-    std::unique_ptr<TDataUnit> du;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
-    std::unique_ptr<TfKomunikace> k;
 };
 
 QVariant dateTime(int y, int mo, int d, int h, int mi, int s)

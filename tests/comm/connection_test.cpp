@@ -2,6 +2,7 @@
 // the search over ports and speeds, the unit choice, the speed switch of a VU2, the RS485 network,
 // and the test and search runs of the unit list.
 #include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "FakeModem.h"
@@ -17,13 +18,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-const QString NoDevice = QStringLiteral("/nonexistent/kx234-port");
 const QString Comm = QStringLiteral("Communication");
 const QString NotFound = QStringLiteral("Spojení nebylo nalezeno. (Error: 1) ");
 
@@ -38,22 +37,14 @@ struct Row {
     int baud;
 };
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(Comm);
-        ProgramSettings().remove(QStringLiteral("Modem"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, NoDevice + QString::number(n));
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
         SetComPortDevice(3, pty.slavePath());
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        openDataUnit();
         clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int) {
@@ -63,14 +54,6 @@ protected:
                 onFrame();
         });
     }
-    void TearDown() override
-    {
-        k.reset();
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = savedDataDir;
-    }
-
     // The communication object with the registry port and speed given.
     TfKomunikace &make(int ncom = 1, int bd = 1200, QStringList args = {})
     {
@@ -98,21 +81,7 @@ protected:
     }
 
     // Every row as "serial/address/name/COM/BAUD", in address order.
-    QStringList rows()
-    {
-        Table &t = units();
-        t.setFiltered(false);
-        t.setIndexName(QStringLiteral("AdrIndex"));
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1/%2/%3/%4/%5")
-                       .arg(t.fieldByName(QStringLiteral("VYROBNICISLO")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("ADRESA")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("JMENO")).asString().trimmed())
-                       .arg(t.fieldByName(QStringLiteral("COM")).asInteger())
-                       .arg(t.fieldByName(QStringLiteral("BAUD")).asInteger());
-        return out;
-    }
+    QStringList rows() { return UnitListRows(units(), {"VYROBNICISLO", "ADRESA", "JMENO", "COM", "BAUD"}); }
 
     int setting(const char *key) { return ReadSettingInt(Comm, QLatin1String(key), -1); }
 
@@ -129,12 +98,8 @@ protected:
     }
 
     PacedClock clock;
-    QTemporaryDir dir;
-    QString savedDataDir;
-    std::unique_ptr<TDataUnit> du;
     FakeUnit unit{4};
     FakeUnitPty pty{&unit};
-    std::unique_ptr<TfKomunikace> k;
     bool stopShownDuringFrames = false;
     std::function<void()> onFrame;
 };

@@ -1,9 +1,8 @@
 // The link dialogs: unit choice, link kind, RS485 address and speed.
-#include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "Komunikace.h"
 #include "LinkDialogs.h"
-#include "PortMap.h"
 #include "ScriptedPrompter.h"
 
 #include <QAbstractButton>
@@ -15,33 +14,18 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class LinkDialogsTest : public ::testing::Test {
+class LinkDialogsTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
+        openDataUnit();
         k = std::make_unique<TfKomunikace>(QStringList{});
-    }
-    void TearDown() override
-    {
-        k.reset();
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = savedDataDir;
     }
 
     void addRow(int serial, int address, const QString &name, bool rs485)
@@ -59,11 +43,6 @@ protected:
     }
 
     QString currentName() { return du->tUstredny->fieldByName(QStringLiteral("JMENO")).asString(); }
-
-    QTemporaryDir dir;
-    QString savedDataDir;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfKomunikace> k;
 };
 
 TEST_F(LinkDialogsTest, TheUnitChoiceShowsEveryRowAndTakesTheHighlightedOne)

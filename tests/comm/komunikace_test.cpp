@@ -2,6 +2,7 @@
 // pseudo-terminal and the TCP link against the fake unit, the communication log, the window,
 // Stop, the refusal of a nested exchange and the port map.
 #include "AppEnv.h"
+#include "CommFixture.h"
 #include "CommLog.h"
 #include "Errors.h"
 #include "FakeClock.h"
@@ -34,24 +35,18 @@ namespace {
 const QString NoDevice = QStringLiteral("/nonexistent/kx234-port");
 
 // Fresh settings and data folder for each test; no port of the machine is touched.
-class CommTest : public ::testing::Test {
+class CommTest : public CommEnvironment {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        ProgramSettings().remove(QStringLiteral("Modem"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, NoDevice + QString::number(n));
+        ASSERT_NO_FATAL_FAILURE(CommEnvironment::SetUp());
         DefaultTestPrompter().clear();
         SetMainControlsHandler([this](bool enable) { controlCalls.append(enable); });
     }
     void TearDown() override
     {
         SetMainControlsHandler(nullptr);
-        DataDir = savedDataDir;
+        CommEnvironment::TearDown();
     }
 
     // A communication object on the TCP link to the fake unit.
@@ -60,7 +55,7 @@ protected:
         if (!server.port()) {
             EXPECT_TRUE(server.listen(0));
         }
-        extra << QStringLiteral("/T127.0.0.1") << QStringLiteral("/P%1").arg(server.port());
+        extra << TcpArguments(server);
         auto k = std::make_unique<TfKomunikace>(extra);
         EXPECT_TRUE(k->TcpConnected());
         return k;
@@ -80,8 +75,6 @@ protected:
         return k;
     }
 
-    QTemporaryDir dir;
-    QString savedDataDir;
     QList<bool> controlCalls;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};

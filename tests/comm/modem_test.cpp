@@ -2,6 +2,7 @@
 // the waits scaled down: dialling, the answers and their messages, the initialisation string,
 // hang-up, the idle disconnect with its countdown window and the modem log.
 #include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "FakeModem.h"
@@ -18,7 +19,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -41,17 +41,11 @@ bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 3000)
     return true;
 }
 
-class ModemTest : public ::testing::Test {
+class ModemTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        ProgramSettings().remove(QStringLiteral("Modem"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
         SetComPortDevice(12, pty.slavePath());   // COM12 is port 12, not 1
         DefaultTestPrompter().clear();
@@ -81,7 +75,7 @@ protected:
     {
         k.reset();
         SetMainControlsHandler(nullptr);
-        DataDir = savedDataDir;
+        CommFixture::TearDown();
     }
 
     QString connectFailure()
@@ -95,13 +89,10 @@ protected:
         return QStringLiteral("connected");
     }
 
-    QTemporaryDir dir;
-    QString savedDataDir;
     QList<bool> controlCalls;
     FakeUnit unit{4};
     FakeModem modem{&unit};
     FakeUnitPty pty{&modem};
-    std::unique_ptr<TfKomunikace> k;
 };
 
 QString withCode(const char *text)

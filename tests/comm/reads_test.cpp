@@ -1,19 +1,17 @@
 // The unit read commands of the communication object against the fake unit over TCP: every
 // single-command read, live values, alarm states, input modules, page transfers, the readers of
 // the configuration regions and the writer of the on/off state texts.
-#include "AppEnv.h"
+#include "CommFixture.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "FakeClock.h"
 #include "FakeUnit.h"
 #include "FakeUnitTcpServer.h"
 #include "Komunikace.h"
-#include "PortMap.h"
 #include "ScriptedPrompter.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -21,35 +19,19 @@
 
 namespace {
 
-class ReadsTest : public ::testing::Test {
+class ReadsTest : public CommFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + QLatin1Char('/');
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         DefaultTestPrompter().clear();
         unit.loadSample(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
         unit.setClockRunning(false);
-        ASSERT_TRUE(server.listen(0));
-        k = std::make_unique<TfKomunikace>(
-            QStringList{QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        ASSERT_TRUE(k->TcpConnected());
-    }
-    void TearDown() override
-    {
-        k.reset();
-        DataDir = savedDataDir;
+        connectTcp(server);
     }
 
-    QTemporaryDir dir;
-    QString savedDataDir;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
-    std::unique_ptr<TfKomunikace> k;
 };
 
 QByteArray bytesOf(const uint8_t *p, int n)
