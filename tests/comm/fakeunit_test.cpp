@@ -1,14 +1,13 @@
 // The fake central unit, driven by hand-built frames over TCP, a pseudo-terminal and the fake modem.
+#include "EventWait.h"
 #include "FakeModem.h"
 #include "FakeUnit.h"
 #include "FakeUnitPty.h"
 #include "FakeUnitTcpServer.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSerialPort>
 #include <QTcpSocket>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
@@ -18,16 +17,7 @@ namespace {
 // Runs the event loop until cond holds or timeoutMs pass.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 2000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return RunEventsUntil(cond, timeoutMs);
 }
 
 // Lets the event loop run for ms.

@@ -5,6 +5,7 @@
 #include "CommFixture.h"
 #include "DataUnit.h"
 #include "Errors.h"
+#include "EventWait.h"
 #include "FakeModem.h"
 #include "FakeUnit.h"
 #include "FakeUnitPty.h"
@@ -15,8 +16,6 @@
 #include "ScriptedPrompter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -29,16 +28,7 @@ namespace {
 // Runs the main event loop (not a wait of the communication object) until cond holds.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 3000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return RunEventsUntil(cond, timeoutMs);
 }
 
 class ModemTest : public CommFixture {
