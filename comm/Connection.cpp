@@ -77,12 +77,13 @@ void cancelQuietly(Table &t)
     }
 }
 
-// Edits the current row with fn and posts it; a refused value or post cancels the edit.
+// Starts a change (edit or append), fills the row with fn and posts it; a refused value or post
+// cancels the change.
 template <typename Fn>
-bool editRow(Table &t, Fn &&fn)
+bool changeRow(Table &t, void (Table::*start)(), Fn &&fn)
 {
     try {
-        t.edit();
+        (t.*start)();
         fn(t);
         t.post();
         return true;
@@ -90,6 +91,20 @@ bool editRow(Table &t, Fn &&fn)
         cancelQuietly(t);
         return false;
     }
+}
+
+// Edits the current row.
+template <typename Fn>
+bool editRow(Table &t, Fn &&fn)
+{
+    return changeRow(t, &Table::edit, std::forward<Fn>(fn));
+}
+
+// Adds a row.
+template <typename Fn>
+bool appendRow(Table &t, Fn &&fn)
+{
+    return changeRow(t, &Table::append, std::forward<Fn>(fn));
 }
 
 // Bookmarks of the rows the table shows now, in its current order.
@@ -230,6 +245,19 @@ void updateNameAndSerial(Table &t, const QString &name, int32_t serial)
         editRow(t, [&](Table &r) { r.fieldByName(QStringLiteral("JMENO")).setString(name); });
     if (intField(t, "VYROBNICISLO") != serial)
         editRow(t, [&](Table &r) { r.fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial); });
+}
+
+// Identifies the unit on the link and brings the current row of t in line with it; false when no
+// unit answered.
+bool identifyIntoRow(TfKomunikace &k, Table &t)
+{
+    QString name;
+    int32_t serial = 0;
+    uint8_t unitAddress = 0, cts = 0;
+    if (!k.IdentifyUnit(name, serial, unitAddress, cts))
+        return false;
+    updateNameAndSerial(t, name, serial);
+    return true;
 }
 
 // The RS485 runs talk through the adapter: its port is opened anew, since an earlier run may have
@@ -515,12 +543,7 @@ void TfKomunikace::TestRs485Units()
             continue;
         const int address = qBound(0, intField(*units, "ADRESA"), 255);
         Rs485Address = uint8_t(address);
-        QString name;
-        int32_t serial = 0;
-        uint8_t unitAddress = 0, cts = 0;
-        if (IdentifyUnit(name, serial, unitAddress, cts))
-            updateNameAndSerial(*units, name, serial);
-        else
+        if (!identifyIntoRow(*this, *units))
             ShowError(text("Ústředna na adrese") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
                           + text("nebyla nalezena!"),
                       this);
@@ -562,12 +585,7 @@ void TfKomunikace::TestModemUnits()
             continue;
         const QString phone = textField(*units, "TELEFON");
         ModemConnect(true);
-        QString name;
-        int32_t serial = 0;
-        uint8_t unitAddress = 0, cts = 0;
-        if (IdentifyUnit(name, serial, unitAddress, cts))
-            updateNameAndSerial(*units, name, serial);
-        else
+        if (!identifyIntoRow(*this, *units))
             ShowError(text("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + text("nebyla nalezena!"),
                       this);
         ModemHangUp(false);
@@ -686,18 +704,14 @@ void TfKomunikace::FindRs485Units()
                         t.fieldByName(QStringLiteral("JMENO")).setString(name);
                     });
             } else {
-                try {
-                    units->append();
-                    units->fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial);
-                    units->fieldByName(QStringLiteral("JMENO")).setString(name);
-                    units->fieldByName(QStringLiteral("ADRESA")).setInteger(address);
-                    units->fieldByName(QStringLiteral("RS232")).setBoolean(false);
-                    units->fieldByName(QStringLiteral("RS485")).setBoolean(true);
-                    units->fieldByName(QStringLiteral("MODEM")).setBoolean(false);
-                    units->post();
-                } catch (const std::exception &) {
-                    cancelQuietly(*units);
-                }
+                appendRow(*units, [&](Table &t) {
+                    t.fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial);
+                    t.fieldByName(QStringLiteral("JMENO")).setString(name);
+                    t.fieldByName(QStringLiteral("ADRESA")).setInteger(address);
+                    t.fieldByName(QStringLiteral("RS232")).setBoolean(false);
+                    t.fieldByName(QStringLiteral("RS485")).setBoolean(true);
+                    t.fieldByName(QStringLiteral("MODEM")).setBoolean(false);
+                });
             }
         }
         SetProgress(address * 100 / 31);
@@ -782,21 +796,17 @@ void TfKomunikace::FindRs232Units()
                     } else {
                         const int placeholder = DataUnit->NextFreeAddressFrom130();
                         filter.change(rs232Of);
-                        try {
-                            units->append();
-                            units->fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial);
-                            units->fieldByName(QStringLiteral("JMENO")).setString(name);
-                            units->fieldByName(QStringLiteral("ADRESA")).setInteger(placeholder);
-                            units->fieldByName(QStringLiteral("RS232")).setBoolean(true);
-                            units->fieldByName(QStringLiteral("RS485")).setBoolean(false);
-                            units->fieldByName(QStringLiteral("MODEM")).setBoolean(false);
-                            units->fieldByName(QStringLiteral("COM")).setInteger(port);
-                            units->fieldByName(QStringLiteral("BAUD")).setInteger(found);
-                            units->fieldByName(QStringLiteral("AUTODOWNLOAD")).setBoolean(true);
-                            units->post();
-                        } catch (const std::exception &) {
-                            cancelQuietly(*units);
-                        }
+                        appendRow(*units, [&](Table &t) {
+                            t.fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial);
+                            t.fieldByName(QStringLiteral("JMENO")).setString(name);
+                            t.fieldByName(QStringLiteral("ADRESA")).setInteger(placeholder);
+                            t.fieldByName(QStringLiteral("RS232")).setBoolean(true);
+                            t.fieldByName(QStringLiteral("RS485")).setBoolean(false);
+                            t.fieldByName(QStringLiteral("MODEM")).setBoolean(false);
+                            t.fieldByName(QStringLiteral("COM")).setInteger(port);
+                            t.fieldByName(QStringLiteral("BAUD")).setInteger(found);
+                            t.fieldByName(QStringLiteral("AUTODOWNLOAD")).setBoolean(true);
+                        });
                     }
                 }
                 // 5. The unit keeps one RS232 row: the one on this port.
