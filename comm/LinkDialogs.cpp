@@ -45,6 +45,18 @@ public:
     }
 };
 
+// The OK button (the default, BitBtn1) and the Storno button (rejects, BitBtn2) of a dialog.
+void makeOkCancel(QDialog *dialog, const QString &okText, const QString &cancelText, QPushButton *&ok,
+                  QPushButton *&cancel)
+{
+    ok = new QPushButton(okText, dialog);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setDefault(true);
+    cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
 {
     auto *row = new QHBoxLayout;
@@ -116,13 +128,8 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
 
-    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Storno"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    makeOkCancel(this, QStringLiteral("&OK"), QStringLiteral("&Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
@@ -180,13 +187,8 @@ TfKomRozhrani::TfKomRozhrani(TfKomunikace &komunikace, QWidget *parent)
     groupLayout->addWidget(RadioButton2);
     groupLayout->addWidget(RadioButton3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Storno"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
@@ -227,13 +229,8 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
     SpinEdit1->setValue(1);
     label->setBuddy(SpinEdit1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Storno"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *row = new QHBoxLayout;
     row->addWidget(label);
@@ -303,13 +300,8 @@ TfKomRychlost::TfKomRychlost(QWidget *parent) : QDialog(parent, DialogFlags)
         groupLayout->addWidget(button);
     }
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Storno"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
