@@ -56,6 +56,37 @@ QLineEdit *passwordEdit(QWidget *parent, const QString &hint)
     return e;
 }
 
+// A new password (Edit1) and its repetition (Edit2), each with its label.
+struct NewPasswordEdits {
+    QLabel *passLabel;
+    QLineEdit *pass;
+    QLabel *checkLabel;
+    QLineEdit *check;
+};
+
+NewPasswordEdits newPasswordEdits(QWidget *parent, const QString &caption)
+{
+    NewPasswordEdits e;
+    e.passLabel = new QLabel(caption, parent);
+    e.pass = passwordEdit(parent, Res("Zadejte nové heslo"));
+    e.pass->setObjectName(QStringLiteral("Edit1"));
+    e.passLabel->setBuddy(e.pass);
+    e.checkLabel = new QLabel(Res("Kontrola hesla:"), parent);
+    e.check = passwordEdit(parent, Res("Pro kontrolu zopakujte zadání hesla"));
+    e.check->setObjectName(QStringLiteral("Edit2"));
+    e.checkLabel->setBuddy(e.check);
+    return e;
+}
+
+// False, after the message, when the repetition differs from the password.
+bool repeatedPasswordMatches(const QLineEdit *pass, const QLineEdit *check, QWidget *parent)
+{
+    if (pass->text() == check->text())
+        return true;
+    ShowError(Res(MismatchText), parent);
+    return false;
+}
+
 void setHint(QWidget *w, const QString &hint)
 {
     w->setToolTip(hint);
@@ -250,22 +281,17 @@ TfNewUser::TfNewUser(QWidget *parent) : QDialog(parent, dialogFlags())
     groupLayout->addWidget(DBCheckBox2);
     groupLayout->addWidget(DBCheckBox3);
 
-    auto *passLabel = new QLabel(Res("Heslo:"), this);
-    Edit1 = passwordEdit(this, Res("Zadejte nové heslo"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    passLabel->setBuddy(Edit1);
-    auto *checkLabel = new QLabel(Res("Kontrola hesla:"), this);
-    Edit2 = passwordEdit(this, Res("Pro kontrolu zopakujte zadání hesla"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    checkLabel->setBuddy(Edit2);
+    const NewPasswordEdits passwords = newPasswordEdits(this, Res("Heslo:"));
+    Edit1 = passwords.pass;
+    Edit2 = passwords.check;
 
     auto *grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(DBEdit1, 0, 1);
     grid->addWidget(group, 1, 0, 1, 2);
-    grid->addWidget(passLabel, 2, 0);
+    grid->addWidget(passwords.passLabel, 2, 0);
     grid->addWidget(Edit1, 2, 1);
-    grid->addWidget(checkLabel, 3, 0);
+    grid->addWidget(passwords.checkLabel, 3, 0);
     grid->addWidget(Edit2, 3, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -313,10 +339,8 @@ void TfNewUser::reject()
 
 void TfNewUser::BitBtn1Click()
 {
-    if (Edit1->text() != Edit2->text()) {
-        ShowError(Res(MismatchText), this);
+    if (!repeatedPasswordMatches(Edit1, Edit2, this))
         return;
-    }
     Table &t = *usersTable();
     if (t.state() != TableState::Insert && t.state() != TableState::Edit)
         throw EKxError(QStringLiteral("Nový uživatel již není rozpracován."));
@@ -337,19 +361,14 @@ TfNewPass::TfNewPass(QWidget *parent) : QDialog(parent, dialogFlags())
     setObjectName(QStringLiteral("fNewPass"));
     setWindowTitle(Res("Nové heslo"));
 
-    auto *passLabel = new QLabel(Res("Nové heslo:"), this);
-    Edit1 = passwordEdit(this, Res("Zadejte nové heslo"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    passLabel->setBuddy(Edit1);
-    auto *checkLabel = new QLabel(Res("Kontrola hesla:"), this);
-    Edit2 = passwordEdit(this, Res("Pro kontrolu zopakujte zadání hesla"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    checkLabel->setBuddy(Edit2);
+    const NewPasswordEdits passwords = newPasswordEdits(this, Res("Nové heslo:"));
+    Edit1 = passwords.pass;
+    Edit2 = passwords.check;
 
     auto *grid = new QGridLayout;
-    grid->addWidget(passLabel, 0, 0);
+    grid->addWidget(passwords.passLabel, 0, 0);
     grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(checkLabel, 1, 0);
+    grid->addWidget(passwords.checkLabel, 1, 0);
     grid->addWidget(Edit2, 1, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -372,9 +391,7 @@ void TfNewPass::reject()
 
 void TfNewPass::BitBtn1Click()
 {
-    if (Edit1->text() != Edit2->text()) {
-        ShowError(Res(MismatchText), this);
+    if (!repeatedPasswordMatches(Edit1, Edit2, this))
         return;
-    }
     done(1);
 }
