@@ -81,6 +81,27 @@ int textWidth(const QFont &font, const QString &text)
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
+// Cell colours of both grids: the date and time of a record with an outage in red; with alarm
+// colouring on, a channel's value by channelColour(n) (an invalid colour leaves the cell as it is).
+template <typename ChannelColour>
+void colourCell(const TKXCellField &Field, bool alarmColoring, QColor &Background, ChannelColour channelColour)
+{
+    const QString name = Field.FieldName();
+    if (isDateOrTime(name)) {
+        if (Field.RecordValue(QStringLiteral("VYPADEK")).toBool())
+            Background = AlarmRed;
+        return;
+    }
+    if (!alarmColoring)
+        return;
+    const int n = ChannelNumberOfField(name);
+    if (n < 1 || n > 16 || Field.IsNull())
+        return;
+    const QColor c = channelColour(size_t(n));
+    if (c.isValid())
+        Background = c;
+}
+
 } // namespace
 
 QColor AnalogAlarmColour(const TChannelAlarmRule &rule, float x)
@@ -386,39 +407,15 @@ bool TfDataTab::gridFocused(QWidget *grid) const
 void TfDataTab::RxKXDBGrid1GetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
                                          bool)
 {
-    const QString name = Field.FieldName();
-    if (isDateOrTime(name)) {
-        if (Field.RecordValue(QStringLiteral("VYPADEK")).toBool())
-            Background = AlarmRed;
-        return;
-    }
-    if (!AlarmColoring)
-        return;
-    const int n = ChannelNumberOfField(name);
-    if (n < 1 || n > 16 || Field.IsNull())
-        return;
-    const QColor c = AnalogAlarmColour(ChannelAlarmRules[size_t(n)], float(Field.AsFloat()));
-    if (c.isValid())
-        Background = c;
+    colourCell(Field, AlarmColoring, Background,
+               [&](size_t n) { return AnalogAlarmColour(ChannelAlarmRules[n], float(Field.AsFloat())); });
 }
 
 void TfDataTab::BinGridGetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
                                      bool)
 {
-    const QString name = Field.FieldName();
-    if (isDateOrTime(name)) {
-        if (Field.RecordValue(QStringLiteral("VYPADEK")).toBool())
-            Background = AlarmRed;
-        return;
-    }
-    if (!AlarmColoring)
-        return;
-    const int n = ChannelNumberOfField(name);
-    if (n < 1 || n > 16 || Field.IsNull())
-        return;
-    const QColor c = BinaryAlarmColour(ChannelAlarmRules[size_t(n)], Field.AsBoolean());
-    if (c.isValid())
-        Background = c;
+    colourCell(Field, AlarmColoring, Background,
+               [&](size_t n) { return BinaryAlarmColour(ChannelAlarmRules[n], Field.AsBoolean()); });
 }
 
 // -- commands ------------------------------------------------------------------------------------
