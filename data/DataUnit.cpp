@@ -111,6 +111,21 @@ void syncTableTo(Table &target, TDateTime datum)
     target.enableControls();
 }
 
+// No row of the unit list has key in index. The list's own cursor keeps its position, range and
+// pending edit (its filter goes off); a second cursor looks at every row.
+bool unitListKeyFree(Database &db, Table &units, const QString &index, int key)
+{
+    const Bookmark mark = units.bookmark();
+    if (units.filtered()) {
+        units.setFiltered(false);
+        returnToBookmark(units, mark);
+    }
+    Table scan(db, units.tableName());
+    scan.open();
+    scan.setIndexName(index);
+    return !scan.findKey({key});
+}
+
 } // namespace
 
 TDataUnit::TDataUnit(const QString &databaseDir, QObject *parent)
@@ -384,30 +399,12 @@ void TDataUnit::RefreshCommColumns()
 
 bool TDataUnit::IsAddressFree(int address)
 {
-    // The unit list's own cursor keeps its position, range and pending edit; a second cursor looks
-    // at every row.
-    const Bookmark mark = tUstredny->bookmark();
-    if (tUstredny->filtered()) {
-        tUstredny->setFiltered(false);
-        returnToBookmark(*tUstredny, mark);
-    }
-    Table scan(KXNexusDatabase, tUstredny->tableName());
-    scan.open();
-    scan.setIndexName(QStringLiteral("AdrIndex"));
-    return !scan.findKey({address});
+    return unitListKeyFree(KXNexusDatabase, *tUstredny, QStringLiteral("AdrIndex"), address);
 }
 
 bool TDataUnit::IsSerialFree(int serial)
 {
-    const Bookmark mark = tUstredny->bookmark();
-    if (tUstredny->filtered()) {
-        tUstredny->setFiltered(false);
-        returnToBookmark(*tUstredny, mark);
-    }
-    Table scan(KXNexusDatabase, tUstredny->tableName());
-    scan.open();
-    scan.setIndexName(QStringLiteral("INDEX"));
-    return !scan.findKey({serial});
+    return unitListKeyFree(KXNexusDatabase, *tUstredny, QStringLiteral("INDEX"), serial);
 }
 
 int TDataUnit::NextFreeAddressFrom130()
