@@ -83,6 +83,23 @@ protected:
     // Every row as "serial/address/name/COM/BAUD", in address order.
     QStringList rows() { return UnitListRows(units(), {"VYROBNICISLO", "ADRESA", "JMENO", "COM", "BAUD"}); }
 
+    // The fake modem (in front of the unit) on COM12, the one modem row of the unit list with its
+    // number, and the communication object.
+    void setUpModemRow(FakeModem &modem, FakeUnitPty &line, const Row &row, const QString &phone)
+    {
+        modem.setGuardMs(0);
+        modem.setDialDelayMs(5);
+        ASSERT_TRUE(line.open());
+        SetComPortDevice(12, line.slavePath());
+        addRow(row);
+        units().first();
+        units().edit();
+        units().fieldByName(QStringLiteral("TELEFON")).setString(phone);
+        units().post();
+        make(1, 1200);
+        ModemSettings.Port = QStringLiteral("COM12");
+    }
+
     int setting(const char *key) { return ReadSettingInt(Comm, QLatin1String(key), -1); }
 
     QString connectError(bool automatic = false)
@@ -339,18 +356,9 @@ TEST_F(ConnectionTest, TheRs485SearchFindsEveryUnitAtItsAddressAndTidiesTheList)
 TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSearch)
 {
     FakeModem modem(&unit);
-    modem.setGuardMs(0);
-    modem.setDialDelayMs(5);
     FakeUnitPty line(&modem);
-    ASSERT_TRUE(line.open());
-    SetComPortDevice(12, line.slavePath());
-    addRow({12345678, 130, QStringLiteral("KX4"), false, false, true, 0, 0});
-    units().first();
-    units().edit();
-    units().fieldByName(QStringLiteral("TELEFON")).setString(QStringLiteral("5551234"));
-    units().post();
-    make(1, 1200);
-    ModemSettings.Port = QStringLiteral("COM12");
+    ASSERT_NO_FATAL_FAILURE(setUpModemRow(modem, line, {12345678, 130, QStringLiteral("KX4"), false, false, true, 0, 0},
+                                          QStringLiteral("5551234")));
 
     EXPECT_EQ(connectError(), QString());
     EXPECT_TRUE(DefaultTestPrompter().anyTextContains(QStringLiteral("5551234")));   // asked before dialling
@@ -374,18 +382,9 @@ TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSea
 TEST_F(ConnectionTest, TheModemCheckDialsEachRowAfterAskingFirst)
 {
     FakeModem modem(&unit);
-    modem.setGuardMs(0);
-    modem.setDialDelayMs(5);
     FakeUnitPty line(&modem);
-    ASSERT_TRUE(line.open());
-    SetComPortDevice(12, line.slavePath());
-    addRow({0, 130, QStringLiteral("Stary"), false, false, true, 0, 0});
-    units().first();
-    units().edit();
-    units().fieldByName(QStringLiteral("TELEFON")).setString(QStringLiteral("777"));
-    units().post();
-    make(1, 1200);
-    ModemSettings.Port = QStringLiteral("COM12");
+    ASSERT_NO_FATAL_FAILURE(setUpModemRow(modem, line, {0, 130, QStringLiteral("Stary"), false, false, true, 0, 0},
+                                          QStringLiteral("777")));
     ScriptedPrompter &p = DefaultTestPrompter();
 
     p.addAnswer(PbNo);
