@@ -12,6 +12,7 @@
 #include "Prompts.h"
 #include "ScopeExit.h"
 #include "TableModel.h"
+#include "UnitConfigMemory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,13 +166,7 @@ void ShowUnitList(QWidget *parent)
 
 int BaudToSpeedCode(int baud)
 {
-    switch (baud) {
-    case 9600: return 1;
-    case 19200: return 2;
-    case 57600: return 3;
-    case 115200: return 7;
-    default: return 0;
-    }
+    return UnitConfigMemory::SpeedCodeForBaud(baud);
 }
 
 // ================================================================ row dialog
