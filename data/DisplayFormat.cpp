@@ -44,6 +44,14 @@ bool FormatNumberPattern(const QString &fmt, double x, const QString &decimalPoi
     return true;
 }
 
+namespace {
+bool isDateToken(QChar c)
+{
+    return c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('s') || c == QLatin1Char('z')
+           || c == QLatin1Char('h') || c == QLatin1Char('n') || c == QLatin1Char('m');
+}
+} // namespace
+
 QString QtDateTimePattern(const QString &fmt)
 {
     QString out;
@@ -66,9 +74,17 @@ QString QtDateTimePattern(const QString &fmt)
             out += QString(n, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
             afterHour = false;
         } else {
+            // One quoted run for all literal characters up to the next token: two quoted runs
+            // side by side would read as an escaped quote.
+            while (i + n < fmt.size() && !isDateToken(fmt[i + n].toLower()))
+                ++n;
             QString lit = fmt.mid(i, n);
-            lit.replace(QLatin1Char('\''), QLatin1String("''"));
-            out += QLatin1Char('\'') + lit + QLatin1Char('\'');
+            if (lit.count(QLatin1Char('\'')) == lit.size()) {
+                out += QString(2 * n, QLatin1Char('\''));   // quotes alone: each one escaped
+            } else {
+                lit.replace(QLatin1Char('\''), QLatin1String("''"));
+                out += QLatin1Char('\'') + lit + QLatin1Char('\'');
+            }
         }
         i += n;
     }

@@ -46,6 +46,8 @@ TEST(DisplayFormatTest, DateTimePatterns)
         {"hh:mm:ss", "09:05:03"},        // m after an hour: minutes
         {"hh:nn", "09:05"},
         {"HH d.M", "09 8.7"},            // m after a day: the month again; case does not matter
+        {"d. m. yy", "8. 7. 24"},        // literal runs next to each other stay literal
+        {"d'", "8'"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(at.toString(QtDateTimePattern(QString::fromLatin1(c.fmt))), QString::fromUtf8(c.text)) << c.fmt;
