@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
@@ -416,7 +417,8 @@ TEST(FakeUnitSample, SampleHasChannelsDataEventsAndOutage)
     EXPECT_EQ(uint8_t(unit.analogPage(14).at(7)), 8 + 6 * 10);
     EXPECT_EQ(unit.eventPageCount(), 1);
     EXPECT_EQ(uint8_t(unit.eventPage(0).at(2 + 9 * 9)), 0);   // recording stopped
-    EXPECT_EQ(unit.clock(), end);
+    // The sample's clock runs on from the end of the recording.
+    EXPECT_LE(std::abs(unit.clock().secsTo(end)), 2);
 }
 
 TEST(FakeUnitPty, SerialPortTalksToTheUnitAndSpeedIsHonoured)
