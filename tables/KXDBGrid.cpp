@@ -154,13 +154,23 @@ const QPixmap &indicatorImage(int which)
 
 } // namespace
 
+// Without a configured locale (the "C" locale) the program's own Czech conventions apply.
+static bool NoLocaleConfigured()
+{
+    return QLocale().language() == QLocale::C;
+}
+
 QString KXShortDateFormat()
 {
+    if (NoLocaleConfigured())
+        return QStringLiteral("dd.MM.yyyy");
     return QLocale().dateFormat(QLocale::ShortFormat);
 }
 
 QString KXLongTimeFormat()
 {
+    if (NoLocaleConfigured())
+        return QStringLiteral("HH:mm:ss");
     // The long form without the time zone.
     const QString f = QLocale().timeFormat(QLocale::LongFormat);
     QString out;

@@ -459,3 +459,14 @@ TEST_F(GridTest, ClosedTableShowsTitlesAndOneEmptyRowAndIgnoresKeys)
 }
 
 } // namespace
+
+TEST(GridFormats, WithoutALocaleDatesAndTimesFollowTheCzechForm)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const QString date = QDate(2024, 3, 12).toString(KXShortDateFormat());
+    const QString time = QTime(9, 5, 7).toString(KXLongTimeFormat());
+    QLocale::setDefault(previous);
+    EXPECT_EQ(date, QStringLiteral("12.03.2024"));
+    EXPECT_EQ(time, QStringLiteral("09:05:07"));
+}
