@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
@@ -363,6 +364,16 @@ bool InstallChosenLanguage(const QString &exePath)
     return true;
 }
 
+// The built-in texts are Czech: the toolkit's own dialogs (file, printer) follow them.
+static void InstallToolkitCzech()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 bool InstallChosenLanguage()
 {
     // Once per run, whoever asks first.
@@ -371,6 +382,8 @@ bool InstallChosenLanguage()
     if (!asked) {
         asked = true;
         installed = InstallChosenLanguage(QCoreApplication::applicationFilePath());
+        if (!installed)
+            InstallToolkitCzech();
     }
     return installed;
 }
