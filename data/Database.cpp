@@ -359,6 +359,61 @@ void Database::closeCursors(const QString &name)
             t->close();
 }
 
+std::optional<Database::CatalogueEntry> Database::catalogueEntry(const QString &name) const
+{
+    if (!d->db || name.isEmpty())
+        return std::nullopt;
+    const QByteArray sql = QStringLiteral("SELECT id, name, layout FROM %1 WHERE name = ?")
+                               .arg(quoted(QLatin1String(CatalogueTable))).toUtf8();
+    sqlite3_stmt *st = const_cast<Database *>(this)->statement(sql);
+    bindText(st, 1, name);
+    std::optional<CatalogueEntry> entry;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        entry.emplace();
+        entry->id = sqlite3_column_int64(st, 0);
+        entry->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        entry->layout = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)),
+                                   sqlite3_column_bytes(st, 2));
+        if (entry->name.isEmpty())
+            entry->name = name;
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Cannot read the layout of table '%1'").arg(name));
+    return entry;
+}
+
+bool Database::sqlTableExists(const QString &name) const
+{
+    if (!d->db || name.isEmpty() || reservedName(name))
+        return false;
+    sqlite3_stmt *st = const_cast<Database *>(this)->statement(
+        QByteArrayLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    bindText(st, 1, name);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(QStringLiteral("Cannot look up table '%1'").arg(name));
+    return rc == SQLITE_ROW;
+}
+
+std::optional<Database::CatalogueEntry> Database::existingTable(const QString &name) const
+{
+    auto entry = catalogueEntry(name);
+    if (!entry && !sqlTableExists(name))
+        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+    return entry;
+}
+
+void Database::forgetMeta(const QString &name)
+{
+    const QString key = name.toLower();
+    if (auto m = d->metas.value(key))
+        m->dropped = true;
+    d->metas.remove(key);
+}
+
 std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
 {
     if (!d->db || name.isEmpty())
@@ -368,38 +423,30 @@ std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
     if (it != d->metas.constEnd() && !it.value()->dropped)
         return it.value();
 
-    const QByteArray sql = QStringLiteral("SELECT id, name, layout FROM %1 WHERE name = ?")
-                               .arg(quoted(QLatin1String(CatalogueTable))).toUtf8();
-    sqlite3_stmt *st = const_cast<Database *>(this)->statement(sql);
-    bindText(st, 1, name);
-    std::shared_ptr<TableMeta> m;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        m = std::make_shared<TableMeta>();
-        m->id = sqlite3_column_int64(st, 0);
-        m->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-        const QByteArray layout(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)),
-                                sqlite3_column_bytes(st, 2));
-        if (!layoutFromJson(layout, m->def)) {
-            sqlite3_reset(st);
-            throw EDatabaseError(QStringLiteral("The layout of table '%1' is damaged").arg(name));
-        }
-        for (int i = 0; i < m->def.fields.size(); ++i)
-            if (m->def.fields[i].type == FieldType::AutoInc)
-                m->autoIncField = i;
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Cannot read the layout of table '%1'").arg(name));
-    if (m)
-        d->metas.insert(key, m);
+    const auto entry = catalogueEntry(name);
+    if (!entry)
+        return nullptr;
+    auto m = std::make_shared<TableMeta>();
+    m->id = entry->id;
+    m->name = entry->name;
+    if (!layoutFromJson(entry->layout, m->def))
+        throw EDatabaseError(QStringLiteral("The layout of table '%1' is damaged").arg(name));
+    for (int i = 0; i < m->def.fields.size(); ++i)
+        if (m->def.fields[i].type == FieldType::AutoInc)
+            m->autoIncField = i;
+    d->metas.insert(key, m);
     return m;
 }
 
 bool Database::tableExists(const QString &name) const
 {
     requireOpen();
-    return meta(name) != nullptr;
+    const auto it = d->metas.constFind(name.toLower());
+    if (it != d->metas.constEnd() && !it.value()->dropped)
+        return true;
+    // A catalogue row counts even when its layout cannot be read, and so does a table SQLite
+    // knows without a row: either can still be replaced, deleted or moved aside.
+    return catalogueEntry(name).has_value() || sqlTableExists(name);
 }
 
 TableDef Database::tableDef(const QString &name) const
@@ -416,9 +463,7 @@ void Database::createTable(const QString &name, const TableDef &layout)
     requireOpen();
     const TableDef def = checkedLayout(name, layout);
     closeCursors(name);
-    if (auto old = meta(name))
-        old->dropped = true;
-    d->metas.remove(name.toLower());
+    forgetMeta(name);
     dropStatements();
 
     const QString cat = quoted(QLatin1String(CatalogueTable));
@@ -485,47 +530,46 @@ void Database::emptyTable(const QString &name)
 void Database::deleteTable(const QString &name)
 {
     requireOpen();
-    auto m = meta(name);
-    if (!m)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+    const auto entry = existingTable(name);
     closeCursors(name);
     dropStatements();
     inDdlSavepoint(QStringLiteral("Cannot delete table '%1'").arg(name), true, [&] {
-        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(m->name)));
-        sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")
-                                         .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
-        sqlite3_bind_int64(st, 1, m->id);
-        stepDone(st);
+        exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(entry ? entry->name : name)));
+        if (entry) {
+            sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")
+                                             .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
+            sqlite3_bind_int64(st, 1, entry->id);
+            stepDone(st);
+        }
     });
     dropStatements();
-    m->dropped = true;
-    d->metas.remove(name.toLower());
+    forgetMeta(name);
 }
 
 void Database::renameTable(const QString &from, const QString &to)
 {
     requireOpen();
-    auto m = meta(from);
-    if (!m)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(from));
+    const auto entry = existingTable(from);
     if (to.trimmed().isEmpty() || reservedName(to))
         throw EDatabaseError(QStringLiteral("Cannot rename table '%1': invalid name '%2'").arg(from, to));
-    if (from.compare(to, Qt::CaseInsensitive) != 0 && meta(to))
+    if (from.compare(to, Qt::CaseInsensitive) != 0 && catalogueEntry(to))
         throw EDatabaseError(QStringLiteral("Cannot rename table '%1': table '%2' already exists").arg(from, to));
     closeCursors(from);
     dropStatements();
     inDdlSavepoint(QStringLiteral("Cannot rename table '%1'").arg(from), true, [&] {
-        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(m->name), quoted(to)));
-        sqlite3_stmt *st = statement(QStringLiteral("UPDATE %1 SET name = ? WHERE id = ?")
-                                         .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
-        bindText(st, 1, to);
-        sqlite3_bind_int64(st, 2, m->id);
-        stepDone(st);
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(entry ? entry->name : from), quoted(to)));
+        // The row keeps its id (the SQL index names) and its layout text, readable or not.
+        if (entry) {
+            sqlite3_stmt *st = statement(QStringLiteral("UPDATE %1 SET name = ? WHERE id = ?")
+                                             .arg(quoted(QLatin1String(CatalogueTable))).toUtf8());
+            bindText(st, 1, to);
+            sqlite3_bind_int64(st, 2, entry->id);
+            stepDone(st);
+        }
     });
     dropStatements();
-    m->dropped = true;
-    d->metas.remove(from.toLower());
-    d->metas.remove(to.toLower());
+    forgetMeta(from);
+    forgetMeta(to);
 }
 
 bool Database::inTransaction() const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -46,15 +47,16 @@ public:
     bool isOpen() const;
     QString folder() const;
 
+    // True also for a table whose stored layout is damaged or whose catalogue row is missing.
     bool tableExists(const QString &name) const;
-    // Creates the table from the layout, replacing an existing one of that name.
-    // Cursors open on a replaced or deleted table are closed.
+    // Creates the table from the layout, replacing an existing one of that name (also one whose
+    // stored layout is damaged). Cursors open on a replaced or deleted table are closed.
     void createTable(const QString &name, const TableDef &def);
     void emptyTable(const QString &name);        // also restarts the AutoInc counter
     void deleteTable(const QString &name);
     // Layout of an existing table (as stored when it was created).
     TableDef tableDef(const QString &name) const;
-    // Renames a table (used to move a damaged table aside).
+    // Renames a table (used to move a damaged table aside); a damaged layout moves along as it is.
     void renameTable(const QString &from, const QString &to);
 
     // Nested calls are counted: the outermost pair is the real transaction, inner pairs are
@@ -82,6 +84,18 @@ private:
         bool dropped = false;         // deleted, replaced or renamed since
     };
     std::shared_ptr<TableMeta> meta(const QString &name) const;   // nullptr when missing
+    // The catalogue row of a table as stored, its layout unchecked.
+    struct CatalogueEntry {
+        qint64 id = 0;
+        QString name;
+        QByteArray layout;
+    };
+    std::optional<CatalogueEntry> catalogueEntry(const QString &name) const;
+    bool sqlTableExists(const QString &name) const;               // SQLite has it, catalogued or not
+    // A table to delete or rename: its catalogue row when there is one; raises when neither the
+    // row nor the SQLite table is there.
+    std::optional<CatalogueEntry> existingTable(const QString &name) const;
+    void forgetMeta(const QString &name);                         // cursors still holding it see it dropped
     sqlite3_stmt *statement(const QByteArray &sql);               // cached; reset after use
     quint64 statementEpoch() const;                               // advances when the cache is dropped
     void exec(const QString &sql);

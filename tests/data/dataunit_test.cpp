@@ -269,6 +269,13 @@ TEST_F(DataUnitTest, UserTableThatCannotBeSetAsideIsNotReplaced)
                                nullptr, nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_changes(db), 1);
+        // A trigger SQLite cannot check makes every rename fail.
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE blocker (x INTEGER);"
+                               "CREATE TRIGGER blocker_insert AFTER INSERT ON blocker BEGIN "
+                               "INSERT INTO nowhere VALUES (1); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     }
     du = std::make_unique<TDataUnit>(folder);
     EXPECT_THROW(du->RefreshWorkTables(), EDatabaseError);
@@ -281,6 +288,84 @@ TEST_F(DataUnitTest, UserTableThatCannotBeSetAsideIsNotReplaced)
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), 2) << "Admin and Novak are still there";
     sqlite3_finalize(st);
+}
+
+// A users table whose catalogue entry cannot be read is moved aside with its rows, not lost.
+TEST_F(DataUnitTest, UserTableWithUnreadableLayoutIsKeptAside)
+{
+    FixedClock clock;
+    clock.time = EncodeDateTime(2024, 3, 5, 14, 30, 0);
+    SetCurrentClock(&clock);
+    const struct {
+        const char *what;
+        const char *sql;
+    } cases[] = {
+        {"layout garbled", "UPDATE \"kx$tables\" SET layout = '{' WHERE name = 'Uzivatele'"},
+        {"catalogue row missing", "DELETE FROM \"kx$tables\" WHERE name = 'Uzivatele'"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder = dir.path() + QStringLiteral("/case%1/").arg(++n);
+        prompter.shown.clear();
+        {
+            TDataUnit &first = start();
+            appendRow(*first.tUzivatel, {{"User", "Novak"}, {"Password", "x"}});
+            first.tUzivatel->close();
+            ASSERT_EQ(sqlite3_exec(first.KXNexusDatabase.handle(), c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_changes(first.KXNexusDatabase.handle()), 1);
+        }
+        TDataUnit &d = start();
+        const QString backup = QStringLiteral("uzivatele_poskozena_20240305143000");
+        ASSERT_TRUE(d.KXNexusDatabase.tableExists(backup));
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(d.KXNexusDatabase.handle(),
+                                     "SELECT COUNT(*) FROM \"uzivatele_poskozena_20240305143000\"", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 2) << "Admin and Novak are kept in the backup";
+        sqlite3_finalize(st);
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0].first, PromptKind::Warning);
+        EXPECT_TRUE(prompter.shown[0].second.contains(backup)) << prompter.shown[0].second.toStdString();
+        EXPECT_EQ(columnValues(*d.tUzivatel, "User"), QStringList{"Admin"});
+    }
+}
+
+// Damaged work tables are simply rebuilt at start; the unit list and the users are untouched.
+TEST_F(DataUnitTest, DamagedWorkTablesAreRebuiltAtStart)
+{
+    {
+        TDataUnit &first = start();
+        addUnit(12345678, 5, false, true, false);
+        appendRow(*first.tUzivatel, {{"User", "Novak"}, {"Password", "x"}});
+        for (Table *t : {first.tKanaly, first.tKanalyS, first.tKanalyP, first.tZaznPar, first.tZaznParS})
+            t->close();
+        ASSERT_EQ(sqlite3_exec(first.KXNexusDatabase.handle(),
+                               "UPDATE \"kx$tables\" SET layout = '{' WHERE name = 'Kanaly';"
+                               "UPDATE \"kx$tables\" SET layout = 'x' WHERE name = 'zazn_pars';"
+                               "DELETE FROM \"kx$tables\" WHERE name = 'KanalyP';"
+                               "DROP TABLE \"Zazn_par\";",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    du = std::make_unique<TDataUnit>(folder);
+    ASSERT_NO_THROW(du->RefreshWorkTables());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    TableDef channels;
+    BuildKanalyDictionary(channels, true);
+    TableDef records;
+    BuildZaznParDictionary(records);
+    EXPECT_EQ(du->tKanaly->fieldCount(), channels.fields.size());
+    EXPECT_EQ(du->tKanaly->recordCount(), 0);
+    EXPECT_EQ(du->tKanalyP->fieldCount(), channels.fields.size());
+    EXPECT_EQ(du->tKanalyP->recordCount(), 16);
+    EXPECT_EQ(du->tZaznPar->fieldCount(), records.fields.size());
+    EXPECT_EQ(cursor("zazn_pars")->fieldCount(), records.fields.size());
+    EXPECT_TRUE(cursor("zazn_pars")->isEmpty());
+    EXPECT_EQ(du->tUstredny->recordCount(), 1);
+    EXPECT_EQ(columnValues(*du->tUzivatel, "User"), (QStringList{"Admin", "Novak"}));
 }
 
 TEST_F(DataUnitTest, CommColumns)

@@ -44,9 +44,63 @@ QList<int> serials(Table &t)
     return out;
 }
 
+// One number from an SQL query run straight on the SQLite handle.
+qint64 scalar(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+        return -1;
+    }
+    const qint64 value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return value;
+}
+
+// Ways the stored table "Kanaly" can be damaged, done behind the database layer's back.
+struct Damage {
+    const char *what;
+    const char *sql;
+    bool rowKept;        // the catalogue row is still there
+    bool dataKept;       // the SQLite table is still there
+};
+const Damage Damages[] = {
+    {"layout garbled", "UPDATE \"kx$tables\" SET layout = '{' WHERE name = 'Kanaly'", true, true},
+    {"layout without fields", "UPDATE \"kx$tables\" SET layout = '{\"fields\":7}' WHERE name = 'Kanaly'", true, true},
+    {"catalogue row missing", "DELETE FROM \"kx$tables\" WHERE name = 'Kanaly'", false, true},
+    {"SQLite table missing", "DROP TABLE \"Kanaly\"", true, false},
+};
+
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override { db.openFile(":memory:"); }
+    Database db;
+};
+
+// A database file holding table "Kanaly" with the given serials, damaged while the program was
+// not running, and open again.
+class DamagedDatabaseTest : public ::testing::Test {
+protected:
+    void openDamaged(const Damage &damage, const QList<int> &rows)
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("case%1.db").arg(++cases));
+        db.openFile(path);
+        db.createTable("Kanaly", unitLayout());
+        {
+            Table t(db, "Kanaly");
+            t.open();
+            for (int serial : rows)
+                appendUnit(t, serial);
+        }
+        id = scalar(db.handle(), "SELECT id FROM \"kx$tables\" WHERE name = 'Kanaly'");
+        ASSERT_EQ(sqlite3_exec(db.handle(), damage.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        db.close();
+        db.openFile(path);
+    }
+    QTemporaryDir dir;
+    int cases = 0;
+    qint64 id = 0;                            // the catalogue row of "Kanaly" before the damage
     Database db;
 };
 
@@ -201,6 +255,85 @@ TEST_F(DatabaseTest, FailedRenameIsUndoneAndNamesTheTable)
     EXPECT_EQ(serials(t), QList<int>{7});
     db.renameTable("uzivatele", "uzivatele_old");   // the savepoint is gone: a later change works
     EXPECT_TRUE(db.tableExists("uzivatele_old"));
+}
+
+// A damaged table still exists, and can be replaced or deleted without leaving anything behind.
+TEST_F(DamagedDatabaseTest, DamagedTableCanBeReplacedOrDeleted)
+{
+    for (const Damage &damage : Damages) {
+        for (const bool replace : {true, false}) {
+            SCOPED_TRACE(std::string(damage.what) + (replace ? ", replaced" : ", deleted"));
+            openDamaged(damage, {1});
+            if (damage.rowKept && damage.dataKept) {
+                Table t(db, "Kanaly");
+                EXPECT_THROW(t.open(), EDatabaseError);
+                EXPECT_THROW(db.tableDef("Kanaly"), EDatabaseError);
+            }
+            bool exists = false;
+            EXPECT_NO_THROW(exists = db.tableExists("kanaly"));
+            EXPECT_TRUE(exists);
+
+            TableDef small;
+            small.addField("CISLO", FieldType::Int16);
+            if (replace) {
+                ASSERT_NO_THROW(db.createTable("Kanaly", small));
+                Table t(db, "Kanaly");
+                t.open();
+                EXPECT_EQ(t.fieldCount(), 1);
+                EXPECT_EQ(t.recordCount(), 0);
+                EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM \"kx$tables\""), 1);
+            } else {
+                ASSERT_NO_THROW(db.deleteTable("Kanaly"));
+                EXPECT_FALSE(db.tableExists("Kanaly"));
+                EXPECT_THROW(db.deleteTable("Kanaly"), EDatabaseError);
+                EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM \"kx$tables\""), 0);
+                EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Kanaly'"), 0);
+                db.createTable("Kanaly", small);
+                EXPECT_EQ(db.tableDef("Kanaly").fields.size(), 1);
+            }
+        }
+    }
+    // The layer's own tables are never user tables.
+    EXPECT_FALSE(db.tableExists("kx$tables"));
+    EXPECT_FALSE(db.tableExists("sqlite_master"));
+    EXPECT_THROW(db.deleteTable("kx$tables"), EDatabaseError);
+    EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'kx$tables'"), 1);
+}
+
+// Moving a damaged table aside keeps its rows and whatever its catalogue row holds.
+TEST_F(DamagedDatabaseTest, DamagedTableCanBeMovedAside)
+{
+    for (const Damage &damage : Damages) {
+        SCOPED_TRACE(damage.what);
+        openDamaged(damage, {1, 2});
+
+        if (!damage.dataKept) {
+            // Nothing to move: the failure names the table and changes nothing.
+            try {
+                db.renameTable("Kanaly", "Kanaly_old");
+                ADD_FAILURE() << "renamed a table SQLite does not have";
+            } catch (const EDatabaseError &e) {
+                EXPECT_TRUE(e.message().startsWith("Cannot rename table 'Kanaly': ")) << e.message().toStdString();
+            }
+            EXPECT_TRUE(db.tableExists("Kanaly"));
+            EXPECT_FALSE(db.tableExists("Kanaly_old"));
+            continue;
+        }
+        ASSERT_NO_THROW(db.renameTable("kanaly", "Kanaly_old"));
+        EXPECT_FALSE(db.tableExists("Kanaly"));
+        EXPECT_TRUE(db.tableExists("Kanaly_old"));
+        EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM \"Kanaly_old\""), 2);
+        EXPECT_EQ(scalar(db.handle(), "SELECT COUNT(*) FROM \"kx$tables\" WHERE name = 'Kanaly_old'"),
+                  damage.rowKept ? 1 : 0);
+        if (damage.rowKept) {
+            EXPECT_EQ(scalar(db.handle(), "SELECT id FROM \"kx$tables\" WHERE name = 'Kanaly_old'"), id);
+        }
+        db.createTable("Kanaly", unitLayout());   // the name is free for a fresh table
+        Table t(db, "Kanaly");
+        t.open();
+        EXPECT_EQ(t.recordCount(), 0);
+        EXPECT_THROW(db.renameTable("Kanaly", "kanaly_OLD"), EDatabaseError);
+    }
 }
 
 TEST_F(DatabaseTest, NamesAndValuesAreNeverSplicedIntoSql)
