@@ -34,11 +34,6 @@ QByteArray readWholeFile(const QString &fileName)
     return bytes;
 }
 
-bool isKeyViolation(const EDatabaseError &e)
-{
-    return e.message().startsWith(QLatin1String("Key violation"));
-}
-
 // Posts the row being appended; a row the table refuses for its key (same date and time) is
 // dropped. Returns whether it was stored.
 bool postOrDrop(Table &t)
@@ -46,11 +41,12 @@ bool postOrDrop(Table &t)
     try {
         t.post();
         return true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EKeyViolation &) {
         t.cancel();
-        if (!isKeyViolation(e))
-            throw;
         return false;
+    } catch (const EDatabaseError &) {
+        t.cancel();
+        throw;
     }
 }
 

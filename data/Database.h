@@ -26,6 +26,12 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A post refused by a unique index (a row with the same key exists).
+class EKeyViolation : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // A value outside a field's limits.
 class ERangeError : public EDatabaseError {
 public:

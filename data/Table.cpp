@@ -548,7 +548,7 @@ struct Table::Impl {
                         index = ix.name;
                 }
             }
-            throw EDatabaseError(index.isEmpty()
+            throw EKeyViolation(index.isEmpty()
                                      ? QStringLiteral("Key violation in table '%1'").arg(name)
                                      : QStringLiteral("Key violation in table '%1', index '%2'").arg(name, index));
         }

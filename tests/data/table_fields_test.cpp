@@ -87,7 +87,7 @@ TEST_F(FieldTest, KeyViolationLeavesTheRowUnpostedForFixOrCancel)
     t->edit();
     t->fieldByName("DATUM").setDateTime(a);
     t->fieldByName("CAS").setDateTime(a);
-    EXPECT_THROW(t->post(), EDatabaseError);
+    EXPECT_THROW(t->post(), EKeyViolation);
     EXPECT_EQ(t->state(), TableState::Edit);
     EXPECT_THROW(t->next(), EDatabaseError);   // the implicit post fails the same way
     t->cancel();
@@ -97,7 +97,7 @@ TEST_F(FieldTest, KeyViolationLeavesTheRowUnpostedForFixOrCancel)
     t->append();
     t->fieldByName("DATUM").setDateTime(a);
     t->fieldByName("CAS").setDateTime(a);
-    EXPECT_THROW(t->post(), EDatabaseError);
+    EXPECT_THROW(t->post(), EKeyViolation);
     t->cancel();
     appendAt(at(2024, 3, 1, 14));
     EXPECT_EQ(t->recordCount(), 3);
