@@ -1,6 +1,7 @@
 #include "DataFileLoader.h"
 
 #include "Routines.h" // before the table headers, which use TDateTime
+#include "AppEnv.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "MeasuredDataFile.h"
@@ -19,18 +20,18 @@ namespace {
 // A measured-data file is an image of at most 512 kB of unit memory; anything far larger is not one.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-QString loadingText() { return QString::fromUtf8("Probíhá načítání souboru z disku!"); }
+QString loadingText() { return Res("Probíhá načítání souboru z disku!"); }
 
 QByteArray readWholeFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze otevřít: %2").arg(fileName, file.errorString()));
+        throw EKxError(Res("Soubor %1 nelze otevřít: %2").arg(fileName, file.errorString()));
     if (file.size() > MaxFileSize)
-        throw EKxError(QString::fromUtf8("Soubor %1 není soubor s naměřenými daty (je příliš velký).").arg(fileName));
+        throw EKxError(Res("Soubor %1 není soubor s naměřenými daty (je příliš velký).").arg(fileName));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
+        throw EKxError(Res("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     return bytes;
 }
 
@@ -321,11 +322,11 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 
     if (append) {
         if (zp.isEmpty() || zp.fieldByName(QStringLiteral("VYROBNI_CISLO")).asInteger() != int(h.serialNumber))
-            throw EUserInterrupt(QString::fromUtf8("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
+            throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
     }
     FileUnitHasAlarms = h.unitType != 2;
     if (append && !channelsMatch(kan, h))
-        throw EUserInterrupt(QString::fromUtf8("Soubor nelze přidat - nesouhlasí konfigurace!"));
+        throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí konfigurace!"));
     dm.SyncDataFromBin = false;
     dm.SyncBinFromData = false;
 
