@@ -322,6 +322,16 @@ void TDataUnit::openUsersTable()
     for (int n = 2; KXNexusDatabase.tableExists(backup); ++n)
         backup = DamagedUsersPrefix + stamp + QLatin1Char('_') + QString::number(n);
     try {
+        if (!KXNexusDatabase.sqlTableExists(tUzivatel->tableName())) {
+            // Only the layout is left: there are no users to keep.
+            KXNexusDatabase.deleteTable(tUzivatel->tableName());
+            ShowWarning(QStringLiteral("Tabulku uživatelů nelze otevřít (%1); její data chybí.\n"
+                                       "Byla vytvořena nová tabulka s jediným uživatelem \"Admin\" bez hesla.\n"
+                                       "Nastavte prosím uživatele a hesla znovu.")
+                            .arg(failure));
+            CreateUsersTable();
+            return;
+        }
         KXNexusDatabase.renameTable(tUzivatel->tableName(), backup);
     } catch (const EDatabaseError &e) {
         // Without a copy of the users the table is not replaced; the start-up ends with this report.

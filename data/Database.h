@@ -55,6 +55,8 @@ public:
 
     // True also for a table whose stored layout is damaged or whose catalogue row is missing.
     bool tableExists(const QString &name) const;
+    // True when the table's rows are stored (whatever its catalogue row says).
+    bool sqlTableExists(const QString &name) const;
     // Creates the table from the layout, replacing an existing one of that name (also one whose
     // stored layout is damaged). Cursors open on a replaced or deleted table are closed.
     void createTable(const QString &name, const TableDef &def);
@@ -97,7 +99,6 @@ private:
         QByteArray layout;
     };
     std::optional<CatalogueEntry> catalogueEntry(const QString &name) const;
-    bool sqlTableExists(const QString &name) const;               // SQLite has it, catalogued or not
     // A table to delete or rename: its catalogue row when there is one; raises when neither the
     // row nor the SQLite table is there.
     std::optional<CatalogueEntry> existingTable(const QString &name) const;

@@ -332,6 +332,24 @@ TEST_F(DataUnitTest, UserTableWithUnreadableLayoutIsKeptAside)
     }
 }
 
+// A users table of which only the catalogue row is left holds nothing to keep: it is recreated.
+TEST_F(DataUnitTest, UserTableWithoutItsRowsIsRecreated)
+{
+    {
+        TDataUnit &first = start();
+        first.tUzivatel->close();
+        ASSERT_EQ(sqlite3_exec(first.KXNexusDatabase.handle(), "DROP TABLE \"Uzivatele\"", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    TDataUnit &d = start();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].first, PromptKind::Warning);
+    EXPECT_TRUE(prompter.shown[0].second.contains(QStringLiteral("Admin")));
+    EXPECT_EQ(columnValues(*d.tUzivatel, "User"), QStringList{"Admin"});
+    d.tUzivatel->first();
+    EXPECT_EQ(d.tUzivatel->fieldByName("Password").asString(), EmptyPasswordDigest);
+}
+
 // Damaged work tables are simply rebuilt at start; the unit list and the users are untouched.
 TEST_F(DataUnitTest, DamagedWorkTablesAreRebuiltAtStart)
 {
