@@ -473,6 +473,43 @@ TEST(FakeUnitPty, SerialPortTalksToTheUnitAndSpeedIsHonoured)
     EXPECT_EQ(got.right(reply.size()), reply);
 }
 
+TEST(FakeUnitPty, PacedBytesTakeTheirLineTimeBothWays)
+{
+    FakeUnit unit;
+    QByteArray page(FakeUnit::PageSize, '\x11');
+    page[0] = char(0xA3);
+    ASSERT_TRUE(unit.appendAnalogPage(page));
+    FakeUnitPty pty(&unit);
+    pty.setPaced(true);
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+    QSerialPort port;
+    port.setPortName(pty.slavePath());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+    ASSERT_TRUE(port.setBaudRate(19200));
+    QByteArray got;
+    QObject::connect(&port, &QSerialPort::readyRead, [&] { got += port.readAll(); });
+    QElapsedTimer clock;
+    qint64 heardNs = -1;
+    QObject::connect(&unit, &FakeUnit::frameReceived, [&] { heardNs = clock.nsecsElapsed(); });
+    // Milliseconds that chars take at 19200 Bd, 10 bits each.
+    auto lineMs = [](qsizetype chars) { return double(chars) * 10 * 1000 / 19200; };
+
+    const QByteArray request = FakeUnit::frame(0, 1, 0x21, bytes({0}));
+    const int replyChars = 8 * rec(32);
+    clock.start();
+    port.write(request);
+    ASSERT_TRUE(waitUntil([&] { return got.size() >= replyChars; }, 5000));
+    const double totalMs = clock.nsecsElapsed() / 1e6;
+    // The unit hears the request once it has crossed the line; the page follows at line speed
+    // (half a tick of the pacing timer early at most).
+    EXPECT_GE(heardNs / 1e6, lineMs(request.size()) - 1);
+    EXPECT_GE(totalMs, lineMs(request.size() + replyChars) - 1);
+    EXPECT_LT(totalMs, 3 * lineMs(request.size() + replyChars));
+    EXPECT_EQ(got, unit.journal().value(0).reply);
+    EXPECT_EQ(pty.bytesFromProgram(), request.size());
+    EXPECT_EQ(pty.bytesToProgram(), replyChars);
+}
+
 TEST(FakeModemDialogue, DialConnectPassFramesEscapeAndHangUp)
 {
     FakeUnit unit;

@@ -3,17 +3,23 @@
 #include "FakeUnit.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // Output beyond this many queued bytes is dropped (a babbling unit must not eat memory).
 constexpr int MaxBacklog = 1 << 16;
+
+// A start bit, 8 data bits, a stop bit.
+constexpr int BitsPerByte = 10;
+constexpr int PaceTickMs = 1;
 
 int baudOf(speed_t s)
 {
@@ -33,8 +39,12 @@ int baudOf(speed_t s)
 
 } // namespace
 
-FakeUnitPty::FakeUnitPty(FakeLinePeer *peer, QObject *parent) : QObject(parent)
+FakeUnitPty::FakeUnitPty(FakeLinePeer *peer, QObject *parent) : QObject(parent), paceTimer(new QTimer(this))
 {
+    paceTimer->setTimerType(Qt::PreciseTimer);
+    paceTimer->setInterval(PaceTickMs);
+    connect(paceTimer, &QTimer::timeout, this, &FakeUnitPty::pace);
+    lineClock.start();
     if (peer)
         attach(peer);
 }
@@ -112,6 +122,19 @@ void FakeUnitPty::readMaster()
     }
     if (bytes.isEmpty())
         return;
+    const int speed = paced ? currentProgramSpeed() : 0;
+    if (paced && (speed > 0 || !incoming.queue.isEmpty())) {
+        incoming.push(bytes, lineClock.nsecsElapsed(), speed);
+        if (!paceTimer->isActive())
+            paceTimer->start();
+        return;
+    }
+    deliver(bytes);
+}
+
+void FakeUnitPty::deliver(const QByteArray &bytes)
+{
+    fromProgramCount += bytes.size();
     const int speed = currentProgramSpeed();
     for (FakeLinePeer *p : peers)
         p->receive(bytes, speed);
@@ -119,10 +142,76 @@ void FakeUnitPty::readMaster()
 
 void FakeUnitPty::send(const QByteArray &bytes)
 {
-    if (master < 0 || outQueue.size() + bytes.size() > MaxBacklog)
+    if (master < 0 || outQueue.size() + outgoing.queue.size() + bytes.size() > MaxBacklog)
         return;
+    const int speed = paced ? currentProgramSpeed() : 0;
+    if (paced && (speed > 0 || !outgoing.queue.isEmpty())) {
+        outgoing.push(bytes, lineClock.nsecsElapsed(), speed);
+        if (!paceTimer->isActive())
+            paceTimer->start();
+        return;
+    }
     outQueue.append(bytes);
     flush();
+}
+
+void FakeUnitPty::setPaced(bool on)
+{
+    paced = on;
+    if (on)
+        return;
+    paceTimer->stop();
+    const QByteArray in = std::exchange(incoming.queue, QByteArray());
+    outQueue.append(std::exchange(outgoing.queue, QByteArray()));
+    if (!in.isEmpty())
+        deliver(in);
+    flush();
+}
+
+void FakeUnitPty::pace()
+{
+    // Half a tick ahead, so that a byte passes at the tick nearest to its arrival.
+    const qint64 now = lineClock.nsecsElapsed() + PaceTickMs * 500000LL;
+    const int speed = currentProgramSpeed();
+    const QByteArray in = incoming.take(now, speed);
+    const QByteArray out = outgoing.take(now, speed);
+    if (!out.isEmpty()) {
+        outQueue.append(out);
+        flush();
+    }
+    if (!in.isEmpty())
+        deliver(in);   // may queue a reply, which keeps the timer going
+    if (incoming.queue.isEmpty() && outgoing.queue.isEmpty())
+        paceTimer->stop();
+}
+
+void FakeUnitPty::PacedLine::push(const QByteArray &bytes, qint64 nowNs, int speed)
+{
+    if (queue.isEmpty()) {   // an idle line: the first bit starts now
+        startNs = nowNs;
+        passed = 0;
+        baud = speed;
+    }
+    queue.append(bytes);
+}
+
+QByteArray FakeUnitPty::PacedLine::take(qint64 nowNs, int speed)
+{
+    if (speed != baud) {     // another speed counts from now
+        baud = speed;
+        startNs = nowNs;
+        passed = 0;
+    }
+    if (speed <= 0)
+        return std::exchange(queue, QByteArray());
+    const qint64 arrived = qint64(double(nowNs - startNs) * speed / (BitsPerByte * 1e9));
+    const qint64 n = qMin<qint64>(queue.size(), arrived - passed);
+    if (n <= 0)
+        return QByteArray();
+    const QByteArray bytes = queue.left(n);
+    queue.remove(0, n);
+    passed += n;
+    return bytes;
 }
 
 void FakeUnitPty::flush()
@@ -130,6 +219,7 @@ void FakeUnitPty::flush()
     while (!outQueue.isEmpty()) {
         const ssize_t n = ::write(master, outQueue.constData(), size_t(outQueue.size()));
         if (n > 0) {
+            toProgramCount += n;
             outQueue.remove(0, int(n));
             continue;
         }
@@ -155,4 +245,7 @@ void FakeUnitPty::closeAll()
         ::close(master);
     slaveHold = master = -1;
     outQueue.clear();
+    paceTimer->stop();
+    incoming = PacedLine();
+    outgoing = PacedLine();
 }

@@ -2,6 +2,8 @@
 //   kx234-peer [port]       serve on 127.0.0.1:<port> (default 10001, 0 any free port);
 //                           start the program with /T127.0.0.1 /P<port>
 //   kx234-peer --pty        serve on a pseudo-terminal and print its path (map a COM port to it)
+//   --paced                 with --pty: bytes cross at the speed the program's port is set to, as on
+//                           a real serial line (10 bits a byte)
 //   --file <name.kxr>       serve the unit and the pages of a recorded measured-data file instead of
 //                           the sample unit
 //   -v                      print every frame received and the reply
@@ -19,7 +21,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool pty = false, verbose = false;
+    bool pty = false, paced = false, verbose = false;
     quint16 port = 10001;
     QString recorded;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
         const uint p = a.toUInt(&ok);
         if (a == QLatin1String("--pty")) {
             pty = true;
+        } else if (a == QLatin1String("--paced")) {
+            paced = true;
         } else if (a == QLatin1String("--file") && i + 1 < args.size()) {
             recorded = args[++i];
         } else if (a == QLatin1String("-v")) {
@@ -35,7 +39,7 @@ int main(int argc, char **argv)
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
-            std::fprintf(stderr, "usage: kx234-peer [port] [--pty] [--file name.kxr] [-v]\n");
+            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [-v]\n");
             return 2;
         }
     }
@@ -70,6 +74,7 @@ int main(int argc, char **argv)
     FakeUnitTcpServer tcp(&unit);
     FakeUnitPty tty(&unit);
     if (pty) {
+        tty.setPaced(paced);
         if (!tty.open()) {
             std::fprintf(stderr, "%s\n", tty.errorString().toLocal8Bit().constData());
             return 1;
