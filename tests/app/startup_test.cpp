@@ -148,6 +148,10 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedShowsTheErrorAndFails)
     EXPECT_NE(RunProgram({}), 0);
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.value(0).kind, PromptKind::Error);
+    // Which file and why, not a bare "not open".
+    EXPECT_EQ(prompter.shown.value(0).text,
+              QString::fromUtf8("Databázi %1kx234.db nelze otevřít: v cestě ke složce databáze je soubor místo složky.")
+                  .arg(DatabaseDir));
     EXPECT_EQ(fHlavniFormular, nullptr);
     EXPECT_EQ(DataUnit, nullptr);
     QFile::remove(blocker);
