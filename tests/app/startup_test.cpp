@@ -4,6 +4,7 @@
 #include "Komunikace.h"
 #include "MainWindow.h"
 #include "MeasuredDataFile.h"
+#include "PortMap.h"
 #include "ProgramMain.h"
 #include "ScriptedPrompter.h"
 #include "SplashWindow.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -155,6 +158,23 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedShowsTheErrorAndFails)
     EXPECT_EQ(fHlavniFormular, nullptr);
     EXPECT_EQ(DataUnit, nullptr);
     QFile::remove(blocker);
+}
+
+TEST_F(StartupTest, CommunicationWindowIsCentredOnTheScreenFromItsFirstShowing)
+{
+    for (int n = 1; n <= MaxComPort; ++n)
+        SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+    CreateKomunikace({});
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (const char *text : {"Spojení", "Probíhá čtení paměti ústředny, chvíli strpení prosím ..."}) {
+        fKomunikace->Label1->setText(QString::fromUtf8(text));
+        fKomunikace->show();
+        QCoreApplication::processEvents();
+        const QPoint off = fKomunikace->frameGeometry().center() - screenCentre;
+        EXPECT_LE(off.manhattanLength(), 2) << text << ": " << off.x() << "," << off.y();
+        fKomunikace->hide();
+    }
+    FreeKomunikace();
 }
 
 TEST_F(StartupTest, SplashShowsLogoInsteadOfMakersName)
