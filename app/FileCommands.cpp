@@ -114,6 +114,7 @@ QString TfHlavniFormular::ChooseDataFile()
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setWindowTitle(QString::fromUtf8("Jméno Souboru "));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDirectory(LastDataFolder);

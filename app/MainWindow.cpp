@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 TfHlavniFormular *fHlavniFormular = nullptr;
 
@@ -505,12 +508,38 @@ void TfHlavniFormular::showEvent(QShowEvent *e)
     if (shownOnce)
         return;
     shownOnce = true;
+    QTimer::singleShot(0, this, [this] { runStartLogin(); });
+}
+
+void TfHlavniFormular::runStartLogin()
+{
+    // Let the window system put the window on the screen first (bounded: a window that is never
+    // exposed must not hold the start).
+    if (QWindow *handle = windowHandle(); handle && !handle->isExposed() && isVisible()) {
+        QEventLoop loop;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (handle->isExposed() || !isVisible() || elapsed.elapsed() > 500)
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     bool allowed = false;
     GuardedCall([this, &allowed] { allowed = FormShow(); });
+    startLoginDone = true;
     if (!allowed) {
         fAccessRefused = true;
         QCoreApplication::exit(0);
     }
+}
+
+void TfHlavniFormular::WaitForStartLogin()
+{
+    while (shownOnce && !startLoginDone)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TfHlavniFormular::FormShow()

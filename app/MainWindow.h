@@ -43,8 +43,12 @@ public:
     bool controlsDisabled() const { return fControlsDisabled; }
     // Status-bar text of the current hint.
     void ShowHint(const QString &hint);
-    // Login check of the first showing; false when refused.
+    // Login check of the first showing; false when refused. It runs from the event loop once the
+    // window is on the screen, so the dialog comes up over the painted window.
     bool FormShow();
+    // Processes events (no user input) until the login of the first showing has been answered;
+    // returns at once when the window has not been shown yet.
+    void WaitForStartLogin();
     bool accessRefused() const { return fAccessRefused; }
     // Docks the table and graph windows into the client panel again.
     void FormResize();
@@ -141,6 +145,7 @@ private:
     QAction *addSeparator(const char *name);
     void applyHint(QAction *control, const QString &hint);
     void applyServiceSwitches();
+    void runStartLogin();
 
     void FormCreate(const QStringList &args);
     void FormDestroy();
@@ -177,6 +182,7 @@ private:
 
     QHash<const QAction *, Command> commands;
     bool shownOnce = false;
+    bool startLoginDone = false;
     bool fAccessRefused = false;
 };
 

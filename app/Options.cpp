@@ -84,8 +84,9 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        static const char *const Titles[4] = {"Uživatel", "Parametry", "Mazání", "Správce"};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
-            return QString::fromLatin1(Columns[section]);
+            return Res(Titles[section]);
         return QVariant();
     }
     void reload()

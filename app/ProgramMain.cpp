@@ -63,11 +63,14 @@ int RunProgram(const QStringList &args, bool runLoop)
 
         InstallAccessChecker();
 
+        // A data file named by an absolute path is not read as a switch ("/tmp/..." is not "/T").
+        const CommandLineArgs commandLine = SplitCommandLine(args);
+
         splash->setStatus(QStringLiteral("Loading Main"));
-        new TfHlavniFormular(args);
+        new TfHlavniFormular(commandLine.switches);
 
         splash->setStatus(QStringLiteral("Loading Comm"));
-        CreateKomunikace(args);
+        CreateKomunikace(commandLine.switches);
         fKomunikace->AutoReadFlags = [] {
             TfKomunikace::DownloadAutoReadFlags flags;
             flags.Enabled = AutoRead.Enabled;
@@ -85,15 +88,16 @@ int RunProgram(const QStringList &args, bool runLoop)
         DataUnit->statusCallback = nullptr;
         splash.reset();
 
-        if (!args.isEmpty() && !args.first().isEmpty() && !args.first().startsWith(QLatin1Char('/'))) {
+        if (!commandLine.dataFile.isEmpty()) {
             try {
-                OpenDataFileAtStart(args.first());
+                OpenDataFileAtStart(commandLine.dataFile);
             } catch (...) {
                 // The program starts with no data open.
             }
         }
 
         fHlavniFormular->show();
+        fHlavniFormular->WaitForStartLogin();
         if (fHlavniFormular->accessRefused() || !runLoop) {
             releaseInstances();
             return 0;

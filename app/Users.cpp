@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -177,6 +178,9 @@ TfHeslo::TfHeslo(int rights, QWidget *parent) : QDialog(parent, dialogFlags()), 
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // Names are compared exactly: completion must not turn "OMEZ" into "omez".
+    if (QCompleter *completer = ComboBox1->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     ComboBox1->setMinimumWidth(180);
     setHint(ComboBox1, Res("Klepnutím na šipku vpravo se zobrazí seznam uživatelů"));
     userLabel->setBuddy(ComboBox1);
@@ -209,8 +213,7 @@ void TfHeslo::FormShow()
     for (t.first(); !t.eof(); t.next())
         ComboBox1->addItem(t.fieldByName(QStringLiteral("User")).asString());
     ComboBox1->setEditText(UsersSettings.P4);
-    if (!UsersSettings.P4.isEmpty())
-        Edit1->setFocus();
+    ComboBox1->setFocus();
 }
 
 void TfHeslo::reject()

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "MeasuredDataFile.h"
 #include "Nacitani.h"
+#include "RegularFile.h"
 #include "Schema.h"
 
 #include <QFile>
@@ -24,14 +25,9 @@ QString loadingText() { return Res("Probíhá načítání souboru z disku!"); }
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(Res("Soubor %1 nelze otevřít: %2").arg(fileName, file.errorString()));
-    if (file.size() > MaxFileSize)
+    QByteArray bytes = ReadRegularFile(fileName, MaxFileSize);
+    if (bytes.size() > MaxFileSize)
         throw EKxError(Res("Soubor %1 není soubor s naměřenými daty (je příliš velký).").arg(fileName));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EKxError(Res("Soubor %1 nelze přečíst: %2").arg(fileName, file.errorString()));
     return bytes;
 }
 

@@ -487,6 +487,7 @@ void TfKomunikace::setVisible(bool visible)
             StopRequested = false;
             Busy = true;
             Progress = 0;
+            adjustSize();   // centred at the size it is shown with, also before its first showing
             if (QScreen *screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
             DisableMainControls();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -188,6 +189,7 @@ QString sqlType(FieldType t)
 struct Database::Impl {
     sqlite3 *db = nullptr;
     QString folder;
+    QString openFailure;   // why the last open failed; reported by every later use
     int txDepth = 0;
     mutable QHash<QString, std::shared_ptr<TableMeta>> metas;   // key: lower-case name
     QHash<QByteArray, sqlite3_stmt *> statements;
@@ -223,16 +225,47 @@ void Database::open(const QString &folder)
     d->folder = folder;
 }
 
+namespace {
+
+// Why the database file could not be opened, in Czech where the system tells the cause.
+QString openFailureReason(sqlite3 *db)
+{
+    if (!db)
+        return QStringLiteral("nedostatek paměti");
+    switch (sqlite3_system_errno(db)) {
+    case ENOENT: return QStringLiteral("složka databáze neexistuje");
+    case ENOTDIR: return QStringLiteral("v cestě ke složce databáze je soubor místo složky");
+    case EACCES:
+    case EPERM: return QStringLiteral("chybí oprávnění k zápisu");
+    case EROFS: return QStringLiteral("disk je jen pro čtení");
+    case ENOSPC: return QStringLiteral("disk je plný");
+    case EISDIR: return QStringLiteral("na místě souboru databáze je složka");
+    default: break;
+    }
+    switch (sqlite3_errcode(db) & 0xFF) {
+    case SQLITE_NOTADB: return QStringLiteral("soubor není databáze programu");
+    case SQLITE_CORRUPT: return QStringLiteral("soubor databáze je poškozen");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("databázi používá jiný program");
+    case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst");
+    default: return QString::fromUtf8(sqlite3_errmsg(db));
+    }
+}
+
+} // namespace
+
 void Database::openFile(const QString &path)
 {
     close();
+    d->openFailure.clear();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
+                                                                            openFailureReason(db));
         sqlite3_close_v2(db);
-        throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, msg));
+        throw EDatabaseError(d->openFailure);
     }
     d->db = db;
     d->folder = QFileInfo(path).absolutePath();
@@ -247,10 +280,12 @@ void Database::openFile(const QString &path)
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                             "name TEXT NOT NULL UNIQUE COLLATE NOCASE, layout TEXT NOT NULL)")
                  .arg(quoted(QLatin1String(CatalogueTable))));
-    } catch (const EDatabaseError &e) {
+    } catch (const EDatabaseError &) {
+        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
+                                                                            openFailureReason(d->db));
         sqlite3_close_v2(d->db);
         d->db = nullptr;
-        throw EDatabaseError(QStringLiteral("Cannot open database '%1': %2").arg(path, e.message()));
+        throw EDatabaseError(d->openFailure);
     }
 }
 
@@ -278,12 +313,12 @@ sqlite3 *Database::handle() const { return d->db; }
 void Database::requireOpen() const
 {
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Database is not open"));
+        throw EDatabaseError(d->openFailure.isEmpty() ? QStringLiteral("Databáze není otevřena.") : d->openFailure);
 }
 
 void Database::raise(const QString &context) const
 {
-    const QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("database is not open");
+    const QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("databáze není otevřena");
     throw EDatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
 }
 

@@ -809,11 +809,11 @@ void TKXBookmarkList::Toggle(Bookmark bookmark)
 {
     if (bookmark == 0)
         return;
-    int i;
-    if (Find(bookmark, i))
-        list.erase(list.begin() + i);
+    const auto it = std::lower_bound(list.begin(), list.end(), bookmark);
+    if (it != list.end() && *it == bookmark)
+        list.erase(it);
     else
-        list.insert(list.begin() + i, bookmark);
+        list.insert(it, bookmark);
     cacheIndex = -1;
     grid->viewport()->update();
     grid->verticalHeader()->viewport()->update();

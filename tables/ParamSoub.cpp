@@ -61,6 +61,14 @@ QCheckBox *displayCheck(QWidget *parent, const char *name)
     return c;
 }
 
+// A hidden widget keeps its place, so the rows around it do not move.
+void keepPlaceWhenHidden(QWidget *w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 Table *kanalys() { return DataUnit ? DataUnit->tKanalyS : nullptr; }
 
 QString text(Table &t, const char *field)
@@ -107,6 +115,7 @@ TfParamSoub::TfParamSoub(QWidget *parent) : QDialog(parent)
     setModal(true);
 
     auto *main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);   // the same size for every channel kind
     auto *top = new QGridLayout;
     DBEdit1 = readOnlyEdit(this, "DBEdit1");
     DBEdit2 = readOnlyEdit(this, "DBEdit2", 120);
@@ -184,7 +193,10 @@ TfParamSoub::TfParamSoub(QWidget *parent) : QDialog(parent)
     ag->addWidget(CheckFiltr, 1, 1);
     ag->addWidget(LabelDiference, 3, 0);
     ag->addWidget(CheckDiference, 3, 1);
-    group->addWidget(PanelAnalog);
+    // The analog and the on/off panel share one place at the top of the group.
+    auto *panels = new QGridLayout;
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->addWidget(PanelAnalog, 0, 0, Qt::AlignTop);
 
     // On/off panel.
     PanelBinary = new QWidget(GroupBox1);
@@ -207,7 +219,16 @@ TfParamSoub::TfParamSoub(QWidget *parent) : QDialog(parent)
     bg->addWidget(new QLabel(Res("Alarm II:"), PanelBinary), 2, 0);
     bg->addWidget(GroupBin2, 2, 1);
     bg->addWidget(LabelInactive2, 2, 1);
-    group->addWidget(PanelBinary);
+    panels->addWidget(PanelBinary, 0, 0, Qt::AlignTop);
+    group->addLayout(panels);
+    for (QWidget *w : {PanelAnalog, PanelBinary, static_cast<QWidget *>(LabelAlarm1), static_cast<QWidget *>(LabelAlarm2),
+                       static_cast<QWidget *>(EditAlarm1), static_cast<QWidget *>(EditAlarm2),
+                       static_cast<QWidget *>(EditUnit1), static_cast<QWidget *>(EditUnit2),
+                       static_cast<QWidget *>(GroupSmer1), static_cast<QWidget *>(GroupSmer2),
+                       static_cast<QWidget *>(LabelFiltr), static_cast<QWidget *>(LabelDiference),
+                       static_cast<QWidget *>(CheckFiltr), static_cast<QWidget *>(CheckDiference),
+                       static_cast<QWidget *>(GroupBin1), static_cast<QWidget *>(GroupBin2)})
+        keepPlaceWhenHidden(w);
     main->addWidget(GroupBox1);
 
     auto *bottom = new QHBoxLayout;

@@ -2,9 +2,9 @@
 
 #include "Cp1250.h"
 #include "Errors.h"
+#include "RegularFile.h"
 #include "Routines.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <stdexcept>
 #include <string>
@@ -457,19 +457,13 @@ uint8_t UnitConfigMemory::SpeedCodeForBaud(int baud)
 
 UnitConfigMemory UnitConfigMemory::LoadConfigImageFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze otevřít: %2").arg(fileText(fileName), file.errorString()));
     // One byte more than an image, so a longer file is noticed without reading all of it.
-    const QByteArray image = file.read(Size + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze přečíst: %2").arg(fileText(fileName), file.errorString()));
+    qint64 fileSize = 0;
+    const QByteArray image = ReadRegularFile(fileName, Size, &fileSize);
     if (image.size() != Size) {
-        const qint64 length = image.size() > Size ? qMax<qint64>(file.size(), image.size()) : image.size();
+        const qint64 length = image.size() > Size ? qMax<qint64>(fileSize, image.size()) : image.size();
         throw EKxError(QString::fromUtf8("Soubor %1 není úplný obraz konfigurace ústředny: má %2 bajtů místo %3.")
-                           .arg(fileText(fileName))
-                           .arg(length)
-                           .arg(Size));
+                           .arg(fileText(fileName), QString::number(length), QString::number(Size)));
     }
     return UnitConfigMemory(image);
 }

@@ -266,6 +266,22 @@ void ParseServiceSwitches(const QStringList &args)
     }
 }
 
+CommandLineArgs SplitCommandLine(const QStringList &args)
+{
+    CommandLineArgs out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        const QFileInfo info(arg);
+        const bool names = !arg.isEmpty() && (info.exists() || info.isSymLink());
+        const bool isSwitch = !names && arg.startsWith(QLatin1Char('/')) && arg.indexOf(QLatin1Char('/'), 1) < 0;
+        if (isSwitch)
+            out.switches << arg;
+        else if (i == 0)
+            out.dataFile = arg;
+    }
+    return out;
+}
+
 QString Res(const char *czechText)
 {
     return QCoreApplication::translate("KX234", czechText);

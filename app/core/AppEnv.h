@@ -54,5 +54,15 @@ void LoadUnitTypeAndDbfNames();
 // Sets ServiceMode and ConstantsAdminMode from the command-line arguments (program name excluded).
 void ParseServiceSwitches(const QStringList &args);
 
+// The command-line arguments (program name excluded) split into the data file to open and the
+// switches. An argument that names an existing file (of any kind, also a link) is never a switch;
+// nor is one that has a further '/' after its first character (a path, not "/X..."). The first
+// argument, when it is not a switch, is the data file; other non-switch arguments are dropped.
+struct CommandLineArgs {
+    QString dataFile;
+    QStringList switches;
+};
+CommandLineArgs SplitCommandLine(const QStringList &args);
+
 // Language resource text: the Czech text itself, or its translation from the loaded language file.
 QString Res(const char *czechText);

@@ -107,6 +107,7 @@ protected:
     void choose(const QString &path)
     {
         DefaultTestPrompter().addDialog([path](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Jméno Souboru "));
             static_cast<QFileDialog &>(d).selectFile(path);
             return int(QDialog::Accepted);
         });

@@ -386,9 +386,13 @@ TEST_F(MainWindowTest, FirstShowingChecksProgramStartOnce)
     });
     make();
     window->show();
+    EXPECT_TRUE(asked.empty());   // asked from the event loop, after the window is on the screen
+    window->WaitForStartLogin();
     EXPECT_TRUE(window->accessRefused());
     window->hide();
     window->show();
+    window->WaitForStartLogin();
+    QCoreApplication::processEvents();
     EXPECT_EQ(asked, std::vector<int>{ProgramStart});
     InstallAccessChecker();
 }

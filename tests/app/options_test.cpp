@@ -327,6 +327,10 @@ TEST_F(OptionsTest, UsersPageRemoveAddAndChangePassword)
     w.BitBtn4Click();
     ASSERT_EQ(userRows(), 2);
     EXPECT_EQ(w.RxDBGrid1->model()->rowCount(), 2);
+    QStringList titles;
+    for (int c = 0; c < w.RxDBGrid1->model()->columnCount(); ++c)
+        titles << w.RxDBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(), "Uživatel|Parametry|Mazání|Správce");
 
     // Select Karel in the grid, take away a right, change his password.
     w.RxDBGrid1->setCurrentIndex(w.RxDBGrid1->model()->index(1, 0));

@@ -1,22 +1,51 @@
 // Start-up order, refused login at start, start-up failure and the splash window.
 #include "AppEnv.h"
 #include "DataUnit.h"
+#include "Komunikace.h"
 #include "MainWindow.h"
+#include "MeasuredDataFile.h"
+#include "PortMap.h"
 #include "ProgramMain.h"
 #include "ScriptedPrompter.h"
 #include "SplashWindow.h"
 #include "Users.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// One page of ten records of a one-channel unit.
+QByteArray smallDataFile()
+{
+    KxrHeader h;
+    h.serialNumber = 815;
+    h.unitType = 3;
+    h.period[1] = 0x01;
+    h.unitName = "Sklep";
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[0].name = "Voda";
+    QByteArray records;
+    for (int r = 0; r < 10; ++r)
+        AppendKxrSample16(records, int16_t(100 + r));
+    KxrStamp s;
+    s.year = 24;
+    s.month = 2;
+    s.day = 3;
+    return EncodeKxrHeader(h) + EncodeKxrAnalogPage(s, records);
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -68,6 +97,48 @@ TEST_F(StartupTest, NormalStartLogsInAndReleasesEverythingAtTheEnd)
     EXPECT_EQ(fHlavniFormular, nullptr);
 }
 
+TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedQuietly)
+{
+    WriteSettingBool("Users", "P1", true);
+    QTemporaryDir dir;   // below /tmp: every path begins with '/'
+    const QString file = dir.filePath(QStringLiteral("start.kxr"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallDataFile());
+    }
+    const QString fifo = dir.filePath(QStringLiteral("pipe.kxr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.kxr"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+
+    struct C { QString path; bool opened; };
+    const QList<C> cases = {{file, true}, {fifo, false}, {zero, false}, {dir.path(), false}};
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        prompter.clear();
+        bool opened = !c.opened, tcp = true, mainShown = false, userFocused = false;
+        prompter.addDialog([&](QDialog &d) {
+            opened = fHlavniFormular->fDataTab != nullptr;
+            tcp = fKomunikace->TcpMode;
+            mainShown = fHlavniFormular->isVisible();
+            auto &login = static_cast<TfHeslo &>(d);
+            userFocused = login.focusWidget() == login.ComboBox1 || login.focusWidget() == static_cast<QWidget *>(login.ComboBox1->lineEdit());
+            login.ComboBox1->setEditText(QStringLiteral("Admin"));
+            login.BitBtn1->click();
+            return login.result();
+        });
+        EXPECT_EQ(RunProgram({c.path, QStringLiteral("/DUKLAR")}, /*runLoop*/ false), 0);
+        EXPECT_EQ(prompter.dialogsShown, QStringList{QStringLiteral("fHeslo")});
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_FALSE(tcp);          // the path was not taken for the switch "/T"
+        EXPECT_TRUE(ServiceMode);   // the switch after it still counts
+        EXPECT_TRUE(mainShown);     // the login comes after the main window is shown
+        EXPECT_TRUE(userFocused);
+        EXPECT_TRUE(prompter.shown.isEmpty());   // failures of the first argument are quiet
+    }
+}
+
 TEST_F(StartupTest, DatabaseThatCannotBeOpenedShowsTheErrorAndFails)
 {
     InitApplicationFolders();
@@ -80,9 +151,30 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedShowsTheErrorAndFails)
     EXPECT_NE(RunProgram({}), 0);
     EXPECT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.value(0).kind, PromptKind::Error);
+    // Which file and why, not a bare "not open".
+    EXPECT_EQ(prompter.shown.value(0).text,
+              QString::fromUtf8("Databázi %1kx234.db nelze otevřít: v cestě ke složce databáze je soubor místo složky.")
+                  .arg(DatabaseDir));
     EXPECT_EQ(fHlavniFormular, nullptr);
     EXPECT_EQ(DataUnit, nullptr);
     QFile::remove(blocker);
+}
+
+TEST_F(StartupTest, CommunicationWindowIsCentredOnTheScreenFromItsFirstShowing)
+{
+    for (int n = 1; n <= MaxComPort; ++n)
+        SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+    CreateKomunikace({});
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (const char *text : {"Spojení", "Probíhá čtení paměti ústředny, chvíli strpení prosím ..."}) {
+        fKomunikace->Label1->setText(QString::fromUtf8(text));
+        fKomunikace->show();
+        QCoreApplication::processEvents();
+        const QPoint off = fKomunikace->frameGeometry().center() - screenCentre;
+        EXPECT_LE(off.manhattanLength(), 2) << text << ": " << off.x() << "," << off.y();
+        fKomunikace->hide();
+    }
+    FreeKomunikace();
 }
 
 TEST_F(StartupTest, SplashShowsLogoInsteadOfMakersName)

@@ -6,6 +6,8 @@
 #include "Users.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCheckBox>
@@ -189,6 +191,38 @@ TEST_F(UsersTest, LoginDialogOutcomes)
     EXPECT_FALSE(CheckAccess(EraseMemory, true));
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_FALSE(DataUnit->CurrentUserIsAdmin);
+}
+
+TEST_F(UsersTest, TypedNameIsTakenAsTypedNotCompletedToAnotherCase)
+{
+    UsersSettings.P1 = true;
+    addUser("omez", "", true, true);
+    struct C { const char *typed; const char *taken; int result; };
+    const C cases[] = {{"OMEZ", "OMEZ", LoginUnknownUser}, {"Omez", "Omez", LoginUnknownUser}, {"omez", "omez", LoginAllowed}};
+    for (const C &c : cases) {
+        prompter.clear();
+        int result = -1;
+        prompter.addDialog([&](QDialog &d) {
+            auto &login = static_cast<TfHeslo &>(d);
+            QLineEdit *edit = login.ComboBox1->lineEdit();
+            edit->clear();
+            for (const QChar ch : QString::fromUtf8(c.typed)) {   // keys as the user types them
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(edit, &press);
+                QCoreApplication::sendEvent(edit, &release);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);   // editing ends, OK is the default
+            QCoreApplication::sendEvent(edit, &enter);
+            if (login.isVisible())
+                login.BitBtn1->click();
+            result = login.result();
+            return result;
+        });
+        CheckAccess(ProgramStart, false);
+        EXPECT_EQ(DataUnit->CurrentUser.toStdString(), c.taken);
+        EXPECT_EQ(result, c.result) << c.typed;
+    }
 }
 
 TEST_F(UsersTest, NewUserStornoCancelsTheRowAndOkStoresTheDigest)

@@ -204,3 +204,39 @@ TEST_F(FoldersTest, ServiceSwitches)
     ParseServiceSwitches({QStringLiteral("/MOTPALE")});   // the other word keeps its default
     EXPECT_TRUE(ServiceMode);
 }
+
+TEST(CommandLine, ExistingFilesAndPathsAreNeverSwitches)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.kxr"));   // absolute: begins with '/'
+    writeFile(file, "x");
+    const QString link = dir.filePath(QStringLiteral("zero"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    ASSERT_EQ(::symlink("/nonexistent/kx", QFile::encodeName(dangling).constData()), 0);
+    const QString missing = dir.filePath(QStringLiteral("missing.kxr"));
+    const QString t = QStringLiteral("/T127.0.0.1"), p = QStringLiteral("/P10001"), d = QStringLiteral("/DUKLAR");
+
+    struct C { QStringList args; QString dataFile; QStringList switches; };
+    const QList<C> cases = {
+        {{}, {}, {}},
+        {{file}, file, {}},
+        {{file, t, p}, file, {t, p}},
+        {{dir.path()}, dir.path(), {}},                 // a folder is refused later, by the reader
+        {{link}, link, {}},
+        {{dangling}, dangling, {}},
+        {{missing}, missing, {}},                       // a path is no switch even when missing
+        {{QStringLiteral("rel.kxr"), d}, QStringLiteral("rel.kxr"), {d}},
+        {{d, file}, {}, {d}},                           // only the first argument is opened
+        {{t, QStringLiteral("other.kxr")}, {}, {t}},
+        {{QString(), d}, {}, {d}},
+        {{QStringLiteral("/L"), QStringLiteral("/LA"), QStringLiteral("/S")}, {},
+         {QStringLiteral("/L"), QStringLiteral("/LA"), QStringLiteral("/S")}},
+    };
+    for (const C &c : cases) {
+        const CommandLineArgs split = SplitCommandLine(c.args);
+        const std::string label = c.args.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(split.dataFile, c.dataFile) << label;
+        EXPECT_EQ(split.switches, c.switches) << label;
+    }
+}

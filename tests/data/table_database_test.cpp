@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
@@ -457,3 +458,38 @@ TEST_F(DatabaseTest, CursorOutlivingTheDatabaseObjectIsHarmless)
 }
 
 } // namespace
+
+TEST(DatabaseOpen, AFailedOpenNamesTheFileAndTheCauseAtEveryLaterUse)
+{
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath(QStringLiteral("a%1b.db"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    struct C { QString path; const char *cause; };
+    const QList<C> cases = {
+        {garbage, "soubor není databáze programu"},
+        {dir.filePath(QStringLiteral("missing/kx234.db")), "složka databáze neexistuje"},
+        {dir.path(), "na místě souboru databáze je složka"},
+    };
+    for (const C &c : cases) {
+        const QString expected = QString::fromUtf8("Databázi %1 nelze otevřít: %2.").arg(c.path, QString::fromUtf8(c.cause));
+        Database db;
+        try {
+            db.openFile(c.path);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(), expected.toStdString());
+        }
+        EXPECT_FALSE(db.isOpen());
+        Table t(db, QStringLiteral("Ustredny"));
+        try {
+            t.createTable(unitLayout());
+            ADD_FAILURE() << "created";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(), expected.toStdString());
+        }
+    }
+}

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -279,14 +281,34 @@ TEST_F(ConfigImageFileTest, IncompleteOrOverlongImageIsRejected)
     struct { int size; const char *shown; } cases[] = {{0, "0"}, {2047, "2047"}, {2049, "2049"}, {4096, "4096"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.size);
-        writeFile(QStringLiteral("bad.cfg"), QByteArray(c.size, '\x11'));
+        const QString name = QStringLiteral("bad%1.cfg");   // a name with a place marker stays whole
+        writeFile(name, QByteArray(c.size, '\x11'));
         try {
-            UnitConfigMemory::LoadConfigImageFile(path(QStringLiteral("bad.cfg")));
+            UnitConfigMemory::LoadConfigImageFile(path(name));
             ADD_FAILURE() << "accepted";
         } catch (const EKxError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("bad.cfg"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("bad%1.cfg"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("místo 2048"))) << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8("není úplný obraz konfigurace ústředny"))) << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.shown))) << e.what();
+        }
+    }
+}
+
+TEST_F(ConfigImageFileTest, OnlyRegularFilesAreRead)
+{
+    const QString fifo = path(QStringLiteral("pipe.cfg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = path(QStringLiteral("zero.cfg"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.cfg"));
+    for (const QString &p : {fifo, zero, path(QStringLiteral("folder.cfg"))}) {
+        SCOPED_TRACE(p.toStdString());
+        try {
+            UnitConfigMemory::LoadConfigImageFile(p);
+            ADD_FAILURE() << "accepted";
+        } catch (const EKxError &e) {
+            EXPECT_TRUE(e.message().contains(p)) << e.what();
         }
     }
 }
