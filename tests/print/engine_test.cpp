@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QPicture>
 #include <QRegularExpression>
 
@@ -86,6 +87,41 @@ TEST_F(EngineTest, WithoutAPrinterPagesAreUsLetterAtTheFallbackResolution)
     EXPECT_EQ(engine->Metrics().LogPixelsX, engine->FallbackResolution());
     EXPECT_EQ(engine->UnitsToPixelsX(25.4), engine->FallbackResolution());   // millimetres by default
     engine->EndDoc();
+}
+
+TEST_F(EngineTest, OnAPrinterPagesTakeItsResolutionPaperAndPrintableArea)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path(QStringLiteral("printer.pdf")));
+    printer->setResolution(600);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 20, 30, 40),
+                                       QPageLayout::Millimeter));
+    engine->SetPrinter(printer);
+    engine->UsePrinter = true;
+    engine->BeginDoc();
+    TDeviceMetrics m = engine->Metrics();
+    const QRect paper = printer->pageLayout().fullRectPixels(600);
+    const QRect printable = printer->pageLayout().paintRectPixels(600);
+    EXPECT_EQ(m.LogPixelsX, 600);
+    EXPECT_EQ(m.LogPixelsY, 600);
+    EXPECT_EQ(QSize(m.PhysicalWidth, m.PhysicalHeight), paper.size());
+    EXPECT_EQ(QSize(m.PageWidth, m.PageHeight), paper.size());
+    EXPECT_NEAR(m.PhysicalWidth, 4961, 5);   // 210 mm
+    EXPECT_EQ(QPoint(m.PhysicalOffsetX, m.PhysicalOffsetY), printable.topLeft());
+    EXPECT_NEAR(m.PhysicalOffsetX, 236, 5);  // 10 mm
+    EXPECT_NEAR(m.PhysicalOffsetY, 472, 5);  // 20 mm
+    EXPECT_EQ(m.UnprintableRight, paper.width() - printable.right() - 1);
+    EXPECT_NEAR(m.UnprintableRight, 709, 5);
+    EXPECT_NEAR(m.UnprintableBottom, 945, 5);
+    EXPECT_EQ(engine->GetCanvas().device()->width(), paper.width());
+    engine->Orientation = poLandscape;
+    engine->NewPage();
+    EXPECT_EQ(engine->PageWidth(), paper.height());
+    engine->GetCanvas().fillRect(QRect(0, 0, 600, 600), Qt::black);
+    engine->EndDoc();
+    EXPECT_TRUE(engine->PrintPages(0, 1));
+    EXPECT_EQ(PdfPageCount(path(QStringLiteral("printer.pdf"))), 2);
 }
 
 TEST_F(EngineTest, LengthsConvertInTheChosenUnitRoundingHalvesToEven)

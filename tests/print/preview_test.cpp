@@ -236,6 +236,11 @@ TEST_F(PreviewTest, ThePageIsPaintedToScaleAndHintsReachTheStatusLine)
 TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
 {
     auto f = open(4);
+    QList<int> printed;
+    engine->OnStatus = [&](TPreviewPrinter &, const QString &, int page, int type) {
+        if (type == 1)
+            printed << page;
+    };
     const QString file = path(QStringLiteral("range.pdf"));
     DefaultTestPrompter().addDialog([&](QDialog &d) {
         auto &r = dynamic_cast<TfPrintRange &>(d);
@@ -268,6 +273,8 @@ TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
     f->PrintBut->click();
     EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
     EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_EQ(printed, QList<int>{1});   // the second page
+    printed.clear();
 
     // "all" disables the range again and prints every page; the file is chosen in a file dialog.
     const QString all = path(QStringLiteral("all.pdf"));
@@ -288,6 +295,7 @@ TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
     });
     EXPECT_TRUE(engine->Print());
     EXPECT_EQ(PdfPageCount(all), 4);
+    EXPECT_EQ(printed, (QList<int>{0, 1, 2, 3}));
 
     // Cancel prints nothing.
     DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
