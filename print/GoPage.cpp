@@ -1,0 +1,35 @@
+#include "GoPage.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+TGoPageForm::TGoPageForm(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("GoPageForm"));
+    setWindowTitle(QStringLiteral("Go to Page Number"));
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    PageNum = new QSpinBox(this);
+    PageNum->setObjectName(QStringLiteral("PageNum"));
+    PageNum->setMinimum(1);
+    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut->setObjectName(QStringLiteral("OkBut"));
+    OkBut->setDefault(true);
+    CancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBut->setObjectName(QStringLiteral("CancelBut"));
+    connect(OkBut, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBut);
+    buttons->addWidget(CancelBut);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageNum);
+    layout->addLayout(buttons);
+}

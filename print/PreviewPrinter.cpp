@@ -1,0 +1,327 @@
+#include "PreviewPrinter.h"
+
+#include "AppEnv.h"
+#include "Errors.h"
+#include "PageCanvas.h"
+#include "PagePicture.h"
+#include "PreviewForm.h"
+#include "PrintRange.h"
+#include "Prompts.h"
+#include "ScopeExit.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QSpinBox>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+
+void require(bool condition, const char *text)
+{
+    if (!condition)
+        throw EKxError(QString::fromLatin1(text));
+}
+
+// Halves to even, as the conversions of lengths to pixels round.
+int roundEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+TPreviewPrinter::TPreviewPrinter(QObject *parent) : QObject(parent) {}
+
+TPreviewPrinter::~TPreviewPrinter()
+{
+    canvas.reset();   // ends the page it records before the pages go
+}
+
+void TPreviewPrinter::SetUnits(TUnits value)
+{
+    units = value;
+    unitFactor = value == unInches ? 1.0 : value == unCentimeters ? 2.54 : 25.4;
+}
+
+void TPreviewPrinter::SetPrinter(std::shared_ptr<QPrinter> value)
+{
+    printer = std::move(value);
+}
+
+QPrinter &TPreviewPrinter::Printer()
+{
+    if (!printer)
+        printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+int TPreviewPrinter::FallbackResolution() const
+{
+    if (FallbackDpi > 0)
+        return FallbackDpi;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qMax(1, qRound(screen->logicalDotsPerInchY())) : 96;
+}
+
+void TPreviewPrinter::BeginDoc()
+{
+    recordOnPrinter = UsePrinter.value_or(!QPrinterInfo::availablePrinters().isEmpty());
+    inDocument = true;
+    ClearPages();
+    NewPage();
+}
+
+std::unique_ptr<PagePicture> TPreviewPrinter::makeFallbackPage()
+{
+    // The screen's resolution on US Letter; turned when landscape is asked for.
+    const int dpi = FallbackResolution();
+    int width = qRound(8.5 * dpi);
+    int height = 11 * dpi;
+    if (Orientation == poLandscape)
+        std::swap(width, height);
+    return std::make_unique<PagePicture>(dpi, dpi, width, height);
+}
+
+void TPreviewPrinter::NewPage()
+{
+    require(inDocument, "Assertion failed: NewPage outside BeginDoc and EndDoc");
+
+    std::unique_ptr<PagePicture> page;
+    if (recordOnPrinter) {
+        try {
+            QPrinter &p = Printer();
+            if (!p.isValid())
+                throw EKxError(QStringLiteral("printer not valid"));
+            p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            ReadDeviceMetrics(p);
+            if (metrics.LogPixelsX <= 0 || metrics.LogPixelsY <= 0 || metrics.PhysicalWidth <= 0
+                || metrics.PhysicalHeight <= 0)
+                throw EKxError(QStringLiteral("printer without paper"));
+            page = std::make_unique<PagePicture>(metrics.LogPixelsX, metrics.LogPixelsY, metrics.PhysicalWidth,
+                                                 metrics.PhysicalHeight);
+        } catch (const std::exception &) {
+            page.reset();
+        }
+    }
+    if (!page) {
+        page = makeFallbackPage();
+        ReadDeviceMetrics(*page);
+    }
+
+    pages.push_back(std::move(page));
+    auto next = std::make_unique<PageCanvas>(*pages.back());
+    if (canvas) {
+        next->setFont(canvas->font());
+        next->setPen(canvas->pen());
+        QBrush brush = canvas->brush();
+        if (brush.style() == Qt::NoBrush)
+            brush.setStyle(Qt::SolidPattern);   // a colour given to a clear brush makes it solid
+        brush.setColor(Qt::white);
+        next->setBrush(brush);
+    } else {
+        next->setFont(QFont(QStringLiteral("Arial"), 10));
+        next->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    }
+    canvas = std::move(next);   // the previous canvas ends its page
+    pageUsed = false;
+    status(QStringLiteral("Paginating page %1").arg(pages.size()), int(pages.size()), 0);
+}
+
+PageCanvas &TPreviewPrinter::GetCanvas()
+{
+    require(inDocument && canvas, "Canvas is not available before BeginDoc");
+    pageUsed = true;
+    return *canvas;
+}
+
+void TPreviewPrinter::EndDoc()
+{
+    if (!inDocument)
+        return;
+    inDocument = false;
+    canvas.reset();
+    if (!pageUsed && !pages.empty())
+        pages.pop_back();
+    status(QStringLiteral("Pagination Complete"), -1, 2);
+}
+
+void TPreviewPrinter::ClearPages()
+{
+    canvas.reset();
+    pages.clear();
+}
+
+const QPicture *TPreviewPrinter::GetPage(int index) const
+{
+    if (index < 0 || index >= int(pages.size()))
+        return nullptr;
+    return pages[size_t(index)].get();
+}
+
+void TPreviewPrinter::ReadDeviceMetrics(const QPaintDevice &device)
+{
+    TDeviceMetrics m;
+    if (const auto *p = dynamic_cast<const QPrinter *>(&device)) {
+        const int res = p->resolution();
+        const QPageLayout layout = p->pageLayout();
+        const QRect full = layout.fullRectPixels(res);
+        const QRect paint = layout.paintRectPixels(res);
+        m.LogPixelsX = m.LogPixelsY = res;
+        m.PhysicalWidth = m.PageWidth = full.width();
+        m.PhysicalHeight = m.PageHeight = full.height();
+        m.PhysicalOffsetX = m.PrintOffsetX = paint.left();
+        m.PhysicalOffsetY = m.PrintOffsetY = paint.top();
+        m.UnprintableRight = m.PageWidth - m.PrintOffsetX - (paint.width() & 0xFFFF);
+        m.UnprintableBottom = m.PageHeight - m.PrintOffsetY - (paint.height() & 0xFFFF);
+    } else {
+        m.LogPixelsX = device.logicalDpiX();
+        m.LogPixelsY = device.logicalDpiY();
+        m.PhysicalWidth = device.width();
+        m.PhysicalHeight = device.height();
+        if (m.PhysicalWidth <= 0) {
+            // A display: US Letter at the screen's resolution.
+            const int dpi = FallbackResolution();
+            m.PhysicalWidth = qRound(8.5 * dpi);
+            m.PhysicalHeight = 11 * dpi;
+        }
+        m.PageWidth = m.PhysicalWidth;
+        m.PageHeight = m.PhysicalHeight;
+    }
+    metrics = m;
+}
+
+int TPreviewPrinter::UnitsToPixelsX(double value) const
+{
+    return roundEven(metrics.LogPixelsX * value / unitFactor);
+}
+
+int TPreviewPrinter::UnitsToPixelsY(double value) const
+{
+    return roundEven(metrics.LogPixelsY * value / unitFactor);
+}
+
+double TPreviewPrinter::PixelsToUnitsX(int pixels) const
+{
+    return metrics.LogPixelsX > 0 ? double(pixels) / metrics.LogPixelsX * unitFactor : 0.0;
+}
+
+double TPreviewPrinter::PixelsToUnitsY(int pixels) const
+{
+    return metrics.LogPixelsY > 0 ? double(pixels) / metrics.LogPixelsY * unitFactor : 0.0;
+}
+
+void TPreviewPrinter::Preview()
+{
+    std::unique_ptr<TPreviewForm> form = CreatePreviewForm();
+    Prompts().execDialog(*form);
+}
+
+std::unique_ptr<TPreviewForm> TPreviewPrinter::CreatePreviewForm()
+{
+    require(!inDocument, "Assertion failed: the preview is not available before EndDoc");
+    auto form = std::make_unique<TPreviewForm>(this);
+    switch (ZoomOption) {
+    case zoFitToWidth: form->SetZoomEntry(1); break;
+    case zoCustom: form->SetCustomScale(ZoomVal / 100.0); break;
+    default: form->SetZoomEntry(0); break;
+    }
+    return form;
+}
+
+bool TPreviewPrinter::Print()
+{
+    const int count = GetPageCount();
+    const bool hasPrinter = UsePrinter.value_or(!QPrinterInfo::availablePrinters().isEmpty());
+    TfPrintRange dialog(hasPrinter ? Printer().printerName() : QString(), hasPrinter);
+    dialog.sOd->setRange(1, qMax(1, count));
+    dialog.sDo->setRange(1, qMax(1, count));
+    dialog.sOd->setValue(1);
+    dialog.sDo->setValue(count);
+    if (Prompts().execDialog(dialog) != QDialog::Accepted)
+        return false;
+    int first = 0;
+    int last = count - 1;
+    if (!dialog.AllPages()) {
+        first = dialog.sOd->value() - 1;
+        last = dialog.sDo->value() - 1;
+    }
+    if (dialog.ToPdf())
+        PrintToPdf(dialog.PdfFileName(), first, last);
+    else
+        PrintPages(first, last);
+    return true;
+}
+
+bool TPreviewPrinter::PrintPages(int first, int last)
+{
+    QPrinter &p = Printer();
+    p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p.setFullPage(true);
+    p.setDocName(Title);
+    printPagesTo(p, first, last, Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName()));
+    return true;
+}
+
+void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
+{
+    const QString failure = Res("Soubor %1 nelze vytvořit.").arg(fileName);
+    if (fileName.trimmed().isEmpty())
+        throw EKxError(failure);
+    // The paper of the first page printed (else of the last recording).
+    const PagePicture *model = first >= 0 && first < GetPageCount() ? pages[size_t(first)].get() : nullptr;
+    const double widthIn = model ? double(model->paperWidth()) / model->dpiX()
+                                 : metrics.LogPixelsX > 0 ? double(metrics.PhysicalWidth) / metrics.LogPixelsX : 8.5;
+    const double heightIn = model ? double(model->paperHeight()) / model->dpiY()
+                                  : metrics.LogPixelsY > 0 ? double(metrics.PhysicalHeight) / metrics.LogPixelsY : 11.0;
+    const bool landscape = widthIn > heightIn;
+    const QPageSize size(QSizeF(qMin(widthIn, heightIn), qMax(widthIn, heightIn)), QPageSize::Inch);
+
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(fileName);
+    pdf.setDocName(Title);
+    pdf.setFullPage(true);
+    pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)));
+    printPagesTo(pdf, first, last, failure);
+}
+
+void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure)
+{
+    if (first <= last && (first < 0 || last >= GetPageCount()))
+        throw EKxError(QStringLiteral("Assertion failed: no pages %1 to %2 of %3").arg(first + 1).arg(last + 1)
+                           .arg(GetPageCount()));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit restoreCursor([] { QGuiApplication::restoreOverrideCursor(); });
+
+    QPainter painter;
+    if (!painter.begin(&target))
+        throw EKxError(failure);
+    const double dpiX = target.logicalDpiX();
+    const double dpiY = target.logicalDpiY();
+    for (int i = first; i <= last; ++i) {
+        status(QStringLiteral("Printing page %1").arg(i), i, 1);
+        const PagePicture &page = *pages[size_t(i)];
+        // The recorded origin is the corner of the paper, as is the printer's in full-page mode.
+        painter.save();
+        painter.scale(dpiX / page.dpiX(), dpiY / page.dpiY());
+        PagePicture::Play(painter, page);
+        painter.restore();
+        if (i != last && !target.newPage())
+            throw EKxError(failure);
+    }
+    if (!painter.end() || target.printerState() == QPrinter::Error)
+        throw EKxError(failure);
+    status(QStringLiteral("Print Job Complete"), -1, 3);
+}
+
+void TPreviewPrinter::status(const QString &text, int pageNum, int statusType)
+{
+    if (OnStatus)
+        OnStatus(*this, text, pageNum, statusType);
+}

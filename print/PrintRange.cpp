@@ -1,0 +1,155 @@
+#include "PrintRange.h"
+
+#include "AppEnv.h"
+#include "Errors.h"
+#include "Prompts.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QString defaultPdfFile()
+{
+    const QString folder = DocumentsDir.isEmpty() ? QDir::homePath() : DocumentsDir;
+    return QDir(folder).filePath(QStringLiteral("KX234.pdf"));
+}
+
+} // namespace
+
+TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("fPrintRange"));
+    setWindowTitle(QStringLiteral("Print range"));
+
+    auto *target = new QGroupBox(QStringLiteral("Target"), this);
+    RadioPrinter = new QRadioButton(QStringLiteral("P&rinter"), target);
+    RadioPrinter->setObjectName(QStringLiteral("RadioPrinter"));
+    Label1 = new QLabel(hasPrinter ? printerName : QStringLiteral("(no printer installed)"), target);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    RadioPdf = new QRadioButton(QStringLiteral("PDF &file"), target);
+    RadioPdf->setObjectName(QStringLiteral("RadioPdf"));
+    PdfFile = new QLineEdit(defaultPdfFile(), target);
+    PdfFile->setObjectName(QStringLiteral("PdfFile"));
+    PdfFile->setMinimumWidth(260);
+    PdfBrowse = new QPushButton(QStringLiteral("..."), target);
+    PdfBrowse->setObjectName(QStringLiteral("PdfBrowse"));
+    PdfBrowse->setFixedWidth(32);
+    auto *targets = new QButtonGroup(this);
+    targets->addButton(RadioPrinter);
+    targets->addButton(RadioPdf);
+    RadioPrinter->setEnabled(hasPrinter);
+    (hasPrinter ? RadioPrinter : RadioPdf)->setChecked(true);
+    auto *targetGrid = new QGridLayout(target);
+    targetGrid->addWidget(RadioPrinter, 0, 0);
+    targetGrid->addWidget(Label1, 0, 1, 1, 2);
+    targetGrid->addWidget(RadioPdf, 1, 0);
+    targetGrid->addWidget(PdfFile, 1, 1);
+    targetGrid->addWidget(PdfBrowse, 1, 2);
+
+    auto *range = new QGroupBox(QStringLiteral("Range"), this);
+    RadioAll = new QRadioButton(QStringLiteral("&all"), range);
+    RadioAll->setObjectName(QStringLiteral("RadioAll"));
+    RadioPages = new QRadioButton(QStringLiteral("&pages"), range);
+    RadioPages->setObjectName(QStringLiteral("RadioPages"));
+    RadioAll->setChecked(true);
+    sOd = new QSpinBox(range);
+    sOd->setObjectName(QStringLiteral("sOd"));
+    sDo = new QSpinBox(range);
+    sDo->setObjectName(QStringLiteral("sDo"));
+    auto *rangeGrid = new QGridLayout(range);
+    rangeGrid->addWidget(RadioAll, 0, 0);
+    rangeGrid->addWidget(RadioPages, 1, 0);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("from"), range), 1, 1);
+    rangeGrid->addWidget(sOd, 1, 2);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("to"), range), 1, 3);
+    rangeGrid->addWidget(sDo, 1, 4);
+    rangeGrid->setColumnStretch(5, 1);
+
+    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut->setObjectName(QStringLiteral("OkBut"));
+    OkBut->setDefault(true);
+    OkBut->setProperty("HelpContext", 790);
+    CancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBut->setObjectName(QStringLiteral("CancelBut"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBut);
+    buttons->addWidget(CancelBut);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(target);
+    layout->addWidget(range);
+    layout->addLayout(buttons);
+
+    connect(RadioAll, &QRadioButton::toggled, this, [this] { updateControls(); });
+    connect(RadioPdf, &QRadioButton::toggled, this, [this] { updateControls(); });
+    connect(OkBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { OkButClick(); }); });
+    connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PdfBrowse, &QPushButton::clicked, this, [this] { GuardedCall([this] { PdfBrowseClick(); }); });
+    updateControls();
+}
+
+bool TfPrintRange::AllPages() const
+{
+    return RadioAll->isChecked();
+}
+
+bool TfPrintRange::ToPdf() const
+{
+    return RadioPdf->isChecked();
+}
+
+QString TfPrintRange::PdfFileName() const
+{
+    QString name = PdfFile->text().trimmed();
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    return name;
+}
+
+void TfPrintRange::updateControls()
+{
+    sOd->setEnabled(!AllPages());
+    sDo->setEnabled(!AllPages());
+    PdfFile->setEnabled(ToPdf());
+    PdfBrowse->setEnabled(ToPdf());
+}
+
+void TfPrintRange::OkButClick()
+{
+    if (!AllPages() && sDo->value() < sOd->value()) {
+        Prompts().message(PromptKind::Error, QString(), Res("Hodnota \"Od\" nemůže být větší než hodnota \"Do\"!"),
+                          PbOk, this);
+        return;
+    }
+    if (ToPdf() && PdfFileName().isEmpty()) {
+        Prompts().message(PromptKind::Error, QString(), Res("Zadejte jméno souboru PDF."), PbOk, this);
+        return;
+    }
+    accept();
+}
+
+void TfPrintRange::PdfBrowseClick()
+{
+    QFileDialog dialog(this, QStringLiteral("PDF"), QFileInfo(PdfFileName()).absolutePath());
+    dialog.setObjectName(QStringLiteral("PdfSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(PdfFileName());
+    if (Prompts().execDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        PdfFile->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+}

@@ -1,0 +1,327 @@
+// The preview window: navigation, layout at each zoom, the zoom and hand tools, painting, and the
+// print-range and go-to-page dialogs it opens.
+#include "GoPage.h"
+#include "PagePaintBox.h"
+#include "PreviewForm.h"
+#include "PrintFixture.h"
+#include "PrintRange.h"
+#include "ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QToolButton>
+
+namespace {
+
+class PreviewTest : public PrintFixture {
+protected:
+    // A preview shown at a fixed size, with scales at 100 pixels per inch.
+    std::unique_ptr<TPreviewForm> open(int pages, QSize size = QSize(700, 600))
+    {
+        record(pages);
+        auto form = engine->CreatePreviewForm();
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(size);
+        form->show();
+        QApplication::processEvents();
+        form->SetScreenDpi(100);
+        return form;
+    }
+
+    static void click(QWidget *w, const QPoint &pos, Qt::MouseButton button)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+
+    static QString navState(const TPreviewForm &f)
+    {
+        QString s;
+        for (QWidget *w : {static_cast<QWidget *>(f.PrevPageBut), static_cast<QWidget *>(f.NextPageBut),
+                           static_cast<QWidget *>(f.FirstPageSpeed), static_cast<QWidget *>(f.PrevPageSpeed),
+                           static_cast<QWidget *>(f.NextPageSpeed), static_cast<QWidget *>(f.LastPageSpeed),
+                           static_cast<QWidget *>(f.PageNumSpeed)})
+            s += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+};
+
+TEST_F(PreviewTest, NavigationFollowsThePageAndItsCount)
+{
+    auto f = open(3);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Náhled tisku"));
+    EXPECT_EQ(f->CurPageLabel->text(), QStringLiteral("Strana 1 z 3"));
+    EXPECT_EQ(navState(*f), QStringLiteral("0100111"));
+    f->NextPageBut->click();
+    EXPECT_EQ(f->CurrentPage(), 1);
+    EXPECT_EQ(f->CurPageLabel->text(), QStringLiteral("Strana 2 z 3"));
+    EXPECT_EQ(navState(*f), QStringLiteral("1111111"));
+    f->LastPageSpeed->click();
+    EXPECT_EQ(f->CurPageLabel->text(), QStringLiteral("Strana 3 z 3"));
+    EXPECT_EQ(navState(*f), QStringLiteral("1011001"));
+    f->PrevPageSpeed->click();
+    EXPECT_EQ(f->CurrentPage(), 1);
+    f->FirstPageSpeed->click();
+    EXPECT_EQ(f->CurrentPage(), 0);
+    EXPECT_EQ(f->PB1->PageIndex(), 0);
+
+    // Go to page: limited to 1..count, preset with the current page.
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &g = dynamic_cast<TGoPageForm &>(d);
+        EXPECT_EQ(g.windowTitle(), QStringLiteral("Go to Page Number"));
+        EXPECT_EQ(g.PageNum->minimum(), 1);
+        EXPECT_EQ(g.PageNum->maximum(), 3);
+        EXPECT_EQ(g.PageNum->value(), 1);
+        g.PageNum->setValue(3);
+        return int(QDialog::Accepted);
+    });
+    f->PageNumSpeed->click();
+    EXPECT_EQ(f->CurrentPage(), 2);
+    EXPECT_EQ(navState(*f), QStringLiteral("1011001"));
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        dynamic_cast<TGoPageForm &>(d).PageNum->setValue(1);
+        return int(QDialog::Rejected);
+    });
+    f->PageNumSpeed->click();
+    EXPECT_EQ(f->CurrentPage(), 2);
+
+    struct Case {
+        int pages;
+        const char *label;
+    };
+    for (const Case &c : {Case{1, "Strana 1 z 1"}, Case{0, "Strana 1 z 0"}}) {
+        auto g = open(c.pages);
+        EXPECT_EQ(g->CurPageLabel->text(), QLatin1String(c.label));
+        EXPECT_EQ(navState(*g), QStringLiteral("0000000"));
+    }
+}
+
+TEST_F(PreviewTest, LayoutScalesCentresAndLabelsThePage)
+{
+    auto f = open(2);
+    const QSize client = f->ScrollBox1->viewport()->size();
+    // Whole page: the height fits the client height less 20 (US Letter is 11 inches high).
+    EXPECT_EQ(f->ZoomBox->currentIndex(), 0);
+    EXPECT_TRUE(f->FitPageBut->isChecked());
+    EXPECT_FALSE(f->FitWidthBut->isChecked());
+    double scale = (client.height() - 20) / 100.0 / 11.0;
+    EXPECT_DOUBLE_EQ(f->CustomScale(), scale);
+    EXPECT_EQ(f->PagePanel->height(), int(100 * scale * 11));
+    EXPECT_EQ(f->PagePanel->width(), int(100 * scale * 8.5));
+    EXPECT_EQ(f->ContainPanel->height(), client.height() - 1);
+    EXPECT_EQ(f->PagePanel->y(), (client.height() - 1) / 2 - f->PagePanel->height() / 2);
+    EXPECT_EQ(f->PagePanel->x(), (client.width() - 1) / 2 - f->PagePanel->width() / 2);
+    EXPECT_EQ(f->ZoomLabel->text(), QStringLiteral("%1%").arg(qRound(scale * 100)));
+
+    // "Volitelně" right after keeps the whole-page scale.
+    f->ZoomBox->setCurrentIndex(2);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), scale);
+    EXPECT_FALSE(f->FitPageBut->isChecked());
+
+    // Fixed 100 %: 850 x 1100 pixels, larger than the client, so at 10,10 with scroll bars.
+    f->ZoomBox->setCurrentIndex(6);
+    EXPECT_EQ(f->PagePanel->geometry(), QRect(10, 10, 850, 1100));
+    EXPECT_EQ(f->ContainPanel->size(), QSize(870, 1120));
+    EXPECT_EQ(f->ZoomLabel->text(), QStringLiteral("100%"));
+    EXPECT_GT(f->ScrollBox1->verticalScrollBar()->maximum(), 0);
+
+    // Page width, measured with the scroll bars the first pass left.
+    f->FitWidthBut->click();
+    EXPECT_EQ(f->ZoomBox->currentIndex(), 1);
+    EXPECT_TRUE(f->FitWidthBut->isChecked());
+    const int clientW = f->ScrollBox1->viewport()->width();
+    EXPECT_DOUBLE_EQ(f->CustomScale(), (clientW - 20) / 100.0 / 8.5);
+    EXPECT_EQ(f->PagePanel->width(), int(100 * f->CustomScale() * 8.5));
+
+    // Resizing in the whole-page view recomputes the scale.
+    f->FitPageBut->click();
+    const double before = f->CustomScale();
+    f->resize(700, 800);
+    QApplication::processEvents();
+    EXPECT_GT(f->CustomScale(), before);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), (f->ScrollBox1->viewport()->height() - 20) / 100.0 / 11.0);
+}
+
+TEST_F(PreviewTest, TheZoomToolScalesByHalfAndCentresTheClickedPoint)
+{
+    auto f = open(1);
+    f->ZoomBox->setCurrentIndex(6);   // 100 %
+    QScrollBar *h = f->ScrollBox1->horizontalScrollBar();
+    QScrollBar *v = f->ScrollBox1->verticalScrollBar();
+    const QPoint at(425, 550);        // the middle of the page
+    click(f->PB1, at, Qt::LeftButton);
+    EXPECT_EQ(f->ZoomBox->currentIndex(), 2);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), 1.5);
+    EXPECT_EQ(f->PagePanel->width(), 1275);
+    const double relX = 425.0 / 850, relY = 550.0 / 1100;
+    EXPECT_EQ(h->value(), int(1275 * relX) - f->ScrollBox1->width() / 2);
+    EXPECT_EQ(v->value(), int(1650 * relY) - f->ScrollBox1->height() / 2);
+    click(f->PB1, QPoint(100, 100), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), 2.25);
+    click(f->PB1, QPoint(100, 100), Qt::RightButton);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), 1.5);
+    EXPECT_EQ(f->ZoomLabel->text(), QStringLiteral("150%"));
+
+    // The scale stays within limits however often it is clicked.
+    for (int i = 0; i < 40; ++i)
+        click(f->PB1, QPoint(1, 1), Qt::RightButton);
+    EXPECT_DOUBLE_EQ(f->CustomScale(), TPreviewForm::MinScale);
+
+    // The hand tool drags the view and does not zoom.
+    f->ZoomBox->setCurrentIndex(9);   // 200 %
+    f->HandCursorBut->click();
+    EXPECT_TRUE(f->HandCursorBut->isChecked());
+    EXPECT_FALSE(f->ZoomCursorBut->isChecked());
+    h->setValue(300);
+    v->setValue(300);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 500), f->PB1->mapToGlobal(QPointF(500, 500)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->PB1, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(440, 470), f->PB1->mapToGlobal(QPointF(440, 470)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->PB1, &move);
+    EXPECT_EQ(h->value(), 360);
+    EXPECT_EQ(v->value(), 330);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(440, 470), f->PB1->mapToGlobal(QPointF(440, 470)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f->PB1, &release);
+    QApplication::sendEvent(f->PB1, &move);
+    EXPECT_EQ(h->value(), 360);        // no longer dragging
+    EXPECT_DOUBLE_EQ(f->CustomScale(), 2.0);
+}
+
+TEST_F(PreviewTest, ThePageIsPaintedToScaleAndHintsReachTheStatusLine)
+{
+    auto f = open(2);
+    f->ZoomBox->setCurrentIndex(6);   // 100 %: an inch is 100 pixels of the box
+    const QImage img = f->PB1->grab().toImage();
+    ASSERT_EQ(img.width(), f->PB1->width());
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 64; };
+    EXPECT_TRUE(dark(150, 150));      // inside the inch square
+    EXPECT_FALSE(dark(50, 50));
+    EXPECT_FALSE(dark(210, 150));
+    EXPECT_FALSE(dark(150, 210));
+    // The 24-point page number: its ink is a third of an inch high at most, well over a tenth.
+    int top = img.height(), bottom = -1;
+    for (int y = 380; y < 560; ++y)
+        for (int x = 390; x < 800; ++x)
+            if (dark(x, y)) {
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    EXPECT_GT(bottom - top, 12);
+    EXPECT_LT(bottom - top, 34);
+
+    QStatusTipEvent tip(f->PB1->statusTip());
+    QApplication::sendEvent(f->PB1, &tip);
+    EXPECT_EQ(f->HintLabel->text(), QStringLiteral("Zobrazení aktuální stránky"));
+}
+
+TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
+{
+    auto f = open(4);
+    QList<int> printed;
+    engine->OnStatus = [&](TPreviewPrinter &, const QString &, int page, int type) {
+        if (type == 1)
+            printed << page;
+    };
+    const QString file = path(QStringLiteral("range.pdf"));
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &r = dynamic_cast<TfPrintRange &>(d);
+        EXPECT_EQ(r.windowTitle(), QStringLiteral("Print range"));
+        // No printer here: the PDF file is the target.
+        EXPECT_FALSE(r.RadioPrinter->isEnabled());
+        EXPECT_TRUE(r.RadioPdf->isChecked());
+        EXPECT_TRUE(r.RadioAll->isChecked());
+        EXPECT_FALSE(r.sOd->isEnabled());
+        EXPECT_EQ(r.sOd->value(), 1);
+        EXPECT_EQ(r.sDo->value(), 4);
+        EXPECT_EQ(r.sDo->maximum(), 4);
+        EXPECT_EQ(r.sOd->minimum(), 1);
+        r.RadioPages->setChecked(true);
+        EXPECT_TRUE(r.sOd->isEnabled());
+        r.sOd->setValue(3);
+        r.sDo->setValue(2);
+        r.OkBut->click();
+        EXPECT_NE(r.result(), QDialog::Accepted);
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnota \"Od\" nemůže být větší než hodnota \"Do\"!"));
+        r.PdfFile->clear();
+        r.sOd->setValue(2);
+        r.OkBut->click();
+        EXPECT_NE(r.result(), QDialog::Accepted);   // no file name
+        r.PdfFile->setText(path(QStringLiteral("range")));   // ".pdf" added
+        r.OkBut->click();
+        EXPECT_EQ(r.result(), QDialog::Accepted);
+        return r.result();
+    });
+    f->PrintBut->click();
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+    EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_EQ(printed, QList<int>{1});   // the second page
+    printed.clear();
+
+    // "all" disables the range again and prints every page; the file is chosen in a file dialog.
+    const QString all = path(QStringLiteral("all.pdf"));
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &r = dynamic_cast<TfPrintRange &>(d);
+        r.RadioPages->setChecked(true);
+        r.RadioAll->setChecked(true);
+        EXPECT_FALSE(r.sDo->isEnabled());
+        r.PdfBrowse->click();
+        r.OkBut->click();
+        return r.result();
+    });
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &chooser = dynamic_cast<QFileDialog &>(d);
+        EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+        chooser.selectFile(all);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(engine->Print());
+    EXPECT_EQ(PdfPageCount(all), 4);
+    EXPECT_EQ(printed, (QList<int>{0, 1, 2, 3}));
+
+    // Cancel prints nothing.
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(engine->Print());
+}
+
+TEST_F(PreviewTest, AFailingFileShowsTheErrorAndKeepsThePagesForAnotherTry)
+{
+    auto f = open(2);
+    const QString bad = path(QStringLiteral("no-such-folder/x.pdf"));
+    const QString good = path(QStringLiteral("second-try.pdf"));
+    for (const QString &target : {bad, good}) {
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &r = dynamic_cast<TfPrintRange &>(d);
+            r.PdfFile->setText(target);
+            r.OkBut->click();
+            return r.result();
+        });
+        f->PrintBut->click();
+    }
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().shown[0].kind, PromptKind::Error);
+    EXPECT_TRUE(DefaultTestPrompter().shown[0].text.contains(bad));
+    EXPECT_EQ(engine->GetPageCount(), 2);
+    EXPECT_EQ(PdfPageCount(good), 2);
+    EXPECT_TRUE(f->isVisible());
+}
+
+} // namespace
