@@ -392,8 +392,9 @@ void TfMoznosti::FormShow()
     PageControl1->setCurrentIndex(0);
     const bool admin = DataUnit && DataUnit->CurrentUserIsAdmin;
     if (UsersSettings.P1 && !admin) {
-        PageControl1->setTabVisible(0, false);
+        // The page is made current first: hiding the current tab leaves its caption painted.
         PageControl1->setCurrentWidget(TabSheet3);
+        PageControl1->setTabVisible(0, false);
     }
 }
 
