@@ -33,6 +33,8 @@ namespace {
 constexpr uint8_t EndMarker = Cmd::Ack;   // "no more pages"
 constexpr int PageBytes = KxrPageSize;
 constexpr int CyclicStartTries = 6;
+// Pages a page loop takes beyond the memory's capacity before it gives up on the end marker.
+constexpr int PageLoopMargin = 16;
 
 const QString DataExtension = QStringLiteral(".kxr");
 
@@ -386,6 +388,12 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
             for (int r = 0; r < 8; ++r)
                 part.write(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
         };
+        // A unit that never sends the end marker: the loop ends after more pages than its memory holds.
+        const int pageLimit = std::max(MemoryCapacity, 128) * 1024 / PageBytes + PageLoopMargin;
+        auto countPage = [pageLimit](int &received) {
+            if (++received > pageLimit)
+                RaiseCommError(QString::fromUtf8("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
+        };
         auto fills = [this](int &fill, int &eventFill) {
             fill = ReadMemoryFill();
             eventFill = Reply[0].data[1];
@@ -430,12 +438,14 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                 }
 
                 ReplyRecords page;
+                int received = 0;
                 for (;;) {
                     progress(stored, expected);
                     TransmitAnalogPage(false, page);
                     const uint8_t type = page[0].type;
                     if (type != Cmd::TransmitAnalogPage && type != Cmd::RepeatAnalogPage)
                         break;   // the end marker (or a reply that holds no page)
+                    countPage(received);
                     if (std::memcmp(page[0].data.data(), previous.data(), 7) != 0) {
                         writePage(anaPart, page);
                         ++stored;
@@ -465,12 +475,14 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                 Label1->setText(Res("Probíhá čtení binárních dat z ústředny."));
                 PrepareBinaryRead();
                 ReplyRecords page;
+                int received = 0;
                 for (;;) {
                     progress(stored, expected);
                     TransmitBinaryPage(page);
                     const uint8_t type = page[0].type;
                     if (type != Cmd::TransmitBinaryPage && type != Cmd::RepeatBinaryPage)
                         break;
+                    countPage(received);
                     writePage(binPart, page);
                     ++stored;
                     gotData = true;

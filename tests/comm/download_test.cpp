@@ -553,6 +553,46 @@ TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)
     EXPECT_TRUE(filesInUnitFolder().isEmpty());
 }
 
+TEST_F(DownloadTest, AUnitThatNeverEndsAPageTransferEndsTheAutomaticDownload)
+{
+    serve(recordedFile(3, 2));
+    clock.setRealBudgetMs(10);   // the pause before each event page costs no more
+    connect();
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = f.Clear = true;
+        return f;
+    };
+    // The analog pages come round for ever; then the analog pages end and the event pages do not.
+    for (const bool analogEnds : {false, true}) {
+        SCOPED_TRACE(analogEnds ? "event pages" : "analog pages");
+        k->show();
+        unit.setNoEndMarker(!analogEnds);
+        onFrame = [this](const FakeUnitFrame &f) {
+            if (f.type == 0x01)
+                unit.setNoEndMarker(true);
+        };
+        unit.clearJournal();
+        QString name;
+        try {
+            download(name, true);
+            ADD_FAILURE() << "the download did not end";
+        } catch (const ECommError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Ústředna neukončila přenos dat"))) << e.message().toStdString();
+        }
+        k->hide();
+        // A 128 kB memory holds 512 pages.
+        const int pages = frames(analogEnds ? 0x02 : 0x21);
+        EXPECT_GT(pages, 512);
+        EXPECT_LT(pages, 512 + 40);
+        EXPECT_TRUE(filesInUnitFolder().isEmpty());
+        EXPECT_EQ(unit.eraseCount(), 0);
+        EXPECT_EQ(unit.analogPageCount(), 3);
+        onFrame = nullptr;
+        unit.setNoEndMarker(false);
+    }
+}
+
 TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
 {
     connect();
