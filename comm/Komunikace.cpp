@@ -34,6 +34,9 @@ const QString CommSection = QStringLiteral("Communication");
 // More unread input than any reply: a line that babbles while nothing listens.
 constexpr qsizetype RxBufferLimit = 1 << 20;
 
+// What a modem says when its line is gone; none of them can be part of a reply (letters beyond F).
+const char *const ModemLineLost[] = {"NO CARRIER", "NO DIALTONE", "NO ANSWER", "BUSY", "ERROR"};
+
 } // namespace
 
 // ---------------------------------------------------------------- link adapter
@@ -50,7 +53,11 @@ public:
         else
             k.serial->write(bytes);
     }
-    void processEvents(uint32_t maxWaitMs) override { k.pumpEvents(maxWaitMs); }
+    void processEvents(uint32_t maxWaitMs) override
+    {
+        k.pumpEvents(maxWaitMs);
+        k.raiseIfLineLost();
+    }
     void purgePort() override
     {
         if (!k.TcpMode)
@@ -299,6 +306,35 @@ void TfKomunikace::pumpEvents(uint32_t maxWaitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void TfKomunikace::watchModemLine(const QByteArray &bytes)
+{
+    if (!ModemMode || !ModemConnected) {
+        modemTail.clear();
+        return;
+    }
+    const QByteArray text = modemTail + bytes;
+    modemTail = text.right(16);
+    for (const char *result : ModemLineLost) {
+        if (!text.contains(result))
+            continue;
+        modemTail.clear();
+        ModemConnected = false;
+        Timer1->stop();
+        emit modemConnectionChanged(false);
+        lineLost = waitDepth > 0;   // an exchange that waits ends with an error
+        return;
+    }
+}
+
+void TfKomunikace::raiseIfLineLost()
+{
+    if (!lineLost)
+        return;
+    lineLost = false;
+    engine.rx().clear();
+    RaiseCommError(QString::fromUtf8("Telefonické spojení s ústřednou bylo přerušeno!"), 1);
+}
+
 void TfKomunikace::requireIdle() const
 {
     if (waitDepth > 0)
@@ -409,6 +445,7 @@ void TfKomunikace::appendReceived(const QByteArray &bytes, bool log)
             rx.setLineError(code);
     }
     rx.append(bytes);
+    watchModemLine(bytes);
     if (log && (commLog->isOpen() || commLog->copyOpen()))
         commLog->logReceived(bytes, CurrentClock().now());
 }

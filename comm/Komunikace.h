@@ -388,6 +388,10 @@ private:
     void readSettings();
     void writeSettings();
     void appendReceived(const QByteArray &bytes, bool log);
+    // A modem result text while connected: the line is gone; the connection ends and a waiting
+    // exchange raises ECommError at its next wait.
+    void watchModemLine(const QByteArray &bytes);
+    void raiseIfLineLost();
     // Modem dialogue pieces.
     enum class ModemAnswer { Ok, Error, None };
     ModemAnswer sendInitString();
@@ -409,6 +413,8 @@ private:
     std::unique_ptr<class UnitConfigMemory> scratch;
     int waitDepth = 0;
     bool controlsGreyed = false;
+    QByteArray modemTail;   // the end of the text received, for a result text split in two
+    bool lineLost = false;
 };
 
 // The single instance (nullptr until CreateKomunikace).

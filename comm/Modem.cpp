@@ -206,6 +206,7 @@ bool TfKomunikace::dial()
 bool TfKomunikace::ModemConnect(bool automatic)
 {
     requireIdle();
+    lineLost = false;
     hide();
     if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
         ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -298,6 +299,46 @@ TEST_F(ModemTest, FramesKeepTheLineBusyAndIdleOffStopsTheTimer)
     ModemSettings.IdleOff = false;
     ASSERT_TRUE(waitUntil([&] { return !k->Timer1->isActive(); }));
     EXPECT_TRUE(k->ModemConnected);
+}
+
+TEST_F(ModemTest, ADroppedLineEndsTheDownloadAndTheConnection)
+{
+    const QString savedFolder = DataFolder;
+    DataFolder = dir.path() + QStringLiteral("/data/");
+    unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    QList<bool> changed;
+    QObject::connect(k.get(), &TfKomunikace::modemConnectionChanged, [&](bool up) { changed << up; });
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = f.Clear = true;
+        return f;
+    };
+    // The line drops after the third analog page: "NO CARRIER", then the modem echoes.
+    QObject::connect(&unit, &FakeUnit::frameReceived, &modem, [this] {
+        if (modem.isConnected() && unit.frameCount(0x21) == 3)
+            modem.dropLine(true);
+    });
+    ASSERT_TRUE(k->ModemConnect(true));
+    QString name;
+    EXPECT_THROW(k->DownloadData(name, true), ECommError);
+    k->hide();
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_FALSE(k->Timer1->isActive());
+    EXPECT_EQ(changed, QList<bool>({true, false}));
+    EXPECT_EQ(unit.frameCount(0x21), 3);
+    EXPECT_EQ(unit.eraseCount(), 0);
+    EXPECT_TRUE(QDir(DataFolder + QStringLiteral("Sklad 1")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(name.isEmpty() || QFileInfo::exists(name));
+
+    // A line that drops without a word: the echo of a request is no reply.
+    ASSERT_TRUE(k->ModemConnect(true));
+    k->hide();
+    modem.dropLine(false);
+    unit.clearJournal();
+    uint8_t clock[6];
+    EXPECT_THROW(k->ReadClock(clock), ECommError);
+    EXPECT_TRUE(unit.journal().isEmpty());
+    DataFolder = savedFolder;
 }
 
 TEST(ModemPort, WholeNumberAfterCom)
