@@ -136,7 +136,7 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int i) {
             if (onFrame)

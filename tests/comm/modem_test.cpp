@@ -104,7 +104,7 @@ TEST_F(ModemTest, DialsConnectsTalksAndHangsUp)
     EXPECT_EQ(pty.currentProgramSpeed(), 115200);
     EXPECT_TRUE(k->Busy);
     EXPECT_EQ(k->Label1->text(), QString::fromUtf8("Vytáčení čísla ..."));
-    EXPECT_TRUE(k->RxBuffer().isEmpty());
+    EXPECT_TRUE(k->session().RxBuffer().isEmpty());
     EXPECT_EQ(changed, QList<bool>({true}));
     EXPECT_EQ(modem.commandLines(), QStringList({QStringLiteral("ATZ"), QStringLiteral("ATDT5551234")}));
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());   // automatic: no question
@@ -112,7 +112,7 @@ TEST_F(ModemTest, DialsConnectsTalksAndHangsUp)
     // Frames pass through the modem with the modem timeouts.
     EXPECT_TRUE(k->ProbeUnit());
     uint8_t clock[6];
-    EXPECT_TRUE(k->ReadClock(clock));
+    EXPECT_TRUE(k->session().ReadClock(clock));
 
     const QString logPath = DataDir + QStringLiteral("modem.log");
     const QFile::Permissions perms = QFile(logPath).permissions();
@@ -158,7 +158,7 @@ TEST_F(ModemTest, EveryAnswerHasItsMessage)
         EXPECT_EQ(modem.dialCount() - before, c.dials);
         EXPECT_FALSE(k->ModemConnected);
         EXPECT_FALSE(k->Timer1->isActive());
-        EXPECT_TRUE(k->RxBuffer().isEmpty());
+        EXPECT_TRUE(k->session().RxBuffer().isEmpty());
     }
     // The log is complete also after a failure.
     QFile log(DataDir + QStringLiteral("modem.log"));
@@ -336,7 +336,7 @@ TEST_F(ModemTest, ADroppedLineEndsTheDownloadAndTheConnection)
     modem.dropLine(false);
     unit.clearJournal();
     uint8_t clock[6];
-    EXPECT_THROW(k->ReadClock(clock), ECommError);
+    EXPECT_THROW(k->session().ReadClock(clock), ECommError);
     EXPECT_TRUE(unit.journal().isEmpty());
     DataFolder = savedFolder;
 }
@@ -350,7 +350,7 @@ TEST(ModemPort, WholeNumberAfterCom)
     } cases[] = {{"COM1", 1}, {"COM12", 12}, {"COM3", 3}, {"", 1}, {"COMx", 1}};
     for (const auto &c : cases) {
         ModemSettings.Port = QLatin1String(c.port);
-        EXPECT_EQ(TfKomunikace::ModemPortNumber(), c.number) << c.port;
+        EXPECT_EQ(UnitSession::ModemPortNumber(), c.number) << c.port;
     }
     ModemSettings = saved;
 }
