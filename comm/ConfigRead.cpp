@@ -1,6 +1,6 @@
-// Reading the configuration of the connected unit into the configuration mirror of the
-// communication object and into the work tables Zazn_par (recording parameters) and Kanaly
-// (the 16 channels).
+// Reading the configuration of the connected unit into the session (its configuration image and
+// the values reported by command) and into the work tables Zazn_par (recording parameters) and
+// Kanaly (the 16 channels).
 
 #include "UnitSession.h"
 

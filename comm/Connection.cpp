@@ -580,7 +580,8 @@ void UnitSession::TestModemUnits()
         const QString phone = textField(*units, "TELEFON");
         ModemConnect(true);
         if (!identifyIntoRow(*this, *units))
-            ShowError(text("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + text("nebyla nalezena!"), mon->dialogParent());
+            ShowError(text("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + text("nebyla nalezena!"),
+                      mon->dialogParent());
         ModemHangUp(false);
     }
 }
@@ -607,7 +608,8 @@ void UnitSession::TestRs232Units()
         // 1.-2.
         CloseSerialPort();
         if (!OpenSerialPort(com, baud)) {
-            ShowError(notFound + QStringLiteral(". ") + text("Port neexistuje nebo není dostupný") + QLatin1Char('.'), mon->dialogParent());
+            ShowError(notFound + QStringLiteral(". ") + text("Port neexistuje nebo není dostupný") + QLatin1Char('.'),
+                      mon->dialogParent());
             continue;
         }
         // 3.-4.

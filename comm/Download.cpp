@@ -238,7 +238,8 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             const bool binary = std::any_of(AdcType.begin(), AdcType.end(), [](uint8_t t) { return t == 5; });
             if (!binary && MemoryFill == 0) {
                 if (!automatic)
-                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk, mon->dialogParent());
+                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk,
+                                      mon->dialogParent());
                 finish();
                 return 1;
             }

@@ -1,4 +1,4 @@
-// Read commands of the communication object: single-command reads, live values and alarm
+// Read commands of the unit session: single-command reads, live values and alarm
 // states, input modules, page transfers, the readers of single regions of the configuration
 // memory, and the writer of the on/off state texts.
 
