@@ -1,5 +1,5 @@
 // Page reads over loopback TCP against the fake unit (the kx234-peer program), through the whole
-// communication object: frame out, socket, event loop, receive buffer, reply parser.
+// unit session: frame out, socket, event loop, receive buffer, reply parser.
 //
 // The protocol's own waits set the ceiling: an analog page (0x21) has no mandated pause, so only
 // the line limits it (a 615-character exchange: about 18.7 pages/s at 115200 Bd, 0.2 pages/s at
@@ -9,7 +9,7 @@
 //   page_read_bench [--peer <path to kx234-peer>] [benchmark options]
 // Without --peer the program looks for ../bin/kx234-peer beside itself, then $KX234_PEER.
 #include "AppEnv.h"
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +23,7 @@
 
 namespace {
 
-TfKomunikace *k = nullptr;
+UnitSession *k = nullptr;
 
 // Starts the transfer of the analog pages over (command 0x20) or of the event pages (0x01).
 void restart(uint8_t type)
@@ -134,7 +134,7 @@ int main(int argc, char **argv)
 
     int result = 0;
     {
-        TfKomunikace komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P") + m.captured(1)});
+        UnitSession komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P") + m.captured(1)});
         k = &komunikace;
         if (!komunikace.ProbeUnit()) {
             std::fprintf(stderr, "the peer does not answer\n");

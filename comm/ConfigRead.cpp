@@ -1,15 +1,14 @@
-// Reading the configuration of the connected unit into the configuration mirror of the
-// communication object and into the work tables Zazn_par (recording parameters) and Kanaly
-// (the 16 channels).
+// Reading the configuration of the connected unit into the session (its configuration image and
+// the values reported by command) and into the work tables Zazn_par (recording parameters) and
+// Kanaly (the 16 channels).
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "Clock.h"
 #include "Cp1250.h"
 #include "DataUnit.h"
 #include "UnitConfigMemory.h"
 
-#include <QLabel>
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +70,7 @@ void cancelQuietly(Table *t)
 }
 
 // Keeps the current unit-list row in step with the unit just read; never fails.
-void syncUnitListRow(const TfKomunikace &k)
+void syncUnitListRow(const UnitSession &k)
 {
     Table *units = workTable(&TDataUnit::tUstredny);
     if (!units)
@@ -97,11 +96,11 @@ void syncUnitListRow(const TfKomunikace &k)
         }
         if (!found)
             return;
-        if (units->fieldByName(QStringLiteral("JMENO")).asString() != k.UnitName
+        if (units->fieldByName(QStringLiteral("JMENO")).asString() != k.UnitName()
             || units->fieldByName(QStringLiteral("VYROBNICISLO")).asInteger() != k.SerialNumber) {
             try {
                 units->edit();
-                units->fieldByName(QStringLiteral("JMENO")).setString(k.UnitName);
+                units->fieldByName(QStringLiteral("JMENO")).setString(k.UnitName());
                 units->fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(k.SerialNumber);
                 units->post();
             } catch (const std::exception &) {
@@ -121,7 +120,7 @@ TDateTime unitClockTime(const std::array<uint8_t, 6> &c)
 }
 
 // The channel columns ReadChannelDescriptions and ReadChannelConfig share.
-void setChannelKind(Table &t, const TfKomunikace &k, size_t i)
+void setChannelKind(Table &t, const UnitSession &k, size_t i)
 {
     setBool(t, QStringLiteral("OSAZEN"), k.Fitted[i]);
     setBool(t, QStringLiteral("MERI SE"), isRecordedType(k.AdcType[i]));
@@ -165,27 +164,25 @@ struct BlockSettings {
 
 // ---------------------------------------------------------------- recording parameters
 
-void TfKomunikace::ReadRecordParams()
+void UnitSession::ReadRecordParams()
 {
     Table *par = workTable(&TDataUnit::tZaznPar);
     if (par) {
         par->first();
         par->edit();
     }
-    Label1->setText(text("Probíhá čtení parametrů záznamu."));
+    mon->status(text("Probíhá čtení parametrů záznamu."));
     SetProgress(0);
     try {
-        uint8_t b[8];
-        ReadEeprom(0x00, 0x00, b);
+        readBlock(Mem::SerialAddress);
         SetProgress(20);
-        SerialNumber = serialFromBcd(b);
+        SerialNumber = serialFromBcd(image.data() + Mem::SerialAddress);
         if (par)
             setInt(*par, QStringLiteral("VYROBNI_CISLO"), SerialNumber);
 
-        ReadEeprom(0x00, 0x04, b);
-        UnitName = Cp1250ToUnicode(QByteArray(reinterpret_cast<const char *>(b), Mem::UnitNameWidth));
+        readBlock(Mem::UnitNameAddress);
         if (par)
-            setText(*par, QStringLiteral("JMENO_JEDNOTKY"), UnitName);
+            setText(*par, QStringLiteral("JMENO_JEDNOTKY"), UnitName());
 
         syncUnitListRow(*this);
 
@@ -195,23 +192,20 @@ void TfKomunikace::ReadRecordParams()
             setInt(*par, QStringLiteral("ZAPLNENI_PAMETI"), MemoryFill);
         SetProgress(60);
 
-        ReadEeprom(0x00, 0x0F, b);
-        UnitType = b[0];
-        CyclicMode = b[Mem::RecordingModeAddress - Mem::UnitTypeAddress] == 0;
-        MemoryCapacity = b[Mem::MemorySizeAddress - Mem::UnitTypeAddress] != 0 ? 512 : 128;
+        readBlock(Mem::UnitTypeAddress);
         if (par) {
-            setInt(*par, QStringLiteral("TYP_JEDNOTKY"), UnitType);
-            setBool(*par, QStringLiteral("CYKLICKY"), CyclicMode);
-            setInt(*par, QStringLiteral("KAPACITA_PAMETI"), MemoryCapacity);
+            setInt(*par, QStringLiteral("TYP_JEDNOTKY"), UnitType());
+            setBool(*par, QStringLiteral("CYKLICKY"), CyclicMode());
+            setInt(*par, QStringLiteral("KAPACITA_PAMETI"), MemoryCapacity());
             setInt(*par, QStringLiteral("KOM_RYCHLOST"), BaudRate);
             setInt(*par, QStringLiteral("KOM_PORT"), ComPort);
         }
 
-        ReadEeprom(0x00, 0x16, b);
+        readBlock(Mem::Rs485AddressAddress);
         if (par) {
-            setInt(*par, QStringLiteral("ADRESA_RS485"), b[0]);
-            setInt(*par, QStringLiteral("CTS_MODE"), b[1]);
-            setInt(*par, QStringLiteral("MOD485BAUD"), b[2]);
+            setInt(*par, QStringLiteral("ADRESA_RS485"), image.Rs485Address());
+            setInt(*par, QStringLiteral("CTS_MODE"), image.CtsMode());
+            setInt(*par, QStringLiteral("MOD485BAUD"), image.ModuleSpeedCode());
         }
         SetProgress(80);
 
@@ -256,18 +250,19 @@ void TfKomunikace::ReadRecordParams()
 
 // ---------------------------------------------------------------- channel descriptions
 
-void TfKomunikace::ReadChannelDescriptions()
+void UnitSession::ReadChannelDescriptions()
 {
     Table *kanaly = workTable(&TDataUnit::tKanaly);
     if (kanaly) {
         kanaly->setFiltered(false);
         kanaly->first();
     }
-    Label1->setText(text("Probíhá čtení popisu kanálů."));
+    mon->status(text("Probíhá čtení popisu kanálů."));
     SetProgress(0);
-    ReadChannelNames(ChannelNames);
+    std::array<QString, 16> texts;
+    ReadChannelNames(texts);
     SetProgress(50);
-    ReadChannelUnits(ChannelUnits);
+    ReadChannelUnits(texts);
     SetProgress(100);
     ReadFirmwareVersion();
 
@@ -276,8 +271,8 @@ void TfKomunikace::ReadChannelDescriptions()
     for (size_t i = 0; i < 16; ++i) {
         const bool written = writeChannelRow(*kanaly, false, [&](Table &t) {
             setInt(t, QStringLiteral("CISLO"), int(i) + 1);
-            setText(t, QStringLiteral("POPIS KANALU"), ChannelNames[i]);
-            setText(t, QStringLiteral("JEDNOTKA"), ChannelUnits[i]);
+            setText(t, QStringLiteral("POPIS KANALU"), ChannelNames(int(i)));
+            setText(t, QStringLiteral("JEDNOTKA"), ChannelUnits(int(i)));
             setChannelKind(t, *this, i);
         });
         if (!written)
@@ -287,20 +282,21 @@ void TfKomunikace::ReadChannelDescriptions()
 
 // ---------------------------------------------------------------- channel configuration
 
-void TfKomunikace::ReadChannelConfig(bool full)
+void UnitSession::ReadChannelConfig(bool full)
 {
     const QString base = text("Probíhá čtení rozsahů a uživatelských konstant");
     auto step = [&](int progress, const QString &status) {
         if (!status.isEmpty())
-            Label1->setText(status);
+            mon->status(status);
         SetProgress(progress);
     };
 
     step(0, text("Probíhá čtení popisu kanálů."));
     ReadFirmwareVersion();
-    ReadChannelNames(ChannelNames);
+    std::array<QString, 16> texts;
+    ReadChannelNames(texts);
     step(20, QString());
-    ReadChannelUnits(ChannelUnits);
+    ReadChannelUnits(texts);
     const bool newFirmware = FirmwareVersion > 44;
     step(40, text("Probíhá čtení popisu binárních kanálů."));
     if (newFirmware) {
@@ -312,13 +308,15 @@ void TfKomunikace::ReadChannelConfig(bool full)
             OffTexts[i].clear();
         }
     }
+    std::array<float, 16> floats{};
     if (full) {
         step(45, base + QStringLiteral(" (rd)."));
-        ReadRangeLimits(0, RangeFrom);
+        ReadRangeLimits(0, floats);
         step(50, base + QStringLiteral(" (rh)."));
-        ReadRangeLimits(1, RangeTo);
+        ReadRangeLimits(1, floats);
         step(55, base + QStringLiteral(" (rv)."));
-        ReadQuantityCodes(QuantityCodes);
+        std::array<uint8_t, 16> codes{};
+        ReadQuantityCodes(codes);
     }
     step(60, base + QStringLiteral(" (exp)."));
     ReadExponents(Exponents.data());
@@ -326,9 +324,9 @@ void TfKomunikace::ReadChannelConfig(bool full)
     ReadDecimals(RawDecimals.data());
     if (full) {
         step(70, base + QStringLiteral(" (k)."));
-        ReadChannelBlockFloats(0, Slope);
+        ReadChannelBlockFloats(0, floats);
         step(75, base + QStringLiteral(" (q)."));
-        ReadChannelBlockFloats(1, Offset);
+        ReadChannelBlockFloats(1, floats);
     }
 
     std::array<BlockSettings, 16> blocks{};
@@ -341,11 +339,8 @@ void TfKomunikace::ReadChannelConfig(bool full)
                 ReadEeprom(uint8_t(block >> 8), uint8_t(block & 0xFF), b);
                 blocks[i].filter = (b[0] & 0x01) != 0;
                 blocks[i].difference = (b[0] & 0x02) != 0;
-                if (!full) {
-                    const int at = block + Mem::SlopeOffset;
-                    ReadEeprom(uint8_t(at >> 8), uint8_t(at & 0xFF), b);
-                    BytesToSingle(b, Slope[i]);
-                }
+                if (!full)
+                    readBlock(block + Mem::SlopeOffset);
             } else if (ChannelInputType[i] == 7) {
                 ReadEeprom(uint8_t(block >> 8), uint8_t(block & 0xFF), b);
                 const uint8_t device = b[Mem::DeviceOffset];
@@ -359,13 +354,13 @@ void TfKomunikace::ReadChannelConfig(bool full)
     }
     if (full) {
         step(80, base + QStringLiteral(" (m1)."));
-        ReadCalibrationPoints(3, CalMeasured1);
+        ReadCalibrationPoints(3, floats);
         step(85, base + QStringLiteral(" (p1)."));
-        ReadCalibrationPoints(2, CalRequired1);
+        ReadCalibrationPoints(2, floats);
         step(90, base + QStringLiteral(" (m2)."));
-        ReadCalibrationPoints(1, CalMeasured2);
+        ReadCalibrationPoints(1, floats);
         step(95, base + QStringLiteral(" (p2)."));
-        ReadCalibrationPoints(0, CalRequired2);
+        ReadCalibrationPoints(0, floats);
     }
     step(100, QString());
 
@@ -389,19 +384,19 @@ void TfKomunikace::ReadChannelConfig(bool full)
     for (size_t i = 0; i < 16; ++i) {
         writeChannelRow(*kanaly, true, [&](Table &t) {
             setInt(t, QStringLiteral("CISLO"), int(i) + 1);
-            setText(t, QStringLiteral("POPIS KANALU"), ChannelNames[i]);
-            setText(t, QStringLiteral("JEDNOTKA"), ChannelUnits[i]);
+            setText(t, QStringLiteral("POPIS KANALU"), ChannelNames(int(i)));
+            setText(t, QStringLiteral("JEDNOTKA"), ChannelUnits(int(i)));
             if (full) {
-                setFloat(t, QStringLiteral("ROZSAH OD"), RangeFrom[i]);
-                setFloat(t, QStringLiteral("ROZSAH DO"), RangeTo[i]);
-                setText(t, QStringLiteral("VELICINA"), Mem::QuantityUnitText(QuantityCodes[i]));
+                setFloat(t, QStringLiteral("ROZSAH OD"), RangeFrom(int(i)));
+                setFloat(t, QStringLiteral("ROZSAH DO"), RangeTo(int(i)));
+                setText(t, QStringLiteral("VELICINA"), Mem::QuantityUnitText(QuantityCodes(int(i))));
             }
             setInt(t, QStringLiteral("EXPONENT"), Exponents[i]);
             setInt(t, QStringLiteral("DESTEC"), RawDecimals[i]);
-            setFloat(t, QStringLiteral("MERENA1"), CalMeasured1[i]);
-            setFloat(t, QStringLiteral("MERENA2"), CalMeasured2[i]);
-            setFloat(t, QStringLiteral("POZADOVANA1"), CalRequired1[i]);
-            setFloat(t, QStringLiteral("POZADOVANA2"), CalRequired2[i]);
+            setFloat(t, QStringLiteral("MERENA1"), CalMeasured1(int(i)));
+            setFloat(t, QStringLiteral("MERENA2"), CalMeasured2(int(i)));
+            setFloat(t, QStringLiteral("POZADOVANA1"), CalRequired1(int(i)));
+            setFloat(t, QStringLiteral("POZADOVANA2"), CalRequired2(int(i)));
             setChannelKind(t, *this, i);
             setText(t, QStringLiteral("BIN_SEPNUT"), OnTexts[i]);
             setText(t, QStringLiteral("BIN_ROZEPNUT"), OffTexts[i]);
@@ -409,7 +404,7 @@ void TfKomunikace::ReadChannelConfig(bool full)
             if (newFirmware && ChannelInputType[i] == 6) {
                 setBool(t, QStringLiteral("FILTR"), blocks[i].filter);
                 setBool(t, QStringLiteral("DIFERENCE"), blocks[i].difference);
-                if (CalRequired2[i] == 1.0f)
+                if (CalRequired2(int(i)) == 1.0f)
                     DisplayDecimals[i] = 0;
             }
             setInt(t, QStringLiteral("POCET DES. MIST"), std::min<int>(DisplayDecimals[i], 4));
@@ -425,27 +420,31 @@ void TfKomunikace::ReadChannelConfig(bool full)
 
 // ---------------------------------------------------------------- alarms
 
-void TfKomunikace::ReadAlarmConfig(bool full)
+void UnitSession::ReadAlarmConfig(bool full)
 {
     Table *kanaly = workTable(&TDataUnit::tKanaly);
     if (kanaly) {
         kanaly->setFiltered(false);
         kanaly->first();
     }
-    Label1->setText(text("Probíhá čtení alarmů."));
+    mon->status(text("Probíhá čtení alarmů."));
     SetProgress(0);
-    ReadAlarmFlags(AlarmActive1, AlarmActive2, AlarmUpward1, AlarmUpward2);
+    std::array<bool, 16> flags1{}, flags2{}, flags3{}, flags4{};
+    std::array<float, 16> points1{}, points2{}, points3{}, points4{};
+    std::array<uint16_t, 16> words1{}, words2{};
+    uint8_t acoustic = 0;
+    ReadAlarmFlags(flags1, flags2, flags3, flags4);
     SetProgress(20);
-    ReadAlarmLimits(AlarmLimit1, AlarmRelease1, AlarmLimit2, AlarmRelease2);
+    ReadAlarmLimits(points1, points2, points3, points4);
     SetProgress(40);
     if (full) {
-        ReadRelayMasks(RelayMask1, RelayMask2);
+        ReadRelayMasks(words1, words2);
         SetProgress(60);
     }
-    ReadAcousticFlags(AcousticMask1, AcousticFlags, AcousticMask2);
+    ReadAcousticFlags(flags1, acoustic, flags2);
     SetProgress(80);
     if (full) {
-        ReadAlarmDelays(AlarmDelay1, AlarmDelay2);
+        ReadAlarmDelays(words1, words2);
         SetProgress(100);
     }
 
@@ -453,10 +452,10 @@ void TfKomunikace::ReadAlarmConfig(bool full)
         par->first();
         par->edit();
         try {
-            setBool(*par, QStringLiteral("AKUST_MER"), AcousticFlags & 0x01);
-            setBool(*par, QStringLiteral("AKUST_INT"), AcousticFlags & 0x02);
-            setBool(*par, QStringLiteral("AKUST_FULL"), AcousticFlags & 0x04);
-            setBool(*par, QStringLiteral("AKUST_EXT"), AcousticFlags & 0x08);
+            setBool(*par, QStringLiteral("AKUST_MER"), acoustic & 0x01);
+            setBool(*par, QStringLiteral("AKUST_INT"), acoustic & 0x02);
+            setBool(*par, QStringLiteral("AKUST_FULL"), acoustic & 0x04);
+            setBool(*par, QStringLiteral("AKUST_EXT"), acoustic & 0x08);
             par->post();
         } catch (...) {
             cancelQuietly(par);
@@ -472,23 +471,23 @@ void TfKomunikace::ReadAlarmConfig(bool full)
                 for (const char *name : {"ALARM 1", "ALARM 2", "HYSTEREZE 1", "HYSTEREZE 2"})
                     t.fieldByName(QLatin1String(name)).setFloat(0);
             } else {
-                setFloat(t, QStringLiteral("ALARM 1"), AlarmLimit1[i]);
-                setFloat(t, QStringLiteral("ALARM 2"), AlarmLimit2[i]);
-                setFloat(t, QStringLiteral("HYSTEREZE 1"), std::fabs(AlarmLimit1[i] - AlarmRelease1[i]));
-                setFloat(t, QStringLiteral("HYSTEREZE 2"), std::fabs(AlarmLimit2[i] - AlarmRelease2[i]));
+                setFloat(t, QStringLiteral("ALARM 1"), AlarmLimit1(int(i)));
+                setFloat(t, QStringLiteral("ALARM 2"), AlarmLimit2(int(i)));
+                setFloat(t, QStringLiteral("HYSTEREZE 1"), std::fabs(AlarmLimit1(int(i)) - AlarmRelease1(int(i))));
+                setFloat(t, QStringLiteral("HYSTEREZE 2"), std::fabs(AlarmLimit2(int(i)) - AlarmRelease2(int(i))));
             }
-            setBool(t, QStringLiteral("SMER 1"), AlarmUpward1[i]);
-            setBool(t, QStringLiteral("SMER 2"), AlarmUpward2[i]);
-            setBool(t, QStringLiteral("AKTIVNI 1"), AlarmActive1[i]);
-            setBool(t, QStringLiteral("AKTIVNI 2"), AlarmActive2[i]);
-            setBool(t, QStringLiteral("AKUSTIKA 1"), AcousticMask1[i]);
-            setBool(t, QStringLiteral("AKUSTIKA 2"), AcousticMask2[i]);
+            setBool(t, QStringLiteral("SMER 1"), AlarmUpward1(int(i)));
+            setBool(t, QStringLiteral("SMER 2"), AlarmUpward2(int(i)));
+            setBool(t, QStringLiteral("AKTIVNI 1"), AlarmActive1(int(i)));
+            setBool(t, QStringLiteral("AKTIVNI 2"), AlarmActive2(int(i)));
+            setBool(t, QStringLiteral("AKUSTIKA 1"), AcousticMask1(int(i)));
+            setBool(t, QStringLiteral("AKUSTIKA 2"), AcousticMask2(int(i)));
             if (full) {
-                setInt(t, QStringLiteral("DELAYa1"), AlarmDelay1[i]);
-                setInt(t, QStringLiteral("DELAYa2"), AlarmDelay2[i]);
+                setInt(t, QStringLiteral("DELAYa1"), AlarmDelay1(int(i)));
+                setInt(t, QStringLiteral("DELAYa2"), AlarmDelay2(int(i)));
                 for (int relay = 0; relay < 16; ++relay) {
-                    setBool(t, QStringLiteral("RI%1").arg(relay + 1), (RelayMask1[i] >> relay) & 1);
-                    setBool(t, QStringLiteral("RII%1").arg(relay + 1), (RelayMask2[i] >> relay) & 1);
+                    setBool(t, QStringLiteral("RI%1").arg(relay + 1), (RelayMask1(int(i)) >> relay) & 1);
+                    setBool(t, QStringLiteral("RII%1").arg(relay + 1), (RelayMask2(int(i)) >> relay) & 1);
                 }
             }
         });
@@ -499,7 +498,7 @@ void TfKomunikace::ReadAlarmConfig(bool full)
 
 // ---------------------------------------------------------------- unit name
 
-QString TfKomunikace::ReadUnitName()
+QString UnitSession::ReadUnitName()
 {
     uint8_t b[8];
     ReadEeprom(0x00, 0x04, b);

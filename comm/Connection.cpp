@@ -2,20 +2,17 @@
 // fall-back search over ports and speeds, the entry points every unit command uses, and the test
 // and search runs of the unit list that check and fill table Ustredny.
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "AppEnv.h"
 #include "Cp1250.h"
 #include "DataUnit.h"
 #include "Errors.h"
-#include "LinkDialogs.h"
 #include "PortMap.h"
 #include "Prompts.h"
 #include "ScopeExit.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QLabel>
 #include <QVector>
 
 namespace {
@@ -162,7 +159,7 @@ private:
 
 // Closes the port and opens it again at the link's settings (the adapter's in RS485 mode), then
 // flushes. False when the port did not open or a communication error came up.
-bool reopenLink(TfKomunikace &k)
+bool reopenLink(UnitSession &k)
 {
     try {
         k.Wait(100);
@@ -181,13 +178,13 @@ bool reopenLink(TfKomunikace &k)
 
 // One try of the search: close, open at (port, speed), flush, probe. Returns 1 when the unit
 // answered, 0 when it did not, -1 when the port does not open.
-int tryPortSpeed(TfKomunikace &k, int port, int speed, const QString &status)
+int tryPortSpeed(UnitSession &k, int port, int speed, const QString &status)
 {
     try {
         k.Wait(100);
         k.CloseSerialPort();
         if (k.SerialPortOpen())
-            k.Label1->setText(QStringLiteral("XXX") + status);
+            k.monitor().status(QStringLiteral("XXX") + status);
         k.Wait(100);
         if (!k.OpenSerialPort(port, speed))
             return -1;
@@ -208,20 +205,19 @@ QString searchStatus(int port, int speed)
 }
 
 // Serves ConnectUnit and ConnectUnitAuto.
-void connectUnit(TfKomunikace &k, bool automatic)
+void connectUnit(UnitSession &k, bool automatic)
 {
-    k.Label1->setText(searchingText());
+    k.monitor().status(searchingText());
     k.ResetPacketStats();
     k.SetProgress(0);
-    k.DisableMainControls();
-    k.show();
+    k.monitor().showWork();
     try {
         k.EstablishConnection(k.ComPort, k.BaudRate, automatic);
         uint8_t bytes[8];
         k.ReadEeprom(0x00, 0x00, bytes);
         k.SerialNumber = serialFromBcd(bytes);
     } catch (...) {
-        k.hide();
+        k.monitor().hideWork();
         throw;
     }
     if (!DataUnit)
@@ -249,7 +245,7 @@ void updateNameAndSerial(Table &t, const QString &name, int32_t serial)
 
 // Identifies the unit on the link and brings the current row of t in line with it; false when no
 // unit answered.
-bool identifyIntoRow(TfKomunikace &k, Table &t)
+bool identifyIntoRow(UnitSession &k, Table &t)
 {
     QString name;
     int32_t serial = 0;
@@ -262,13 +258,13 @@ bool identifyIntoRow(TfKomunikace &k, Table &t)
 
 // The RS485 runs talk through the adapter: its port is opened anew, since an earlier run may have
 // left another port open whatever ComPort says.
-void openAdapterPort(TfKomunikace &k)
+void openAdapterPort(UnitSession &k)
 {
     k.CloseSerialPort();
     k.OpenSerialPort(k.AdapterComPort, k.AdapterBaudRate);
 }
 
-void openAdapterPortWhenDifferent(TfKomunikace &k)
+void openAdapterPortWhenDifferent(UnitSession &k)
 {
     if (k.ComPort != k.AdapterComPort || k.BaudRate != k.AdapterBaudRate)
         openAdapterPort(k);
@@ -276,7 +272,7 @@ void openAdapterPortWhenDifferent(TfKomunikace &k)
 
 } // namespace
 
-int TfKomunikace::SpeedFromCode(int code)
+int UnitSession::SpeedFromCode(int code)
 {
     switch (code) {
     case 1: return 9600;
@@ -289,7 +285,7 @@ int TfKomunikace::SpeedFromCode(int code)
 
 // ---------------------------------------------------------------- the connection
 
-void TfKomunikace::EstablishConnection(int &port, int &speed, bool automatic)
+void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
 {
     if (TcpMode) {
         if (!ProbeUnit()) {
@@ -307,8 +303,7 @@ void TfKomunikace::EstablishConnection(int &port, int &speed, bool automatic)
     if (rows == 1)
         units->first();
     if (!automatic && !(ModemMode && ModemConnected) && rows > 1) {
-        TfVyberUstrednu choice(*this, this);
-        if (Prompts().execDialog(choice) != QDialog::Accepted)
+        if (!mon->chooseUnit(*this))
             throw EUserInterrupt(text("Proces přerušen uživatelem!"));
         rows = units->recordCount();
     }
@@ -382,19 +377,19 @@ void TfKomunikace::EstablishConnection(int &port, int &speed, bool automatic)
 
     // 10. Direct link: search the ports and speeds.
     if (!ok) {
-        BitBtn1->show();
-        ScopeExit hideStop([this] { BitBtn1->hide(); });
-        StopRequested = false;
+        mon->showStopButton(true);
+        ScopeExit hideStop([this] { mon->showStopButton(false); });
+        mon->clearStop();
         const int first = rows == 0 ? 1 : portBefore;
         const int last = rows == 0 ? MaxComPort : portBefore;
         for (int p = first; p <= last && !ok; ++p) {
             if (p < 1 || p > MaxComPort || ComPortPresence[size_t(p)] == 2)
                 continue;
             for (int s : SpeedList) {
-                if (StopRequested)
+                if (mon->stopPressed())
                     throw EUserInterrupt(text("Proces přerušen uživatelem!"));
                 const QString status = searchStatus(p, s);
-                Label1->setText(status);
+                mon->status(status);
                 QCoreApplication::processEvents();
                 port = p;
                 speed = s;
@@ -438,7 +433,7 @@ void TfKomunikace::EstablishConnection(int &port, int &speed, bool automatic)
                     if (reached)
                         break;
                     const QString status = searchStatus(port, s);
-                    Label1->setText(status);
+                    mon->status(status);
                     QCoreApplication::processEvents();
                     speed = s;
                     Wait(100);
@@ -471,23 +466,22 @@ void TfKomunikace::EstablishConnection(int &port, int &speed, bool automatic)
     }
 }
 
-void TfKomunikace::ConnectUnit()
+void UnitSession::ConnectUnit()
 {
     connectUnit(*this, false);
 }
 
-void TfKomunikace::ConnectUnitAuto()
+void UnitSession::ConnectUnitAuto()
 {
     connectUnit(*this, true);
 }
 
-void TfKomunikace::SearchNewUnit()
+void UnitSession::SearchNewUnit()
 {
-    Label1->setText(searchingText());
+    mon->status(searchingText());
     ResetPacketStats();
     SetProgress(0);
-    DisableMainControls();
-    show();
+    mon->showWork();
     // A filter no row passes: the search behaves as with an empty list.
     UnitListFilter none(unitList(), [](Table &t) {
         return boolField(t, "RS232") && boolField(t, "RS485") && boolField(t, "MODEM");
@@ -495,12 +489,12 @@ void TfKomunikace::SearchNewUnit()
     try {
         EstablishConnection(ComPort, BaudRate, true);
     } catch (...) {
-        hide();
+        mon->hideWork();
         throw;
     }
 }
 
-bool TfKomunikace::IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs485Address, uint8_t &ctsMode)
+bool UnitSession::IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs485Address, uint8_t &ctsMode)
 {
     try {
         FlushUntilQuiet();
@@ -526,14 +520,14 @@ bool TfKomunikace::IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &r
 
 // ---------------------------------------------------------------- test runs
 
-void TfKomunikace::TestRs485Units()
+void UnitSession::TestRs485Units()
 {
     Rs485Mode = true;
-    Label1->setText(text("Kontrola ústředen v síti RS485!"));
-    show();
+    mon->status(text("Kontrola ústředen v síti RS485!"));
+    mon->showWork();
     Table *units = unitList();
     UnitListFilter rs485(units, [](Table &t) { return boolField(t, "RS485"); });
-    ScopeExit done([this] { hide(); });
+    ScopeExit done([this] { mon->hideWork(); });
     openAdapterPort(*this);
     AddressHigh = 1;
     if (!units)
@@ -546,15 +540,15 @@ void TfKomunikace::TestRs485Units()
         if (!identifyIntoRow(*this, *units))
             ShowError(text("Ústředna na adrese") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
                           + text("nebyla nalezena!"),
-                      this);
+                      mon->dialogParent());
     }
 }
 
-void TfKomunikace::TestModemUnits()
+void UnitSession::TestModemUnits()
 {
     Rs485Mode = false;
-    Label1->setText(text("Kontrola ústředen připojených modemem!"));
-    show();
+    mon->status(text("Kontrola ústředen připojených modemem!"));
+    mon->showWork();
     Table *units = unitList();
     UnitListFilter modem(units, [](Table &t) { return boolField(t, "MODEM"); });
     ScopeExit done([this] {
@@ -564,7 +558,7 @@ void TfKomunikace::TestModemUnits()
             } catch (const std::exception &) {
             }
         }
-        hide();
+        mon->hideWork();
     });
     openAdapterPortWhenDifferent(*this);
     AddressHigh = 0;
@@ -572,7 +566,7 @@ void TfKomunikace::TestModemUnits()
     if (!units || units->isEmpty())
         return;
     if (Prompts().message(PromptKind::Confirmation, text("Potvrzení"), text("Testovat i ústředny připojené modemem?"),
-                          PbYes | PbNo | PbDefaultNo, this)
+                          PbYes | PbNo | PbDefaultNo, mon->dialogParent())
         != PbYes)
         return;
     const int modemPort = ModemPortNumber();
@@ -587,19 +581,19 @@ void TfKomunikace::TestModemUnits()
         ModemConnect(true);
         if (!identifyIntoRow(*this, *units))
             ShowError(text("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + text("nebyla nalezena!"),
-                      this);
+                      mon->dialogParent());
         ModemHangUp(false);
     }
 }
 
-void TfKomunikace::TestRs232Units()
+void UnitSession::TestRs232Units()
 {
     Rs485Mode = false;
-    Label1->setText(text("Kontrola ústředen na portech RS232!"));
-    show();
+    mon->status(text("Kontrola ústředen na portech RS232!"));
+    mon->showWork();
     Table *units = unitList();
     UnitListFilter rs232(units, [](Table &t) { return boolField(t, "RS232"); });
-    ScopeExit done([this] { hide(); });
+    ScopeExit done([this] { mon->hideWork(); });
     AddressHigh = 0;
     Rs485Address = 0;
     if (!units)
@@ -615,7 +609,7 @@ void TfKomunikace::TestRs232Units()
         CloseSerialPort();
         if (!OpenSerialPort(com, baud)) {
             ShowError(notFound + QStringLiteral(". ") + text("Port neexistuje nebo není dostupný") + QLatin1Char('.'),
-                      this);
+                      mon->dialogParent());
             continue;
         }
         // 3.-4.
@@ -639,7 +633,7 @@ void TfKomunikace::TestRs232Units()
             }
         }
         if (found == 0) {
-            ShowError(notFound, this);
+            ShowError(notFound, mon->dialogParent());
             continue;
         }
         // 5. Another RS232 row of the unit found here goes.
@@ -668,13 +662,13 @@ void TfKomunikace::TestRs232Units()
 
 // ---------------------------------------------------------------- search runs
 
-void TfKomunikace::FindRs485Units()
+void UnitSession::FindRs485Units()
 {
     Rs485Mode = true;
-    Label1->setText(text("Vyhledávání ústředen v síti RS485!"));
+    mon->status(text("Vyhledávání ústředen v síti RS485!"));
     SetProgress(0);
-    show();
-    ScopeExit done([this] { hide(); });
+    mon->showWork();
+    ScopeExit done([this] { mon->hideWork(); });
     openAdapterPort(*this);
     AddressHigh = 1;
     Table *units = unitList();
@@ -718,15 +712,15 @@ void TfKomunikace::FindRs485Units()
     }
 }
 
-void TfKomunikace::FindRs232Units()
+void UnitSession::FindRs232Units()
 {
     Rs485Mode = false;
-    Label1->setText(text("Vyhledávání ústředen na portech RS232!"));
+    mon->status(text("Vyhledávání ústředen na portech RS232!"));
     SetProgress(0);
-    show();
+    mon->showWork();
     Table *units = unitList();
     UnitListFilter filter(units, [](Table &) { return true; });
-    ScopeExit done([this] { hide(); });
+    ScopeExit done([this] { mon->hideWork(); });
     openAdapterPortWhenDifferent(*this);
     AddressHigh = 0;
     Rs485Address = 0;

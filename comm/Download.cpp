@@ -1,7 +1,7 @@
 // Memory download: the unit's recorded data into a new measured-data file, through three part
 // files (header, analog pages, event pages) joined at the end.
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "AccessCheck.h"
 #include "AppEnv.h"
@@ -15,10 +15,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -33,6 +30,8 @@ namespace {
 constexpr uint8_t EndMarker = Cmd::Ack;   // "no more pages"
 constexpr int PageBytes = KxrPageSize;
 constexpr int CyclicStartTries = 6;
+// Pages a page loop takes beyond the memory's capacity before it gives up on the end marker.
+constexpr int PageLoopMargin = 16;
 
 const QString DataExtension = QStringLiteral(".kxr");
 
@@ -162,7 +161,7 @@ int roundHalfEven(double v)
 
 // ---------------------------------------------------------------- small parts
 
-int TfKomunikace::ExpectedPages(int x, int capacityKb)
+int UnitSession::ExpectedPages(int x, int capacityKb)
 {
     if (x <= 0)
         return 0;
@@ -172,7 +171,7 @@ int TfKomunikace::ExpectedPages(int x, int capacityKb)
     return pages < 0 ? 0 : int(pages);
 }
 
-QString TfKomunikace::DownloadPartFolder() const
+QString UnitSession::DownloadPartFolder() const
 {
     QString folder = PartFileFolder;
     if (folder.isEmpty())
@@ -186,7 +185,7 @@ QString TfKomunikace::DownloadPartFolder() const
 
 // ---------------------------------------------------------------- the download
 
-int TfKomunikace::DownloadData(QString &fileName, bool automatic)
+int UnitSession::DownloadData(QString &fileName, bool automatic)
 {
     const DownloadAutoReadFlags autoRead = AutoReadFlags ? AutoReadFlags() : DownloadAutoReadFlags();
     const QString partFolder = DownloadPartFolder();
@@ -200,7 +199,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
             WriteLogEntry(QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
     };
     auto finish = [&] {
-        BitBtn1->hide();
+        mon->showStopButton(false);
         sysPart.abandon();
         anaPart.abandon();
         binPart.abandon();
@@ -217,11 +216,11 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
     int result = -1;
     try {
         // ---- start
-        Busy = true;
-        BitBtn1->setVisible(!automatic);
-        StopRequested = false;
+        mon->markBusy();
+        mon->showStopButton(!automatic);
+        mon->clearStop();
         auto checkStop = [this] {
-            if (StopRequested)
+            if (mon->stopPressed())
                 throw EUserInterrupt();
         };
 
@@ -239,7 +238,8 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
             const bool binary = std::any_of(AdcType.begin(), AdcType.end(), [](uint8_t t) { return t == 5; });
             if (!binary && MemoryFill == 0) {
                 if (!automatic)
-                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk, this);
+                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk,
+                                      mon->dialogParent());
                 finish();
                 return 1;
             }
@@ -276,11 +276,11 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         }
 
         // ---- file name
-        Label1->setText(Res("Probíhá čtení dat z ústředny."));
+        mon->status(Res("Probíhá čtení dat z ústředny."));
         QString folder = DataFolder;
         if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        folder += UnitFolderName(UnitName, SerialNumber) + QLatin1Char('/');
+        folder += UnitFolderName(UnitName(), SerialNumber) + QLatin1Char('/');
         ForceFolder(folder);
         const QString proposed = MakeUniqueDataFileName(folder);
 
@@ -288,16 +288,11 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         for (;;) {
             QString chosen = proposed;
             if (!automatic) {
-                SaveDialog1->setDirectory(folder);
-                SaveDialog1->setNameFilter(Res("Data z měřicí ústředny") + QStringLiteral(" (*.kxr)"));
-                SaveDialog1->setDefaultSuffix(QStringLiteral("kxr"));
-                SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);   // asked below
-                SaveDialog1->selectFile(QFileInfo(proposed).fileName());
-                if (Prompts().execDialog(*SaveDialog1) != QDialog::Accepted) {
+                // The overwrite question comes below.
+                if (!mon->chooseSaveFile(folder, QFileInfo(proposed).fileName(), chosen)) {
                     finish();
                     return -1;
                 }
-                chosen = SaveDialog1->selectedFiles().value(0);
                 if (chosen.isEmpty()) {
                     finish();
                     return -1;
@@ -311,7 +306,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                     PromptKind::Confirmation, Res("Potvrzení"),
                     Res("Přípona souboru s naměřenými daty má být") + QStringLiteral("\r\n")
                         + Res("přejete si doplnit správnou příponu?"),
-                    PbYes | PbNo, this);
+                    PbYes | PbNo, mon->dialogParent());
                 if (answer == PbYes)
                     chosen = withExtension(chosen, DataExtension);
             }
@@ -322,7 +317,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                     PromptKind::Confirmation, Res("Potvrzení"),
                     Res("Soubor") + QLatin1Char(' ') + QDir::toNativeSeparators(chosen) + QLatin1Char(' ')
                         + Res("již existuje.") + QStringLiteral("\r\n") + Res("Chcete ho přepsat?"),
-                    PbYes | PbNo | PbDefaultNo, this);
+                    PbYes | PbNo | PbDefaultNo, mon->dialogParent());
                 if (answer != PbYes)
                     continue;
             }
@@ -340,7 +335,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         } else if (CheckAccess(AccessRight::EraseMemory, true)) {
             erase = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
                                       Res("Chcete po přenesení dat vymazat paměť ústředny?"),
-                                      PbYes | PbNo | PbDefaultNo, this)
+                                      PbYes | PbNo | PbDefaultNo, mon->dialogParent())
                     == PbYes;
         }
 
@@ -350,26 +345,26 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         // ---- header
         KxrHeader header;
         header.serialNumber = uint32_t(SerialNumber);
-        header.unitType = uint8_t(UnitType);
+        header.unitType = uint8_t(UnitType());
         for (int i = 0; i < 3; ++i)
             header.period[i] = RecordPeriod[size_t(i)];
-        header.unitName = UnicodeToCp1250(UnitName);
+        header.unitName = UnicodeToCp1250(UnitName());
         header.firmware = uint8_t(FirmwareVersion);
         for (size_t i = 0; i < 16; ++i) {
             KxrChannel &c = header.channels[i];
             c.adcType = AdcType[i];
             c.exponent = Exponents[i];
             c.decimals = RawDecimals[i];
-            c.name = UnicodeToCp1250(ChannelNames[i]);
-            c.unit = UnicodeToCp1250(ChannelUnits[i]);
+            c.name = UnicodeToCp1250(ChannelNames(int(i)));
+            c.unit = UnicodeToCp1250(ChannelUnits(int(i)));
             if (c.isCounter()) {
                 c.multiplier = multipliers[i];
                 c.counterFlags = counterFlags[i];
             }
-            c.alarmMode[0] = alarmMode(AlarmActive1[i], AlarmUpward1[i]);
-            c.alarmMode[1] = alarmMode(AlarmActive2[i], AlarmUpward2[i]);
-            c.alarmLimit[0] = AlarmLimit1[i];
-            c.alarmLimit[1] = AlarmLimit2[i];
+            c.alarmMode[0] = alarmMode(AlarmActive1(int(i)), AlarmUpward1(int(i)));
+            c.alarmMode[1] = alarmMode(AlarmActive2(int(i)), AlarmUpward2(int(i)));
+            c.alarmLimit[0] = AlarmLimit1(int(i));
+            c.alarmLimit[1] = AlarmLimit2(int(i));
             c.onText = UnicodeToCp1250(OnTexts[i]);
             c.offText = UnicodeToCp1250(OffTexts[i]);
         }
@@ -385,6 +380,12 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         auto writePage = [](PartFile &part, const ReplyRecords &reply) {
             for (int r = 0; r < 8; ++r)
                 part.write(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
+        };
+        // A unit that never sends the end marker: the loop ends after more pages than its memory holds.
+        const int pageLimit = std::max(MemoryCapacity(), 128) * 1024 / PageBytes + PageLoopMargin;
+        auto countPage = [pageLimit](int &received) {
+            if (++received > pageLimit)
+                RaiseCommError(QString::fromUtf8("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
         };
         auto fills = [this](int &fill, int &eventFill) {
             fill = ReadMemoryFill();
@@ -402,11 +403,11 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                 int e = binaryCount > 0 ? eventFill : 0;
                 if (FirmwareVersion < KxrNewFirmware)
                     e = 0;
-                const int expected = ExpectedPages(fill - e, MemoryCapacity);
+                const int expected = ExpectedPages(fill - e, MemoryCapacity());
                 log({QStringLiteral("Analog pages expected: %1").arg(expected)});
                 std::array<uint8_t, 32> previous{};
 
-                if (CyclicMode && fill > 98) {
+                if (CyclicMode() && fill > 98) {
                     for (int t = 0; t < CyclicStartTries; ++t) {
                         ReadVersionReply();
                         ReplyRecords first, second;
@@ -430,12 +431,14 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                 }
 
                 ReplyRecords page;
+                int received = 0;
                 for (;;) {
                     progress(stored, expected);
                     TransmitAnalogPage(false, page);
                     const uint8_t type = page[0].type;
                     if (type != Cmd::TransmitAnalogPage && type != Cmd::RepeatAnalogPage)
                         break;   // the end marker (or a reply that holds no page)
+                    countPage(received);
                     if (std::memcmp(page[0].data.data(), previous.data(), 7) != 0) {
                         writePage(anaPart, page);
                         ++stored;
@@ -460,17 +463,19 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
                 int stored = 0;
                 int fill = 0, eventFill = 0;
                 fills(fill, eventFill);
-                const int expected = ExpectedPages(eventFill, MemoryCapacity);
+                const int expected = ExpectedPages(eventFill, MemoryCapacity());
                 log({QStringLiteral("Binary pages expected: %1").arg(expected)});
-                Label1->setText(Res("Probíhá čtení binárních dat z ústředny."));
+                mon->status(Res("Probíhá čtení binárních dat z ústředny."));
                 PrepareBinaryRead();
                 ReplyRecords page;
+                int received = 0;
                 for (;;) {
                     progress(stored, expected);
                     TransmitBinaryPage(page);
                     const uint8_t type = page[0].type;
                     if (type != Cmd::TransmitBinaryPage && type != Cmd::RepeatBinaryPage)
                         break;
+                    countPage(received);
                     writePage(binPart, page);
                     ++stored;
                     gotData = true;
@@ -508,7 +513,7 @@ int TfKomunikace::DownloadData(QString &fileName, bool automatic)
         if (!written) {
             gotData = false;
             if (!automatic)
-                Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, this);
+                Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, mon->dialogParent());
         }
 
         // ---- afterwards

@@ -1,18 +1,12 @@
 #include "Komunikace.h"
 
 #include "AppEnv.h"
-#include "Clock.h"
-#include "CommLog.h"
-#include "Errors.h"
-#include "Link.h"
+#include "LinkDialogs.h"
 #include "MainControls.h"
-#include "PortMap.h"
+#include "Modem.h"
 #include "Prompts.h"
-#include "UnitConfigMemory.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -21,66 +15,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TfKomunikace *fKomunikace = nullptr;
-QString ErrorLogFile;
-
-namespace {
-
-const QString CommSection = QStringLiteral("Communication");
-
-// More unread input than any reply: a line that babbles while nothing listens.
-constexpr qsizetype RxBufferLimit = 1 << 20;
-
-} // namespace
-
-// ---------------------------------------------------------------- link adapter
-
-// The engine's view of the current link: the socket in TcpMode, else the serial port.
-class TfKomunikace::LinkAdapter : public ByteLink {
-public:
-    explicit LinkAdapter(TfKomunikace &owner) : k(owner) {}
-
-    void write(const QByteArray &bytes) override
-    {
-        if (k.TcpMode)
-            k.tcp->write(bytes);
-        else
-            k.serial->write(bytes);
-    }
-    void processEvents(uint32_t maxWaitMs) override { k.pumpEvents(maxWaitMs); }
-    void purgePort() override
-    {
-        if (!k.TcpMode)
-            k.serial->purge();
-    }
-    void flushOutput() override
-    {
-        if (k.TcpMode)
-            k.tcp->flushOutput();
-    }
-    void setRts(bool on) override
-    {
-        if (!k.TcpMode)
-            k.serial->setRts(on);
-    }
-
-private:
-    TfKomunikace &k;
-};
 
 // ---------------------------------------------------------------- creation
 
 TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      adapter(std::make_unique<LinkAdapter>(*this)),
-      serial(std::make_unique<TSerialLink>()),
-      tcp(std::make_unique<TTcpLink>()),
-      commLog(std::make_unique<TCommLog>()),
-      modemLogFile(std::make_unique<QFile>()),
-      scratch(std::make_unique<UnitConfigMemory>())
+      sess(std::make_unique<UnitSession>(arguments, this))
 {
     setObjectName(QStringLiteral("fKomunikace"));
     setWindowTitle(QStringLiteral("Komunikace"));
@@ -135,128 +78,16 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(ModemTimes.idleTick);
-    connect(Timer1, &QTimer::timeout, this, [this] { GuardedCall([this] { Timer1Timer(); }); });
-
-    engine.setLink(adapter.get());
-    engine.stopRequested = [this] { return Busy && StopRequested; };
-    engine.frameSending = [this](const QByteArray &frame) {
-        ModemIdleTicks = 0;
-        if (commLog->isOpen() || commLog->copyOpen())
-            commLog->logRequest(frame, CurrentClock().now());
-    };
-    engine.receiveFailed = [this](ReceiveStatus status) {
-        ShowPacketStats();
-        if (commLog->isOpen() || commLog->copyOpen())
-            commLog->logFailure(StatusCode(status), CurrentClock().now());
-    };
-
-    connect(serial.get(), &TCommLink::dataReceived, this, [this] { GuardedCall([this] { Comm1RxChar(); }); });
-    connect(serial.get(), &TCommLink::lineError, this,
-            [this](int code) { GuardedCall([this, code] { Comm2LineError(code); }); });
-    connect(tcp.get(), &TCommLink::dataReceived, this,
-            [this] { GuardedCall([this] { WSocket1DataAvailable(); }); });
-
-    // 1. Which serial ports exist.
-    for (int n = 1; n <= MaxComPort; ++n)
-        ComPortPresence[size_t(n)] = uint8_t(ProbeComPort(n));
-    // 2.-4. Settings and defaults.
-    readSettings();
-    AdapterAutoDirection = true;
-    TcpMode = false;
-    ModemConnected = false;
-    AddressHigh = Rs485Mode ? 1 : 0;
-    Rs485Address = 1;
-    CommLogEnabled = false;
-    CommLogAppend = false;
-    SpacePrefix = false;
-    Rs485TurnaroundMs = 10;
-    TcpPort = QStringLiteral("10001");
-    // 5. Command-line switches.
-    ApplySwitches(arguments);
-    // 6. Communication log.
-    if (CommLogEnabled)
-        commLog->open(DataDir + QStringLiteral("aab.txt"), CommLogAppend);
-    // 7. Error log of the automatic download.
-    ErrorLogFile = DataDir + QStringLiteral("ErrorLog.txt");
-    // 8. The link.
-    if (TcpMode)
-        TcpConnect();
-    else
-        OpenLink();
-    // 9.
-    engine.rx().clear();
+    connect(sess.get(), &UnitSession::modemConnectionChanged, this, &TfKomunikace::modemConnectionChanged);
     Busy = false;
     Progress = 0;
 }
 
 TfKomunikace::~TfKomunikace()
 {
-    Timer1->stop();
-    writeSettings();
-    commLog->close();
-    commLog->closeCopy();
-    tcp->close();
-    serial->close();
+    sess.reset();
     if (controlsGreyed)
         EnableMainControls(true);
-}
-
-void TfKomunikace::readSettings()
-{
-    ComPort = ReadSettingInt(CommSection, QStringLiteral("NCom"), 1);
-    BaudRate = ReadSettingInt(CommSection, QStringLiteral("Bd"), 1200);
-    AdapterComPort = ReadSettingInt(CommSection, QStringLiteral("NCom485"), 1);
-    AdapterBaudRate = ReadSettingInt(CommSection, QStringLiteral("Bd485"), 19200);
-    Rs485Mode = ReadSettingBool(CommSection, QStringLiteral("EnabledRS485"), false);
-    ModemMode = ReadSettingBool(CommSection, QStringLiteral("Modem"), false);
-    ModemAllowed = ReadSettingBool(CommSection, QStringLiteral("ModemAllowed"), ModemMode);
-    RS485Allowed = ReadSettingBool(CommSection, QStringLiteral("RS485Allowed"), Rs485Mode);
-    TcpServerSetting = ReadSettingString(CommSection, QStringLiteral("TCPServer"), QStringLiteral("127.0.0.1"));
-    TcpPort = ReadSettingString(CommSection, QStringLiteral("TCPPort"), QStringLiteral("2106"));
-    ReadModemSettings();
-}
-
-void TfKomunikace::writeSettings()
-{
-    WriteSettingInt(CommSection, QStringLiteral("NCom"), ComPort);
-    WriteSettingInt(CommSection, QStringLiteral("Bd"), BaudRate);
-    WriteSettingInt(CommSection, QStringLiteral("NCom485"), AdapterComPort);
-    WriteSettingInt(CommSection, QStringLiteral("Bd485"), AdapterBaudRate);
-    WriteSettingBool(CommSection, QStringLiteral("EnabledRS485"), Rs485Mode);
-    WriteSettingBool(CommSection, QStringLiteral("Modem"), ModemMode);
-    WriteSettingBool(CommSection, QStringLiteral("ModemAllowed"), ModemAllowed);
-    WriteSettingBool(CommSection, QStringLiteral("RS485Allowed"), RS485Allowed);
-    ProgramSettings().sync();
-}
-
-void TfKomunikace::ApplySwitches(const QStringList &arguments)
-{
-    for (const QString &arg : arguments) {
-        if (arg.size() < 2 || arg.at(0) != QLatin1Char('/'))
-            continue;
-        const QChar kind = arg.at(1).toUpper();
-        if (kind == QLatin1Char('D')) {
-            bool ok = false;
-            const int ms = arg.mid(2, 4).trimmed().toInt(&ok);
-            if (ok && ms >= 1 && ms <= 50)
-                Rs485TurnaroundMs = ms;
-        } else if (kind == QLatin1Char('L')) {
-            CommLogEnabled = true;
-            if (arg.size() >= 3 && arg.at(2).toUpper() == QLatin1Char('A'))
-                CommLogAppend = true;
-        } else if (kind == QLatin1Char('P')) {
-            TcpPort = arg.mid(2, 20).trimmed();
-        } else if (kind == QLatin1Char('S')) {
-            SpacePrefix = true;
-        } else if (kind == QLatin1Char('T')) {
-            TcpHost = arg.mid(2, 20).trimmed();
-            TcpMode = true;
-        }
-        // E: no effect; others are not ours.
-    }
 }
 
 TfKomunikace *CreateKomunikace(const QStringList &arguments)
@@ -272,186 +103,73 @@ void FreeKomunikace()
     fKomunikace = nullptr;
 }
 
-// ---------------------------------------------------------------- waiting and the guard
+// ---------------------------------------------------------------- the monitor
 
-void TfKomunikace::pumpEvents(uint32_t maxWaitMs)
+void TfKomunikace::status(const QString &text)
 {
-    ++waitDepth;
-    struct Leave {
-        int &depth;
-        ~Leave() { --depth; }
-    } leave{waitDepth};
-    if (maxWaitMs > 0) {
-        // A test clock may let the time pass at once; then only the pending events are processed.
-        const uint32_t before = CurrentClock().tickMs();
-        CurrentClock().onDelay(maxWaitMs);
-        if (TicksSince(before) >= maxWaitMs)
-            maxWaitMs = 0;
-    }
-    if (maxWaitMs == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (Label1)
+        Label1->setText(text);
+}
+
+void TfKomunikace::progress(int percent)
+{
+    if (Progressbar1)
+        Progressbar1->setValue(qBound(0, percent, 100));
+    Progress = percent;
+}
+
+void TfKomunikace::packetStats(const PacketStats &stats)
+{
+    if (!Label5)
         return;
-    }
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(int(qMin<uint32_t>(maxWaitMs, 60000)));
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Label5->setText(QString::number(stats.PacketCount));
+    Label6->setText(QString::number(stats.BadPacketCount));
+    Label7->setText(stats.BadPacketCount != 0 ? QString::number(stats.StatusHistogram[0]) : QString());
 }
 
-void TfKomunikace::requireIdle() const
+void TfKomunikace::showWork()
 {
-    if (waitDepth > 0)
-        throw EUserInterrupt(QString::fromUtf8("Komunikace s ústřednou právě probíhá; "
-                                               "nová komunikace nemůže začít, dokud neskončí."));
+    DisableMainControls();
+    show();
 }
 
-void TfKomunikace::Wait(uint32_t ms)
+void TfKomunikace::hideWork()
 {
-    engine.Wait(ms);
+    hide();
 }
 
-void TfKomunikace::CheckStop()
+void TfKomunikace::showStopButton(bool visible)
 {
-    engine.CheckStop();
+    if (BitBtn1)
+        BitBtn1->setVisible(visible);
 }
 
-// ---------------------------------------------------------------- link
-
-bool TfKomunikace::OpenSerialPort(int port, int baud)
+bool TfKomunikace::chooseUnit(UnitSession &)
 {
-    requireIdle();
-    if (TcpMode)
-        return true;
-    if (!serial->open(ComPortDevice(port), baud))
+    TfVyberUstrednu choice(*this, this);
+    return Prompts().execDialog(choice) == QDialog::Accepted;
+}
+
+bool TfKomunikace::chooseSaveFile(const QString &folder, const QString &proposedName, QString &chosen)
+{
+    SaveDialog1->setDirectory(folder);
+    SaveDialog1->setNameFilter(Res("Data z měřicí ústředny") + QStringLiteral(" (*.kxr)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("kxr"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);   // the download asks itself
+    SaveDialog1->selectFile(proposedName);
+    if (Prompts().execDialog(*SaveDialog1) != QDialog::Accepted)
         return false;
-    serial->setRts(true);
+    chosen = SaveDialog1->selectedFiles().value(0);
     return true;
 }
 
-void TfKomunikace::CloseSerialPort()
+bool TfKomunikace::confirmIdleHangUp(int countdownTickMs)
 {
-    requireIdle();
-    serial->purge();
-    Wait(100);
-    serial->close();
-}
-
-bool TfKomunikace::SerialPortOpen() const
-{
-    return serial->isOpen();
-}
-
-void TfKomunikace::OpenLink()
-{
-    requireIdle();
-    try {
-        CloseSerialPort();
-        int port = ComPort;
-        int baud = BaudRate;
-        if (Rs485Mode) {
-            port = AdapterComPort;
-            baud = AdapterBaudRate;
-            ComPort = port;
-            BaudRate = baud;
-        }
-        if (baud != 1200 && baud != 9600 && baud != 19200 && baud != 57600 && baud != 115200)
-            baud = 1200;
-        if (port == 0)
-            port = 1;
-        if (OpenSerialPort(port, baud))
-            FlushUntilQuiet();
-    } catch (const ECommError &) {
-    }
-}
-
-void TfKomunikace::TcpConnect()
-{
-    requireIdle();
-    const bool wasClosed = tcp->isClosed();
-    if (!wasClosed) {
-        tcp->abortConnection();
-        const uint32_t start = CurrentClock().tickMs();
-        while (!tcp->isClosed() && TicksSince(start) < 2000)
-            pumpEvents(50);
-        if (!tcp->isClosed())
-            tcp->close();
-    }
-    bool ok = false;
-    const uint16_t port = TcpPort.toUShort(&ok);
-    if (ok)
-        tcp->connectToHost(TcpHost, port);
-    const uint32_t start = CurrentClock().tickMs();
-    while (ok && !tcp->isOpen() && !tcp->isClosed() && TicksSince(start) < 4000)
-        pumpEvents(50);
-    pumpEvents(0);
-    if (wasClosed && !tcp->isOpen())
-        ShowError(QStringLiteral("Cannot connect to ") + TcpHost + QLatin1Char(':') + TcpPort, this);
-}
-
-bool TfKomunikace::TcpConnected() const
-{
-    return tcp->isOpen();
-}
-
-// ---------------------------------------------------------------- receive events
-
-void TfKomunikace::appendReceived(const QByteArray &bytes, bool log)
-{
-    if (bytes.isEmpty())
-        return;
-    ReceiveBuffer &rx = engine.rx();
-    if (rx.RxBuffer().size() - rx.RxReadIndex() > RxBufferLimit) {
-        const bool lineError = rx.lineErrorPending();
-        const int code = rx.LineErrorCode();
-        rx.clear();
-        if (lineError)
-            rx.setLineError(code);
-    }
-    rx.append(bytes);
-    if (log && (commLog->isOpen() || commLog->copyOpen()))
-        commLog->logReceived(bytes, CurrentClock().now());
-}
-
-void TfKomunikace::Comm1RxChar()
-{
-    appendReceived(serial->readAll(), true);
-}
-
-void TfKomunikace::WSocket1DataAvailable()
-{
-    appendReceived(tcp->readAll(), false);
-}
-
-void TfKomunikace::Comm2LineError(int code)
-{
-    engine.rx().setLineError(code);
+    TfOdpojModem countdown(countdownTickMs, this);
+    return Prompts().execDialog(countdown) != QDialog::Rejected;
 }
 
 // ---------------------------------------------------------------- window
-
-void TfKomunikace::SetProgress(int percent)
-{
-    Progressbar1->setValue(qBound(0, percent, 100));
-    Progress = percent;
-    try {
-        ShowPacketStats();
-    } catch (...) {
-    }
-}
-
-void TfKomunikace::ShowPacketStats()
-{
-    Label5->setText(QString::number(PacketCount));
-    Label6->setText(QString::number(BadPacketCount));
-    Label7->setText(BadPacketCount != 0 ? QString::number(StatusHistogram[0]) : QString());
-    pumpEvents(0);
-}
-
-void TfKomunikace::ResetPacketStats()
-{
-    engine.ResetPacketStats();
-}
 
 void TfKomunikace::DisableMainControls()
 {
@@ -459,11 +177,6 @@ void TfKomunikace::DisableMainControls()
         controlsGreyed = true;
         EnableMainControls(false);
     }
-}
-
-void TfKomunikace::RaiseCommError(const QString &message, int code)
-{
-    throw ECommError(message + QStringLiteral(" (Error: %1) ").arg(code), code);
 }
 
 void TfKomunikace::BitBtn1Click()
@@ -499,95 +212,6 @@ void TfKomunikace::setVisible(bool visible)
         controlsGreyed = false;
         EnableMainControls(true);
     }
-}
-
-// ---------------------------------------------------------------- protocol
-
-bool TfKomunikace::SendFrame(int length, const uint8_t *data, uint8_t type)
-{
-    requireIdle();
-    return engine.SendFrame(length, data, type);
-}
-
-int TfKomunikace::GetByte(uint32_t timeoutMs)
-{
-    requireIdle();
-    return engine.GetByte(timeoutMs);
-}
-
-bool TfKomunikace::ReceiveReply(ReplyRecords &reply)
-{
-    requireIdle();
-    return engine.ReceiveReply(reply);
-}
-
-void TfKomunikace::PurgeInput()
-{
-    requireIdle();
-    engine.PurgeInput();
-}
-
-void TfKomunikace::FlushUntilQuiet()
-{
-    requireIdle();
-    engine.FlushUntilQuiet();
-}
-
-void TfKomunikace::Transact(int length, uint8_t type, ReplyRecords &reply, int errorCode,
-                            const QString &operation)
-{
-    requireIdle();
-    engine.Transact(length, type, reply, errorCode, operation);
-}
-
-bool TfKomunikace::ProbeUnit()
-{
-    if (waitDepth > 0)
-        return false;   // never raises
-    return engine.ProbeUnit();
-}
-
-bool TfKomunikace::WriteEeprom(int count, uint8_t addressHigh, uint8_t addressLow, const uint8_t *data,
-                               const QString &stepName, int stepCode)
-{
-    requireIdle();
-    if (count < 1 || count > RequestFrame::MaxWriteBytes || !data)
-        throw std::invalid_argument("memory write of 1 to 12 bytes");
-    std::array<uint8_t, RequestFrame::MaxData> request{};
-    request[0] = uint8_t(count);
-    request[1] = addressHigh;
-    request[2] = addressLow;
-    std::copy(data, data + count, request.begin() + 3);
-    for (int attempt = 0; attempt <= ProtocolEngine::TransactRetries; ++attempt) {
-        if (attempt > 0)
-            engine.FlushUntilQuiet();
-        if (engine.SendFrame(count + 3, request.data(), Cmd::WriteEeprom) && engine.ReceiveReply(Reply)
-            && Reply[0].type == Cmd::Ack)
-            return true;
-    }
-    throw ECommError::forOperation(stepName, stepCode);
-}
-
-// ---------------------------------------------------------------- communication log
-
-bool TfKomunikace::CommLogOpen() const
-{
-    return commLog->isOpen();
-}
-
-bool TfKomunikace::OpenDownloadLog(const QString &path)
-{
-    return commLog->openCopy(path);
-}
-
-void TfKomunikace::CloseDownloadLog()
-{
-    commLog->closeCopy();
-}
-
-void TfKomunikace::WriteLogEntry(const QString &text)
-{
-    commLog->logText(text);
 }
 
 // ---------------------------------------------------------------- window scope

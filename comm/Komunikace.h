@@ -1,83 +1,36 @@
 #pragma once
-// The communication object: the one way to a central unit. At the same time
-//  - a small always-on-top progress window (status text, gauge, Stop button);
-//  - the link (serial port through the port map, or TCP) bound to the protocol engine;
-//  - the holder of the link settings, the packet statistics and the configuration mirror (the data
-//    last read from the unit), which other parts of the program read directly;
-//  - the owner of the communication log, the "Communication" and "Modem" settings and the modem.
+// The communication object: the one way to a central unit, as the rest of the program sees it.
+// A small always-on-top progress window (status text, gauge, Stop button) over the unit session
+// (UnitSession.h), which owns the link, the protocol, the modem and the unit's configuration. The
+// window shows the session's progress and answers its questions; the operations and the link
+// settings are the session's, forwarded here for the callers.
 //
-// Everything runs on the user-interface thread. Operations are synchronous; every wait processes
-// events, so the Stop button works and the window stays alive. An exchange started from an event
-// handler while the object is waiting is refused with EUserInterrupt (it never interleaves).
-// While the window is shown and Stop was pressed, the next wait raises EUserInterrupt.
+// Showing the window clears the stop flag and greys the main window's commands; while it is shown
+// and Stop was pressed, the session's next wait raises EUserInterrupt.
 
-#include "ProtocolEngine.h"
-#include "Routines.h"
+#include "UnitSession.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <memory>
 
 class QFileDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
-class TCommLog;
-class TSerialLink;
-class TTcpLink;
 
-// The modem settings (section "Modem"); edited by the unit list.
-struct TModem {
-    bool TAPI = false;         // read (inverted), not used
-    QString Port = QStringLiteral("COM1");
-    int Speed = 115200;
-    bool Tone = true;
-    QString Number;
-    QString InitString;
-    bool IdleOff = true;       // hang up after IdleTime minutes without a frame
-    int IdleTime = 5;          // minutes
-};
-extern TModem ModemSettings;
-void ReadModemSettings();
-void WriteModemSettings();
-
-// The modem dialogue's waits in milliseconds (tests shrink them).
-struct TModemTimings {
-    uint32_t afterWrite = 100;        // after a command is written
-    uint32_t initAnswer = 5000;       // answer to the initialisation string
-    uint32_t resetBeforeClose = 200;  // port reset: before closing,
-    uint32_t resetAfterClose = 1000;  //   after closing,
-    uint32_t resetAfterOpen = 3000;   //   after opening again
-    uint32_t dialAnswer = 60000;      // answer to the dial command
-    uint32_t afterDial = 300;         // before the answer is judged
-    uint32_t escapeGuard = 1500;      // silence before and after "+++"
-    uint32_t escapeAnswer = 5000;     // "OK" after the escape
-    uint32_t afterHangUp = 2000;      // after "ATH"
-    int idleTick = 10000;             // idle timer interval
-    int countdownTick = 1000;         // one second of the idle countdown window
-};
-
-// The error log "ErrorLog.txt" in DataDir (path set when the communication object is created).
-extern QString ErrorLogFile;
-
-class TfKomunikace : public QDialog {
+class TfKomunikace : public QDialog, public UnitSessionMonitor {
     Q_OBJECT
 public:
-    // Start-up: probes the ports, reads the settings and the command-line switches (program
-    // arguments without the program name), opens the communication log, makes the link.
+    // Start-up: the session (ports probed, settings and switches read, the link made), then the
+    // window.
     explicit TfKomunikace(const QStringList &arguments, QWidget *parent = nullptr);
-    // Writes the communication settings back and closes the log.
     ~TfKomunikace() override;
 
-private:
-    ProtocolEngine engine;   // first: the fields below refer into it
+    UnitSession &session() { return *sess; }
+    const UnitSession &session() const { return *sess; }
 
-public:
     // ------------------------------------------------------------ window
     QLabel *Label1 = nullptr;             // status text
     QProgressBar *Progressbar1 = nullptr; // percentage gauge
@@ -85,278 +38,95 @@ public:
     QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;  // statistics values (hidden)
     QPushButton *BitBtn1 = nullptr;       // "&Zastavit", hidden unless an operation shows it
     QFileDialog *SaveDialog1 = nullptr;   // save dialog with overwrite prompt
-    QTimer *Timer1 = nullptr;             // modem idle timer
-
-    // ------------------------------------------------------------ link settings
-    int ComPort = 1;
-    int BaudRate = 1200;
-    int AdapterComPort = 1;
-    int AdapterBaudRate = 19200;
-    bool &Rs485Mode = engine.Rs485Mode;
-    bool &ModemMode = engine.ModemMode;
-    bool DirectMode = false;
-    bool &TcpMode = engine.TcpMode;
-    QString TcpHost;
-    QString TcpPort = QStringLiteral("10001");
-    QString TcpServerSetting;             // registry TCPServer; not used
-    bool ModemAllowed = false;
-    bool RS485Allowed = false;
-    bool AdapterAutoDirection = true;
-    int Rs485TurnaroundMs = 10;
-    bool &SpacePrefix = engine.SpacePrefix;
-    uint8_t &AddressHigh = engine.AddressHigh;
-    uint8_t &Rs485Address = engine.Rs485Address;
-    bool ModemConnected = false;
-    // Start-up probe of ports 1..32 (index = port): 1 present, 2 missing, 0 cannot be opened.
-    std::array<uint8_t, 33> ComPortPresence{};
-
-    // ------------------------------------------------------------ protocol state
-    std::array<uint8_t, RequestFrame::MaxData> &RequestData = engine.RequestData;
-    ReplyRecords &Reply = engine.Reply;
-    int &PacketCount = engine.Stats.PacketCount;
-    int &BadPacketCount = engine.Stats.BadPacketCount;
-    std::array<int, 14> &StatusHistogram = engine.Stats.StatusHistogram;
-    int &LastReceiveStatus = engine.Stats.LastReceiveStatus;
-    const QByteArray &RxBuffer() const { return engine.rx().RxBuffer(); }
-    qsizetype RxReadIndex() const { return engine.rx().RxReadIndex(); }
-    bool LineErrorFlag() const { return engine.rx().lineErrorPending(); }
-    int LineErrorCode() const { return engine.rx().LineErrorCode(); }
 
     bool StopRequested = false;
     bool Busy = false;                    // the window is shown
     int Progress = 0;
-    bool CommLogEnabled = false;
-    bool CommLogAppend = false;
 
-    TModemTimings ModemTimes;
+private:
+    // After the window's fields (the session reports to the window while it starts), before the
+    // forwarding fields that refer into it.
+    std::unique_ptr<UnitSession> sess;
 
-    // ------------------------------------------------------------ configuration mirror
-    int32_t SerialNumber = 0;
-    QString UnitName;
-    int UnitType = 0;
-    int MemoryFill = 0;
-    bool CyclicMode = false;
-    int MemoryCapacity = 0;
-    std::array<uint8_t, 3> RecordPeriod{};   // BCD seconds, minutes, hours
-    std::array<uint8_t, 6> UnitClock{};      // BCD s, m, h, d, mo, y
-    TDateTime ClockOffset = 0;
-    int FirmwareVersion = 0;
-    std::array<bool, 16> Fitted{};
-    std::array<uint8_t, 16> AdcType{};
-    std::array<uint8_t, 16> ChannelInputType{};
-    std::array<uint8_t, 16> ModuleInfo{};
-    std::array<uint8_t, 16> DisplayDecimals{};
-    std::array<QString, 16> ChannelNames, ChannelUnits, OnTexts, OffTexts;
-    std::array<float, 16> RangeFrom{}, RangeTo{};
-    std::array<float, 16> CalMeasured1{}, CalRequired1{}, CalMeasured2{}, CalRequired2{};
-    std::array<uint8_t, 16> QuantityCodes{}, RawDecimals{}, Exponents{};
-    std::array<float, 16> Slope{}, Offset{};
-    std::array<bool, 16> AlarmActive1{}, AlarmActive2{}, AlarmUpward1{}, AlarmUpward2{};
-    std::array<float, 16> AlarmLimit1{}, AlarmRelease1{}, AlarmLimit2{}, AlarmRelease2{};
-    std::array<uint16_t, 16> RelayMask1{}, RelayMask2{};
-    std::array<bool, 16> AcousticMask1{}, AcousticMask2{};
-    uint8_t AcousticFlags = 0;
-    std::array<uint16_t, 16> AlarmDelay1{}, AlarmDelay2{};
+public:
+    QTimer *&Timer1 = sess->Timer1;       // modem idle timer (the session's)
 
-    // ------------------------------------------------------------ link
-    // Opens serial port n (through the port map) at the speed bucket of baud; in TcpMode nothing is
-    // opened. True when the port is open (or in TcpMode).
-    bool OpenSerialPort(int port, int baud);
-    // Purges both buffers, waits 100 ms, closes the port.
-    void CloseSerialPort();
-    bool SerialPortOpen() const;
-    // Reopens ComPort/BaudRate (in Rs485Mode the adapter's, copied into ComPort/BaudRate) and
-    // flushes; a speed outside the list becomes 1200, port 0 becomes 1. ECommError is swallowed.
-    void OpenLink();
-    // (Re)connects the socket to TcpHost:TcpPort; a first connection that fails shows
-    // "Cannot connect to <host>:<port>".
-    void TcpConnect();
-    bool TcpConnected() const;
-    void SetModemMode(bool on) { ModemMode = on; }
+    // ------------------------------------------------------------ the session's link settings
+    int &ComPort = sess->ComPort;
+    int &BaudRate = sess->BaudRate;
+    int &AdapterComPort = sess->AdapterComPort;
+    int &AdapterBaudRate = sess->AdapterBaudRate;
+    bool &Rs485Mode = sess->Rs485Mode;
+    bool &ModemMode = sess->ModemMode;
+    bool &DirectMode = sess->DirectMode;
+    bool &TcpMode = sess->TcpMode;
+    bool &ModemAllowed = sess->ModemAllowed;
+    bool &RS485Allowed = sess->RS485Allowed;
+    uint8_t &Rs485Address = sess->Rs485Address;
+    bool &ModemConnected = sess->ModemConnected;
+    std::array<uint8_t, 33> &ComPortPresence = sess->ComPortPresence;
+    bool &CommLogEnabled = sess->CommLogEnabled;
+    TModemTimings &ModemTimes = sess->ModemTimes;
+    int &ModemIdleTicks = sess->ModemIdleTicks;
+    std::function<UnitSession::DownloadAutoReadFlags()> &AutoReadFlags = sess->AutoReadFlags;
+    std::function<void(TDateTime)> &AutoReadStampLast = sess->AutoReadStampLast;
+    using DownloadAutoReadFlags = UnitSession::DownloadAutoReadFlags;
 
-    // ------------------------------------------------------------ window
-    void SetProgress(int percent);
-    void ShowPacketStats();
-    void ResetPacketStats();
+    // ------------------------------------------------------------ the session's operations
+    bool OpenSerialPort(int port, int baud) { return sess->OpenSerialPort(port, baud); }
+    void CloseSerialPort() { sess->CloseSerialPort(); }
+    bool SerialPortOpen() const { return sess->SerialPortOpen(); }
+    void OpenLink() { sess->OpenLink(); }
+    bool TcpConnected() const { return sess->TcpConnected(); }
+    void SetModemMode(bool on) { sess->SetModemMode(on); }
+    void SetProgress(int percent) { sess->SetProgress(percent); }
+    bool ProbeUnit() { return sess->ProbeUnit(); }
+    void ConnectUnit() { sess->ConnectUnit(); }
+    void ConnectUnitAuto() { sess->ConnectUnitAuto(); }
+    void SearchNewUnit() { sess->SearchNewUnit(); }
+    bool IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs485Address, uint8_t &ctsMode)
+    {
+        return sess->IdentifyUnit(name, serialNumber, rs485Address, ctsMode);
+    }
+    void TestRs485Units() { sess->TestRs485Units(); }
+    void TestModemUnits() { sess->TestModemUnits(); }
+    void TestRs232Units() { sess->TestRs232Units(); }
+    void FindRs485Units() { sess->FindRs485Units(); }
+    void FindRs232Units() { sess->FindRs232Units(); }
+    bool RestartUnit() { return sess->RestartUnit(); }
+    bool WriteComSpeed(uint8_t code) { return sess->WriteComSpeed(code); }
+    bool WriteRs485Address(uint8_t address, uint8_t ctsMode) { return sess->WriteRs485Address(address, ctsMode); }
+    bool WriteCtsMode(uint8_t ctsMode) { return sess->WriteCtsMode(ctsMode); }
+    bool ModemConnect(bool automatic) { return sess->ModemConnect(automatic); }
+    bool ModemHangUp(bool ask) { return sess->ModemHangUp(ask); }
+    int DownloadData(QString &fileName, bool automatic) { return sess->DownloadData(fileName, automatic); }
+    QString DownloadPartFolder() const { return sess->DownloadPartFolder(); }
+    void EraseUnitMemory(bool silent) { sess->EraseUnitMemory(silent); }
+    int ClearCounters(bool silent) { return sess->ClearCounters(silent); }
+    static int ExpectedPages(int x, int capacityKb) { return UnitSession::ExpectedPages(x, capacityKb); }
+    [[noreturn]] static void RaiseCommError(const QString &message, int code)
+    {
+        UnitSession::RaiseCommError(message, code);
+    }
+
     // Greys the main window's commands unless this window already did; hiding gives them back.
     void DisableMainControls();
-    [[noreturn]] static void RaiseCommError(const QString &message, int code);
 
-    // ------------------------------------------------------------ protocol (the engine's)
-    bool SendFrame(int length, const uint8_t *data, uint8_t type);
-    int GetByte(uint32_t timeoutMs);     // character, ReplyParser::ByteTimeout or ByteLineError
-    bool ReceiveReply(ReplyRecords &reply);
-    bool ReceiveReply() { return ReceiveReply(Reply); }
-    void PurgeInput();
-    void FlushUntilQuiet();
-    void Transact(int length, uint8_t type, ReplyRecords &reply, int errorCode, const QString &operation);
-    void Transact(int length, uint8_t type, int errorCode, const QString &operation)
-    {
-        Transact(length, type, Reply, errorCode, operation);
-    }
-    bool ProbeUnit();
-    // Memory write (command 0x0A) of 1..12 bytes; acknowledged by type 0x10; 1 + 8 attempts, then
-    // ECommError "Chyba komunikace - proc <step> (Error: <code>) ". Returns true.
-    bool WriteEeprom(int count, uint8_t addressHigh, uint8_t addressLow, const uint8_t *data,
-                     const QString &stepName, int stepCode);
-    // Waits ms milliseconds processing events; raises EUserInterrupt on Stop.
-    void Wait(uint32_t ms);
-    // Raises EUserInterrupt("Proces přerušen uživatelem!") when Stop was pressed while shown.
-    void CheckStop();
-
-    // ------------------------------------------------------------ communication log
-    bool CommLogOpen() const;
-    // Download copy of the log entries (created anew); closed by CloseDownloadLog.
-    bool OpenDownloadLog(const QString &path);
-    void CloseDownloadLog();
-    // A free entry into the communication log and the download copy.
-    void WriteLogEntry(const QString &text);
-
-    // ------------------------------------------------------------ modem
-    // Dials ModemSettings.Number (the current unit's phone number when the unit list has rows);
-    // raises ECommError (code 1) with the modem's message, EUserInterrupt when the user declines.
-    bool ModemConnect(bool automatic);
-    // Ends the connection; false only when the user declined.
-    bool ModemHangUp(bool ask);
-    // Port number of ModemSettings.Port ("COM12" is 12; 1 when there is no number).
-    static int ModemPortNumber();
-    int ModemIdleTicks = 0;               // idle timer ticks since the last frame
-
-    // ------------------------------------------------------------ unit reads
-    bool ReadEeprom(uint8_t addressHigh, uint8_t addressLow, uint8_t *destination);
-    bool ReadClock(uint8_t *destination);          // 6 bytes
-    bool ReadPeriod(uint8_t *destination);         // 3 bytes
-    bool ReadExponents(uint8_t *destination);      // 16 bytes
-    bool ReadDecimals(uint8_t *destination);       // 16 bytes
-    bool ReadAdcTypes(uint8_t *destination);       // 16 bytes
-    bool ReadErrorCodes(int *destination);         // 16 values
-    bool ReadChannelStatus(uint8_t *destination);  // 16 bytes
-    uint8_t ReadMemoryFill();
-    bool ReadSelfTest(int &supply, int &negative, int &battery);
-    bool ReadChannelValues(std::array<double, 16> &values);
-    bool ReadAlarmStates(std::array<bool, 16> &alarm1, std::array<bool, 16> &alarm2);
-    void ReadInputModules(std::array<bool, 16> &fitted);
-    bool TransmitAnalogPage(bool noRepeat, ReplyRecords &reply);
-    bool TransmitBinaryPage(ReplyRecords &reply);
-    bool ReadChannelNames(std::array<QString, 16> &names);
-    bool ReadChannelUnits(std::array<QString, 16> &units);
-    bool ReadBinaryTexts();
-    bool ReadRangeLimits(int which, std::array<float, 16> &values);
-    bool ReadCalibrationPoints(int which, std::array<float, 16> &values);
-    bool ReadChannelBlockFloats(int which, std::array<float, 16> &values);
-    bool ReadQuantityCodes(std::array<uint8_t, 16> &codes);
-    bool ReadAlarmFlags(std::array<bool, 16> &active1, std::array<bool, 16> &active2,
-                        std::array<bool, 16> &upward1, std::array<bool, 16> &upward2);
-    bool ReadAlarmLimits(std::array<float, 16> &limit1, std::array<float, 16> &release1,
-                         std::array<float, 16> &limit2, std::array<float, 16> &release2);
-    bool ReadAlarmDelays(std::array<uint16_t, 16> &delay1, std::array<uint16_t, 16> &delay2);
-    bool ReadRelayMasks(std::array<uint16_t, 16> &mask1, std::array<uint16_t, 16> &mask2);
-    bool ReadAcousticFlags(std::array<bool, 16> &acoustic1, uint8_t &globalFlags,
-                           std::array<bool, 16> &acoustic2);
-    // Writes the on/off state texts of the current Kanaly row into channel index 0..15.
-    bool WriteBinaryNames(int channelIndex);
-    // The same with the texts given (open state, closed state).
-    bool WriteBinaryNames(int channelIndex, const QString &openText, const QString &closedText);
-
-    // ============================================================ connection, identification,
-    // reading the configuration (Connection.cpp, ConfigRead.cpp, UnitCommands.cpp)
-
-    // Makes the link to the current unit-list row work: TCP, or the row's serial link with a search
-    // over ports and speeds for a direct line (every port when the list is empty). port and speed
-    // are the variables the search settles (ComPort and BaudRate); automatic asks nothing.
-    // Raises ECommError("Spojení nebylo nalezeno.", 1), EUserInterrupt on Cancel or Stop; a
-    // failure leaves the settings and the registry as they were.
-    void EstablishConnection(int &port, int &speed, bool automatic);
-    // Shows this window, connects, reads the serial number and narrows Kanaly and Zazn_par to the
-    // unit. The window stays shown; on a failure it is hidden before the exception leaves.
-    void ConnectUnit();
-    void ConnectUnitAuto();              // the same without questions (automatic download)
-    // Looks for a newly attached unit on every port and speed, as with an empty unit list.
-    void SearchNewUnit();
-    // Presence probe, then the unit's serial number, name (8 characters), RS485 address and CTS
-    // mode; false when the unit does not answer (never raises).
-    bool IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs485Address, uint8_t &ctsMode);
-    // Unit-list checks of every row of one kind: name and serial updated, a missing unit reported.
-    void TestRs485Units();
-    void TestModemUnits();
-    void TestRs232Units();
-    // Unit-list searches: RS485 addresses 1 to 31, RS232 ports 1 to 32 at every speed.
-    void FindRs485Units();
-    void FindRs232Units();
-    // Speed of a speed code: 1 9600, 2 19200, 3 57600, 7 115200, anything else 1200.
-    static int SpeedFromCode(int code);
-
-    // Identity, recording parameters, channel types, input modules and clock into the mirror,
-    // Zazn_par and the first columns of Kanaly (16 rows); keeps the current Ustredny row in step.
-    void ReadRecordParams();
-    // Channel names and units, firmware version; Kanaly rows as far as they exist.
-    void ReadChannelDescriptions();
-    // Names, units, state texts, decimals, counter and RS485 device settings; full: also ranges,
-    // quantities, slopes, offsets and calibration points.
-    void ReadChannelConfig(bool full);
-    // Alarm flags, points and acoustic signalling; full: also relay masks and delays.
-    void ReadAlarmConfig(bool full);
-    QString ReadUnitName();              // the 8 characters at 0x004, unchanged
-    // Firmware version byte (stored in FirmwareVersion), -1 when the unit does not acknowledge.
-    int ReadFirmwareVersion();
-    bool ReadVersionReply();             // command 0x20, up to 3 attempts; true when acknowledged
-    bool PrepareBinaryRead();            // command 0x01, up to 3 attempts; true when acknowledged
-
-    // Restart (command 0x06, up to 3 attempts); true when acknowledged.
-    bool RestartUnit();
-    // The unit's link settings; each raises ECommError when the write fails.
-    bool WriteComSpeed(uint8_t code);                         // 0x013
-    bool WriteRs485Address(uint8_t address, uint8_t ctsMode); // 0x016, 0x017
-    bool WriteCtsMode(uint8_t ctsMode);                       // 0x017
-    // ============================================================ end of the block
-
-    // ============================================================ memory download and the unit
-    // operations it ends with (Download.cpp, UnitErase.cpp)
-
-    // What the download reads of the automatic-download settings; the application binds
-    // AutoReadFlags to its schedule and AutoReadStampLast to the schedule's "Last". Unbound: all off.
-    struct DownloadAutoReadFlags {
-        bool Enabled = false;
-        bool Clear = false;
-        bool TimeSync = false;
-        bool ClearCounters = false;
-    };
-    std::function<DownloadAutoReadFlags()> AutoReadFlags;
-    std::function<void(TDateTime)> AutoReadStampLast;
-
-    // Copies the connected unit's memory into a new measured-data file. fileName returns the full
-    // path of the file once the name is settled (unchanged with result 1 or a cancelled dialog).
-    // 0: written and at least one page received; 1: the unit holds no data (nothing written);
-    // -1: dialog cancelled, no page received, or the file could not be written.
-    // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
-    // The window stays shown; the caller hides it.
-    int DownloadData(QString &fileName, bool automatic);
-    // Pages expected at a fill of x percent of a memory of capacityKb (128 or 512) kB, computed as
-    // the unit's makers did in extended precision: 100 % gives 488 and 2009; never negative.
-    static int ExpectedPages(int x, int capacityKb);
-    // Folder of the part files "syspart.bin", "anapart.bin", "binpart.bin" (with a slash); empty
-    // means the per-user data folder. The files are recreated by each download, readable by the
-    // user only, and never followed through a link planted in their place.
-    QString PartFileFolder;
-    QString DownloadPartFolder() const;
-
-    // Clock set (command 0x12, six BCD bytes s, m, h, d, mo, y % 100); false when not acknowledged.
-    bool WriteClock(const uint8_t *clock);
-    // Erase of the measured data (command 0x08); true when acknowledged.
-    bool EraseMemory();
-    // Write of 1..12 bytes into the input-module memory of channel 0..15 (command 0x31); raises
-    // ECommError naming the step when all attempts fail.
-    bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
-                     const QString &stepName, int stepCode);
-    // Erase after a confirmation (none when silent), then restart; the window is hidden afterwards.
-    void EraseUnitMemory(bool silent);
-    // Clears every counter input and erases; the number of counters cleared, -2 when declined,
-    // 0 with firmware 44 or below (nothing done). The window is hidden afterwards.
-    int ClearCounters(bool silent);
-    // ============================================================ end of the download block
-
-    // The command-line switches (arguments without the program name).
-    void ApplySwitches(const QStringList &arguments);
+    // ------------------------------------------------------------ the monitor
+    void status(const QString &text) override;
+    void progress(int percent) override;
+    void packetStats(const PacketStats &stats) override;
+    void showWork() override;
+    void hideWork() override;
+    void showStopButton(bool visible) override;
+    bool stopPressed() const override { return StopRequested; }
+    void clearStop() override { StopRequested = false; }
+    bool busy() const override { return Busy; }
+    void markBusy() override { Busy = true; }
+    QWidget *dialogParent() override { return this; }
+    bool chooseUnit(UnitSession &session) override;
+    bool chooseSaveFile(const QString &folder, const QString &proposedName, QString &chosen) override;
+    bool confirmIdleHangUp(int countdownTickMs) override;
 
 signals:
     // The modem connection came up or went down (the main window shows its hang-up button).
@@ -364,10 +134,6 @@ signals:
 
 public slots:
     void BitBtn1Click();
-    void Comm1RxChar();
-    void Comm2LineError(int code);
-    void WSocket1DataAvailable();
-    void Timer1Timer();
     void reject() override;               // Esc does not close the window
     // Showing clears the stop flag, sets Busy and greys the main window's commands; hiding (also
     // when already hidden) clears Busy and gives the commands back.
@@ -377,37 +143,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class LinkAdapter;
-    friend class LinkAdapter;
-    class ExchangeGuard;
-
-    // Processes events, blocking at most maxWaitMs for new ones; marks the object as waiting.
-    void pumpEvents(uint32_t maxWaitMs);
-    // Refuses an exchange started from an event handler while the object waits.
-    void requireIdle() const;
-    void readSettings();
-    void writeSettings();
-    void appendReceived(const QByteArray &bytes, bool log);
-    // Modem dialogue pieces.
-    enum class ModemAnswer { Ok, Error, None };
-    ModemAnswer sendInitString();
-    bool dial();
-    void resetModemPort(int port);
-    bool waitForText(const QList<QByteArray> &needles, uint32_t timeoutMs);
-    void modemWrite(const QByteArray &text);
-    void modemLog(const QByteArray &text);
-    bool rxContains(const char *text) const;
-    // 8 bytes of configuration memory into the scratch image.
-    void readBlock(int address);
-    bool kanalyRowTexts(QString &openText, QString &closedText) const;
-
-    std::unique_ptr<LinkAdapter> adapter;
-    std::unique_ptr<TSerialLink> serial;
-    std::unique_ptr<TTcpLink> tcp;
-    std::unique_ptr<TCommLog> commLog;
-    std::unique_ptr<class QFile> modemLogFile;
-    std::unique_ptr<class UnitConfigMemory> scratch;
-    int waitDepth = 0;
     bool controlsGreyed = false;
 };
 

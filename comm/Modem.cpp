@@ -7,10 +7,10 @@
 #include "Clock.h"
 #include "DataUnit.h"
 #include "Errors.h"
-#include "Komunikace.h"
 #include "Link.h"
 #include "PortMap.h"
 #include "Prompts.h"
+#include "UnitSession.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,29 +129,29 @@ void TfOdpojModem::Timer1Timer()
 
 // ---------------------------------------------------------------- dialling
 
-int TfKomunikace::ModemPortNumber()
+int UnitSession::ModemPortNumber()
 {
     const int n = ComPortNumberFromName(ModemSettings.Port);
     return n > 0 ? n : 1;
 }
 
-bool TfKomunikace::rxContains(const char *needle) const
+bool UnitSession::rxContains(const char *needle) const
 {
     return RxBuffer().contains(needle);
 }
 
-void TfKomunikace::modemLog(const QByteArray &line)
+void UnitSession::modemLog(const QByteArray &line)
 {
     if (modemLogFile->isOpen() && modemLogFile->write(line) != line.size())
         modemLogFile->close();   // a failing log is dropped, the dialogue goes on
 }
 
-void TfKomunikace::modemWrite(const QByteArray &bytes)
+void UnitSession::modemWrite(const QByteArray &bytes)
 {
     serial->write(bytes);
 }
 
-bool TfKomunikace::waitForText(const QList<QByteArray> &needles, uint32_t timeoutMs)
+bool UnitSession::waitForText(const QList<QByteArray> &needles, uint32_t timeoutMs)
 {
     const uint32_t start = CurrentClock().tickMs();
     for (;;) {
@@ -166,7 +166,7 @@ bool TfKomunikace::waitForText(const QList<QByteArray> &needles, uint32_t timeou
     }
 }
 
-void TfKomunikace::resetModemPort(int port)
+void UnitSession::resetModemPort(int port)
 {
     Wait(ModemTimes.resetBeforeClose);
     CloseSerialPort();
@@ -175,7 +175,7 @@ void TfKomunikace::resetModemPort(int port)
     Wait(ModemTimes.resetAfterOpen);
 }
 
-TfKomunikace::ModemAnswer TfKomunikace::sendInitString()
+UnitSession::ModemAnswer UnitSession::sendInitString()
 {
     const QByteArray line = (ModemSettings.InitString.toLatin1() + "\r\n").left(255);
     modemLog("PC: " + line);
@@ -191,7 +191,7 @@ TfKomunikace::ModemAnswer TfKomunikace::sendInitString()
     return ModemAnswer::None;
 }
 
-bool TfKomunikace::dial()
+bool UnitSession::dial()
 {
     const QByteArray line = (ModemSettings.Tone ? QByteArray("ATDT") : QByteArray("ATDP"))
                             + ModemSettings.Number.toLatin1() + "\r\n";
@@ -203,23 +203,24 @@ bool TfKomunikace::dial()
                        ModemTimes.dialAnswer);
 }
 
-bool TfKomunikace::ModemConnect(bool automatic)
+bool UnitSession::ModemConnect(bool automatic)
 {
     requireIdle();
-    hide();
+    lineLost = false;
+    mon->hideWork();
     if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
         ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();
     if (!automatic) {
         const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
                                              text("Vytočit číslo") + QLatin1Char(' ') + ModemSettings.Number
                                                  + QLatin1Char('?'),
-                                             PbOk | PbCancel, this);
+                                             PbOk | PbCancel, mon->dialogParent());
         if (answer != PbOk)
             throw EUserInterrupt();
     }
-    Label1->setText(text("Vytáčení čísla") + QStringLiteral(" ..."));
+    mon->status(text("Vytáčení čísla") + QStringLiteral(" ..."));
     SetProgress(0);
-    show();
+    mon->showWork();
 
     const int port = ModemPortNumber();
     QString failure;
@@ -287,19 +288,19 @@ bool TfKomunikace::ModemConnect(bool automatic)
     return true;
 }
 
-bool TfKomunikace::ModemHangUp(bool ask)
+bool UnitSession::ModemHangUp(bool ask)
 {
     requireIdle();
     if (ask) {
         const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
                                              text("Chcete ukončit telefonické připojení?"), PbOk | PbCancel,
-                                             this);
+                                             mon->dialogParent());
         if (answer != PbOk)
             return false;
     }
-    Label1->setText(text("Ukončuji telefonické připojení") + QStringLiteral(" ..."));
+    mon->status(text("Ukončuji telefonické připojení") + QStringLiteral(" ..."));
     SetProgress(0);
-    show();
+    mon->showWork();
     pumpEvents(0);
     Wait(ModemTimes.escapeGuard);
     modemWrite("+++");
@@ -313,11 +314,11 @@ bool TfKomunikace::ModemHangUp(bool ask)
     Wait(ModemTimes.afterHangUp);
     ModemConnected = false;
     emit modemConnectionChanged(false);
-    hide();
+    mon->hideWork();
     return true;
 }
 
-void TfKomunikace::Timer1Timer()
+void UnitSession::Timer1Timer()
 {
     if (!(ModemMode && ModemSettings.IdleOff && ModemConnected)) {
         Timer1->stop();
@@ -329,9 +330,7 @@ void TfKomunikace::Timer1Timer()
     if (before < ModemSettings.IdleTime * 6)
         return;
     Timer1->stop();
-    TfOdpojModem countdown(ModemTimes.countdownTick, this);
-    const int result = Prompts().execDialog(countdown);
-    if (result == QDialog::Rejected) {
+    if (!mon->confirmIdleHangUp(ModemTimes.countdownTick)) {
         ModemIdleTicks = 0;
         Timer1->start();
     } else {

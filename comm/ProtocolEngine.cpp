@@ -49,6 +49,7 @@ bool ProtocolEngine::SendFrame(int length, const uint8_t *data, uint8_t type)
     const QByteArray frame = RequestFrame::build(type, data, length, AddressHigh, Rs485Address, SpacePrefix);
     if (frameSending)
         frameSending(frame);
+    lastFrame = frame.mid(frame.indexOf(':'));
     link.write(frame);
     return true;
 }
@@ -60,7 +61,16 @@ int ProtocolEngine::GetByte(uint32_t timeoutMs)
 
 bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
 {
-    const ReceiveStatus status = parser.ReceiveReply(reply, ReceiveTimeouts::forLink(ModemMode));
+    consumed.clear();
+    capturing = true;
+    ReceiveStatus status = parser.ReceiveReply(reply, ReceiveTimeouts::forLink(ModemMode));
+    capturing = false;
+    if (status == ReceiveStatus::Ok && !lastFrame.isEmpty()) {
+        if (consumed == lastFrame) {
+            reply.fill(ReplyRecord{});
+            status = ReceiveStatus::NoFirstChar;   // the unit did not answer
+        }
+    }
     Stats.record(status);
     if (status != ReceiveStatus::Ok && receiveFailed)
         receiveFailed(status);

@@ -63,7 +63,8 @@ public:
     bool SendFrame(int length, const uint8_t *data, uint8_t type);
     // A character (0..255), ReplyParser::ByteTimeout or ReplyParser::ByteLineError.
     int GetByte(uint32_t timeoutMs);
-    // Parses one reply into reply; true for status 0. Updates the statistics.
+    // Parses one reply into reply; true for status 0. Updates the statistics. A reply that is the
+    // request just sent, byte for byte (a modem echoing in command mode), counts as no reply.
     bool ReceiveReply(ReplyRecords &reply);
     ReceiveStatus LastStatus() const { return static_cast<ReceiveStatus>(Stats.LastReceiveStatus); }
     // Empties the receive buffer, clears the line error and purges the port.
@@ -84,7 +85,15 @@ public:
 
 private:
     // ByteSource over the receive buffer and the link.
-    bool nextByte(uint8_t &byte) override { return rxBuf.take(byte); }
+    bool nextByte(uint8_t &byte) override
+    {
+        if (!rxBuf.take(byte))
+            return false;
+        // From the first ':' on, one character more than the frame is enough to tell it apart.
+        if (capturing && (!consumed.isEmpty() || byte == ':') && consumed.size() <= lastFrame.size())
+            consumed.append(char(byte));
+        return true;
+    }
     bool lineErrorPending() const override { return rxBuf.lineErrorPending(); }
     void waitForInput(uint32_t maxWaitMs) override;
 
@@ -93,4 +102,9 @@ private:
     ByteLink *lnk = nullptr;
     ReceiveBuffer rxBuf;
     ReplyParser parser{*this};
+    // The last frame sent, from its ':' on, and the characters of the reply being parsed (as far
+    // as they can still match it), to recognise an echo.
+    QByteArray lastFrame;
+    QByteArray consumed;
+    bool capturing = false;
 };

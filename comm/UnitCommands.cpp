@@ -1,7 +1,7 @@
 // Short unit commands acknowledged by a reply of type 0x10: firmware version, preparing the event
 // transfer, restart; and the writes of the unit's link settings (speed code, RS485 address, CTS).
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "UnitConfigMemory.h"
 
@@ -11,7 +11,7 @@ constexpr int AckAttempts = 3;
 
 // Command `type` with one data byte 0, up to three attempts with the line flushed between them;
 // true when the unit acknowledged (the reply stays in Reply).
-bool acknowledgedCommand(TfKomunikace &k, uint8_t type)
+bool acknowledgedCommand(UnitSession &k, uint8_t type)
 {
     const uint8_t zero = 0;
     for (int attempt = 0; attempt < AckAttempts; ++attempt) {
@@ -27,12 +27,12 @@ bool acknowledgedCommand(TfKomunikace &k, uint8_t type)
 
 } // namespace
 
-bool TfKomunikace::ReadVersionReply()
+bool UnitSession::ReadVersionReply()
 {
     return acknowledgedCommand(*this, Cmd::ReadVersion);
 }
 
-int TfKomunikace::ReadFirmwareVersion()
+int UnitSession::ReadFirmwareVersion()
 {
     if (!ReadVersionReply())
         return -1;
@@ -40,30 +40,30 @@ int TfKomunikace::ReadFirmwareVersion()
     return FirmwareVersion;
 }
 
-bool TfKomunikace::PrepareBinaryRead()
+bool UnitSession::PrepareBinaryRead()
 {
     return acknowledgedCommand(*this, Cmd::PrepareBinaryRead);
 }
 
-bool TfKomunikace::RestartUnit()
+bool UnitSession::RestartUnit()
 {
     return acknowledgedCommand(*this, Cmd::RestartUnit);
 }
 
-bool TfKomunikace::WriteComSpeed(uint8_t code)
+bool UnitSession::WriteComSpeed(uint8_t code)
 {
     return WriteEeprom(1, 0x00, uint8_t(UnitConfigMemory::SpeedCodeAddress), &code,
                        QStringLiteral("Write Com Speed"), 1);
 }
 
-bool TfKomunikace::WriteRs485Address(uint8_t address, uint8_t ctsMode)
+bool UnitSession::WriteRs485Address(uint8_t address, uint8_t ctsMode)
 {
     const uint8_t bytes[2] = {address, ctsMode};
     return WriteEeprom(2, 0x00, uint8_t(UnitConfigMemory::Rs485AddressAddress), bytes,
                        QStringLiteral("Write RS485 Addr"), 1);
 }
 
-bool TfKomunikace::WriteCtsMode(uint8_t ctsMode)
+bool UnitSession::WriteCtsMode(uint8_t ctsMode)
 {
     return WriteEeprom(1, 0x00, uint8_t(UnitConfigMemory::CtsModeAddress), &ctsMode, QStringLiteral("Write CTS"), 1);
 }

@@ -1,20 +1,19 @@
 // Unit operations that end a download or stand alone: clock set, erase of the measured data,
 // input-module writes, the confirmed erase and the clearing of the counter inputs.
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "AppEnv.h"
 #include "Errors.h"
 #include "Prompts.h"
 
-#include <QLabel>
 
 namespace {
 
 constexpr int EraseReceptions = 5;
 
 // Command with data, acknowledged by type 0x10; 1 + 8 attempts with the line flushed between.
-bool acknowledgedWrite(TfKomunikace &k, uint8_t type, const uint8_t *data, int length)
+bool acknowledgedWrite(UnitSession &k, uint8_t type, const uint8_t *data, int length)
 {
     for (int attempt = 0; attempt <= ProtocolEngine::TransactRetries; ++attempt) {
         if (attempt > 0)
@@ -27,18 +26,18 @@ bool acknowledgedWrite(TfKomunikace &k, uint8_t type, const uint8_t *data, int l
 
 // Hides the window when the scope ends, also after an exception.
 struct HideAtEnd {
-    TfKomunikace &k;
-    ~HideAtEnd() { k.hide(); }
+    UnitSession &k;
+    ~HideAtEnd() { k.monitor().hideWork(); }
 };
 
 } // namespace
 
-bool TfKomunikace::WriteClock(const uint8_t *clock)
+bool UnitSession::WriteClock(const uint8_t *clock)
 {
     return acknowledgedWrite(*this, Cmd::WriteClock, clock, 6);
 }
 
-bool TfKomunikace::EraseMemory()
+bool UnitSession::EraseMemory()
 {
     const uint8_t zero = 0;
     // Erasing takes the unit a while: up to five receptions for the answer.
@@ -53,7 +52,7 @@ bool TfKomunikace::EraseMemory()
     return SendFrame(1, &zero, Cmd::EraseMemory) && ReceiveReply(Reply) && Reply[0].type == Cmd::Ack;
 }
 
-bool TfKomunikace::WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
+bool UnitSession::WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
                                const QString &stepName, int stepCode)
 {
     if (count < 1 || count > RequestFrame::MaxWriteBytes || !data || channel < 0 || channel > 15)
@@ -68,40 +67,39 @@ bool TfKomunikace::WriteModule(int count, int channel, uint8_t moduleAddress, co
     return true;
 }
 
-void TfKomunikace::EraseUnitMemory(bool silent)
+void UnitSession::EraseUnitMemory(bool silent)
 {
     HideAtEnd hideAtEnd{*this};
-    hide();
+    mon->hideWork();
     if (!silent
         && Prompts().message(PromptKind::Warning, Res("Varování"),
                              Res("Opravdu chcete vymazat všechny naměřené údaje z ústředny?"),
                              PbYes | PbNo | PbDefaultNo)
                != PbYes)
         return;
-    DisableMainControls();
-    show();
-    Label1->setText(Res("Probíhá vymazání paměti ústředny."));
+    mon->showWork();
+    mon->status(Res("Probíhá vymazání paměti ústředny."));
     SetProgress(0);
     EraseMemory();
     SetProgress(100);
     RestartUnit();
 }
 
-int TfKomunikace::ClearCounters(bool silent)
+int UnitSession::ClearCounters(bool silent)
 {
     ReadFirmwareVersion();
     if (FirmwareVersion <= 44)
         return 0;
     HideAtEnd hideAtEnd{*this};
-    hide();
+    mon->hideWork();
     if (!silent
         && Prompts().message(PromptKind::Warning, Res("Varování"),
                              Res("Opravdu chcete vynulovat všechny čítače a vymazat všechny naměřené údaje z ústředny?"),
                              PbYes | PbNo)
                != PbYes)
         return -2;
-    show();
-    Label1->setText(Res("Probíhá nulování čítačů."));
+    mon->showWork();
+    mon->status(Res("Probíhá nulování čítačů."));
     SetProgress(0);
     ReadInputModules(Fitted);
     int cleared = 0;
@@ -114,7 +112,7 @@ int TfKomunikace::ClearCounters(bool silent)
     }
     SetProgress(50);
     if (cleared > 0 || silent) {
-        Label1->setText(Res("Probíhá vymazání paměti ústředny."));
+        mon->status(Res("Probíhá vymazání paměti ústředny."));
         SetProgress(50);
         EraseMemory();
         SetProgress(100);

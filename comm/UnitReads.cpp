@@ -1,8 +1,8 @@
-// Read commands of the communication object: single-command reads, live values and alarm
+// Read commands of the unit session: single-command reads, live values and alarm
 // states, input modules, page transfers, the readers of single regions of the configuration
 // memory, and the writer of the on/off state texts.
 
-#include "Komunikace.h"
+#include "UnitSession.h"
 
 #include "Cp1250.h"
 #include "DataUnit.h"
@@ -33,7 +33,7 @@ float floatOf(const uint8_t *bytes)
 
 // ---------------------------------------------------------------- single-command reads
 
-bool TfKomunikace::ReadEeprom(uint8_t addressHigh, uint8_t addressLow, uint8_t *destination)
+bool UnitSession::ReadEeprom(uint8_t addressHigh, uint8_t addressLow, uint8_t *destination)
 {
     RequestData[0] = addressHigh;
     RequestData[1] = addressLow;
@@ -42,20 +42,20 @@ bool TfKomunikace::ReadEeprom(uint8_t addressHigh, uint8_t addressLow, uint8_t *
     return true;
 }
 
-void TfKomunikace::readBlock(int address)
+void UnitSession::readBlock(int address)
 {
     uint8_t bytes[8];
     ReadEeprom(uint8_t(address >> 8), uint8_t(address & 0xFF), bytes);
     const int count = std::min(8, Mem::Size - address);
     if (address >= 0 && count > 0)
-        scratch->setBytes(address, bytes, count);
+        image.setBytes(address, bytes, count);
 }
 
 namespace {
 
 // Request of one byte 0, then the first n data bytes of the reply.
 template <typename Fn>
-void simpleRead(TfKomunikace &k, uint8_t type, const char *name, Fn &&store)
+void simpleRead(UnitSession &k, uint8_t type, const char *name, Fn &&store)
 {
     k.RequestData[0] = 0;
     k.Transact(1, type, 1, QLatin1String(name));
@@ -64,39 +64,39 @@ void simpleRead(TfKomunikace &k, uint8_t type, const char *name, Fn &&store)
 
 } // namespace
 
-bool TfKomunikace::ReadClock(uint8_t *destination)
+bool UnitSession::ReadClock(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadClock, "Read RTC", [&](const auto &d) { std::copy_n(d.begin(), 6, destination); });
     return true;
 }
 
-bool TfKomunikace::ReadPeriod(uint8_t *destination)
+bool UnitSession::ReadPeriod(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadPeriod, "Read period", [&](const auto &d) { std::copy_n(d.begin(), 3, destination); });
     return true;
 }
 
-bool TfKomunikace::ReadExponents(uint8_t *destination)
+bool UnitSession::ReadExponents(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadExponents, "Read exponent",
                [&](const auto &d) { std::copy_n(d.begin(), 16, destination); });
     return true;
 }
 
-bool TfKomunikace::ReadDecimals(uint8_t *destination)
+bool UnitSession::ReadDecimals(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadDecimals, "Read destec", [&](const auto &d) { std::copy_n(d.begin(), 16, destination); });
     return true;
 }
 
-bool TfKomunikace::ReadAdcTypes(uint8_t *destination)
+bool UnitSession::ReadAdcTypes(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadAdcTypes, "Read Typ ADC",
                [&](const auto &d) { std::copy_n(d.begin(), 16, destination); });
     return true;
 }
 
-bool TfKomunikace::ReadErrorCodes(int *destination)
+bool UnitSession::ReadErrorCodes(int *destination)
 {
     simpleRead(*this, Cmd::ReadErrorCodes, "Read error", [&](const auto &d) {
         for (int i = 0; i < 16; ++i)
@@ -105,21 +105,21 @@ bool TfKomunikace::ReadErrorCodes(int *destination)
     return true;
 }
 
-bool TfKomunikace::ReadChannelStatus(uint8_t *destination)
+bool UnitSession::ReadChannelStatus(uint8_t *destination)
 {
     simpleRead(*this, Cmd::ReadChannelStatus, "Read error",
                [&](const auto &d) { std::copy_n(d.begin(), 16, destination); });
     return true;
 }
 
-uint8_t TfKomunikace::ReadMemoryFill()
+uint8_t UnitSession::ReadMemoryFill()
 {
     RequestData[0] = 0;
     Transact(1, Cmd::ReadMemoryFill, 1, QStringLiteral("Read ProcMem"));
     return Reply[0].type == Cmd::ReadMemoryFill ? Reply[0].data[0] : 255;
 }
 
-bool TfKomunikace::ReadSelfTest(int &supply, int &negative, int &battery)
+bool UnitSession::ReadSelfTest(int &supply, int &negative, int &battery)
 {
     simpleRead(*this, Cmd::ReadSelfTest, "Read selftest", [&](const auto &d) {
         supply = BcdToByte(d[0]);
@@ -131,7 +131,7 @@ bool TfKomunikace::ReadSelfTest(int &supply, int &negative, int &battery)
 
 // ---------------------------------------------------------------- composite reads
 
-bool TfKomunikace::ReadChannelValues(std::array<double, 16> &values)
+bool UnitSession::ReadChannelValues(std::array<double, 16> &values)
 {
     FlushUntilQuiet();
     RequestData[0] = 0;
@@ -144,7 +144,7 @@ bool TfKomunikace::ReadChannelValues(std::array<double, 16> &values)
             values[size_t(i)] = floatOf(b);
         } else if (type == 6) {
             const int32_t count = int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
-            values[size_t(i)] = double(count) * double(Slope[size_t(i)]);
+            values[size_t(i)] = double(count) * double(Slope(i));
         } else {
             values[size_t(i)] = 0;
         }
@@ -152,7 +152,7 @@ bool TfKomunikace::ReadChannelValues(std::array<double, 16> &values)
     return true;
 }
 
-bool TfKomunikace::ReadAlarmStates(std::array<bool, 16> &alarm1, std::array<bool, 16> &alarm2)
+bool UnitSession::ReadAlarmStates(std::array<bool, 16> &alarm1, std::array<bool, 16> &alarm2)
 {
     RequestData[0] = 0;
     Transact(1, Cmd::ReadAlarm1States, 1, QStringLiteral("Read Alarm State"));
@@ -165,7 +165,7 @@ bool TfKomunikace::ReadAlarmStates(std::array<bool, 16> &alarm1, std::array<bool
     return true;
 }
 
-void TfKomunikace::ReadInputModules(std::array<bool, 16> &fitted)
+void UnitSession::ReadInputModules(std::array<bool, 16> &fitted)
 {
     bool deviceBus = false;   // an RS485 device occupies this and every following channel
     for (size_t i = 0; i < 16; ++i) {
@@ -186,7 +186,7 @@ void TfKomunikace::ReadInputModules(std::array<bool, 16> &fitted)
     }
 }
 
-bool TfKomunikace::TransmitAnalogPage(bool noRepeat, ReplyRecords &reply)
+bool UnitSession::TransmitAnalogPage(bool noRepeat, ReplyRecords &reply)
 {
     auto accepted = [&](bool received) {
         return received && (reply[0].data[0] == 0xA3 || reply[0].type == Cmd::Ack);
@@ -204,7 +204,7 @@ bool TfKomunikace::TransmitAnalogPage(bool noRepeat, ReplyRecords &reply)
     return true;
 }
 
-bool TfKomunikace::TransmitBinaryPage(ReplyRecords &reply)
+bool UnitSession::TransmitBinaryPage(ReplyRecords &reply)
 {
     auto accepted = [&](bool received) {
         return received && (reply[0].data[0] == 0xB3 || reply[0].type == Cmd::Ack);
@@ -226,26 +226,26 @@ bool TfKomunikace::TransmitBinaryPage(ReplyRecords &reply)
 
 // ---------------------------------------------------------------- configuration regions
 
-bool TfKomunikace::ReadChannelNames(std::array<QString, 16> &names)
+bool UnitSession::ReadChannelNames(std::array<QString, 16> &names)
 {
     for (int i = 0; i < 16; ++i) {
         readBlock(block(i) + Mem::NameOffset);
         readBlock(block(i) + Mem::NameOffset + 8);
-        names[size_t(i)] = scratch->ChannelName(i + 1);
+        names[size_t(i)] = image.ChannelName(i + 1);
     }
     return true;
 }
 
-bool TfKomunikace::ReadChannelUnits(std::array<QString, 16> &units)
+bool UnitSession::ReadChannelUnits(std::array<QString, 16> &units)
 {
     for (int i = 0; i < 16; ++i) {
         readBlock(block(i) + Mem::UnitTextOffset);
-        units[size_t(i)] = AdcType[size_t(i)] == 5 ? QString() : scratch->ChannelUnit(i + 1);
+        units[size_t(i)] = AdcType[size_t(i)] == 5 ? QString() : image.ChannelUnit(i + 1);
     }
     return true;
 }
 
-bool TfKomunikace::ReadBinaryTexts()
+bool UnitSession::ReadBinaryTexts()
 {
     for (size_t i = 0; i < 16; ++i) {
         if (ChannelInputType[i] != 5) {
@@ -277,110 +277,110 @@ void readFloatArea(ReadBlock &&readBlockAt, const UnitConfigMemory &mem, int bas
 
 } // namespace
 
-bool TfKomunikace::ReadRangeLimits(int which, std::array<float, 16> &values)
+bool UnitSession::ReadRangeLimits(int which, std::array<float, 16> &values)
 {
     const int base = which == 0 ? Mem::RangeFromAddress : Mem::RangeToAddress;
-    readFloatArea([this](int a) { readBlock(a); }, *scratch, base, values);
+    readFloatArea([this](int a) { readBlock(a); }, image, base, values);
     return true;
 }
 
-bool TfKomunikace::ReadCalibrationPoints(int which, std::array<float, 16> &values)
+bool UnitSession::ReadCalibrationPoints(int which, std::array<float, 16> &values)
 {
     static const int bases[4] = {Mem::CalRequired2Address, Mem::CalMeasured2Address, Mem::CalRequired1Address,
                                  Mem::CalMeasured1Address};
     const int base = bases[std::clamp(which, 0, 3)];
-    readFloatArea([this](int a) { readBlock(a); }, *scratch, base, values);
+    readFloatArea([this](int a) { readBlock(a); }, image, base, values);
     return true;
 }
 
-bool TfKomunikace::ReadChannelBlockFloats(int which, std::array<float, 16> &values)
+bool UnitSession::ReadChannelBlockFloats(int which, std::array<float, 16> &values)
 {
     const int offset = which == 0 ? Mem::SlopeOffset : which == 1 ? Mem::OffsetOffset : 0;
     for (int i = 0; i < 16; ++i) {
         readBlock(block(i) + offset);
-        values[size_t(i)] = scratch->floatAt(block(i) + offset);
+        values[size_t(i)] = image.floatAt(block(i) + offset);
     }
     return true;
 }
 
-bool TfKomunikace::ReadQuantityCodes(std::array<uint8_t, 16> &codes)
+bool UnitSession::ReadQuantityCodes(std::array<uint8_t, 16> &codes)
 {
     readBlock(Mem::QuantityCodeAddress);
     readBlock(Mem::QuantityCodeAddress + 8);
     for (int i = 0; i < 16; ++i)
-        codes[size_t(i)] = scratch->byteAt(Mem::QuantityCodeAddress + i);
+        codes[size_t(i)] = image.byteAt(Mem::QuantityCodeAddress + i);
     return true;
 }
 
-bool TfKomunikace::ReadAlarmFlags(std::array<bool, 16> &active1, std::array<bool, 16> &active2,
+bool UnitSession::ReadAlarmFlags(std::array<bool, 16> &active1, std::array<bool, 16> &active2,
                                   std::array<bool, 16> &upward1, std::array<bool, 16> &upward2)
 {
     readBlock(Mem::AlarmFlagsAddress);
     readBlock(Mem::AlarmFlagsAddress + 8);
     for (int i = 0; i < 16; ++i) {
-        active1[size_t(i)] = scratch->AlarmActive1(i + 1);
-        active2[size_t(i)] = scratch->AlarmActive2(i + 1);
-        upward1[size_t(i)] = scratch->AlarmUpward1(i + 1);
-        upward2[size_t(i)] = scratch->AlarmUpward2(i + 1);
+        active1[size_t(i)] = image.AlarmActive1(i + 1);
+        active2[size_t(i)] = image.AlarmActive2(i + 1);
+        upward1[size_t(i)] = image.AlarmUpward1(i + 1);
+        upward2[size_t(i)] = image.AlarmUpward2(i + 1);
     }
     return true;
 }
 
-bool TfKomunikace::ReadAlarmLimits(std::array<float, 16> &limit1, std::array<float, 16> &release1,
+bool UnitSession::ReadAlarmLimits(std::array<float, 16> &limit1, std::array<float, 16> &release1,
                                    std::array<float, 16> &limit2, std::array<float, 16> &release2)
 {
     for (int i = 0; i < 16; ++i) {
         readBlock(Mem::AlarmPointsAddress + 16 * i);
         readBlock(Mem::AlarmPointsAddress + 16 * i + 8);
-        limit1[size_t(i)] = scratch->AlarmLimit1(i + 1);
-        release1[size_t(i)] = scratch->AlarmRelease1(i + 1);
-        limit2[size_t(i)] = scratch->AlarmLimit2(i + 1);
-        release2[size_t(i)] = scratch->AlarmRelease2(i + 1);
+        limit1[size_t(i)] = image.AlarmLimit1(i + 1);
+        release1[size_t(i)] = image.AlarmRelease1(i + 1);
+        limit2[size_t(i)] = image.AlarmLimit2(i + 1);
+        release2[size_t(i)] = image.AlarmRelease2(i + 1);
     }
     return true;
 }
 
-bool TfKomunikace::ReadAlarmDelays(std::array<uint16_t, 16> &delay1, std::array<uint16_t, 16> &delay2)
+bool UnitSession::ReadAlarmDelays(std::array<uint16_t, 16> &delay1, std::array<uint16_t, 16> &delay2)
 {
     for (int k = 0; k < 4; ++k) {
         readBlock(Mem::AlarmDelay1Address + 8 * k);
         readBlock(Mem::AlarmDelay2Address + 8 * k);
     }
     for (int i = 0; i < 16; ++i) {
-        delay1[size_t(i)] = scratch->wordAt(Mem::AlarmDelay1Address + 2 * i);
-        delay2[size_t(i)] = scratch->wordAt(Mem::AlarmDelay2Address + 2 * i);
+        delay1[size_t(i)] = image.wordAt(Mem::AlarmDelay1Address + 2 * i);
+        delay2[size_t(i)] = image.wordAt(Mem::AlarmDelay2Address + 2 * i);
     }
     return true;
 }
 
-bool TfKomunikace::ReadRelayMasks(std::array<uint16_t, 16> &mask1, std::array<uint16_t, 16> &mask2)
+bool UnitSession::ReadRelayMasks(std::array<uint16_t, 16> &mask1, std::array<uint16_t, 16> &mask2)
 {
     for (int k = 0; k < 4; ++k) {
         readBlock(Mem::RelayMask1Address + 8 * k);
         readBlock(Mem::RelayMask2Address + 8 * k);
     }
     for (int i = 0; i < 16; ++i) {
-        mask1[size_t(i)] = scratch->RelayMask1(i + 1);
-        mask2[size_t(i)] = scratch->RelayMask2(i + 1);
+        mask1[size_t(i)] = image.RelayMask1(i + 1);
+        mask2[size_t(i)] = image.RelayMask2(i + 1);
     }
     return true;
 }
 
-bool TfKomunikace::ReadAcousticFlags(std::array<bool, 16> &acoustic1, uint8_t &globalFlags,
+bool UnitSession::ReadAcousticFlags(std::array<bool, 16> &acoustic1, uint8_t &globalFlags,
                                      std::array<bool, 16> &acoustic2)
 {
     readBlock(0x5D0);
     for (int i = 0; i < 16; ++i) {
-        acoustic1[size_t(i)] = scratch->Acoustic1(i + 1);
-        acoustic2[size_t(i)] = scratch->Acoustic2(i + 1);
+        acoustic1[size_t(i)] = image.Acoustic1(i + 1);
+        acoustic2[size_t(i)] = image.Acoustic2(i + 1);
     }
-    globalFlags = scratch->byteAt(Mem::AcousticFlagsAddress);
+    globalFlags = image.byteAt(Mem::AcousticFlagsAddress);
     return true;
 }
 
 // ---------------------------------------------------------------- on/off state texts
 
-bool TfKomunikace::kanalyRowTexts(QString &openText, QString &closedText) const
+bool UnitSession::kanalyRowTexts(QString &openText, QString &closedText) const
 {
     if (!DataUnit || !DataUnit->tKanaly || !DataUnit->tKanaly->isOpen() || DataUnit->tKanaly->isEmpty())
         return false;
@@ -389,7 +389,7 @@ bool TfKomunikace::kanalyRowTexts(QString &openText, QString &closedText) const
     return true;
 }
 
-bool TfKomunikace::WriteBinaryNames(int channelIndex)
+bool UnitSession::WriteBinaryNames(int channelIndex)
 {
     QString openText, closedText;
     if (!kanalyRowTexts(openText, closedText))
@@ -397,7 +397,7 @@ bool TfKomunikace::WriteBinaryNames(int channelIndex)
     return WriteBinaryNames(channelIndex, openText, closedText);
 }
 
-bool TfKomunikace::WriteBinaryNames(int channelIndex, const QString &openText, const QString &closedText)
+bool UnitSession::WriteBinaryNames(int channelIndex, const QString &openText, const QString &closedText)
 {
     if (channelIndex < 0 || channelIndex > 15)
         throw std::out_of_range("channel index 0 to 15");

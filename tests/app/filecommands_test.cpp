@@ -231,7 +231,7 @@ TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
     FakeUnitTcpServer server(&unit);
     ASSERT_TRUE(server.listen(0));
     CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-    clock.wakeWhen = [] { return fKomunikace->RxBuffer().size() > fKomunikace->RxReadIndex(); };
+    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
 
     DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
     w->Zstedny1->trigger();

@@ -52,7 +52,7 @@ protected:
             accessAsked.append({rights, silent});
             return allowed;
         });
-        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
     }
     void TearDown() override
     {

@@ -80,6 +80,26 @@ TEST_F(ProtocolEngineTest, TransactReturnsTheReply)
     EXPECT_EQ(engine.Stats.BadPacketCount, 0);
 }
 
+// A modem in command mode echoes the request: same type, valid checksum, yet no reply.
+TEST_F(ProtocolEngineTest, AnEchoOfTheRequestIsNoReply)
+{
+    for (const bool spacePrefix : {false, true}) {
+        SCOPED_TRACE(spacePrefix ? "space prefix" : "plain");
+        engine.SpacePrefix = spacePrefix;
+        engine.ResetPacketStats();
+        link.written.clear();
+        engine.RequestData[0] = 0;
+        const QByteArray frame = spacePrefix ? QByteArray(" :0100011100ED") : QByteArray(":0100011100ED");
+        link.answerNextFrame("\r\nNO CARRIER\r\n" + frame);
+        link.answerNextFrame(clockReply());
+        EXPECT_EQ(transact(Cmd::ReadClock, QStringLiteral("Read RTC")), QString());
+        EXPECT_EQ(link.written, QList<QByteArray>({frame, frame}));
+        EXPECT_EQ(engine.Stats.BadPacketCount, 1);
+        EXPECT_EQ(engine.Reply[0].length, 6);
+        EXPECT_EQ(engine.Reply[0].data[5], 0x23);
+    }
+}
+
 // Nine attempts, FlushUntilQuiet before each repeat, then ECommError with the operation's name.
 TEST_F(ProtocolEngineTest, TransactGivesUpAfterEightRetries)
 {

@@ -121,7 +121,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 4);
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
         connectTcp(server);
@@ -151,20 +151,20 @@ QVariant dateTime(int y, int mo, int d, int h, int mi, int s)
 TEST_F(ConfigReadTest, RecordParamsFillTheMirrorZaznParAndTheChannelRows)
 {
     setUpUnit(unit, 50);
-    k->ReadRecordParams();
-    EXPECT_EQ(k->SerialNumber, 87654321);
-    EXPECT_EQ(k->UnitName, QStringLiteral("Hala 2  "));
-    EXPECT_EQ(k->UnitType, 4);
-    EXPECT_EQ(k->MemoryFill, 42);
-    EXPECT_FALSE(k->CyclicMode);
-    EXPECT_EQ(k->MemoryCapacity, 512);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(k->RecordPeriod.data()), 3), QByteArray("\x00\x00\x24", 3));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(k->UnitClock.data()), 6), QByteArray("\x57\x58\x23\x31\x12\x59", 6));
-    EXPECT_NEAR(k->ClockOffset, clock.now() - EncodeDateTime(2059, 12, 31, 23, 58, 57), 1e-6);
-    EXPECT_EQ(k->AdcType[3], 6);
-    EXPECT_EQ(k->ChannelInputType[15], 7);
-    EXPECT_TRUE(k->Fitted[0]);
-    EXPECT_FALSE(k->Fitted[2]);
+    k->session().ReadRecordParams();
+    EXPECT_EQ(k->session().SerialNumber, 87654321);
+    EXPECT_EQ(k->session().UnitName(), QStringLiteral("Hala 2  "));
+    EXPECT_EQ(k->session().UnitType(), 4);
+    EXPECT_EQ(k->session().MemoryFill, 42);
+    EXPECT_FALSE(k->session().CyclicMode());
+    EXPECT_EQ(k->session().MemoryCapacity(), 512);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(k->session().RecordPeriod.data()), 3), QByteArray("\x00\x00\x24", 3));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(k->session().UnitClock.data()), 6), QByteArray("\x57\x58\x23\x31\x12\x59", 6));
+    EXPECT_NEAR(k->session().ClockOffset, clock.now() - EncodeDateTime(2059, 12, 31, 23, 58, 57), 1e-6);
+    EXPECT_EQ(k->session().AdcType[3], 6);
+    EXPECT_EQ(k->session().ChannelInputType[15], 7);
+    EXPECT_TRUE(k->session().Fitted[0]);
+    EXPECT_FALSE(k->session().Fitted[2]);
     EXPECT_EQ(k->Label1->text(), QStringLiteral("Probíhá čtení parametrů záznamu."));
 
     const struct {
@@ -206,7 +206,7 @@ TEST_F(ConfigReadTest, RecordParamsFillTheMirrorZaznParAndTheChannelRows)
             << r.channel << " " << r.field;
 
     // A second read edits the same rows.
-    k->ReadRecordParams();
+    k->session().ReadRecordParams();
     EXPECT_EQ(kanaly().recordCount(), 16);
     EXPECT_EQ(zaznPar().recordCount(), 1);
 }
@@ -227,7 +227,7 @@ TEST_F(ConfigReadTest, PeriodAndClockYearPivot)
     for (const auto &c : cases) {
         unit.config().SetPeriodCode(uint8_t(c.periodCode));
         unit.setClock(QDateTime(c.date, QTime(12, 0, 0)));
-        k->ReadRecordParams();
+        k->session().ReadRecordParams();
         zaznPar().first();
         EXPECT_NEAR(zaznPar().fieldByName(QStringLiteral("PERIODA")).asFloat(), c.period, 1e-9) << c.periodCode;
         EXPECT_DOUBLE_EQ(zaznPar().fieldByName(QStringLiteral("CAS")).asDateTime(),
@@ -302,10 +302,10 @@ TEST_F(ConfigReadTest, FullChannelAndAlarmReadsFillKanalyByFirmware)
         du->RefreshWorkTables();
         setUpUnit(unit, firmware);
         unit.clearJournal();
-        k->ReadRecordParams();
-        k->ReadChannelConfig(true);
-        k->ReadAlarmConfig(true);
-        EXPECT_EQ(k->FirmwareVersion, firmware);
+        k->session().ReadRecordParams();
+        k->session().ReadChannelConfig(true);
+        k->session().ReadAlarmConfig(true);
+        EXPECT_EQ(k->session().FirmwareVersion, firmware);
         for (const auto &row : table) {
             const QVariant expected = firmware == 50 ? row.firmware50 : row.firmware44;
             const QVariant actual = channelValue(row.channel, QLatin1String(row.field));
@@ -326,15 +326,15 @@ TEST_F(ConfigReadTest, FullChannelAndAlarmReadsFillKanalyByFirmware)
 TEST_F(ConfigReadTest, ShortReadsKeepTheFullValuesAndReadTheCounterMultiplier)
 {
     setUpUnit(unit, 50);
-    k->ReadRecordParams();
-    k->ReadChannelConfig(true);
+    k->session().ReadRecordParams();
+    k->session().ReadChannelConfig(true);
     unit.config().SetRangeTo(1, 99);
     unit.config().SetSlope(4, 0.75);
     unit.clearJournal();
-    k->ReadChannelConfig(false);
-    k->ReadAlarmConfig(false);
-    EXPECT_FLOAT_EQ(k->Slope[3], 0.75f);           // the counter multiplier is read anyway
-    EXPECT_FLOAT_EQ(k->RangeTo[0], 150.0f);        // ranges only with full
+    k->session().ReadChannelConfig(false);
+    k->session().ReadAlarmConfig(false);
+    EXPECT_FLOAT_EQ(k->session().Slope(3), 0.75f);           // the counter multiplier is read anyway
+    EXPECT_FLOAT_EQ(k->session().RangeTo(0), 150.0f);        // ranges only with full
     EXPECT_NEAR(channelValue(1, QStringLiteral("POZADOVANA2")).toDouble(), 20.0, 1e-6);
     for (const FakeUnitFrame &f : unit.journal()) {
         if (f.type != 0x09)
@@ -354,13 +354,13 @@ TEST_F(ConfigReadTest, ChannelDescriptionsNeverAppendRows)
         kanaly().fieldByName(QStringLiteral("CISLO")).setInteger(0);
         kanaly().post();
     }
-    k->ReadAdcTypes(k->AdcType.data());
-    k->ReadChannelDescriptions();
+    k->session().ReadAdcTypes(k->session().AdcType.data());
+    k->session().ReadChannelDescriptions();
     EXPECT_EQ(kanaly().recordCount(), 3);
     EXPECT_EQ(channelValue(1, QStringLiteral("POPIS KANALU")).toString(), QStringLiteral("Teplota         "));
     EXPECT_EQ(channelValue(3, QStringLiteral("CISLO")).toInt(), 3);
     EXPECT_EQ(channelValue(3, QStringLiteral("BINARNI")).toBool(), false);
-    EXPECT_EQ(k->FirmwareVersion, 50);
+    EXPECT_EQ(k->session().FirmwareVersion, 50);
 }
 
 TEST_F(ConfigReadTest, TheUnitListRowFollowsTheUnitRead)
@@ -386,7 +386,7 @@ TEST_F(ConfigReadTest, TheUnitListRowFollowsTheUnitRead)
     k->ModemMode = false;
     k->Rs485Mode = false;
 
-    k->ReadRecordParams();
+    k->session().ReadRecordParams();
     QStringList rows;
     u.setIndexName(QStringLiteral("AdrIndex"));
     for (u.first(); !u.eof(); u.next())
@@ -400,11 +400,11 @@ TEST_F(ConfigReadTest, TheUnitListRowFollowsTheUnitRead)
 TEST_F(ConfigReadTest, AFailedReadKeepsWhatWasPostedBefore)
 {
     setUpUnit(unit, 50);
-    k->ReadRecordParams();
+    k->session().ReadRecordParams();
     unit.config().SetUnitName(QStringLiteral("Novy"));
     unit.addFault({FakeFault::Drop, 0x11, 0, -1});
     try {
-        k->ReadRecordParams();
+        k->session().ReadRecordParams();
         FAIL() << "no error";
     } catch (const ECommError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Chyba komunikace - proc Read RTC (Error: 1) "));
@@ -418,17 +418,17 @@ TEST_F(ConfigReadTest, ShortCommandsAndTheUnitName)
 {
     setUpUnit(unit, 50);
     unit.config().setBytes(UnitConfigMemory::UnitNameAddress, QByteArray(" A/..\0\x7F ", 8));
-    EXPECT_EQ(k->ReadUnitName(), QString::fromLatin1(" A/..", 5) + QChar(0) + QChar(0x7F) + QLatin1Char(' '));
-    EXPECT_EQ(k->ReadFirmwareVersion(), 50);
-    EXPECT_TRUE(k->PrepareBinaryRead());
+    EXPECT_EQ(k->session().ReadUnitName(), QString::fromLatin1(" A/..", 5) + QChar(0) + QChar(0x7F) + QLatin1Char(' '));
+    EXPECT_EQ(k->session().ReadFirmwareVersion(), 50);
+    EXPECT_TRUE(k->session().PrepareBinaryRead());
     EXPECT_TRUE(k->RestartUnit());
     EXPECT_EQ(unit.restartCount(), 1);
 
     // Not acknowledged three times: -1, the last version stays.
     unit.clearJournal();
     unit.addFault({FakeFault::Drop, 0x20, 0, 3});
-    EXPECT_EQ(k->ReadFirmwareVersion(), -1);
-    EXPECT_EQ(k->FirmwareVersion, 50);
+    EXPECT_EQ(k->session().ReadFirmwareVersion(), -1);
+    EXPECT_EQ(k->session().FirmwareVersion, 50);
     EXPECT_EQ(unit.frameCount(0x20), 3);
     unit.addFault({FakeFault::WrongType, 0x06, 0, 3, 0, 0x06});
     EXPECT_FALSE(k->RestartUnit());

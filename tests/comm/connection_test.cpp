@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
         SetComPortDevice(3, pty.slavePath());
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->RxBuffer().size() - k->RxReadIndex() : 0; };
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int) {
             if (k)
@@ -137,7 +137,7 @@ TEST_F(ConnectionTest, AnEmptyListSearchesThePortsAndStoresWhereTheUnitWasFound)
     EXPECT_EQ(setting("Bd"), 19200);
     EXPECT_TRUE(k->DirectMode);
     EXPECT_FALSE(k->Rs485Mode);
-    EXPECT_EQ(k->SerialNumber, 12345678);
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
     EXPECT_GT(unit.ignoredByteCount(), 0);        // 1200 and 9600 were tried first
     EXPECT_TRUE(stopShownDuringFrames);           // the search is stoppable
     EXPECT_FALSE(k->BitBtn1->isVisible());
@@ -191,7 +191,7 @@ TEST_F(ConnectionTest, SeveralRowsAskWhichUnlessAutomatic)
     EXPECT_EQ(connectError(), QString());
     EXPECT_EQ(p.dialogsShown, QStringList{QStringLiteral("fVyberUstrednu")});
     EXPECT_EQ(k->ComPort, 3);
-    EXPECT_EQ(k->SerialNumber, 12345678);
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
     k->hide();
 
     // Storno ends the connection.
@@ -312,7 +312,7 @@ TEST_F(ConnectionTest, AnRs485RowTalksThroughTheAdapterOnlyAndNeverSearchesPorts
     EXPECT_TRUE(k->Rs485Mode);
     EXPECT_FALSE(k->DirectMode);
     EXPECT_EQ(k->Rs485Address, 4);
-    EXPECT_EQ(k->SerialNumber, 12345678);
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
     k->hide();
 }
 
@@ -366,7 +366,7 @@ TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSea
     EXPECT_TRUE(k->ModemConnected);
     EXPECT_TRUE(k->ModemMode);
     EXPECT_EQ(k->Rs485Address, 0);
-    EXPECT_EQ(k->SerialNumber, 12345678);
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
     k->hide();
 
     // Connected already: no second dial. A silent unit: three probes, hang-up, no search.
@@ -496,8 +496,8 @@ TEST(SpeedCodes, EveryCodeHasASpeed)
 {
     const int expected[8] = {1200, 9600, 19200, 57600, 1200, 1200, 1200, 115200};
     for (int code = 0; code < 8; ++code)
-        EXPECT_EQ(TfKomunikace::SpeedFromCode(code), expected[code]) << code;
-    EXPECT_EQ(TfKomunikace::SpeedFromCode(255), 1200);
+        EXPECT_EQ(UnitSession::SpeedFromCode(code), expected[code]) << code;
+    EXPECT_EQ(UnitSession::SpeedFromCode(255), 1200);
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "MeasuredDataFile.h"
 #include "PacedClock.h"
 #include "PortMap.h"
+#include "UnitSession.h"
 #include "ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -136,7 +138,7 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->RxBuffer().size() > k->RxReadIndex(); };
+        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int i) {
             if (onFrame)
@@ -252,6 +254,51 @@ TEST_P(DownloadLineTest, TheFileIsTheRecordedFileByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Lines, DownloadLineTest, ::testing::Values(Line::Tcp, Line::Pty),
                          [](const auto &info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; });
+
+// ---------------------------------------------------------------- the session alone
+
+// Records what a session reports; presses Stop when told to.
+class RecordingMonitor : public UnitSessionMonitor {
+public:
+    void status(const QString &text) override { statuses << text; }
+    void progress(int percent) override { last = percent; }
+    bool stopPressed() const override { return stop && stop(); }
+    bool busy() const override { return true; }
+
+    QStringList statuses;
+    int last = -1;
+    std::function<bool()> stop;
+};
+
+TEST_F(DownloadTest, TheSessionDownloadsWithNoWindow)
+{
+    const QByteArray recorded = recordedFile(20, 2);
+    serve(recorded);
+    ASSERT_TRUE(server.listen(0));
+    const int widgetsBefore = int(QApplication::allWidgets().size());
+    RecordingMonitor monitor;
+    UnitSession session({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())}, &monitor);
+    clock.wakeWhen = [&session] { return session.RxBuffer().size() > session.RxReadIndex(); };
+    session.ConnectUnitAuto();
+    QString name;
+    ASSERT_EQ(session.DownloadData(name, true), 0);
+    EXPECT_TRUE(readFile(name) == recorded);
+    EXPECT_EQ(session.UnitName(), QStringLiteral("Sklad 1 "));
+    EXPECT_TRUE(session.ChannelNames(0).startsWith(QString::fromUtf8("Teplota °C")));
+    EXPECT_FLOAT_EQ(session.AlarmLimit1(0), 25.5f);
+    EXPECT_EQ(session.ConfigImage().UnitName(), session.UnitName());
+    EXPECT_TRUE(monitor.statuses.contains(QString::fromUtf8("Probíhá čtení dat z ústředny.")));
+    EXPECT_EQ(monitor.last, 100);
+    EXPECT_EQ(int(QApplication::allWidgets().size()), widgetsBefore);
+
+    // Stop through the monitor: no file.
+    int pages = 0;
+    monitor.stop = [&pages] { return ++pages > 40; };
+    QString stopped;
+    EXPECT_THROW(session.DownloadData(stopped, true), EUserInterrupt);
+    EXPECT_FALSE(QFileInfo::exists(stopped));
+    EXPECT_EQ(filesInUnitFolder(), QStringList{QFileInfo(name).fileName()});
+}
 
 TEST_F(DownloadTest, APageSentTwiceIsStoredOnceAndOldFirmwareIsKept)
 {
@@ -551,6 +598,46 @@ TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)
     EXPECT_THROW(download(name), ECommError);
     k->hide();
     EXPECT_TRUE(filesInUnitFolder().isEmpty());
+}
+
+TEST_F(DownloadTest, AUnitThatNeverEndsAPageTransferEndsTheAutomaticDownload)
+{
+    serve(recordedFile(3, 2));
+    clock.setRealBudgetMs(10);   // the pause before each event page costs no more
+    connect();
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = f.Clear = true;
+        return f;
+    };
+    // The analog pages come round for ever; then the analog pages end and the event pages do not.
+    for (const bool analogEnds : {false, true}) {
+        SCOPED_TRACE(analogEnds ? "event pages" : "analog pages");
+        k->show();
+        unit.setNoEndMarker(!analogEnds);
+        onFrame = [this](const FakeUnitFrame &f) {
+            if (f.type == 0x01)
+                unit.setNoEndMarker(true);
+        };
+        unit.clearJournal();
+        QString name;
+        try {
+            download(name, true);
+            ADD_FAILURE() << "the download did not end";
+        } catch (const ECommError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Ústředna neukončila přenos dat"))) << e.message().toStdString();
+        }
+        k->hide();
+        // A 128 kB memory holds 512 pages.
+        const int pages = frames(analogEnds ? 0x02 : 0x21);
+        EXPECT_GT(pages, 512);
+        EXPECT_LT(pages, 512 + 40);
+        EXPECT_TRUE(filesInUnitFolder().isEmpty());
+        EXPECT_EQ(unit.eraseCount(), 0);
+        EXPECT_EQ(unit.analogPageCount(), 3);
+        onFrame = nullptr;
+        unit.setNoEndMarker(false);
+    }
 }
 
 TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)

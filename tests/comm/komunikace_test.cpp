@@ -100,12 +100,12 @@ TEST_F(CommTest, DefaultsComeFromTheSettingsAndGoBackOnDestruction)
         EXPECT_FALSE(k->Rs485Mode);
         EXPECT_FALSE(k->ModemMode);
         EXPECT_FALSE(k->TcpMode);
-        EXPECT_EQ(k->TcpServerSetting, QStringLiteral("127.0.0.1"));
-        EXPECT_EQ(k->TcpPort, QStringLiteral("10001"));
-        EXPECT_EQ(k->AddressHigh, 0);
+        EXPECT_EQ(k->session().TcpServerSetting, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(k->session().TcpPort, QStringLiteral("10001"));
+        EXPECT_EQ(k->session().AddressHigh, 0);
         EXPECT_EQ(k->Rs485Address, 1);
-        EXPECT_EQ(k->Rs485TurnaroundMs, 10);
-        EXPECT_TRUE(k->AdapterAutoDirection);
+        EXPECT_EQ(k->session().Rs485TurnaroundMs, 10);
+        EXPECT_TRUE(k->session().AdapterAutoDirection);
         EXPECT_EQ(k->ComPortPresence[1], 2);   // mapped to a missing device
         EXPECT_EQ(ErrorLogFile, DataDir + QStringLiteral("ErrorLog.txt"));
         EXPECT_EQ(ModemSettings.Port, QStringLiteral("COM1"));
@@ -133,7 +133,7 @@ TEST_F(CommTest, DefaultsComeFromTheSettingsAndGoBackOnDestruction)
     // RS485 from the settings: the allowed flags follow it and AH is 1.
     auto k = std::make_unique<TfKomunikace>(QStringList());
     EXPECT_TRUE(k->Rs485Mode);
-    EXPECT_EQ(k->AddressHigh, 1);
+    EXPECT_EQ(k->session().AddressHigh, 1);
     EXPECT_EQ(k->ComPort, 2);   // OpenLink takes the adapter's port and speed
     EXPECT_EQ(k->BaudRate, 9600);
 }
@@ -158,10 +158,10 @@ TEST_F(CommTest, CommandLineSwitches)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         TfKomunikace k(c.args);
-        EXPECT_EQ(k.Rs485TurnaroundMs, c.turnaround);
+        EXPECT_EQ(k.session().Rs485TurnaroundMs, c.turnaround);
         EXPECT_EQ(k.CommLogEnabled, c.log);
-        EXPECT_EQ(k.CommLogAppend, c.append);
-        EXPECT_EQ(k.SpacePrefix, c.space);
+        EXPECT_EQ(k.session().CommLogAppend, c.append);
+        EXPECT_EQ(k.session().SpacePrefix, c.space);
         EXPECT_FALSE(k.TcpMode);
     }
 }
@@ -172,8 +172,8 @@ TEST_F(CommTest, TcpSwitchesOverrideTheRegistryAndAFailedConnectionIsReported)
     ASSERT_TRUE(server.listen(0));
     auto k = tcpKomunikace();
     EXPECT_TRUE(k->TcpMode);
-    EXPECT_EQ(k->TcpHost, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(k->TcpPort, QString::number(server.port()));
+    EXPECT_EQ(k->session().TcpHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(k->session().TcpPort, QString::number(server.port()));
     EXPECT_TRUE(k->ProbeUnit());
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
@@ -242,24 +242,24 @@ TEST_F(CommTest, OpenLinkMendsSpeedAndPort)
 TEST_F(CommTest, ASerialLineErrorEndsTheReceptionAsALineError)
 {
     auto k = ptyKomunikace();
-    k->Comm2LineError(int(QSerialPort::ReadError));
-    EXPECT_TRUE(k->LineErrorFlag());
-    EXPECT_EQ(k->GetByte(10), ReplyParser::ByteLineError);
-    EXPECT_FALSE(k->ReceiveReply());
-    EXPECT_EQ(k->LastReceiveStatus, 13);
+    k->session().Comm2LineError(int(QSerialPort::ReadError));
+    EXPECT_TRUE(k->session().LineErrorFlag());
+    EXPECT_EQ(k->session().GetByte(10), ReplyParser::ByteLineError);
+    EXPECT_FALSE(k->session().ReceiveReply());
+    EXPECT_EQ(k->session().LastReceiveStatus, 13);
     // A transaction purges first, so the next request works.
     uint8_t clock[6];
-    EXPECT_TRUE(k->ReadClock(clock));
-    EXPECT_FALSE(k->LineErrorFlag());
+    EXPECT_TRUE(k->session().ReadClock(clock));
+    EXPECT_FALSE(k->session().LineErrorFlag());
 
     // The line really fails: the far end goes away.
     unit.setSilent(true);
     pty.reset();
     QElapsedTimer t;
     t.start();
-    while (!k->LineErrorFlag() && t.elapsed() < 2000)
-        k->Wait(20);
-    EXPECT_TRUE(k->LineErrorFlag());
+    while (!k->session().LineErrorFlag() && t.elapsed() < 2000)
+        k->session().Wait(20);
+    EXPECT_TRUE(k->session().LineErrorFlag());
 }
 
 // ---------------------------------------------------------------- protocol over TCP and the pty
@@ -270,16 +270,16 @@ TEST_F(CommTest, ProbeAndTransactOverBothLinks)
     EXPECT_TRUE(viaTcp->ProbeUnit());
     uint8_t clock[6] = {};
     unit.setClockRunning(false);
-    EXPECT_TRUE(viaTcp->ReadClock(clock));
+    EXPECT_TRUE(viaTcp->session().ReadClock(clock));
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(clock), 6), unit.clockBcd());
-    EXPECT_EQ(viaTcp->PacketCount, 2);
-    EXPECT_EQ(viaTcp->BadPacketCount, 0);
+    EXPECT_EQ(viaTcp->session().PacketCount, 2);
+    EXPECT_EQ(viaTcp->session().BadPacketCount, 0);
     viaTcp.reset();
 
     auto viaPty = ptyKomunikace({QStringLiteral("/S")});
     unit.clearJournal();
     EXPECT_TRUE(viaPty->ProbeUnit());
-    EXPECT_TRUE(viaPty->ReadClock(clock));
+    EXPECT_TRUE(viaPty->session().ReadClock(clock));
     ASSERT_EQ(unit.journal().size(), 2);
     EXPECT_EQ(unit.journal().at(0).text, QByteArray(":020001090000F4"));
     EXPECT_TRUE(unit.journal().at(1).valid);
@@ -293,12 +293,12 @@ TEST_F(CommTest, ANoisyLineRecoversWithinTheRetries)
     unit.addFault({FakeFault::LeadingNoise, 0x11, 0, -1});
     uint8_t clock[6] = {};
     unit.setClockRunning(false);
-    EXPECT_TRUE(k->ReadClock(clock));
+    EXPECT_TRUE(k->session().ReadClock(clock));
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(clock), 6), unit.clockBcd());
     EXPECT_EQ(unit.frameCount(0x11), 4);
-    EXPECT_EQ(k->PacketCount, 4);
-    EXPECT_EQ(k->BadPacketCount, 2);   // the wrong type parses cleanly: retried, not counted bad
-    EXPECT_EQ(k->StatusHistogram[2], 2);
+    EXPECT_EQ(k->session().PacketCount, 4);
+    EXPECT_EQ(k->session().BadPacketCount, 2);   // the wrong type parses cleanly: retried, not counted bad
+    EXPECT_EQ(k->session().StatusHistogram[2], 2);
     EXPECT_EQ(k->Label6->text(), QStringLiteral("2"));
     EXPECT_EQ(k->Label7->text(), QStringLiteral("2"));
 }
@@ -310,17 +310,17 @@ TEST_F(CommTest, ASilentUnitEndsInACommErrorAfterNineAttempts)
     FakeClock clock(1000);   // every wait passes at once
     uint8_t bytes[6];
     try {
-        k->ReadClock(bytes);
+        k->session().ReadClock(bytes);
         FAIL() << "no error";
     } catch (const ECommError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Chyba komunikace - proc Read RTC (Error: 1) "));
         EXPECT_EQ(e.code(), 1);
     }
-    k->Wait(0);
-    EXPECT_EQ(k->PacketCount, 9);
-    EXPECT_EQ(k->BadPacketCount, 9);
-    EXPECT_EQ(k->StatusHistogram[1], 9);
-    EXPECT_EQ(k->StatusHistogram[0], 1);
+    k->session().Wait(0);
+    EXPECT_EQ(k->session().PacketCount, 9);
+    EXPECT_EQ(k->session().BadPacketCount, 9);
+    EXPECT_EQ(k->session().StatusHistogram[1], 9);
+    EXPECT_EQ(k->session().StatusHistogram[0], 1);
     EXPECT_FALSE(k->ProbeUnit());
 }
 
@@ -366,7 +366,7 @@ TEST_F(CommTest, StopDuringAWaitEndsInUserInterrupt)
         QTimer::singleShot(200, k->BitBtn1, &QPushButton::click);
         t.start();
         uint8_t bytes[6];
-        k->ReadClock(bytes);
+        k->session().ReadClock(bytes);
         FAIL() << "not stopped";
     } catch (const EUserInterrupt &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Proces přerušen uživatelem!"));
@@ -381,7 +381,7 @@ TEST_F(CommTest, StopDuringAWaitEndsInUserInterrupt)
     unit.setSilent(false);
     EXPECT_TRUE(k->StopRequested);
     uint8_t bytes[6];
-    EXPECT_TRUE(k->ReadClock(bytes));
+    EXPECT_TRUE(k->session().ReadClock(bytes));
 }
 
 TEST_F(CommTest, ASecondExchangeFromAnEventHandlerIsRefused)
@@ -394,20 +394,20 @@ TEST_F(CommTest, ASecondExchangeFromAnEventHandlerIsRefused)
         handlerRan = true;
         handlerOk = GuardedCall([&] {
             uint8_t period[3];
-            k->ReadPeriod(period);
+            k->session().ReadPeriod(period);
         });
     });
     uint8_t clock[6] = {};
-    EXPECT_TRUE(k->ReadClock(clock));
+    EXPECT_TRUE(k->session().ReadClock(clock));
     EXPECT_TRUE(handlerRan);
     EXPECT_FALSE(handlerOk);
     EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8("právě probíhá")));
     EXPECT_EQ(unit.frameCount(0x07), 0);   // never sent
     EXPECT_EQ(unit.frameCount(0x11), 1);
-    EXPECT_EQ(k->BadPacketCount, 0);
+    EXPECT_EQ(k->session().BadPacketCount, 0);
     // Afterwards the object takes requests again.
     uint8_t period[3];
-    EXPECT_TRUE(k->ReadPeriod(period));
+    EXPECT_TRUE(k->session().ReadPeriod(period));
 }
 
 // ---------------------------------------------------------------- communication log
@@ -421,14 +421,14 @@ TEST_F(CommTest, CommunicationLogRecordsRequestsRepliesAndFailures)
         old.write("old contents");
     }
     auto k = ptyKomunikace({QStringLiteral("/L")});
-    ASSERT_TRUE(k->CommLogOpen());
+    ASSERT_TRUE(k->session().CommLogOpen());
     EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     uint8_t clock[6];
-    ASSERT_TRUE(k->ReadClock(clock));
+    ASSERT_TRUE(k->session().ReadClock(clock));
     unit.addFault({FakeFault::Drop, 0x07, 0, 1});
     uint8_t period[3];
-    ASSERT_TRUE(k->ReadPeriod(period));
+    ASSERT_TRUE(k->session().ReadPeriod(period));
     k.reset();
 
     const QByteArray log = readFile(path);
@@ -453,7 +453,7 @@ TEST_F(CommTest, TcpRepliesAreNotLogged)
 {
     auto k = tcpKomunikace({QStringLiteral("/L")});
     uint8_t clock[6];
-    ASSERT_TRUE(k->ReadClock(clock));
+    ASSERT_TRUE(k->session().ReadClock(clock));
     k.reset();
     const QByteArray log = readFile(DataDir + QStringLiteral("aab.txt"));
     EXPECT_TRUE(log.contains(" W:01000111"));
@@ -466,11 +466,11 @@ TEST_F(CommTest, ALogThatCannotBeWrittenSwitchesItselfOff)
         GTEST_SKIP() << "no /dev/full";
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), DataDir + QStringLiteral("aab.txt")));
     auto k = tcpKomunikace({QStringLiteral("/L")});
-    EXPECT_TRUE(k->CommLogOpen());
+    EXPECT_TRUE(k->session().CommLogOpen());
     uint8_t clock[6];
-    EXPECT_TRUE(k->ReadClock(clock));   // the failing write interrupts nothing
-    EXPECT_FALSE(k->CommLogOpen());
-    EXPECT_TRUE(k->ReadClock(clock));
+    EXPECT_TRUE(k->session().ReadClock(clock));   // the failing write interrupts nothing
+    EXPECT_FALSE(k->session().CommLogOpen());
+    EXPECT_TRUE(k->session().ReadClock(clock));
 
     // The download copy fails on its own; the log goes on.
     TCommLog log;

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST_F(ModemTest, DialsConnectsTalksAndHangsUp)
     EXPECT_EQ(pty.currentProgramSpeed(), 115200);
     EXPECT_TRUE(k->Busy);
     EXPECT_EQ(k->Label1->text(), QString::fromUtf8("Vytáčení čísla ..."));
-    EXPECT_TRUE(k->RxBuffer().isEmpty());
+    EXPECT_TRUE(k->session().RxBuffer().isEmpty());
     EXPECT_EQ(changed, QList<bool>({true}));
     EXPECT_EQ(modem.commandLines(), QStringList({QStringLiteral("ATZ"), QStringLiteral("ATDT5551234")}));
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());   // automatic: no question
@@ -111,7 +112,7 @@ TEST_F(ModemTest, DialsConnectsTalksAndHangsUp)
     // Frames pass through the modem with the modem timeouts.
     EXPECT_TRUE(k->ProbeUnit());
     uint8_t clock[6];
-    EXPECT_TRUE(k->ReadClock(clock));
+    EXPECT_TRUE(k->session().ReadClock(clock));
 
     const QString logPath = DataDir + QStringLiteral("modem.log");
     const QFile::Permissions perms = QFile(logPath).permissions();
@@ -157,7 +158,7 @@ TEST_F(ModemTest, EveryAnswerHasItsMessage)
         EXPECT_EQ(modem.dialCount() - before, c.dials);
         EXPECT_FALSE(k->ModemConnected);
         EXPECT_FALSE(k->Timer1->isActive());
-        EXPECT_TRUE(k->RxBuffer().isEmpty());
+        EXPECT_TRUE(k->session().RxBuffer().isEmpty());
     }
     // The log is complete also after a failure.
     QFile log(DataDir + QStringLiteral("modem.log"));
@@ -300,6 +301,46 @@ TEST_F(ModemTest, FramesKeepTheLineBusyAndIdleOffStopsTheTimer)
     EXPECT_TRUE(k->ModemConnected);
 }
 
+TEST_F(ModemTest, ADroppedLineEndsTheDownloadAndTheConnection)
+{
+    const QString savedFolder = DataFolder;
+    DataFolder = dir.path() + QStringLiteral("/data/");
+    unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    QList<bool> changed;
+    QObject::connect(k.get(), &TfKomunikace::modemConnectionChanged, [&](bool up) { changed << up; });
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = f.Clear = true;
+        return f;
+    };
+    // The line drops after the third analog page: "NO CARRIER", then the modem echoes.
+    QObject::connect(&unit, &FakeUnit::frameReceived, &modem, [this] {
+        if (modem.isConnected() && unit.frameCount(0x21) == 3)
+            modem.dropLine(true);
+    });
+    ASSERT_TRUE(k->ModemConnect(true));
+    QString name;
+    EXPECT_THROW(k->DownloadData(name, true), ECommError);
+    k->hide();
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_FALSE(k->Timer1->isActive());
+    EXPECT_EQ(changed, QList<bool>({true, false}));
+    EXPECT_EQ(unit.frameCount(0x21), 3);
+    EXPECT_EQ(unit.eraseCount(), 0);
+    EXPECT_TRUE(QDir(DataFolder + QStringLiteral("Sklad 1")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(name.isEmpty() || QFileInfo::exists(name));
+
+    // A line that drops without a word: the echo of a request is no reply.
+    ASSERT_TRUE(k->ModemConnect(true));
+    k->hide();
+    modem.dropLine(false);
+    unit.clearJournal();
+    uint8_t clock[6];
+    EXPECT_THROW(k->session().ReadClock(clock), ECommError);
+    EXPECT_TRUE(unit.journal().isEmpty());
+    DataFolder = savedFolder;
+}
+
 TEST(ModemPort, WholeNumberAfterCom)
 {
     const TModem saved = ModemSettings;
@@ -309,7 +350,7 @@ TEST(ModemPort, WholeNumberAfterCom)
     } cases[] = {{"COM1", 1}, {"COM12", 12}, {"COM3", 3}, {"", 1}, {"COMx", 1}};
     for (const auto &c : cases) {
         ModemSettings.Port = QLatin1String(c.port);
-        EXPECT_EQ(TfKomunikace::ModemPortNumber(), c.number) << c.port;
+        EXPECT_EQ(UnitSession::ModemPortNumber(), c.number) << c.port;
     }
     ModemSettings = saved;
 }

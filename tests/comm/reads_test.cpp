@@ -42,38 +42,38 @@ QByteArray bytesOf(const uint8_t *p, int n)
 TEST_F(ReadsTest, SingleCommandReads)
 {
     uint8_t clock[6], period[3], exponents[16], decimals[16], types[16], status[16];
-    ASSERT_TRUE(k->ReadClock(clock));
+    ASSERT_TRUE(k->session().ReadClock(clock));
     EXPECT_EQ(bytesOf(clock, 6), QByteArray("\x09\x08\x07\x06\x05\x24", 6));
-    ASSERT_TRUE(k->ReadPeriod(period));
+    ASSERT_TRUE(k->session().ReadPeriod(period));
     EXPECT_EQ(bytesOf(period, 3), QByteArray("\x00\x01\x00", 3));
-    ASSERT_TRUE(k->ReadExponents(exponents));
+    ASSERT_TRUE(k->session().ReadExponents(exponents));
     EXPECT_EQ(exponents[0], 1);
     EXPECT_EQ(exponents[2], 0);
-    ASSERT_TRUE(k->ReadDecimals(decimals));
+    ASSERT_TRUE(k->session().ReadDecimals(decimals));
     EXPECT_EQ(decimals[0], 1);
     EXPECT_EQ(decimals[3], 1);
-    ASSERT_TRUE(k->ReadAdcTypes(types));
+    ASSERT_TRUE(k->session().ReadAdcTypes(types));
     EXPECT_EQ(bytesOf(types, 6), QByteArray("\x01\x01\x02\x06\x05\x00", 6));
 
     unit.setErrorCode(2, 3);
     unit.setErrorCode(16, 7);
     int errors[16];
-    ASSERT_TRUE(k->ReadErrorCodes(errors));
+    ASSERT_TRUE(k->session().ReadErrorCodes(errors));
     EXPECT_EQ(errors[0], 0);
     EXPECT_EQ(errors[1], 3);
     EXPECT_EQ(errors[15], 7);
-    ASSERT_TRUE(k->ReadChannelStatus(status));
+    ASSERT_TRUE(k->session().ReadChannelStatus(status));
     EXPECT_EQ(status[1] & 0x07, 3);
     EXPECT_TRUE(status[0] & 0x10);     // alarm 1 of channel 1
     EXPECT_TRUE(status[4] & 0x08);     // door closed
 
     unit.setMemoryFill(42, 7);
-    EXPECT_EQ(k->ReadMemoryFill(), 42);
-    EXPECT_EQ(k->Reply[0].data[1], 7);
+    EXPECT_EQ(k->session().ReadMemoryFill(), 42);
+    EXPECT_EQ(k->session().Reply[0].data[1], 7);
 
     unit.setSelfTest(12, 50, 36);
     int supply = 0, negative = 0, battery = 0;
-    ASSERT_TRUE(k->ReadSelfTest(supply, negative, battery));
+    ASSERT_TRUE(k->session().ReadSelfTest(supply, negative, battery));
     EXPECT_EQ(supply, 12);
     EXPECT_EQ(negative, 50);
     EXPECT_EQ(battery, 36);
@@ -81,13 +81,14 @@ TEST_F(ReadsTest, SingleCommandReads)
 
 TEST_F(ReadsTest, LiveValuesFollowTheChannelTypes)
 {
-    ASSERT_TRUE(k->ReadAdcTypes(k->AdcType.data()));
-    ASSERT_TRUE(k->ReadChannelBlockFloats(0, k->Slope));
-    EXPECT_FLOAT_EQ(k->Slope[3], 0.5f);
+    ASSERT_TRUE(k->session().ReadAdcTypes(k->session().AdcType.data()));
+    std::array<float, 16> slopes{};
+    ASSERT_TRUE(k->session().ReadChannelBlockFloats(0, slopes));
+    EXPECT_FLOAT_EQ(k->session().Slope(3), 0.5f);
     unit.setChannelValue(3, std::numeric_limits<double>::quiet_NaN());
     unit.setChannelValue(4, 500);   // counter bytes 00 00 01 F4
     std::array<double, 16> values{};
-    ASSERT_TRUE(k->ReadChannelValues(values));
+    ASSERT_TRUE(k->session().ReadChannelValues(values));
     EXPECT_NEAR(values[0], 26.3, 1e-5);
     EXPECT_NEAR(values[1], 48.7, 1e-5);
     EXPECT_DOUBLE_EQ(values[2], -1.0E10);
@@ -96,12 +97,12 @@ TEST_F(ReadsTest, LiveValuesFollowTheChannelTypes)
 
     // A counter beyond 2^31 is signed.
     unit.setChannelValue(4, -2);
-    ASSERT_TRUE(k->ReadChannelValues(values));
+    ASSERT_TRUE(k->session().ReadChannelValues(values));
     EXPECT_DOUBLE_EQ(values[3], -1.0);
 
     std::array<bool, 16> alarm1{}, alarm2{};
     unit.setAlarmState(16, false, true);
-    ASSERT_TRUE(k->ReadAlarmStates(alarm1, alarm2));
+    ASSERT_TRUE(k->session().ReadAlarmStates(alarm1, alarm2));
     EXPECT_TRUE(alarm1[0]);
     EXPECT_FALSE(alarm2[0]);
     EXPECT_TRUE(alarm2[15]);
@@ -120,17 +121,17 @@ TEST_F(ReadsTest, InputModulesWithAnRs485DeviceFromChannelFive)
     junk.moduleType = 1;
     unit.setChannel(2, junk);
     std::array<bool, 16> fitted{};
-    k->ReadInputModules(fitted);
+    k->session().ReadInputModules(fitted);
     EXPECT_TRUE(fitted[0]);
-    EXPECT_EQ(k->ChannelInputType[0], 1);
+    EXPECT_EQ(k->session().ChannelInputType[0], 1);
     EXPECT_FALSE(fitted[1]);
-    EXPECT_EQ(k->ChannelInputType[1], 0);
-    EXPECT_EQ(k->ModuleInfo[1], 0);
-    EXPECT_EQ(k->ChannelInputType[3], 6);
-    EXPECT_EQ(k->ModuleInfo[4], 9);
+    EXPECT_EQ(k->session().ChannelInputType[1], 0);
+    EXPECT_EQ(k->session().ModuleInfo[1], 0);
+    EXPECT_EQ(k->session().ChannelInputType[3], 6);
+    EXPECT_EQ(k->session().ModuleInfo[4], 9);
     for (int i = 4; i < 16; ++i) {
         EXPECT_TRUE(fitted[size_t(i)]) << i;
-        EXPECT_EQ(k->ChannelInputType[size_t(i)], 7) << i;
+        EXPECT_EQ(k->session().ChannelInputType[size_t(i)], 7) << i;
     }
     EXPECT_EQ(unit.frameCount(0x30), 16);
 }
@@ -140,7 +141,7 @@ TEST_F(ReadsTest, AnalogAndEventPagesToTheEndMarker)
     ReplyRecords page{};
     int pages = 0;
     for (;;) {
-        ASSERT_TRUE(k->TransmitAnalogPage(false, page));
+        ASSERT_TRUE(k->session().TransmitAnalogPage(false, page));
         if (page[0].type == 0x10)
             break;
         ASSERT_EQ(page[0].data[0], 0xA3);
@@ -156,7 +157,7 @@ TEST_F(ReadsTest, AnalogAndEventPagesToTheEndMarker)
 
     int events = 0;
     for (;;) {
-        ASSERT_TRUE(k->TransmitBinaryPage(page));
+        ASSERT_TRUE(k->session().TransmitBinaryPage(page));
         if (page[0].type == 0x10)
             break;
         ASSERT_EQ(page[0].data[0], 0xB3);
@@ -171,21 +172,21 @@ TEST_F(ReadsTest, ABadPageIsAskedForAgain)
     unit.addFault({FakeFault::BadChecksum, 0x21, 0, 1});
     unit.addFault({FakeFault::Truncate, 0x2A, 0, 1});
     ReplyRecords page{};
-    ASSERT_TRUE(k->TransmitAnalogPage(false, page));
+    ASSERT_TRUE(k->session().TransmitAnalogPage(false, page));
     EXPECT_EQ(page[0].data[0], 0xA3);
     EXPECT_EQ(bytesOf(page[7].data.data(), 32), unit.analogPage(0).right(32));
     EXPECT_EQ(unit.frameCount(0x21), 1);
     EXPECT_EQ(unit.frameCount(0x2A), 2);
 
     unit.addFault({FakeFault::BadChecksum, 0x02, 0, 1});
-    ASSERT_TRUE(k->TransmitBinaryPage(page));
+    ASSERT_TRUE(k->session().TransmitBinaryPage(page));
     EXPECT_EQ(page[0].data[0], 0xB3);
     EXPECT_EQ(unit.frameCount(0x03), 1);
 
     // Without repeats one bad page ends the transfer.
     unit.addFault({FakeFault::BadChecksum, 0x21, 0, 1});
     try {
-        k->TransmitAnalogPage(true, page);
+        k->session().TransmitAnalogPage(true, page);
         FAIL() << "no error";
     } catch (const ECommError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Chyba komunikace - proc Page Transmit  (Error: 1) "));
@@ -222,9 +223,9 @@ TEST_F(ReadsTest, ConfigurationRegions)
     cfg.setBytes(0x040 + 64 + 16, QByteArray("Venku \xDF" "C", 8));   // name of channel 2
 
     std::array<QString, 16> names, units;
-    ASSERT_TRUE(k->ReadAdcTypes(k->AdcType.data()));
-    ASSERT_TRUE(k->ReadChannelNames(names));
-    ASSERT_TRUE(k->ReadChannelUnits(units));
+    ASSERT_TRUE(k->session().ReadAdcTypes(k->session().AdcType.data()));
+    ASSERT_TRUE(k->session().ReadChannelNames(names));
+    ASSERT_TRUE(k->session().ReadChannelUnits(units));
     EXPECT_EQ(names[0], QStringLiteral("Teplota         "));
     EXPECT_EQ(names[1].left(8), QString::fromUtf8("Venku °C"));
     EXPECT_EQ(names[3], QString::fromUtf8("Průtok          "));
@@ -233,30 +234,30 @@ TEST_F(ReadsTest, ConfigurationRegions)
     EXPECT_EQ(names[15].size(), 16);
 
     std::array<bool, 16> fitted{};
-    k->ReadInputModules(fitted);
-    ASSERT_TRUE(k->ReadBinaryTexts());
-    EXPECT_EQ(k->OnTexts[4], QString::fromUtf8("Zavřeno         "));
-    EXPECT_EQ(k->OffTexts[4], QString::fromUtf8("Otevřeno        "));
-    EXPECT_TRUE(k->OnTexts[0].isEmpty());
+    k->session().ReadInputModules(fitted);
+    ASSERT_TRUE(k->session().ReadBinaryTexts());
+    EXPECT_EQ(k->session().OnTexts[4], QString::fromUtf8("Zavřeno         "));
+    EXPECT_EQ(k->session().OffTexts[4], QString::fromUtf8("Otevřeno        "));
+    EXPECT_TRUE(k->session().OnTexts[0].isEmpty());
     EXPECT_EQ(unit.frameCount(0x35), 1);
 
     std::array<float, 16> from{}, to{}, cal[4]{}, slope{}, offset{}, l1{}, r1{}, l2{}, r2{};
-    ASSERT_TRUE(k->ReadRangeLimits(0, from));
-    ASSERT_TRUE(k->ReadRangeLimits(1, to));
+    ASSERT_TRUE(k->session().ReadRangeLimits(0, from));
+    ASSERT_TRUE(k->session().ReadRangeLimits(1, to));
     for (int w = 0; w < 4; ++w)
-        ASSERT_TRUE(k->ReadCalibrationPoints(w, cal[w]));
-    ASSERT_TRUE(k->ReadChannelBlockFloats(0, slope));
-    ASSERT_TRUE(k->ReadChannelBlockFloats(1, offset));
-    ASSERT_TRUE(k->ReadAlarmLimits(l1, r1, l2, r2));
+        ASSERT_TRUE(k->session().ReadCalibrationPoints(w, cal[w]));
+    ASSERT_TRUE(k->session().ReadChannelBlockFloats(0, slope));
+    ASSERT_TRUE(k->session().ReadChannelBlockFloats(1, offset));
+    ASSERT_TRUE(k->session().ReadAlarmLimits(l1, r1, l2, r2));
     std::array<uint8_t, 16> quantity{};
-    ASSERT_TRUE(k->ReadQuantityCodes(quantity));
+    ASSERT_TRUE(k->session().ReadQuantityCodes(quantity));
     std::array<bool, 16> a1{}, a2{}, u1{}, u2{}, ac1{}, ac2{};
-    ASSERT_TRUE(k->ReadAlarmFlags(a1, a2, u1, u2));
+    ASSERT_TRUE(k->session().ReadAlarmFlags(a1, a2, u1, u2));
     std::array<uint16_t, 16> d1{}, d2{}, m1{}, m2{};
-    ASSERT_TRUE(k->ReadAlarmDelays(d1, d2));
-    ASSERT_TRUE(k->ReadRelayMasks(m1, m2));
+    ASSERT_TRUE(k->session().ReadAlarmDelays(d1, d2));
+    ASSERT_TRUE(k->session().ReadRelayMasks(m1, m2));
     uint8_t flags = 0;
-    ASSERT_TRUE(k->ReadAcousticFlags(ac1, flags, ac2));
+    ASSERT_TRUE(k->session().ReadAcousticFlags(ac1, flags, ac2));
 
     for (int n = 1; n <= 16; ++n) {
         SCOPED_TRACE(n);
@@ -294,23 +295,23 @@ TEST_F(ReadsTest, ConfigurationRegions)
 TEST_F(ReadsTest, OnOffStateTextsAreWrittenInFourSteps)
 {
     unit.clearJournal();
-    ASSERT_TRUE(k->WriteBinaryNames(4, QString::fromUtf8("  Otevřeno dveřmi na dvůr  "), QStringLiteral("Zu")));
+    ASSERT_TRUE(k->session().WriteBinaryNames(4, QString::fromUtf8("  Otevřeno dveřmi na dvůr  "), QStringLiteral("Zu")));
     EXPECT_EQ(unit.frameCount(0x0A), 4);
     EXPECT_EQ(unit.config().OffText(5), QString::fromUtf8("Otevřeno dveřmi "));
     EXPECT_EQ(unit.config().OnText(5), QStringLiteral("Zu              "));
     // Without a channel row nothing is written.
-    EXPECT_THROW(k->WriteBinaryNames(6), std::logic_error);
+    EXPECT_THROW(k->session().WriteBinaryNames(6), std::logic_error);
     EXPECT_EQ(unit.frameCount(0x0A), 4);
 
     unit.setSilent(true);
     FakeClock clock(5000);
     try {
-        k->WriteBinaryNames(4, QStringLiteral("a"), QStringLiteral("b"));
+        k->session().WriteBinaryNames(4, QStringLiteral("a"), QStringLiteral("b"));
         FAIL() << "no error";
     } catch (const ECommError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Chyba komunikace - proc Write BinNames (Error: 1) "));
     }
-    EXPECT_THROW(k->WriteBinaryNames(16, QString(), QString()), std::out_of_range);
+    EXPECT_THROW(k->session().WriteBinaryNames(16, QString(), QString()), std::out_of_range);
 }
 
 TEST_F(ReadsTest, ASilentUnitFailsEachReadWithItsName)
@@ -321,17 +322,17 @@ TEST_F(ReadsTest, ASilentUnitFailsEachReadWithItsName)
         const char *name;
         std::function<void()> read;
     } reads[] = {
-        {"Read EEprom", [&] { uint8_t b[8]; k->ReadEeprom(0, 0, b); }},
-        {"Read period", [&] { uint8_t b[3]; k->ReadPeriod(b); }},
-        {"Read exponent", [&] { uint8_t b[16]; k->ReadExponents(b); }},
-        {"Read destec", [&] { uint8_t b[16]; k->ReadDecimals(b); }},
-        {"Read Typ ADC", [&] { uint8_t b[16]; k->ReadAdcTypes(b); }},
-        {"Read error", [&] { int b[16]; k->ReadErrorCodes(b); }},
-        {"Read ProcMem", [&] { k->ReadMemoryFill(); }},
-        {"Read selftest", [&] { int a, b, c; k->ReadSelfTest(a, b, c); }},
-        {"Read ADC float", [&] { std::array<double, 16> v; k->ReadChannelValues(v); }},
-        {"Read Alarm State", [&] { std::array<bool, 16> a, b; k->ReadAlarmStates(a, b); }},
-        {"Read InModul", [&] { std::array<bool, 16> f; k->ReadInputModules(f); }},
+        {"Read EEprom", [&] { uint8_t b[8]; k->session().ReadEeprom(0, 0, b); }},
+        {"Read period", [&] { uint8_t b[3]; k->session().ReadPeriod(b); }},
+        {"Read exponent", [&] { uint8_t b[16]; k->session().ReadExponents(b); }},
+        {"Read destec", [&] { uint8_t b[16]; k->session().ReadDecimals(b); }},
+        {"Read Typ ADC", [&] { uint8_t b[16]; k->session().ReadAdcTypes(b); }},
+        {"Read error", [&] { int b[16]; k->session().ReadErrorCodes(b); }},
+        {"Read ProcMem", [&] { k->session().ReadMemoryFill(); }},
+        {"Read selftest", [&] { int a, b, c; k->session().ReadSelfTest(a, b, c); }},
+        {"Read ADC float", [&] { std::array<double, 16> v; k->session().ReadChannelValues(v); }},
+        {"Read Alarm State", [&] { std::array<bool, 16> a, b; k->session().ReadAlarmStates(a, b); }},
+        {"Read InModul", [&] { std::array<bool, 16> f; k->session().ReadInputModules(f); }},
     };
     for (const auto &r : reads) {
         try {
@@ -355,7 +356,7 @@ TEST_F(ReadsTest, OnOffStateTextsComeFromTheCurrentChannelRow)
     kanaly.fieldByName(QStringLiteral("BIN_ROZEPNUT")).setString(QString::fromUtf8(" Okno otevřeno"));
     kanaly.fieldByName(QStringLiteral("BIN_SEPNUT")).setString(QString::fromUtf8("Okno zavřeno"));
     kanaly.post();
-    EXPECT_TRUE(k->WriteBinaryNames(8));
+    EXPECT_TRUE(k->session().WriteBinaryNames(8));
     EXPECT_EQ(unit.config().OffText(9), QString::fromUtf8("Okno otevřeno   "));
     EXPECT_EQ(unit.config().OnText(9), QString::fromUtf8("Okno zavřeno    "));
     delete DataUnit;

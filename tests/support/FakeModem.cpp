@@ -154,3 +154,14 @@ void FakeModem::answer(const QString &text)
 {
     emit transmit("\r\n" + text.toLatin1() + "\r\n");
 }
+
+void FakeModem::dropLine(bool announce)
+{
+    connected = false;
+    dataMode = false;
+    dialling = false;
+    plusses.clear();
+    escapeTimer->stop();
+    if (announce)
+        answer(QStringLiteral("NO CARRIER"));
+}

@@ -29,6 +29,9 @@ public:
     void setDialDelayMs(int ms) { dialDelay = ms; }
     void setGuardMs(int ms) { guard = ms; }
     void setEcho(bool on) { echo = on; }
+    // The line drops: back to command mode (echoing what the program sends), with "NO CARRIER"
+    // when announce, silently otherwise.
+    void dropLine(bool announce = true);
 
     bool isConnected() const { return connected; }
     bool inDataMode() const { return dataMode; }

@@ -540,6 +540,8 @@ QVector<FakeUnit::Record> FakeUnit::answer(const FakeUnitFrame &f, QString &prob
     case 0x02:
     case 0x03: {                                  // event page: next / again
         if (t == 0x02) {
+            if (noEndMarker && eventNext >= eventPages.size())
+                eventNext = 0;
             eventLast = eventNext < eventPages.size() ? eventNext++ : -1;
         }
         if (eventLast < 0 || eventLast >= eventPages.size())
@@ -650,6 +652,8 @@ QVector<FakeUnit::Record> FakeUnit::answer(const FakeUnitFrame &f, QString &prob
     }
     case 0x21:
     case 0x2A: {                                  // analog page: next / again
+        if (t == 0x21 && noEndMarker && analogNext >= analogPages.size())
+            analogNext = 0;
         if (t == 0x21)
             analogLast = analogNext < analogPages.size() ? analogNext++ : -1;
         if (analogLast < 0 || analogLast >= analogPages.size())

@@ -199,6 +199,8 @@ public:
     void clearFaults() { faultRules.clear(); }
     // Stays silent (drops every reply) until called with false.
     void setSilent(bool silent);
+    // Never sends the end marker of a page transfer: after the last page the first comes again.
+    void setNoEndMarker(bool on) { noEndMarker = on; }
     // Sends `chunk` every intervalMs until stopBabble (the transports cap their backlog).
     void startBabble(const QByteArray &chunk = QByteArray(32, 'U'), int intervalMs = 2);
     void stopBabble();
@@ -255,6 +257,7 @@ private:
 
     int restarts = 0, erases = 0;
     bool silent = false;
+    bool noEndMarker = false;
 
     // parser
     bool inFrame = false;
