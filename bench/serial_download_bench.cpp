@@ -95,7 +95,7 @@ void BM_SerialDownload(benchmark::State &state)
     unit->clearJournal();
     const qint64 inBefore = pty->bytesFromProgram();
     const qint64 outBefore = pty->bytesToProgram();
-    const int badBefore = k->BadPacketCount;
+    const int badBefore = k->session().BadPacketCount;
     int result = 0;
     QString name;
     QElapsedTimer clock;
@@ -135,7 +135,7 @@ void BM_SerialDownload(benchmark::State &state)
     state.counters["bytes"] = double(bytes);
     state.counters["transactions"] = transactions;
     state.counters["event_requests"] = eventRequests;
-    state.counters["bad_replies"] = k->BadPacketCount - badBefore;
+    state.counters["bad_replies"] = k->session().BadPacketCount - badBefore;
     state.counters["wire_s"] = wire;
     state.counters["pauses_s"] = pauses;
     state.counters["ideal_s"] = ideal;
