@@ -290,7 +290,7 @@ void TfPridatUstrednu::UpdateControls()
 void TfPridatUstrednu::BitBtnOkClick()
 {
     Table &units = unitList();
-    // 1. An RS485 address in use by another unit: a new row always, an edited one when it changes.
+    // An RS485 address in use by another unit: a new row always, an edited one when it changes.
     if (rRS485->isChecked()) {
         const int address = sAdresa->value();
         const bool check = IsNew || units.isEmpty() || address != rowInt(units, "ADRESA");
@@ -302,13 +302,13 @@ void TfPridatUstrednu::BitBtnOkClick()
             return;
         }
     }
-    // 2.
+    // A modem row needs its phone number.
     if (rModem->isChecked() && EditPhoneNum->text().trimmed().isEmpty()) {
         ShowError(text("Telefonní číslo musí být zadáno!"), this);
         EditPhoneNum->setFocus();
         return;
     }
-    // 3. The row; one that cannot be stored keeps the dialog open with the reason.
+    // The row; one that cannot be stored keeps the dialog open with the reason.
     try {
         int address = (rRS232->isChecked() || rModem->isChecked()) ? DataUnit->NextFreeAddressFrom130() : 0;
         if (IsNew) {
@@ -339,7 +339,6 @@ void TfPridatUstrednu::BitBtnOkClick()
                   this);
         return;
     }
-    // 4.
     quietly([] { DataUnit->RefreshCommColumns(); });
     done(1);
 }
@@ -805,7 +804,7 @@ void TfSeznamUstreden::Button1Click()
     const int savedPort = k.ComPort;
     const int savedBaud = k.BaudRate;
     bool searched = false;
-    // 7. Always: the link settings as they were, the port reopened at them, the list as it was.
+    // Always: the link settings as they were, the port reopened at them, the list as it was.
     ScopeExit cleanup([&] {
         quietly([&] { k.hide(); });
         k.Rs485Mode = savedRs485;
@@ -819,7 +818,7 @@ void TfSeznamUstreden::Button1Click()
         refreshGrid();
     });
 
-    // 2. Any port, any speed.
+    // Any port, any speed.
     k.Rs485Mode = false;
     k.SetModemMode(false);
     k.DirectMode = true;
@@ -833,7 +832,7 @@ void TfSeznamUstreden::Button1Click()
     const int foundPort = k.ComPort;
     const int foundBaud = k.BaudRate;
 
-    // 3.
+    // What was found.
     k.hide();
     ShowInfo(text("Byla nalezena ústředna") + QLatin1Char(' ') + name + QStringLiteral(", ") + text("výrobní číslo")
                  + QLatin1Char(' ') + FloatToStrZeroPad(8, 0, serial) + QStringLiteral(", ")
@@ -843,7 +842,7 @@ void TfSeznamUstreden::Button1Click()
                  + (cts != 0 ? text("Signál CTS se testuje.") : text("Signál CTS se netestuje.")),
              this);
 
-    // 4.
+    // The link kind the unit is to be reached by.
     TfKomRozhrani kind(k, this);
     kind.RadioButton1->setChecked(true);
     const int kindResult = Prompts().execDialog(kind);
@@ -853,7 +852,7 @@ void TfSeznamUstreden::Button1Click()
         return;
 
     if (kind.RadioButton2->isChecked()) {
-        // 5. Into the RS485 network.
+        // Into the RS485 network.
         TfAdr485 addressDialog(this);
         addressDialog.SpinEdit1->setValue(qBound(1, int(address), 31));
         addressDialog.UnitSerial = serial;
@@ -910,7 +909,7 @@ void TfSeznamUstreden::Button1Click()
         return;
     }
 
-    // 6. RS232 or a modem line: the unit's speed, then its CTS mode.
+    // RS232 or a modem line: the unit's speed, then its CTS mode.
     const bool viaModem = kind.RadioButton3->isChecked();
     k.show();
     TfKomRychlost speedDialog(this);

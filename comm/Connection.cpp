@@ -299,7 +299,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
 
     Table *units = unitList();
     int rows = units ? units->recordCount() : 0;
-    // 1.-2. The row to connect to.
+    // The row to connect to.
     if (rows == 1)
         units->first();
     if (!automatic && !(ModemMode && ModemConnected) && rows > 1) {
@@ -308,7 +308,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
         rows = units->recordCount();
     }
 
-    // 3. The link kind and settings of the row.
+    // The link kind and settings of the row.
     bool changed = false;
     bool numberChanged = false;
     bool modemRow = false;
@@ -339,7 +339,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
     const int portBefore = port;
     const int speedBefore = speed;
 
-    // 4. A modem row dials first.
+    // A modem row dials first.
     SetProgress(0);
     if (modemRow) {
         Rs485Address = 0;
@@ -349,7 +349,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
             ModemConnect(automatic);
     }
 
-    // 5.-6. Reopen when needed, then probe (modem and RS485 rows up to three times).
+    // Reopen when needed, then probe (modem and RS485 rows up to three times).
     bool failed = false;
     if (changed || !SerialPortOpen())
         failed = !reopenLink(*this);
@@ -363,19 +363,19 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
             ok = ProbeUnit();
         }
     }
-    // 7. A modem row gives up here.
+    // A modem row gives up here.
     if (!ok && modemRow) {
         ModemHangUp(false);
         RaiseCommError(notFoundText(), 1);
     }
-    // 8. Once more after reopening.
+    // Once more after reopening.
     if (!ok && reopenLink(*this))
         ok = ProbeUnit();
-    // 9. An RS485 unit is never looked for on other ports.
+    // An RS485 unit is never looked for on other ports.
     if (!ok && Rs485Mode)
         RaiseCommError(notFoundText(), 1);
 
-    // 10. Direct link: search the ports and speeds.
+    // Direct link: search the ports and speeds.
     if (!ok) {
         mon->showStopButton(true);
         ScopeExit hideStop([this] { mon->showStopButton(false); });
@@ -403,14 +403,14 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
             }
         }
     }
-    // 11.
+    // Not found: the port and speed as they were.
     if (!ok) {
         port = portBefore;
         speed = speedBefore;
         RaiseCommError(notFoundText(), 1);
     }
 
-    // 12. A VU2 found at 1200 Bd with a speed code of its own is restarted and reached at that speed.
+    // A VU2 found at 1200 Bd with a speed code of its own is restarted and reached at that speed.
     if (speed == 1200) {
         uint8_t bytes[8];
         ReadEeprom(0x00, 0x0F, bytes);
@@ -455,7 +455,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
         }
     }
 
-    // 13.-14. The settled port and speed.
+    // The settled port and speed.
     WriteSettingInt(CommSection, QStringLiteral("NCom"), port);
     WriteSettingInt(CommSection, QStringLiteral("Bd"), speed);
     ComPort = port;
@@ -605,14 +605,14 @@ void UnitSession::TestRs232Units()
         const int baud = intField(*units, "BAUD");
         const QString notFound = text("Ústředna na portu") + QStringLiteral(" COM") + QString::number(com)
                                  + QLatin1Char(' ') + text("nebyla nalezena!");
-        // 1.-2.
+        // The row's port at its speed.
         CloseSerialPort();
         if (!OpenSerialPort(com, baud)) {
             ShowError(notFound + QStringLiteral(". ") + text("Port neexistuje nebo není dostupný") + QLatin1Char('.'),
                       mon->dialogParent());
             continue;
         }
-        // 3.-4.
+        // The unit at the row's speed, else at any speed.
         QString name;
         int32_t serial = 0;
         uint8_t unitAddress = 0, cts = 0;
@@ -636,7 +636,7 @@ void UnitSession::TestRs232Units()
             ShowError(notFound, mon->dialogParent());
             continue;
         }
-        // 5. Another RS232 row of the unit found here goes.
+        // Another RS232 row of the unit found here goes.
         const int32_t oldSerial = intField(*units, "VYROBNICISLO");
         if (serial != oldSerial) {
             try {
@@ -648,7 +648,7 @@ void UnitSession::TestRs232Units()
             if (!gotoRow(*units, row))
                 continue;
         }
-        // 6.
+        // The row takes the name, serial and speed found.
         if (textField(*units, "JMENO") == name && intField(*units, "VYROBNICISLO") == serial
             && intField(*units, "BAUD") == found)
             continue;
@@ -747,7 +747,7 @@ void UnitSession::FindRs232Units()
                 return boolField(t, "RS232") && intField(t, "VYROBNICISLO") == serial;
             };
             try {
-                // 1. One row for this port: the first of the unit found, else any.
+                // One row for this port: the first of the unit found, else any.
                 filter.change(rs232At);
                 Bookmark keep = 0;
                 for (units->first(); !units->eof(); units->next())
@@ -763,13 +763,13 @@ void UnitSession::FindRs232Units()
                 }
                 units->first();
                 if (!units->isEmpty() && intField(*units, "VYROBNICISLO") == serial) {
-                    // 2. and 4.
+                    // The unit's own row: its name and speed brought up to date.
                     if (textField(*units, "JMENO") != name)
                         editRow(*units, [&](Table &t) { t.fieldByName(QStringLiteral("JMENO")).setString(name); });
                     if (intField(*units, "BAUD") != found)
                         editRow(*units, [&](Table &t) { t.fieldByName(QStringLiteral("BAUD")).setInteger(found); });
                 } else {
-                    // 3. The row of another unit goes; the unit's own row moves to this port.
+                    // The row of another unit goes; the unit's own row moves to this port.
                     if (!units->isEmpty())
                         units->deleteRecord();
                     filter.change(rs232Of);
@@ -803,7 +803,7 @@ void UnitSession::FindRs232Units()
                         });
                     }
                 }
-                // 5. The unit keeps one RS232 row: the one on this port.
+                // The unit keeps one RS232 row: the one on this port.
                 filter.change(rs232Of);
                 for (Bookmark b : visibleRows(*units)) {
                     if (units->recordCount() <= 1)
