@@ -419,6 +419,8 @@ private:
     // before the last character that fits; never before the first character. -1: no break.
     int breakPosition(const QString &part, long long avail) const
     {
+        if (part.size() < 2)
+            return -1;
         // Longest prefix narrower than avail (widths grow with the prefix).
         int lo = 0, hi = part.size();
         while (lo < hi) {

@@ -190,6 +190,8 @@ TEST(TemplateLayoutTest, MultiLineValues)
         {"at least one character per line", "abc\r", tiny,
          list({"T 10,3 a", "T 10,25 b", "T 10,47 c", "T 0,91 next"})},
         {"a single character too wide stays", "W\rV\r", tiny, list({"T 10,3 W", "T 10,25 V", "T 0,69 next"})},
+        {"empty lines narrower than nothing", "\r\rab", QRect(QPoint(0, 0), QPoint(15, 1000)),
+         list({"T 10,47 ab", "T 0,69 next"})},
         {"cut at the page foot", "1\r2\r3\r4\r5\r6\r7", shortPage,
          list({"T 10,3 1", "T 10,25 2", "T 10,47 3", "T 10,69 4", "T 0,91 next"})},
     };
