@@ -96,9 +96,9 @@ class MarkedLine {
 public:
     explicit MarkedLine(const QString &t) : text(t), literal(size_t(t.size()), false) {}
 
-    int findOpen() const
+    int findOpen(int from = 0) const
     {
-        for (int i = 0; i + 1 < text.size(); ++i)
+        for (int i = from; i + 1 < text.size(); ++i)
             if (text[i] == QLatin1Char('{') && text[i + 1] == QLatin1Char('$') && !literal[size_t(i)]
                 && !literal[size_t(i) + 1])
                 return i;
@@ -158,7 +158,7 @@ public:
             if (raw.startsWith(QLatin1String(";;")))
                 continue;
             MarkedLine line(raw);
-            for (int open = line.findOpen(); open >= 0; open = line.findOpen()) {
+            for (int open = line.findOpen(); open >= 0; open = line.findOpen(open)) {
                 const int close = line.findClose(open + 2);
                 if (close < 0) {
                     line.truncate(open);   // an unclosed directive ends the line
@@ -166,7 +166,8 @@ public:
                 }
                 const QString d = line.text.mid(open, close - open + 1);
                 line.remove(open, close - open + 1);
-                directive(d, open, line);
+                // Before `open` the line holds no directive, unless one is joined over the gap.
+                open = directive(d, open, line) ? std::max(open - 1, 0) : 0;
             }
             output(line.text);
         }
@@ -251,7 +252,8 @@ private:
         return w;
     }
 
-    void directive(const QString &d, int at, MarkedLine &line)
+    // False when the directive took the text in front of it away.
+    bool directive(const QString &d, int at, MarkedLine &line)
     {
         const QString up = asciiUpper(d);
         auto has = [&](const char *key) { return up.contains(QLatin1String(key)); };
@@ -275,6 +277,7 @@ private:
                                   : Align::Left;
         } else if (has("{$FONT")) {
             fontDirective(d, up, line);
+            return false;
         } else if (has("{$BEGINRECT}")) {
             rectStart = {x, y};
             rowLines = false;
@@ -320,6 +323,7 @@ private:
             for (int i = 0; i < colCount - 1; ++i)
                 drawLine({edges[i], tableStart.y}, {edges[i], y});
         }
+        return true;
     }
 
     // "{$SETPOINT 12}", "{$COLCOUNT 2}": the text after the key and its blank, without the brace.
