@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     long long braces = 0;
     for (const QString &l : lines)
         braces += l.count(QLatin1Char('{'));
-    const long long perLine = (page.bottom() - page.top()) / 3 + 3;
+    const long long perLine = std::max(page.bottom() - page.top(), 0) / 3 + 3;
     check(!ops.empty() && ops.size() <= size_t(2 + lines.size() * perLine + braces * (19 + parts)));
 
     TemplateRenderer renderer;
