@@ -1,6 +1,6 @@
 // The data-file loader: a hand-built file into exact rows, outages and channel fields; old and new
 // firmware; a 24-hour period; files without state texts or events; append checks; stop; errors and
-// damaged files; the loading window.
+// damaged files; a load cut off part-way; the loading window.
 
 #include "DataFileLoader.h"
 #include "fixtures/KxrFixture.h"
@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -531,4 +533,104 @@ TEST_F(DataFileLoaderTest, LoadingWindowShowsProgressAndStops)
     EXPECT_FALSE(window.StopRequested);   // showing the window cleared the old request
     EXPECT_EQ(data(), MainDataRows);
     window.hide();
+}
+
+namespace {
+
+// A unit with one analog and one on/off channel: analog pages of 100 records a minute apart, then
+// event pages of 20 events.
+QByteArray pagedFile(int analogPageCount, int eventPageCount)
+{
+    KxrHeader h;
+    h.serialNumber = 4242;
+    h.unitType = 4;
+    h.period[1] = 0x01;
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[1].adcType = 5;
+    QByteArray file = EncodeKxrHeader(h);
+    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2024, 1, 1));
+    for (int p = 0; p < analogPageCount; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 100; ++r)
+            AppendKxrSample16(records, int16_t(r));
+        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
+        t += 100 * 60;
+    }
+    for (int p = 0; p < eventPageCount; ++p) {
+        std::vector<KxrEventData> events(20);
+        for (KxrEventData &e : events) {
+            e.mask = uint16_t(p & 1);
+            e.time = KxrStamp::fromTime(t += 5);
+        }
+        file += EncodeKxrEventPage(events);
+    }
+    return file;
+}
+
+int rowCount(Database &db, const QString &table)
+{
+    if (!db.tableExists(table))
+        return -1;
+    Table t(db, table);
+    t.open();
+    return t.recordCount();
+}
+
+std::string integrityCheck(Database &db)
+{
+    std::string result;
+    sqlite3_exec(
+        db.handle(), "PRAGMA integrity_check",
+        [](void *out, int, char **values, char **) {
+            *static_cast<std::string *>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    return result;
+}
+
+} // namespace
+
+// The process ends in the middle of a load (killed, power cut): the rows of the pages committed
+// before stay, and the next start opens a consistent database with them.
+TEST_F(DataFileLoaderTest, LoadCutOffKeepsTheCommittedPages)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        int analogPages, eventPages, killAtPage;
+        int dataRows, binRows;
+    } cases[] = {
+        {200, 0, 130, 128 * 100, -1},        // commit after the 128th page; pages 129 and 130 lost
+        {200, 0, 127, 0, -1},                // nothing committed yet
+        {10, 140, 10 + 130, 10 * 100, 128 * 20},   // the analog section committed; events counted apart
+    };
+    const QString folder = dir.path() + QStringLiteral("/NxDatabase/");
+    for (const Case &c : cases) {
+        const QString path = write(QStringLiteral("paged.kxr"), pagedFile(c.analogPages, c.eventPages));
+        dm.reset();   // the dying process has the database to itself
+        EXPECT_EXIT(
+            {
+                TDataUnit unit(folder);
+                unit.RefreshWorkTables();
+                ScriptedMonitor killer;
+                killer.onProgress = [&](int page) {
+                    if (page == c.killAtPage)
+                        _exit(3);
+                };
+                LoadMeasuredDataFile(unit, path, false, &killer);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(3), "");
+
+        dm = std::make_unique<TDataUnit>(folder);   // the next start
+        dm->RefreshWorkTables();
+        EXPECT_EQ(integrityCheck(db()), "ok");
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DATA")), c.dataRows) << c.killAtPage;
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DataBin")), c.binRows) << c.killAtPage;
+        EXPECT_FALSE(db().inTransaction());
+        // And the next load works on it.
+        ASSERT_TRUE(load(path));
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DATA")), c.analogPages * 100);
+    }
 }
