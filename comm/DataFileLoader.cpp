@@ -13,8 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-bool FileUnitHasAlarms = false;
-
 namespace {
 
 // A measured-data file is an image of at most 512 kB of unit memory; anything far larger is not one.
@@ -261,12 +259,15 @@ void NacitaniLoadMonitor::loadStarted()
     w->BitBtn1->show();
     w->show();
     w->SetProgress(0);
+    sinceUpdate.start();
 }
 
 void NacitaniLoadMonitor::setProgress(int percent)
 {
-    if (w)
-        w->SetProgress(percent);
+    if (!w || (sinceUpdate.isValid() && sinceUpdate.elapsed() < ProgressIntervalMs))
+        return;
+    sinceUpdate.start();
+    w->SetProgress(percent);
 }
 
 bool NacitaniLoadMonitor::stopRequested()
@@ -326,7 +327,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
         if (zp.isEmpty() || zp.fieldByName(QStringLiteral("VYROBNI_CISLO")).asInteger() != int(h.serialNumber))
             throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
     }
-    FileUnitHasAlarms = h.unitType != 2;
+    dm.OpenedFile.setUnitHasAlarms(h.unitType != 2);
     if (append && !channelsMatch(kan, h))
         throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí konfigurace!"));
     dm.SyncDataFromBin = false;
@@ -353,6 +354,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
         writeChannels(kan, h);
         tx.commit();
     }
+    dm.OpenedFile.readTables(db);
 
     TableDef dataDef;
     BuildDataDictionary(dataDef, file.analogChannels);
