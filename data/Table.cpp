@@ -1101,12 +1101,94 @@ void Table::setTableName(const QString &name)
 
 bool Table::exists() const { return d->db && d->db->isOpen() && d->db->tableExists(d->name); }
 
+// Holds the database's page cache to SmallPageCache::Kb while in scope (bulk work that passes over
+// many pages once: dropping or emptying a large table, appending in key order).
+class SmallPageCache {
+public:
+    static constexpr int Kb = TableAppender::SmallCacheKb;
+    explicit SmallPageCache(Database &db) : h(db.isOpen() ? db.handle() : nullptr)
+    {
+        if (!h)
+            return;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            previous = sqlite3_column_int(st, 0);
+            known = true;
+        }
+        sqlite3_finalize(st);
+        if (known && (previous > 0 || previous < -Kb))
+            set(-Kb);
+        else
+            known = false;   // already as small: nothing to give back
+    }
+    ~SmallPageCache()
+    {
+        if (known)
+            set(previous);
+    }
+    SmallPageCache(const SmallPageCache &) = delete;
+    SmallPageCache &operator=(const SmallPageCache &) = delete;
+
+private:
+    void set(int value)
+    {
+        const QByteArray sql = "PRAGMA cache_size=" + QByteArray::number(value);
+        sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3 *h;
+    int previous = 0;
+    bool known = false;
+};
+
+namespace {
+
+// The system's SQLite may be built to overwrite every freed page with zeros. Emptying or dropping
+// a table of a full unit memory would then write all its pages once more (and keep them in memory
+// for the statement's savepoint); the freed pages are not overwritten while this is in scope.
+class FreedPagesNotOverwritten {
+public:
+    explicit FreedPagesNotOverwritten(Database &db) : h(db.isOpen() ? db.handle() : nullptr)
+    {
+        if (h)
+            previous = setSecureDelete(h, Fast);
+    }
+    ~FreedPagesNotOverwritten()
+    {
+        if (h && previous >= 0)
+            setSecureDelete(h, previous);
+    }
+    FreedPagesNotOverwritten(const FreedPagesNotOverwritten &) = delete;
+    FreedPagesNotOverwritten &operator=(const FreedPagesNotOverwritten &) = delete;
+
+private:
+    enum Mode { Off = 0, On = 1, Fast = 2 };   // as PRAGMA secure_delete reads them
+    // Sets the mode; returns the one before (-1 when it cannot be read).
+    static int setSecureDelete(sqlite3 *h, int mode)
+    {
+        int was = -1;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            was = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        const char *sql = mode == Fast ? "PRAGMA secure_delete=FAST" : mode == On ? "PRAGMA secure_delete=ON"
+                                                                                  : "PRAGMA secure_delete=OFF";
+        sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        return was;
+    }
+    sqlite3 *h;
+    int previous = -1;
+};
+
+} // namespace
+
 void Table::createTable(const TableDef &def)
 {
     close();
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
     d->meta.reset();
+    FreedPagesNotOverwritten fast(*d->db);   // replacing an existing table drops it
+    SmallPageCache small(*d->db);
     d->db->createTable(d->name, def);
 }
 
@@ -1114,6 +1196,8 @@ void Table::emptyTable()
 {
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
+    FreedPagesNotOverwritten fast(*d->db);
+    SmallPageCache small(*d->db);
     d->db->emptyTable(d->name);
 }
 
@@ -1123,6 +1207,8 @@ void Table::deleteTable()
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
     d->meta.reset();
+    FreedPagesNotOverwritten fast(*d->db);
+    SmallPageCache small(*d->db);
     d->db->deleteTable(d->name);
 }
 
@@ -1884,6 +1970,8 @@ TableAppender::TableAppender(Table &table) : t(table)
     d.requireOpen();
     d.checkBrowseMode();
     d.sync();
+    // Rows appended in key order touch only the last pages of the table and its indexes.
+    smallCache = std::make_unique<SmallPageCache>(*d.db);
     row.assign(size_t(d.fieldCount()), Value());
     if (!d.hasRange() && !d.useFilter()) {
         d.ensureIds();

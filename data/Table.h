@@ -170,8 +170,12 @@ private:
 // state. Each row is filled with the typed setters (by field position; fields not set are null,
 // the AutoInc field gets the next number) and stored by post(). finish() (also run by the
 // destructor) puts the cursor on the last row stored and sends one dataChanged for the rows so far.
+// While it lives, the database keeps a page cache of SmallCacheKb only.
+class SmallPageCache;
 class TableAppender {
 public:
+    static constexpr int SmallCacheKb = 2048;
+
     explicit TableAppender(Table &table);    // the table open and not being edited
     ~TableAppender();
     TableAppender(const TableAppender &) = delete;
@@ -208,4 +212,5 @@ private:
     int stored = 0;
     int pending = 0;
     qint64 lastId = 0;
+    std::unique_ptr<SmallPageCache> smallCache;
 };

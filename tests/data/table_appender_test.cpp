@@ -1,10 +1,14 @@
 // Bulk appending through TableAppender: rows stored exactly, refused keys dropped, the cursor's
-// order kept whether the rows come in index order or not, checks on the values.
+// order kept whether the rows come in index order or not, checks on the values; dropping a large
+// table.
 #include "Database.h"
 #include "Table.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -135,3 +139,63 @@ TEST_F(AppenderTest, WrongValuesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+int pragma(Database &db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    int value = 0;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+} // namespace
+
+// Dropping or emptying a large table frees its pages without writing them again (the system's
+// SQLite may be built to overwrite them), and the settings of the connection are as before.
+TEST(TableBulkWork, DroppingALargeTableWritesLittleAndKeepsTheSettings)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.open(dir.path());
+    const int cacheSize = pragma(db, "PRAGMA cache_size");
+    const int secureDelete = pragma(db, "PRAGMA secure_delete");
+    TableDef def;
+    def.addField("INDEX", FieldType::AutoInc);
+    def.addField("DATUM", FieldType::DateTime);
+    def.addField("CHANN1", FieldType::Double);
+    def.addIndex("DateTime", {"DATUM"});
+    def.defaultIndex = "DateTime";
+    const QString wal = dir.path() + QStringLiteral("/kx234.db-wal");
+
+    for (bool drop : {true, false}) {
+        db.createTable("DATA", def);
+        Table t(db, "DATA");
+        t.open();
+        db.startTransaction();
+        {
+            TableAppender a(t);
+            EXPECT_EQ(pragma(db, "PRAGMA cache_size"), -TableAppender::SmallCacheKb);
+            for (int i = 0; i < 40000; ++i) {
+                a.setDateTime(1, Day + i / 1440.0);
+                a.setFloat(2, i);
+                a.post();
+            }
+        }
+        db.commit();
+        EXPECT_EQ(pragma(db, "PRAGMA cache_size"), cacheSize);
+        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        ASSERT_EQ(QFileInfo(wal).size(), 0);
+
+        if (drop)
+            t.deleteTable();
+        else
+            t.emptyTable();
+        EXPECT_LT(QFileInfo(wal).size(), 64 * 1024) << (drop ? "drop" : "empty");   // the table has about 1 MB
+        EXPECT_EQ(pragma(db, "PRAGMA cache_size"), cacheSize);
+        EXPECT_EQ(pragma(db, "PRAGMA secure_delete"), secureDelete);
+    }
+}
