@@ -15,6 +15,8 @@
 
 namespace {
 
+static_assert(MissingValue == MissingValueMarker, "the decoder stores the marker the data module reads");
+
 // A measured-data file is an image of at most 512 kB of unit memory; anything far larger is not one.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // Rows are committed after this many pages of a section.

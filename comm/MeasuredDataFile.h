@@ -12,7 +12,6 @@
 //
 // Times are whole seconds since 30 December 1899 00:00 (KxrTime), so equal times compare equal.
 
-#include "OpenedFile.h"
 #include "Routines.h"
 
 #include <QByteArray>
@@ -33,8 +32,8 @@ inline constexpr uint8_t KxrAnalogMarker = 0xA3;
 inline constexpr uint8_t KxrEventMarker = 0xB3;
 // Firmware versions below this one use the old sample rules.
 inline constexpr int KxrNewFirmware = 45;
-// Stored for a channel without a value (the missing-value rule is in OpenedFile.h).
-inline constexpr double MissingValue = MissingValueMarker;
+// Stored for a channel without a value (readers take it by the missing-value rule of OpenedFile.h).
+inline constexpr double MissingValue = -99999999.0;
 
 using KxrTime = qint64;
 
