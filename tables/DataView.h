@@ -26,8 +26,9 @@ int ChannelNumberOfField(const QString &fieldName);
 class TfDataTab : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window inside parent (filling it) and its columns from the data module's tables;
-    // a failure (e.g. "Soubor neobsahuje žádná data!") is shown and the window stays empty.
+    // Builds the window inside parent (filling it) and its columns from the data module's tables and
+    // its OpenedFile; a failure (e.g. "Soubor neobsahuje žádná data!") is shown and the window stays
+    // empty.
     explicit TfDataTab(QWidget *parent);
     ~TfDataTab() override;
 
