@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,6 +63,14 @@ void BM_DecodeFullMemory(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * int64_t(records));
 }
 
+// Peak resident memory of the process so far, in MB.
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_LoadFullMemory(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -73,6 +82,7 @@ void BM_LoadFullMemory(benchmark::State &state)
     }
     auto dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
     dm->RefreshWorkTables();
+    const double peakBefore = peakRssMb();
     int rows = 0;
     for (auto _ : state) {
         if (!LoadMeasuredDataFile(*dm, path, false))
@@ -82,6 +92,7 @@ void BM_LoadFullMemory(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+    state.counters["peak_rss_added_MB"] = peakRssMb() - peakBefore;
     state.SetItemsProcessed(state.iterations() * rows);
 }
 

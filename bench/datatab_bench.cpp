@@ -2,7 +2,6 @@
 // time from creating the window to its first painted grid, and one page down with its repaint,
 // page by page to the end of the table.
 #include "Routines.h"
-#include "DataFileLoader.h"
 #include "DataUnit.h"
 #include "DataView.h"
 #include "Schema.h"
@@ -40,7 +39,6 @@ struct Fixture {
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         du->RefreshWorkTables();
         DataUnit = du.get();
-        FileUnitHasAlarms = true;
         Table &k = *du->tKanalyS;
         k.first();
         QVector<int> numbers;
@@ -57,6 +55,8 @@ struct Fixture {
             k.fieldByName(QStringLiteral("ALARM 1")).setFloat(80.0);
             k.post();
         }
+        du->OpenedFile.readTables(du->KXNexusDatabase);
+        du->OpenedFile.setUnitHasAlarms(true);
         TableDef def;
         BuildDataDictionary(def, numbers);
         Table &t = *du->tData;

@@ -14,12 +14,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-bool FileUnitHasAlarms = false;
-
 namespace {
+
+static_assert(MissingValue == MissingValueMarker, "the decoder stores the marker the data module reads");
 
 // A measured-data file is an image of at most 512 kB of unit memory; anything far larger is not one.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// Rows are committed after this many pages of a section.
+constexpr int CommitEveryPages = 128;
 
 QString loadingText() { return Res("Probíhá načítání souboru z disku!"); }
 
@@ -255,12 +257,15 @@ void NacitaniLoadMonitor::loadStarted()
     w->BitBtn1->show();
     w->show();
     w->SetProgress(0);
+    sinceUpdate.start();
 }
 
 void NacitaniLoadMonitor::setProgress(int percent)
 {
-    if (w)
-        w->SetProgress(percent);
+    if (!w || (sinceUpdate.isValid() && sinceUpdate.elapsed() < ProgressIntervalMs))
+        return;
+    sinceUpdate.start();
+    w->SetProgress(percent);
 }
 
 bool NacitaniLoadMonitor::stopRequested()
@@ -320,7 +325,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
         if (zp.isEmpty() || zp.fieldByName(QStringLiteral("VYROBNI_CISLO")).asInteger() != int(h.serialNumber))
             throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
     }
-    FileUnitHasAlarms = h.unitType != 2;
+    dm.OpenedFile.setUnitHasAlarms(h.unitType != 2);
     if (append && !channelsMatch(kan, h))
         throw EUserInterrupt(Res("Soubor nelze přidat - nesouhlasí konfigurace!"));
     dm.SyncDataFromBin = false;
@@ -347,6 +352,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
         writeChannels(kan, h);
         tx.commit();
     }
+    dm.OpenedFile.readTables(db);
 
     TableDef dataDef;
     BuildDataDictionary(dataDef, file.analogChannels);
@@ -354,36 +360,46 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 
     const int columns = int(file.analogChannels.size());
     LoadTransaction tx(db);
+    // Every 128th page of a section commits the rows so far, so a load that is cut off keeps them.
+    auto pageDone = [&](int &pages, qint64 offset) {
+        if (++pages % CommitEveryPages == 0) {
+            tx.commit();
+            tx.begin();
+        }
+        mon.setProgress(percentOf(offset + KxrPageSize, file.size));
+        if (mon.stopRequested())
+            throw EUserInterrupt();
+    };
 
     // Analog records.
     {
         ControlsHeld held(data);
         ControlsHeld heldOutages(vyp);
-        Field datum = data.fieldByName(QStringLiteral("DATUM"));
-        Field cas = data.fieldByName(QStringLiteral("CAS"));
-        Field vypadek = data.fieldByName(QStringLiteral("VYPADEK"));
-        std::vector<Field> channelFields;
+        TableAppender rows(data);
+        const int datum = data.fieldByName(QStringLiteral("DATUM")).index();
+        const int cas = data.fieldByName(QStringLiteral("CAS")).index();
+        const int vypadek = data.fieldByName(QStringLiteral("VYPADEK")).index();
+        std::vector<int> channelFields;
         for (int n : file.analogChannels)
-            channelFields.push_back(data.fieldByName(QStringLiteral("CHANN") + QString::number(n)));
+            channelFields.push_back(data.fieldByName(QStringLiteral("CHANN") + QString::number(n)).index());
         OutageFields outages(vyp);
 
+        int pages = 0;
         for (const KxrPage &page : file.analogPages) {
             for (int r = page.first; r < page.first + page.count; ++r) {
                 const KxrRecord &rec = file.records[size_t(r)];
                 const TDateTime time = KxrTimeToDateTime(rec.time);
-                data.append();
-                datum.setDateTime(time);
-                cas.setDateTime(time);
-                vypadek.setBoolean(rec.afterOutage());
+                rows.setDateTime(datum, time);
+                rows.setDateTime(cas, time);
+                rows.setBoolean(vypadek, rec.afterOutage());
+                const double *values = &file.values[size_t(r) * size_t(columns)];
                 for (int c = 0; c < columns; ++c)
-                    channelFields[size_t(c)].setFloat(file.value(size_t(r), c));
-                postOrDrop(data);
+                    rows.setFloat(channelFields[size_t(c)], values[c]);
+                rows.post();
                 if (rec.afterOutage())
                     outages.add(rec.expected, rec.time);
             }
-            mon.setProgress(percentOf(page.offset + KxrPageSize, file.size));
-            if (mon.stopRequested())
-                throw EUserInterrupt();
+            pageDone(pages, page.offset);
         }
     }
 
@@ -399,27 +415,28 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 
         ControlsHeld held(dataBin);
         ControlsHeld heldOutages(vypBin);
-        Field datum = dataBin.fieldByName(QStringLiteral("DATUM"));
-        Field cas = dataBin.fieldByName(QStringLiteral("CAS"));
-        Field vypadek = dataBin.fieldByName(QStringLiteral("VYPADEK"));
-        Field typ = dataBin.fieldByName(QStringLiteral("TYP"));
-        std::vector<Field> channelFields;
+        TableAppender rows(dataBin);
+        const int datum = dataBin.fieldByName(QStringLiteral("DATUM")).index();
+        const int cas = dataBin.fieldByName(QStringLiteral("CAS")).index();
+        const int vypadek = dataBin.fieldByName(QStringLiteral("VYPADEK")).index();
+        const int typ = dataBin.fieldByName(QStringLiteral("TYP")).index();
+        std::vector<int> channelFields;
         for (int n : file.binaryChannels)
-            channelFields.push_back(dataBin.fieldByName(QStringLiteral("CHANN") + QString::number(n)));
+            channelFields.push_back(dataBin.fieldByName(QStringLiteral("CHANN") + QString::number(n)).index());
         OutageFields outages(vypBin);
 
         auto addEvent = [&](const KxrEvent &ev, bool afterOutage) {
             const TDateTime time = KxrTimeToDateTime(ev.time);
-            dataBin.append();
-            datum.setDateTime(time);
-            cas.setDateTime(time);
-            typ.setInteger(ev.type);
-            vypadek.setBoolean(afterOutage);
+            rows.setDateTime(datum, time);
+            rows.setDateTime(cas, time);
+            rows.setInteger(typ, ev.type);
+            rows.setBoolean(vypadek, afterOutage);
             for (int c = 0; c < file.binaryChannels.size(); ++c)
-                channelFields[size_t(c)].setBoolean(ev.state(file.binaryChannels[c]));
-            postOrDrop(dataBin);
+                rows.setBoolean(channelFields[size_t(c)], ev.state(file.binaryChannels[c]));
+            rows.post();
         };
 
+        int pages = 0;
         for (size_t p = 0; p < file.eventPages.size(); ++p) {
             const KxrPage &page = file.eventPages[p];
             for (int e = page.first; e < page.first + page.count; ++e) {
@@ -431,9 +448,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
             if (p + 1 == file.eventPages.size() && file.hasClosingEvent)
                 addEvent(file.closingEvent, false);
             dataBin.setFiltered(true);
-            mon.setProgress(percentOf(page.offset + KxrPageSize, file.size));
-            if (mon.stopRequested())
-                throw EUserInterrupt();
+            pageDone(pages, page.offset);
         }
         if (!file.eventPages.empty())
             mon.setSynchroTabEnabled(true);

@@ -3,6 +3,7 @@
 // zazn_pars (recording parameters), kanalys (channels), DATA (samples), DataBin (on/off events),
 // Vypadky and VypadkyBin (outages).
 
+#include <QElapsedTimer>
 #include <QString>
 
 class TDataUnit;
@@ -21,9 +22,11 @@ public:
     virtual void setSynchroTabEnabled(bool enabled) { (void)enabled; }
 };
 
-// The loading window as monitor.
+// The loading window as monitor. The gauge is set (and pending events, Stop among them, processed)
+// at most every ProgressIntervalMs, not for every page.
 class NacitaniLoadMonitor : public DataLoadMonitor {
 public:
+    static constexpr int ProgressIntervalMs = 50;
     explicit NacitaniLoadMonitor(TfNacitani *window) : w(window) {}
     void loadStarted() override;
     void setProgress(int percent) override;
@@ -31,13 +34,12 @@ public:
     void loadFinished() override;
 private:
     TfNacitani *w;
+    QElapsedTimer sinceUpdate;
 };
 
-// Set by a load: the file's unit type is not 2 (VU2), so its channels have alarms.
-extern bool FileUnitHasAlarms;
-
 // Loads the file into the data module's tables; with append the rows are added to those of an
-// earlier file of the same unit. Returns true when the whole file was read.
+// earlier file of the same unit. The data module's OpenedFile is read again once the recording
+// parameters and channels are stored. Returns true when the whole file was read.
 // Raises EUserInterrupt for a stop ("Proces přerušen uživatelem!") or a refused append
 // ("Soubor nelze přidat - nesouhlasí výrobní číslo!" / "... nesouhlasí konfigurace!"), EKxError for a
 // file that cannot be read or is damaged, EDatabaseError for a failing table. A file that cannot be

@@ -437,6 +437,12 @@ KxrFile DecodeMeasuredDataFile(const QByteArray &b)
         bool first = true;
         KxrTime expected = 0;
         qsizetype pos = headerEnd;
+        // Room for the records the rest of the file can hold (up to twice a full 512 kB unit memory),
+        // so the vectors do not regrow while a full memory is read.
+        const qsizetype pages = std::min<qsizetype>((size - pos) / KxrPageSize + 1, 4096);
+        const size_t maxRecords = size_t(pages) * size_t((255 - KxrAnalogPageHeaderSize) / recordSize);
+        f.records.reserve(maxRecords);
+        f.values.reserve(maxRecords * size_t(columns));
         while (pos < size) {
             if (data[pos] == KxrEventMarker)
                 break;

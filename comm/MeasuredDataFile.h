@@ -32,7 +32,7 @@ inline constexpr uint8_t KxrAnalogMarker = 0xA3;
 inline constexpr uint8_t KxrEventMarker = 0xB3;
 // Firmware versions below this one use the old sample rules.
 inline constexpr int KxrNewFirmware = 45;
-// Stored for a channel without a value; readers treat values at or below -99999998 as missing.
+// Stored for a channel without a value (readers take it by the missing-value rule of OpenedFile.h).
 inline constexpr double MissingValue = -99999999.0;
 
 using KxrTime = qint64;

@@ -270,6 +270,7 @@ void TDataUnit::RefreshWorkTables()
     tKanaly->first();
     tKanalyS->first();
     tKanalyP->first();
+    OpenedFile.clear();   // no file is open after the rebuild
 
     status(QStringLiteral("Loading Refresh Ust"));
     if (!tUstredny->exists())

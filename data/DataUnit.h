@@ -3,6 +3,7 @@
 // Single instance `DataUnit`, created right after the splash window.
 
 #include "Database.h"
+#include "OpenedFile.h"
 #include "Table.h"
 #include "Routines.h"
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     Table *tDataBin = nullptr;    // "DataBin"
     Table *tVypadkyBin = nullptr; // "VypadkyBin"
     Table *tUzivatel = nullptr;   // "uzivatele"
+
+    // The opened measured-data file: filled by the loader, read by the windows that show it.
+    OpenedFileModel OpenedFile;
 
     // State read and written by other parts of the program.
     TDateTime RangeStart = 0;

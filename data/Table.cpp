@@ -1101,12 +1101,94 @@ void Table::setTableName(const QString &name)
 
 bool Table::exists() const { return d->db && d->db->isOpen() && d->db->tableExists(d->name); }
 
+// Holds the database's page cache to SmallPageCache::Kb while in scope (bulk work that passes over
+// many pages once: dropping or emptying a large table, appending in key order).
+class SmallPageCache {
+public:
+    static constexpr int Kb = TableAppender::SmallCacheKb;
+    explicit SmallPageCache(Database &db) : h(db.isOpen() ? db.handle() : nullptr)
+    {
+        if (!h)
+            return;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            previous = sqlite3_column_int(st, 0);
+            known = true;
+        }
+        sqlite3_finalize(st);
+        if (known && (previous > 0 || previous < -Kb))
+            set(-Kb);
+        else
+            known = false;   // already as small: nothing to give back
+    }
+    ~SmallPageCache()
+    {
+        if (known)
+            set(previous);
+    }
+    SmallPageCache(const SmallPageCache &) = delete;
+    SmallPageCache &operator=(const SmallPageCache &) = delete;
+
+private:
+    void set(int value)
+    {
+        const QByteArray sql = "PRAGMA cache_size=" + QByteArray::number(value);
+        sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3 *h;
+    int previous = 0;
+    bool known = false;
+};
+
+namespace {
+
+// The system's SQLite may be built to overwrite every freed page with zeros. Emptying or dropping
+// a table of a full unit memory would then write all its pages once more (and keep them in memory
+// for the statement's savepoint); the freed pages are not overwritten while this is in scope.
+class FreedPagesNotOverwritten {
+public:
+    explicit FreedPagesNotOverwritten(Database &db) : h(db.isOpen() ? db.handle() : nullptr)
+    {
+        if (h)
+            previous = setSecureDelete(h, Fast);
+    }
+    ~FreedPagesNotOverwritten()
+    {
+        if (h && previous >= 0)
+            setSecureDelete(h, previous);
+    }
+    FreedPagesNotOverwritten(const FreedPagesNotOverwritten &) = delete;
+    FreedPagesNotOverwritten &operator=(const FreedPagesNotOverwritten &) = delete;
+
+private:
+    enum Mode { Off = 0, On = 1, Fast = 2 };   // as PRAGMA secure_delete reads them
+    // Sets the mode; returns the one before (-1 when it cannot be read).
+    static int setSecureDelete(sqlite3 *h, int mode)
+    {
+        int was = -1;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA secure_delete", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            was = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        const char *sql = mode == Fast ? "PRAGMA secure_delete=FAST" : mode == On ? "PRAGMA secure_delete=ON"
+                                                                                  : "PRAGMA secure_delete=OFF";
+        sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+        return was;
+    }
+    sqlite3 *h;
+    int previous = -1;
+};
+
+} // namespace
+
 void Table::createTable(const TableDef &def)
 {
     close();
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
     d->meta.reset();
+    FreedPagesNotOverwritten fast(*d->db);   // replacing an existing table drops it
+    SmallPageCache small(*d->db);
     d->db->createTable(d->name, def);
 }
 
@@ -1114,6 +1196,8 @@ void Table::emptyTable()
 {
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
+    FreedPagesNotOverwritten fast(*d->db);
+    SmallPageCache small(*d->db);
     d->db->emptyTable(d->name);
 }
 
@@ -1123,6 +1207,8 @@ void Table::deleteTable()
     if (!d->db)
         throw EDatabaseError(QStringLiteral("Database is not open"));
     d->meta.reset();
+    FreedPagesNotOverwritten fast(*d->db);
+    SmallPageCache small(*d->db);
     d->db->deleteTable(d->name);
 }
 
@@ -1874,3 +1960,215 @@ void Field::setDateTime(TDateTime v)
 }
 
 void Field::clear() { setValue(QVariant()); }
+
+// ---------------------------------------------------------------------------------------------
+// TableAppender
+
+TableAppender::TableAppender(Table &table) : t(table)
+{
+    Table::Impl &d = *t.d;
+    d.requireOpen();
+    d.checkBrowseMode();
+    d.sync();
+    // Rows appended in key order touch only the last pages of the table and its indexes.
+    smallCache = std::make_unique<SmallPageCache>(*d.db);
+    row.assign(size_t(d.fieldCount()), Value());
+    if (!d.hasRange() && !d.useFilter()) {
+        d.ensureIds();
+        keepIds = true;
+        if (d.indexNo >= 0 && !d.ids.empty()) {
+            const QVector<QVariant> *last = d.rowById(d.ids.back());
+            if (!last) {
+                keepIds = false;
+            } else {
+                for (const QVariant &v : d.keyOf(*last)) {
+                    Value k;
+                    if (v.typeId() == QMetaType::LongLong) {
+                        k.kind = Value::Int;
+                        k.i = v.toLongLong();
+                    } else if (v.typeId() == QMetaType::Double) {
+                        k.kind = Value::Real;
+                        k.d = v.toDouble();
+                    } else if (!isNullValue(v)) {
+                        keepIds = false;   // a text key: the rows are found again when needed
+                    }
+                    lastKey.push_back(k);
+                }
+                lastKeyKnown = true;
+            }
+        }
+    }
+}
+
+TableAppender::~TableAppender()
+{
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+const FieldDef &TableAppender::fieldFor(int field) const
+{
+    const Table::Impl &d = *t.d;
+    if (field < 0 || field >= int(row.size()) || !d.meta)
+        throw EDatabaseError(QStringLiteral("Invalid field in table '%1'").arg(d.name));
+    return d.meta->def.fields[field];
+}
+
+void TableAppender::setFloat(int field, double v)
+{
+    const FieldDef &f = fieldFor(field);
+    if (f.type != FieldType::Double)
+        throw EDatabaseError(QStringLiteral("'%1' is not a floating point field").arg(f.name));
+    if ((f.minValue || f.maxValue) && !std::isnan(v))
+        checkRange(f, v);
+    Value &x = row[size_t(field)];
+    if (std::isnan(v)) {
+        x.kind = Value::Null;   // SQLite stores NaN as null
+    } else {
+        x.kind = Value::Real;
+        x.d = v;
+    }
+}
+
+void TableAppender::setBoolean(int field, bool v)
+{
+    const FieldDef &f = fieldFor(field);
+    if (f.type != FieldType::Boolean)
+        throw EDatabaseError(QStringLiteral("'%1' is not a boolean field").arg(f.name));
+    row[size_t(field)] = Value{Value::Int, v ? 1 : 0, 0};
+}
+
+void TableAppender::setInteger(int field, qint64 v)
+{
+    const FieldDef &f = fieldFor(field);
+    switch (f.type) {
+    case FieldType::Byte: case FieldType::Int16: case FieldType::Word: case FieldType::Int32: case FieldType::AutoInc:
+        checkRange(f, double(v));
+        break;
+    default:
+        throw EDatabaseError(QStringLiteral("'%1' is not an integer field").arg(f.name));
+    }
+    row[size_t(field)] = Value{Value::Int, v, 0};
+}
+
+void TableAppender::setDateTime(int field, TDateTime v)
+{
+    const FieldDef &f = fieldFor(field);
+    if (f.type != FieldType::Date && f.type != FieldType::Time && f.type != FieldType::DateTime)
+        throw EDatabaseError(QStringLiteral("'%1' is not a date and time field").arg(f.name));
+    if (!validDateTime(v))
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time value for field '%2'").arg(num(v), f.name));
+    qint64 ms = toMs(v);
+    const qint64 day = floorDiv(ms, MsPerDay);
+    if (f.type == FieldType::Date)
+        ms = day * MsPerDay;
+    else if (f.type == FieldType::Time)
+        ms -= day * MsPerDay;
+    if (f.minValue || f.maxValue)
+        checkRange(f, fromMs(ms));
+    row[size_t(field)] = Value{Value::Int, ms, 0};
+}
+
+int TableAppender::compareToLast(const std::vector<Value> &key) const
+{
+    for (size_t i = 0; i < key.size(); ++i) {
+        const Value &a = key[i], &b = lastKey[i];
+        if (a.kind == Value::Null || b.kind == Value::Null) {
+            if (a.kind != b.kind)
+                return a.kind == Value::Null ? -1 : 1;
+            continue;
+        }
+        if (a.kind == Value::Int && b.kind == Value::Int) {
+            if (a.i != b.i)
+                return a.i < b.i ? -1 : 1;
+            continue;
+        }
+        const double x = a.kind == Value::Int ? double(a.i) : a.d;
+        const double y = b.kind == Value::Int ? double(b.i) : b.d;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+bool TableAppender::post()
+{
+    Table::Impl &d = *t.d;
+    d.requireOpen();
+    if (d.state != TableState::Browse)
+        throw EDatabaseError(QStringLiteral("Table '%1' is being edited").arg(d.name));
+    d.sync();
+    sqlite3_stmt *st = d.stmt(d.stInsert, d.sqlInsert);
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int col = int(i) + 1;
+        switch (row[i].kind) {
+        case Value::Null: sqlite3_bind_null(st, col); break;
+        case Value::Int: sqlite3_bind_int64(st, col, row[i].i); break;
+        case Value::Real: sqlite3_bind_double(st, col, row[i].d); break;
+        }
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        const int ext = sqlite3_extended_errcode(d.db->handle());
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            sqlite3_reset(st);
+            std::fill(row.begin(), row.end(), Value());
+            return false;
+        }
+        d.writeFailed(st);
+    }
+    sqlite3_reset(st);
+    const qint64 id = sqlite3_last_insert_rowid(d.db->handle());
+    d.wrote();
+    ++stored;
+    ++pending;
+    lastId = id;
+
+    if (keepIds && d.idsValid && !d.hasRange() && !d.useFilter()) {
+        bool atEnd = d.ids.empty() || id > d.ids.back();
+        if (d.indexNo >= 0) {
+            std::vector<Value> key;
+            key.reserve(d.keyFields.size());
+            for (int k : d.keyFields)
+                key.push_back(k == d.meta->autoIncField ? Value{Value::Int, id, 0} : row[size_t(k)]);
+            if (!d.ids.empty() && lastKeyKnown) {
+                const int c = compareToLast(key);
+                atEnd = c > 0 || (c == 0 && id > d.ids.back());
+            } else if (!d.ids.empty()) {
+                atEnd = false;
+            }
+            lastKey = std::move(key);
+            lastKeyKnown = true;
+        }
+        if (atEnd) {
+            d.ids.push_back(id);
+        } else {
+            keepIds = false;
+            d.idsValid = false;
+        }
+    } else {
+        keepIds = false;
+        d.idsValid = false;
+    }
+    std::fill(row.begin(), row.end(), Value());
+    return true;
+}
+
+void TableAppender::finish()
+{
+    Table::Impl &d = *t.d;
+    if (pending == 0 || d.state == TableState::Inactive)
+        return;
+    pending = 0;
+    // As after post(): the cursor stands on the last row stored.
+    d.lastKeyValid = false;
+    if (d.idsValid && !d.ids.empty() && d.ids.back() == lastId)
+        d.setPos(int(d.ids.size()) - 1);
+    else
+        d.curId = lastId;
+    d.eof = d.bof = false;
+    d.notifyChange();
+    d.notifyScroll();
+}

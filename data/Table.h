@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Table;
 
@@ -156,9 +157,60 @@ signals:
 private:
     friend class Field;
     friend class Database;
+    friend class TableAppender;
     void databaseGone();
     void tableEmptied();
     void rolledBack();
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// Appends many rows to an open table straight through its insert statement, without the record
+// buffer and the per-row notifications of append()/post(): for loaders. The table stays in browse
+// state. Each row is filled with the typed setters (by field position; fields not set are null,
+// the AutoInc field gets the next number) and stored by post(). finish() (also run by the
+// destructor) puts the cursor on the last row stored and sends one dataChanged for the rows so far.
+// While it lives, the database keeps a page cache of SmallCacheKb only.
+class SmallPageCache;
+class TableAppender {
+public:
+    static constexpr int SmallCacheKb = 2048;
+
+    explicit TableAppender(Table &table);    // the table open and not being edited
+    ~TableAppender();
+    TableAppender(const TableAppender &) = delete;
+    TableAppender &operator=(const TableAppender &) = delete;
+
+    // Values outside a field's limits raise ERangeError; a setter of another kind than the
+    // field's raises EDatabaseError.
+    void setFloat(int field, double v);
+    void setBoolean(int field, bool v);
+    void setInteger(int field, qint64 v);
+    void setDateTime(int field, TDateTime v);
+
+    // Stores the row and clears the values. False when a unique index refuses it (the row is
+    // dropped); any other failure raises EDatabaseError.
+    bool post();
+    void finish();
+    int rowsStored() const { return stored; }
+
+private:
+    struct Value {
+        enum Kind : char { Null, Int, Real } kind = Null;
+        qint64 i = 0;
+        double d = 0;
+    };
+    const FieldDef &fieldFor(int field) const;
+    int compareToLast(const std::vector<Value> &key) const;
+
+    Table &t;
+    std::vector<Value> row;
+    // The cursor's visible rows are kept up to date while the rows come in index order.
+    bool keepIds = false;
+    std::vector<Value> lastKey;
+    bool lastKeyKnown = false;
+    int stored = 0;
+    int pending = 0;
+    qint64 lastId = 0;
+    std::unique_ptr<SmallPageCache> smallCache;
 };

@@ -1,6 +1,5 @@
 #include "DataView.h"
 #include "AppEnv.h"
-#include "DataFileLoader.h"
 #include "DataUnit.h"
 #include "Errors.h"
 #include "Nacitani.h"
@@ -20,7 +19,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-std::array<TChannelAlarmRule, 17> ChannelAlarmRules{};
 TfDataTab *fDataTab = nullptr;
 
 namespace {
@@ -53,23 +51,6 @@ bool isDateOrTime(const QString &field)
         || field.compare(QLatin1String("CAS"), Qt::CaseInsensitive) == 0;
 }
 
-QColor colourOf(bool hit1, bool hit2)
-{
-    if (hit1 && hit2)
-        return AlarmFuchsia;
-    if (hit1)
-        return AlarmYellow;
-    if (hit2)
-        return AlarmRed;
-    return QColor();
-}
-
-// Moves kanalys to the row of channel n; row is the row it stands on (1-based).
-void gotoChannelRow(Table &kanalys, int n, int &row)
-{
-    row += kanalys.moveBy(n - row);
-}
-
 QString decimalsFormat(int decimals)
 {
     decimals = std::clamp(decimals, 0, 15);
@@ -97,27 +78,22 @@ void colourCell(const TKXCellField &Field, bool alarmColoring, QColor &Backgroun
     const int n = ChannelNumberOfField(name);
     if (n < 1 || n > 16 || Field.IsNull())
         return;
-    const QColor c = channelColour(size_t(n));
+    const QColor c = channelColour(n);
     if (c.isValid())
         Background = c;
 }
 
 } // namespace
 
-QColor AnalogAlarmColour(const TChannelAlarmRule &rule, float x)
+QColor AlarmColour(AlarmHit hit)
 {
-    if (std::isnan(x) || x <= float(-99999998.0))
-        return QColor();
-    const bool hit1 = rule.Active1 && (rule.Above1 ? x > rule.Limit1 : x < rule.Limit1);
-    const bool hit2 = rule.Active2 && (rule.Above2 ? x > rule.Limit2 : x < rule.Limit2);
-    return colourOf(hit1, hit2);
-}
-
-QColor BinaryAlarmColour(const TChannelAlarmRule &rule, bool closed)
-{
-    const bool hit1 = rule.Active1 && closed != rule.Above1;
-    const bool hit2 = rule.Active2 && closed != rule.Above2;
-    return colourOf(hit1, hit2);
+    switch (hit) {
+    case AlarmHit::Both: return AlarmFuchsia;
+    case AlarmHit::Limit1: return AlarmYellow;
+    case AlarmHit::Limit2: return AlarmRed;
+    case AlarmHit::None: break;
+    }
+    return QColor();
 }
 
 int ChannelNumberOfField(const QString &fieldName)
@@ -231,7 +207,8 @@ void TfDataTab::FormCreate()
     AlarmColoring = storedAlarmColoring;
     Barevalarm->setChecked(AlarmColoring);
     // A unit type without alarms: the switch is off and greyed; the stored setting stays as it is.
-    alarmsAvailable = FileUnitHasAlarms;
+    const OpenedFileModel &file = du.OpenedFile;
+    alarmsAvailable = file.unitHasAlarms();
     if (!alarmsAvailable) {
         AlarmColoring = false;
         Barevalarm->setChecked(false);
@@ -268,25 +245,13 @@ void TfDataTab::FormCreate()
         progress(20);
 
         const TableDef &def = du.tData->def();
-        int row = 1;
         for (int i = 4; i < def.fields.size(); ++i) {
             TKXColumn *c = cols.Add();
             c->SetField(i);
-            const int n = ChannelNumberOfField(def.fields[i].name);
-            gotoChannelRow(kanalys, n, row);
-            const bool counter = kanalys.fieldByName(QStringLiteral("TYP_ADC")).asInteger() == 6;
-            if (n >= 1 && n <= 16) {
-                TChannelAlarmRule &r = ChannelAlarmRules[size_t(n)];
-                r.Limit1 = float(kanalys.fieldByName(QStringLiteral("ALARM 1")).asFloat());
-                r.Limit2 = float(kanalys.fieldByName(QStringLiteral("ALARM 2")).asFloat());
-                r.Above1 = kanalys.fieldByName(QStringLiteral("SMER 1")).asBoolean();
-                r.Above2 = kanalys.fieldByName(QStringLiteral("SMER 2")).asBoolean();
-                r.Active1 = kanalys.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean() && !counter;
-                r.Active2 = kanalys.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean() && !counter;
-            }
-            c->DisplayFormat = decimalsFormat(kanalys.fieldByName(QStringLiteral("POCET DES. MIST")).asInteger());
-            c->Title()->SetCaption(kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
-            c->Title()->SetCaption2(kanalys.fieldByName(QStringLiteral("JEDNOTKA")).asString());
+            const OpenedChannel &ch = file.channel(ChannelNumberOfField(def.fields[i].name));
+            c->DisplayFormat = decimalsFormat(ch.shownDecimals);
+            c->Title()->SetCaption(ch.name);
+            c->Title()->SetCaption2(ch.unit);
         }
         RxKXDBGrid1->UpdateLayout();
         progress(40);
@@ -300,7 +265,6 @@ void TfDataTab::FormCreate()
     if (binary) {
         BinGrid->setVisible(true);
         BinGrid->setEnabled(true);
-        kanalys.first();
         TKXDBGridColumns &cols = BinGrid->Columns();
         cols.Clear();
 
@@ -317,27 +281,14 @@ void TfDataTab::FormCreate()
         progress(60);
 
         const TableDef &def = du.tDataBin->def();
-        int row = 1;
         for (int i = 5; i < def.fields.size(); ++i) {
             TKXColumn *c = cols.Add();
             c->SetField(i);
-            const int n = ChannelNumberOfField(def.fields[i].name);
-            gotoChannelRow(kanalys, n, row);
-            QString openText = kanalys.fieldByName(QStringLiteral("BIN_ROZEPNUT")).asString();
-            if (openText.isEmpty())
-                openText = Res("Rozepnuto");
-            QString closedText = kanalys.fieldByName(QStringLiteral("BIN_SEPNUT")).asString();
-            if (closedText.isEmpty())
-                closedText = Res("Sepnuto");
+            const OpenedChannel &ch = file.channel(ChannelNumberOfField(def.fields[i].name));
+            const QString openText = ch.offText.isEmpty() ? Res("Rozepnuto") : ch.offText;
+            const QString closedText = ch.onText.isEmpty() ? Res("Sepnuto") : ch.onText;
             c->DisplayValues = closedText + QLatin1Char(';') + openText;
-            c->Title()->SetCaption(kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
-            if (n >= 1 && n <= 16) {
-                TChannelAlarmRule &r = ChannelAlarmRules[size_t(n)];
-                r.Above1 = kanalys.fieldByName(QStringLiteral("SMER 1")).asBoolean();
-                r.Above2 = kanalys.fieldByName(QStringLiteral("SMER 2")).asBoolean();
-                r.Active1 = kanalys.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean();
-                r.Active2 = kanalys.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean();
-            }
+            c->Title()->SetCaption(ch.name);
         }
         // The synchronisation looks events up by their time: the on/off table is read in time order.
         try {
@@ -407,15 +358,23 @@ bool TfDataTab::gridFocused(QWidget *grid) const
 void TfDataTab::RxKXDBGrid1GetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
                                          bool)
 {
-    colourCell(Field, AlarmColoring, Background,
-               [&](size_t n) { return AnalogAlarmColour(ChannelAlarmRules[n], float(Field.AsFloat())); });
+    if (!DataUnit)
+        return;
+    const OpenedFileModel &file = DataUnit->OpenedFile;
+    colourCell(Field, AlarmColoring, Background, [&](int n) {
+        return AlarmColour(AnalogAlarmHit(file.channel(n).analogRule(), float(Field.AsFloat())));
+    });
 }
 
 void TfDataTab::BinGridGetCellParams(TCustomKXDBGrid *, const TKXCellField &Field, TKXFont &, QColor &Background,
                                      bool)
 {
-    colourCell(Field, AlarmColoring, Background,
-               [&](size_t n) { return BinaryAlarmColour(ChannelAlarmRules[n], Field.AsBoolean()); });
+    if (!DataUnit)
+        return;
+    const OpenedFileModel &file = DataUnit->OpenedFile;
+    colourCell(Field, AlarmColoring, Background, [&](int n) {
+        return AlarmColour(BinaryAlarmHit(file.channel(n).binaryRule(), Field.AsBoolean()));
+    });
 }
 
 // -- commands ------------------------------------------------------------------------------------

@@ -4,48 +4,31 @@
 // the alarm-colouring switch and the table synchronisation.
 
 #include "KXDBGrid.h"
+#include "OpenedFile.h"
 
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-#include <array>
 
 class QAction;
 class QMenu;
 class QSplitter;
 
-// Alarm rule of one channel: the two limits with their direction and whether each is active.
-struct TChannelAlarmRule {
-    float Limit1 = 0.0f;
-    float Limit2 = 0.0f;
-    bool Above1 = false;
-    bool Above2 = false;
-    bool Active1 = false;
-    bool Active2 = false;
-};
-
-// Rules of the channels 1..16 (entry 0 unused), filled while the window builds its columns; shared
-// by both grids (a channel number is either analog or on/off) and read by the protocol printout.
-extern std::array<TChannelAlarmRule, 17> ChannelAlarmRules;
-
 inline const QColor AlarmYellow{255, 255, 0};
 inline const QColor AlarmRed{255, 0, 0};
 inline const QColor AlarmFuchsia{255, 0, 255};
 
-// Colour of an analog value: yellow limit 1, red limit 2, fuchsia both; invalid when none (also for
-// a missing value). Comparisons are strict, in single precision.
-QColor AnalogAlarmColour(const TChannelAlarmRule &rule, float value);
-// Colour of an on/off state (true = contact closed, log. 1); an alarm whose Above flag is set is
-// active at log. 0.
-QColor BinaryAlarmColour(const TChannelAlarmRule &rule, bool closed);
+// Cell colour of an alarm state: yellow limit 1, red limit 2, fuchsia both; invalid for none.
+QColor AlarmColour(AlarmHit hit);
 // Channel number of a "CHANN<n>" field: the two characters from the sixth on (0 when none).
 int ChannelNumberOfField(const QString &fieldName);
 
 class TfDataTab : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window inside parent (filling it) and its columns from the data module's tables;
-    // a failure (e.g. "Soubor neobsahuje žádná data!") is shown and the window stays empty.
+    // Builds the window inside parent (filling it) and its columns from the data module's tables and
+    // its OpenedFile; a failure (e.g. "Soubor neobsahuje žádná data!") is shown and the window stays
+    // empty.
     explicit TfDataTab(QWidget *parent);
     ~TfDataTab() override;
 
@@ -56,7 +39,8 @@ public:
     QAction *Parametry1 = nullptr, *Zmna1 = nullptr, *Export1 = nullptr, *Barevalarm = nullptr,
             *SynchroTab = nullptr, *Statistickdaje1 = nullptr;
 
-    // Colour cells by alarm state (off for a unit type without alarms).
+    // Colour cells by alarm state (off for a unit type without alarms). The rules are those of the
+    // data module's OpenedFile.
     bool AlarmColoring = true;
 
     void Parametry1Click();

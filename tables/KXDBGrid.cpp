@@ -1,6 +1,7 @@
 #include "KXDBGrid.h"
 #include "DisplayFormat.h"
 #include "Errors.h"
+#include "OpenedFile.h"
 #include "Prompts.h"
 
 #include <QAbstractItemDelegate>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double MissingValueLimit = -99999998.0;
 const QString MissingValueText = QStringLiteral("       ---  ");
 const QString TooWideText = QStringLiteral("########");
 constexpr int IndicatorWidth = 11;
@@ -1498,7 +1498,7 @@ QString TCustomKXDBGrid::CellText(int windowRow, int column) const
     QString text = ColumnDisplayText(*c, v);
     if (!fitMarks)
         return text;
-    if (f->type == FieldType::Double && v.isValid() && !v.isNull() && v.toDouble() < MissingValueLimit)
+    if (f->type == FieldType::Double && v.isValid() && !v.isNull() && IsMissingValue(v.toDouble()))
         text = MissingValueText;
     const QRect r = CellRect(windowRow, column);
     const int width = r.isValid() ? r.width() : c->Width();
@@ -2072,7 +2072,7 @@ void TRxKXDBGrid::DrawCellText(QPainter &painter, const QRect &rect, int column,
     const QVariant v = field.Value();
     QString text = c ? ColumnDisplayText(*c, v) : QString();
     if (field.IsValid() && field.DataType() == FieldType::Double && v.isValid() && !v.isNull()
-        && v.toDouble() < MissingValueLimit)
+        && IsMissingValue(v.toDouble()))
         text = MissingValueText;
     if (TextWidth(font.Font, text) > rect.width())
         text = TooWideText;

@@ -1,6 +1,6 @@
 // The data-file loader: a hand-built file into exact rows, outages and channel fields; old and new
 // firmware; a 24-hour period; files without state texts or events; append checks; stop; errors and
-// damaged files; the loading window.
+// damaged files; a load cut off part-way; the loading window.
 
 #include "DataFileLoader.h"
 #include "fixtures/KxrFixture.h"
@@ -11,6 +11,7 @@
 #include "MeasuredDataFile.h"
 #include "Nacitani.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,7 +175,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         dm->RefreshWorkTables();
-        FileUnitHasAlarms = false;
     }
     void TearDown() override { dm.reset(); }
 
@@ -213,6 +215,63 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A unit with one analog and one on/off channel: analog pages of 100 records a minute apart, then
+// event pages of 20 events.
+QByteArray pagedFile(int analogPageCount, int eventPageCount)
+{
+    KxrHeader h;
+    h.serialNumber = 4242;
+    h.unitType = 4;
+    h.period[1] = 0x01;
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[1].adcType = 5;
+    QByteArray file = EncodeKxrHeader(h);
+    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2024, 1, 1));
+    for (int p = 0; p < analogPageCount; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 100; ++r)
+            AppendKxrSample16(records, int16_t(r));
+        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
+        t += 100 * 60;
+    }
+    for (int p = 0; p < eventPageCount; ++p) {
+        std::vector<KxrEventData> events(20);
+        for (KxrEventData &e : events) {
+            e.mask = uint16_t(p & 1);
+            e.time = KxrStamp::fromTime(t += 5);
+        }
+        file += EncodeKxrEventPage(events);
+    }
+    return file;
+}
+
+int rowCount(Database &db, const QString &table)
+{
+    if (!db.tableExists(table))
+        return -1;
+    Table t(db, table);
+    t.open();
+    return t.recordCount();
+}
+
+std::string integrityCheck(Database &db)
+{
+    std::string result;
+    sqlite3_exec(
+        db.handle(), "PRAGMA integrity_check",
+        [](void *out, int, char **values, char **) {
+            *static_cast<std::string *>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    return result;
+}
+
+} // namespace
+
 TEST_F(DataFileLoaderTest, HandBuiltFileLoadsIntoExactRows)
 {
     dm->SyncBinFromData = dm->SyncDataFromBin = true;
@@ -235,7 +294,7 @@ TEST_F(DataFileLoaderTest, HandBuiltFileLoadsIntoExactRows)
     EXPECT_TRUE(dm->tData->isOpen());
     EXPECT_FALSE(dm->SyncBinFromData);
     EXPECT_FALSE(dm->SyncDataFromBin);
-    EXPECT_TRUE(FileUnitHasAlarms);
+    EXPECT_TRUE(dm->OpenedFile.unitHasAlarms());
     EXPECT_FALSE(db().inTransaction());
 
     EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"),
@@ -280,6 +339,50 @@ TEST_F(DataFileLoaderTest, HandBuiltFileLoadsIntoExactRows)
     EXPECT_EQ(monitor.synchro, (std::vector<bool>{false, true}));
 }
 
+// The model of the opened file is built by the load alone, with no window.
+TEST_F(DataFileLoaderTest, LoadBuildsTheModelOfTheOpenedFile)
+{
+    const QString path = write(QStringLiteral("2024-03-05-1030.kxr"), mainFixture());
+    ASSERT_TRUE(load(path));
+    ASSERT_EQ(QApplication::topLevelWidgets().size(), 0);
+    const OpenedFileModel &f = dm->OpenedFile;
+    EXPECT_TRUE(f.unitHasAlarms());
+    EXPECT_EQ(f.header().serialNumber, 12345678);
+    EXPECT_EQ(f.header().unitName, QStringLiteral("HALA 1"));
+    EXPECT_EQ(f.header().fileName, path);
+
+    struct Case { int n; const char *name; const char *unit; int adc, decimals; AlarmHit at26, at0; } cases[] = {
+        {2, "Teplota", "°C", 1, 1, AlarmHit::Limit1, AlarmHit::None},   // above 25.5; limit 2 inactive
+        {3, "Prutok", "m3", 6, 1, AlarmHit::None, AlarmHit::None},      // a counter: never
+        {5, "Vlhkost", "%", 2, 2, AlarmHit::Limit1, AlarmHit::Limit1},  // below 30
+    };
+    for (const Case &c : cases) {
+        const OpenedChannel &ch = f.channel(c.n);
+        EXPECT_EQ(ch.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(ch.unit, QString::fromUtf8(c.unit));
+        EXPECT_EQ(ch.adcType, c.adc);
+        EXPECT_EQ(ch.shownDecimals, c.decimals);
+        EXPECT_EQ(AnalogAlarmHit(ch.analogRule(), 26.0f), c.at26) << c.n;
+        EXPECT_EQ(AnalogAlarmHit(ch.analogRule(), 0.0f), c.at0) << c.n;
+        EXPECT_EQ(AnalogAlarmHit(ch.analogRule(), float(MissingValueMarker)), AlarmHit::None);
+    }
+    EXPECT_TRUE(f.channel(6).binary);
+    EXPECT_EQ(f.channel(6).onText, QStringLiteral("OTEVRENO"));
+    EXPECT_EQ(f.channel(6).offText, QStringLiteral("ZAVRENO"));
+
+    // A unit of type 2 has no alarms; a refused append leaves the model as it was.
+    KxrFixture vu2 = unitHeader();
+    vu2.unitType(2);
+    analogPages(vu2);
+    ASSERT_TRUE(load(write(QStringLiteral("vu2.kxr"), vu2.bytes)));
+    EXPECT_FALSE(f.unitHasAlarms());
+    KxrFixture other = unitHeader();
+    other.serialBcd(0x12, 0x34, 0x56, 0x79).channelName(2, "Jiny");
+    EXPECT_THROW(load(write(QStringLiteral("other.kxr"), other.bytes), true), EUserInterrupt);
+    EXPECT_EQ(f.channel(2).name, QStringLiteral("Teplota"));
+    EXPECT_FALSE(f.unitHasAlarms());
+}
+
 TEST_F(DataFileLoaderTest, OldFirmwareRules)
 {
     KxrFixture f;
@@ -298,7 +401,7 @@ TEST_F(DataFileLoaderTest, OldFirmwareRules)
     EXPECT_EQ(channel(2, decimals), "2|3|0");
     EXPECT_EQ(channel(3, decimals), "0|0|0");
     EXPECT_EQ(channel(4, decimals), "1|0|1");
-    EXPECT_FALSE(FileUnitHasAlarms);   // unit type 2
+    EXPECT_FALSE(dm->OpenedFile.unitHasAlarms());   // unit type 2
     EXPECT_FALSE(dm->tDataBin->exists());
 
     // New firmware: DESTEC capped at 4 and shown as it is; a counter with multiplier 1.0 shows none.
@@ -334,7 +437,7 @@ TEST_F(DataFileLoaderTest, DayPeriodAndFileWithoutStateTexts)
     EXPECT_FALSE(dm->tDataBin->exists());
     EXPECT_EQ(rowsOf(db(), QStringLiteral("zazn_pars"), {"PERIODA"}), Rows{"1899-12-31 00:00:00"});
     EXPECT_EQ(channel(1, {"BIN_SEPNUT", "BINARNI", "TYP_ADC"}), str(QString::fromUtf8("Łožisko|F|3")));
-    EXPECT_TRUE(FileUnitHasAlarms);
+    EXPECT_TRUE(dm->OpenedFile.unitHasAlarms());
 }
 
 TEST_F(DataFileLoaderTest, FileWrittenWithoutStateTextsBlock)
@@ -531,4 +634,56 @@ TEST_F(DataFileLoaderTest, LoadingWindowShowsProgressAndStops)
     EXPECT_FALSE(window.StopRequested);   // showing the window cleared the old request
     EXPECT_EQ(data(), MainDataRows);
     window.hide();
+
+    // The gauge moves on a timer, not for every page of a long file.
+    int gaugeSets = 0;
+    QObject::connect(window.progressbar1, &QProgressBar::valueChanged, [&] { ++gaugeSets; });
+    ASSERT_TRUE(LoadMeasuredDataFile(*dm, write(QStringLiteral("c.kxr"), pagedFile(300, 0)), false, &nacitani));
+    EXPECT_LT(gaugeSets, 100);
+    EXPECT_EQ(window.progressbar1->value(), 100);
+    window.hide();
+}
+
+
+// The process ends in the middle of a load (killed, power cut): the rows of the pages committed
+// before stay, and the next start opens a consistent database with them.
+TEST_F(DataFileLoaderTest, LoadCutOffKeepsTheCommittedPages)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        int analogPages, eventPages, killAtPage;
+        int dataRows, binRows;
+    } cases[] = {
+        {200, 0, 130, 128 * 100, -1},        // commit after the 128th page; pages 129 and 130 lost
+        {200, 0, 127, 0, -1},                // nothing committed yet
+        {10, 140, 10 + 130, 10 * 100, 128 * 20},   // the analog section committed; events counted apart
+    };
+    const QString folder = dir.path() + QStringLiteral("/NxDatabase/");
+    for (const Case &c : cases) {
+        const QString path = write(QStringLiteral("paged.kxr"), pagedFile(c.analogPages, c.eventPages));
+        dm.reset();   // the dying process has the database to itself
+        EXPECT_EXIT(
+            {
+                TDataUnit unit(folder);
+                unit.RefreshWorkTables();
+                ScriptedMonitor killer;
+                killer.onProgress = [&](int page) {
+                    if (page == c.killAtPage)
+                        _exit(3);
+                };
+                LoadMeasuredDataFile(unit, path, false, &killer);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(3), "");
+
+        dm = std::make_unique<TDataUnit>(folder);   // the next start
+        dm->RefreshWorkTables();
+        EXPECT_EQ(integrityCheck(db()), "ok");
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DATA")), c.dataRows) << c.killAtPage;
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DataBin")), c.binRows) << c.killAtPage;
+        EXPECT_FALSE(db().inTransaction());
+        // And the next load works on it.
+        ASSERT_TRUE(load(path));
+        EXPECT_EQ(rowCount(db(), QStringLiteral("DATA")), c.analogPages * 100);
+    }
 }

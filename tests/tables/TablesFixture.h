@@ -72,6 +72,7 @@ protected:
             k.post();
         }
         k.first();
+        du->OpenedFile.readTables(du->KXNexusDatabase);   // as a load does
     }
 
     void createData(const QVector<int> &analogChannels)

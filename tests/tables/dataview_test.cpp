@@ -48,9 +48,8 @@ protected:
     void SetUp() override
     {
         TablesTest::SetUp();
-        FileUnitHasAlarms = true;
+        du->OpenedFile.setUnitHasAlarms(true);
         ProgramSettings().remove(QStringLiteral("DataTab"));
-        ChannelAlarmRules = {};
     }
     void TearDown() override
     {
@@ -140,33 +139,12 @@ TEST_F(DataViewTest, AnalogColumnsTakeCaptionsUnitsAndDecimalsFromTheChannels)
     EXPECT_EQ(fDataTab, &w);
 }
 
-TEST_F(DataViewTest, AlarmColourRules)
+TEST_F(DataViewTest, AlarmStatesHaveTheirColoursAndChannelFieldsTheirNumbers)
 {
-    TChannelAlarmRule up30down10{30.0f, 10.0f, true, false, true, true};
-    TChannelAlarmRule up20up25{20.0f, 25.0f, true, true, true, true};
-    TChannelAlarmRule inactive{30.0f, 10.0f, true, false, false, false};
-    struct Case { const TChannelAlarmRule *rule; float x; QColor colour; };
-    const Case cases[] = {
-        {&up30down10, 30.0f, QColor()},
-        {&up30down10, 30.1f, Yellow},
-        {&up30down10, 9.9f, Red},
-        {&up30down10, 10.0f, QColor()},
-        {&up20up25, 26.0f, Fuchsia},
-        {&up20up25, 25.0f, Yellow},
-        {&up30down10, -99999999.0f, QColor()},
-        {&up30down10, -99999998.0f, QColor()},
-        {&up30down10, std::numeric_limits<float>::quiet_NaN(), QColor()},
-        {&inactive, 99.0f, QColor()},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(AnalogAlarmColour(*c.rule, c.x), c.colour) << c.x;
-
-    // On/off: Above set means the alarm is active with the contact open (log. 0).
-    TChannelAlarmRule atOpen{0, 0, true, false, true, true};
-    EXPECT_EQ(BinaryAlarmColour(atOpen, false), Yellow);
-    EXPECT_EQ(BinaryAlarmColour(atOpen, true), Red);
-    TChannelAlarmRule onlyFirst{0, 0, true, false, true, false};
-    EXPECT_EQ(BinaryAlarmColour(onlyFirst, true), QColor());
+    EXPECT_EQ(AlarmColour(AlarmHit::None), QColor());
+    EXPECT_EQ(AlarmColour(AlarmHit::Limit1), Yellow);
+    EXPECT_EQ(AlarmColour(AlarmHit::Limit2), Red);
+    EXPECT_EQ(AlarmColour(AlarmHit::Both), Fuchsia);
     EXPECT_EQ(ChannelNumberOfField(QStringLiteral("CHANN12")), 12);
     EXPECT_EQ(ChannelNumberOfField(QStringLiteral("CHANN3")), 3);
     EXPECT_EQ(ChannelNumberOfField(QStringLiteral("DATUM")), 0);
@@ -227,7 +205,7 @@ TEST_F(DataViewTest, ColouringSwitchIsStoredWhenTheWindowCloses)
 TEST_F(DataViewTest, UnitWithoutAlarmsGreysTheSwitchAndKeepsTheStoredSetting)
 {
     makeFile();
-    FileUnitHasAlarms = false;
+    du->OpenedFile.setUnitHasAlarms(false);
     WriteSettingBool(QStringLiteral("DataTab"), QStringLiteral("AlarmColor"), true);
     TfDataTab &w = open();
     EXPECT_FALSE(w.Barevalarm->isEnabled());
