@@ -1,6 +1,6 @@
-#include "About.h"
+#include "app/About.h"
 
-#include "AppEnv.h"
+#include "app/core/AppEnv.h"
 
 #include <QFileInfo>
 #include <QLabel>

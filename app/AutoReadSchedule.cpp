@@ -1,4 +1,4 @@
-#include "AutoReadSchedule.h"
+#include "app/AutoReadSchedule.h"
 
 #include <QDate>
 #include <QRegularExpression>

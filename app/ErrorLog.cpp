@@ -1,9 +1,9 @@
-#include "ErrorLog.h"
+#include "app/ErrorLog.h"
 
-#include "AppEnv.h"
-#include "Cp1250.h"
-#include "Errors.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
 
 #include <QCloseEvent>
 #include <QFile>

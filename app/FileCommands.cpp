@@ -1,16 +1,16 @@
 // The main window's file commands: open and append a measured-data file, recent files, download
 // from a unit, printer set-up; and OpenDataFile, which loads a file and shows it in the table window.
 
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "AppEnv.h"
-#include "DataFileLoader.h"
-#include "DataUnit.h"
-#include "DataView.h"
-#include "HistoryList.h"
-#include "Komunikace.h"
-#include "Nacitani.h"
-#include "Prompts.h"
+#include "app/HistoryList.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Prompts.h"
+#include "comm/DataFileLoader.h"
+#include "comm/Komunikace.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
+#include "tables/DataView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "HistoryList.h"
+#include "app/HistoryList.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "KxApplication.h"
+#include "app/KxApplication.h"
 
-#include "Errors.h"
-#include "Prompts.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
 
 KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

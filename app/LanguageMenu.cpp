@@ -1,7 +1,7 @@
-#include "LanguageMenu.h"
+#include "app/LanguageMenu.h"
 
-#include "AppEnv.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Prompts.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
-#include "Options.h"
+#include "app/Options.h"
 
-#include "AppEnv.h"
-#include "Clock.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "PasswordDigest.h"
-#include "Prompts.h"
-#include "Users.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/PasswordDigest.h"
+#include "app/core/Prompts.h"
+#include "data/DataUnit.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>

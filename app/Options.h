@@ -2,7 +2,7 @@
 // Program options: users and passwords, the automatic download schedule and the folder for
 // measured-data files, on three pages.
 
-#include "AutoReadSchedule.h"
+#include "app/AutoReadSchedule.h"
 
 #include <QDialog>
 #include <functional>

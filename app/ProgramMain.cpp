@@ -1,15 +1,16 @@
-#include "ProgramMain.h"
+#include "app/ProgramMain.h"
 
-#include "AppEnv.h"
-#include "AutoReadSchedule.h"
-#include "DataUnit.h"
-#include "Komunikace.h"
-#include "KxApplication.h"
-#include "Nacitani.h"
-#include "LanguageMenu.h"
-#include "MainWindow.h"
-#include "SplashWindow.h"
-#include "Users.h"
+#include "app/AutoReadSchedule.h"
+#include "app/KxApplication.h"
+#include "app/LanguageMenu.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxPrompter.h"
+#include "app/SplashWindow.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "comm/Komunikace.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -119,6 +120,8 @@ int RunProgram(const QStringList &args, bool runLoop)
 int ProgramMain(int argc, char **argv)
 {
     KxApplication app(argc, argv);
+    static MessageBoxPrompter messageBoxes;
+    SetDefaultPrompter(&messageBoxes);
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();

@@ -1,6 +1,6 @@
-#include "SplashWindow.h"
+#include "app/SplashWindow.h"
 
-#include "AppEnv.h"
+#include "app/core/AppEnv.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,18 +1,18 @@
 // The unit list window, its row dialog and the interface set-up of a unit on an RS232 cable.
 
-#include "UnitList.h"
+#include "app/UnitList.h"
 
-#include "AccessCheck.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "Komunikace.h"
-#include "LinkDialogs.h"
-#include "PortMap.h"
-#include "Prompts.h"
-#include "ScopeExit.h"
-#include "TableModel.h"
-#include "UnitConfigMemory.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "app/core/ScopeExit.h"
+#include "comm/Komunikace.h"
+#include "comm/LinkDialogs.h"
+#include "comm/PortMap.h"
+#include "comm/UnitConfigMemory.h"
+#include "data/DataUnit.h"
+#include "data/TableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "Users.h"
+#include "app/Users.h"
 
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "PasswordDigest.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/PasswordDigest.h"
+#include "app/core/Prompts.h"
+#include "data/DataUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>

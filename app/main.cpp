@@ -1,4 +1,4 @@
-#include "ProgramMain.h"
+#include "app/ProgramMain.h"
 
 int main(int argc, char **argv)
 {

@@ -1,12 +1,12 @@
 // Loading a full unit memory (512 kB of analog pages) into the tables: once with one analog channel
 // (about 250,000 records), once with 16 channels. Also the decoding alone, and the same rows through
 // a bare prepared SQLite insert (compare with BM_BareSqliteInsert of table_insert_bench too).
-#include "DataFileLoader.h"
-#include "MeasuredDataFile.h"
+#include "comm/DataFileLoader.h"
+#include "comm/MeasuredDataFile.h"
 
-#include "Routines.h" // before the table headers, which use TDateTime
-#include "DataUnit.h"
-#include "Schema.h"
+#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "data/DataUnit.h"
+#include "data/Schema.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The measured-values window over 250,000 analog records (16 channels, alarm colouring on):
 // time from creating the window to its first painted grid, and one page down with its repaint,
 // page by page to the end of the table.
-#include "Routines.h"
-#include "DataUnit.h"
-#include "DataView.h"
-#include "Schema.h"
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
+#include "tables/DataView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

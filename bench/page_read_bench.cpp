@@ -8,8 +8,8 @@
 //
 //   page_read_bench [--peer <path to kx234-peer>] [benchmark options]
 // Without --peer the program looks for ../bin/kx234-peer beside itself, then $KX234_PEER.
-#include "AppEnv.h"
-#include "UnitSession.h"
+#include "app/core/AppEnv.h"
+#include "comm/UnitSession.h"
 
 #include <QApplication>
 #include <QDir>

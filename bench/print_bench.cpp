@@ -1,9 +1,9 @@
 // The print engine and the preview: recording table-like pages (60 rows x 17 columns of text in a
 // grid) at 600 dpi, writing them to PDF, and painting one page in the preview at the whole-page
 // view and at 400 %.
-#include "PageCanvas.h"
-#include "PreviewForm.h"
-#include "PreviewPrinter.h"
+#include "print/PageCanvas.h"
+#include "print/PreviewForm.h"
+#include "print/PreviewPrinter.h"
 
 #include <QApplication>
 #include <QComboBox>

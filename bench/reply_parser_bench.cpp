@@ -1,7 +1,7 @@
 // Parsing speed of 8-record page replies (one 256-byte memory page each), straight from memory
 // and through the protocol engine's receive buffer.
-#include "ProtocolEngine.h"
-#include "ReplyParser.h"
+#include "comm/ProtocolEngine.h"
+#include "comm/ReplyParser.h"
 
 #include <benchmark/benchmark.h>
 

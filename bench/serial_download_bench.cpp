@@ -16,13 +16,13 @@
 //
 // One iteration: a full 512 kB memory (2048 pages, the biggest the unit holds) takes about two
 // minutes. The pacing timer of the fake unit runs on the same thread, so CPU time is mostly its own.
-#include "AppEnv.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "Komunikace.h"
-#include "MeasuredDataFile.h"
-#include "PortMap.h"
-#include "Routines.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Routines.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/PortMap.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Appending 250,000 measured-value rows in one transaction: through the table layer, and with a
 // bare prepared SQLite insert into the same schema (same file settings, same unique index).
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

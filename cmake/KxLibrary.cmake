@@ -13,17 +13,18 @@ function(kx_folder_library target)
   endforeach()
   if(_has_cpp)
     add_library(${target} STATIC ${_src})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${KX_LINKS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${KX_LINKS})
   endif()
 endfunction()
 
 # kx_test_folder(<name> LINKS <libs...>)
-# One test executable per test folder, made of every *_test.cpp in it.
+# One test executable per test folder, made of every *_test.cpp in it. It links only the libraries
+# named (its own layer; the lower ones come with it), so an upward call does not link.
 function(kx_test_folder name)
   cmake_parse_arguments(KX "" "" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

@@ -1,4 +1,4 @@
-#include "CommLog.h"
+#include "comm/CommLog.h"
 
 #include <QDateTime>
 

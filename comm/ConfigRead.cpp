@@ -2,12 +2,12 @@
 // the values reported by command) and into the work tables Zazn_par (recording parameters) and
 // Kanaly (the 16 channels).
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "Clock.h"
-#include "Cp1250.h"
-#include "DataUnit.h"
-#include "UnitConfigMemory.h"
+#include "app/core/Clock.h"
+#include "app/core/Cp1250.h"
+#include "comm/UnitConfigMemory.h"
+#include "data/DataUnit.h"
 
 #include <algorithm>
 #include <cmath>

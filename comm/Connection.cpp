@@ -2,15 +2,15 @@
 // fall-back search over ports and speeds, the entry points every unit command uses, and the test
 // and search runs of the unit list that check and fill table Ustredny.
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "AppEnv.h"
-#include "Cp1250.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "PortMap.h"
-#include "Prompts.h"
-#include "ScopeExit.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "app/core/ScopeExit.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
 
 #include <QCoreApplication>
 #include <QVector>

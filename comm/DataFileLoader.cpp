@@ -1,13 +1,13 @@
-#include "DataFileLoader.h"
+#include "comm/DataFileLoader.h"
 
-#include "Routines.h" // before the table headers, which use TDateTime
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "MeasuredDataFile.h"
-#include "Nacitani.h"
-#include "RegularFile.h"
-#include "Schema.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/RegularFile.h"
+#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "comm/MeasuredDataFile.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
 
 #include <QFile>
 #include <QLabel>

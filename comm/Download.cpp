@@ -1,17 +1,17 @@
 // Memory download: the unit's recorded data into a new measured-data file, through three part
 // files (header, analog pages, event pages) joined at the end.
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "AccessCheck.h"
-#include "AppEnv.h"
-#include "Clock.h"
-#include "Cp1250.h"
-#include "Errors.h"
-#include "MeasuredDataFile.h"
-#include "Prompts.h"
-#include "UnitConfigMemory.h"
-#include "UnitFolderName.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/UnitConfigMemory.h"
+#include "comm/UnitFolderName.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "Komunikace.h"
+#include "comm/Komunikace.h"
 
-#include "AppEnv.h"
-#include "LinkDialogs.h"
-#include "MainControls.h"
-#include "Modem.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/MainControls.h"
+#include "app/core/Prompts.h"
+#include "comm/LinkDialogs.h"
+#include "comm/Modem.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -8,7 +8,7 @@
 // Showing the window clears the stop flag and greys the main window's commands; while it is shown
 // and Stop was pressed, the session's next wait raises EUserInterrupt.
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
 #include <QDialog>
 #include <QString>

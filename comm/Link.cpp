@@ -1,4 +1,4 @@
-#include "Link.h"
+#include "comm/Link.h"
 
 #include <QSerialPort>
 #include <QTcpSocket>

@@ -1,12 +1,12 @@
 // The link dialogs: unit choice, link kind, RS485 address and serial speed.
 
-#include "LinkDialogs.h"
+#include "comm/LinkDialogs.h"
 
-#include "DataUnit.h"
-#include "Errors.h"
-#include "Komunikace.h"
-#include "Prompts.h"
-#include "TableModel.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "data/TableModel.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

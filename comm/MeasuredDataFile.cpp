@@ -1,8 +1,8 @@
-#include "MeasuredDataFile.h"
+#include "comm/MeasuredDataFile.h"
 
-#include "Clock.h"
-#include "Cp1250.h"
-#include "Errors.h"
+#include "app/core/Clock.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
 
 #include <QDate>
 #include <QDir>

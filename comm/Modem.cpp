@@ -1,16 +1,16 @@
 // The modem: dialling with the optional initialisation string, the answers and their messages,
 // hang-up, idle disconnect with its countdown window, the modem log "modem.log" and the settings.
 
-#include "Modem.h"
+#include "comm/Modem.h"
 
-#include "AppEnv.h"
-#include "Clock.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "Link.h"
-#include "PortMap.h"
-#include "Prompts.h"
-#include "UnitSession.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Link.h"
+#include "comm/PortMap.h"
+#include "comm/UnitSession.h"
+#include "data/DataUnit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Nacitani.h"
+#include "comm/Nacitani.h"
 
-#include "Errors.h"
-#include "MainControls.h"
+#include "app/core/Errors.h"
+#include "app/core/MainControls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "PacketStats.h"
+#include "comm/PacketStats.h"
 
 void PacketStats::record(ReceiveStatus status)
 {

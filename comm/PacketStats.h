@@ -1,7 +1,7 @@
 #pragma once
 // Packet statistics of the receptions since the last reset.
 
-#include "ReplyRecord.h"
+#include "comm/ReplyRecord.h"
 #include <array>
 
 struct PacketStats {

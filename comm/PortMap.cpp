@@ -1,6 +1,6 @@
-#include "PortMap.h"
+#include "comm/PortMap.h"
 
-#include "AppEnv.h"
+#include "app/core/AppEnv.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "ProtocolEngine.h"
+#include "comm/ProtocolEngine.h"
 
-#include "Clock.h"
-#include "Errors.h"
-#include "Routines.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/Routines.h"
 
 #include <stdexcept>
 

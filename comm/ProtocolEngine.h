@@ -6,13 +6,13 @@
 // Every wait processes events through the link (so receive events and the Stop button run) and
 // checks the stop hook; a stop raises EUserInterrupt. Time comes from CurrentClock().
 
-#include "ByteLink.h"
-#include "ByteSource.h"
-#include "PacketStats.h"
-#include "ReceiveBuffer.h"
-#include "ReplyParser.h"
-#include "ReplyRecord.h"
-#include "RequestFrame.h"
+#include "comm/ByteLink.h"
+#include "comm/ByteSource.h"
+#include "comm/PacketStats.h"
+#include "comm/ReceiveBuffer.h"
+#include "comm/ReplyParser.h"
+#include "comm/ReplyRecord.h"
+#include "comm/RequestFrame.h"
 
 #include <QByteArray>
 #include <QString>

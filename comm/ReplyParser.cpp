@@ -1,7 +1,7 @@
-#include "ReplyParser.h"
+#include "comm/ReplyParser.h"
 
-#include "Clock.h"
-#include "Routines.h"
+#include "app/core/Clock.h"
+#include "app/core/Routines.h"
 
 namespace {
 

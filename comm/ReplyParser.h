@@ -2,8 +2,8 @@
 // Reception of one reply of 1, 2 or 8 records from a byte source, with the timeouts of the line.
 // Time comes from CurrentClock().
 
-#include "ByteSource.h"
-#include "ReplyRecord.h"
+#include "comm/ByteSource.h"
+#include "comm/ReplyRecord.h"
 #include <cstdint>
 
 // Waits in milliseconds.

@@ -1,4 +1,4 @@
-#include "RequestFrame.h"
+#include "comm/RequestFrame.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
 // Short unit commands acknowledged by a reply of type 0x10: firmware version, preparing the event
 // transfer, restart; and the writes of the unit's link settings (speed code, RS485 address, CTS).
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "UnitConfigMemory.h"
+#include "comm/UnitConfigMemory.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Unit operations that end a download or stand alone: clock set, erase of the measured data,
 // input-module writes, the confirmed erase and the clearing of the counter inputs.
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "AppEnv.h"
-#include "Errors.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
 
 
 namespace {

@@ -1,6 +1,6 @@
-#include "UnitFolderName.h"
+#include "comm/UnitFolderName.h"
 
-#include "Cp1250.h"
+#include "app/core/Cp1250.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // states, input modules, page transfers, the readers of single regions of the configuration
 // memory, and the writer of the on/off state texts.
 
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "Cp1250.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "UnitConfigMemory.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
+#include "comm/UnitConfigMemory.h"
+#include "data/DataUnit.h"
 
 #include <algorithm>
 #include <stdexcept>

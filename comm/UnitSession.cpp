@@ -1,12 +1,12 @@
-#include "UnitSession.h"
+#include "comm/UnitSession.h"
 
-#include "AppEnv.h"
-#include "Clock.h"
-#include "CommLog.h"
-#include "Errors.h"
-#include "Link.h"
-#include "PortMap.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/CommLog.h"
+#include "comm/Link.h"
+#include "comm/PortMap.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,9 +10,9 @@
 // Stop button and the few questions asked in the middle of an operation go through the monitor;
 // without one, nothing is shown and nothing can be stopped.
 
-#include "ProtocolEngine.h"
-#include "Routines.h"
-#include "UnitConfigMemory.h"
+#include "app/core/Routines.h"
+#include "comm/ProtocolEngine.h"
+#include "comm/UnitConfigMemory.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 // The data module: the database, the table components, the start-up rebuild of the work tables
 // and the services on the unit list.
 
-#include "DataUnit.h"
-#include "Clock.h"
-#include "Errors.h"
-#include "PasswordDigest.h"
-#include "Prompts.h"
-#include "Schema.h"
+#include "data/DataUnit.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/PasswordDigest.h"
+#include "app/core/Prompts.h"
+#include "data/Schema.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,10 +2,10 @@
 // The data module: owns the embedded database and every table component of the program.
 // Single instance `DataUnit`, created right after the splash window.
 
-#include "Database.h"
-#include "OpenedFile.h"
-#include "Table.h"
-#include "Routines.h"
+#include "app/core/Routines.h"
+#include "data/Database.h"
+#include "data/OpenedFile.h"
+#include "data/Table.h"
 #include <QObject>
 #include <QString>
 #include <functional>

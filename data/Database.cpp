@@ -1,5 +1,5 @@
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // the default index), so tableDef() and Table::open() know it. Transactions nest: an inner
 // startTransaction/commit/rollback pair acts on a savepoint inside the outer transaction.
 
-#include "TableDef.h"
+#include "data/TableDef.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>

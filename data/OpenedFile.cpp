@@ -1,5 +1,5 @@
-#include "OpenedFile.h"
-#include "Table.h"
+#include "data/OpenedFile.h"
+#include "data/Table.h"
 
 namespace {
 

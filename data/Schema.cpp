@@ -1,7 +1,7 @@
 // Table layouts of the embedded database.
 
-#include "Schema.h"
-#include "DataUnit.h"
+#include "data/Schema.h"
+#include "data/DataUnit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the decimals limit, and the tables of an opened measured-data file.
 // Each builder clears the dictionary and refills it.
 
-#include "TableDef.h"
+#include "data/TableDef.h"
 #include <QVector>
 
 // Channel layout. limitDecimals caps "POCET DES. MIST" at 4 (Kanaly, KanalyP); kanalys stores any

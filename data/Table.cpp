@@ -1,5 +1,5 @@
-#include "Table.h"
-#include "DisplayFormat.h"
+#include "data/Table.h"
+#include "data/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "TableDef.h"
+#include "data/TableDef.h"
 
 int TableDef::fieldIndex(const QString &name) const
 {

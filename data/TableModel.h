@@ -3,7 +3,7 @@
 // Rows are read on demand through Table::valueAt; the model follows Table::dataChanged (the
 // refresh is queued, so a burst of changes costs one refresh).
 
-#include "Table.h"
+#include "data/Table.h"
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "GoPage.h"
+#include "print/GoPage.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

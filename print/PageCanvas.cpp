@@ -1,5 +1,5 @@
-#include "PageCanvas.h"
-#include "PagePicture.h"
+#include "print/PageCanvas.h"
+#include "print/PagePicture.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
-#include "PagePaintBox.h"
+#include "print/PagePaintBox.h"
 
-#include "PagePicture.h"
-#include "PreviewPrinter.h"
+#include "print/PagePicture.h"
+#include "print/PreviewPrinter.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PagePicture.h"
+#include "print/PagePicture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "PreviewForm.h"
+#include "print/PreviewForm.h"
 
-#include "AppEnv.h"
-#include "Errors.h"
-#include "GoPage.h"
-#include "PagePaintBox.h"
-#include "PreviewPrinter.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "print/GoPage.h"
+#include "print/PagePaintBox.h"
+#include "print/PreviewPrinter.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "PreviewPrinter.h"
+#include "print/PreviewPrinter.h"
 
-#include "AppEnv.h"
-#include "Errors.h"
-#include "PageCanvas.h"
-#include "PagePicture.h"
-#include "PreviewForm.h"
-#include "PrintRange.h"
-#include "Prompts.h"
-#include "ScopeExit.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "app/core/ScopeExit.h"
+#include "print/PageCanvas.h"
+#include "print/PagePicture.h"
+#include "print/PreviewForm.h"
+#include "print/PrintRange.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 // draws nothing of its own. Caller faults (a canvas outside a document and the like) throw
 // EKxError; they never abort.
 
-#include "TextOptions.h"
+#include "print/TextOptions.h"
 
 #include <QObject>
 #include <QString>

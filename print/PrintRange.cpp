@@ -1,8 +1,8 @@
-#include "PrintRange.h"
+#include "print/PrintRange.h"
 
-#include "AppEnv.h"
-#include "Errors.h"
-#include "Prompts.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
 
 #include <QButtonGroup>
 #include <QDir>

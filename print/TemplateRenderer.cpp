@@ -1,6 +1,6 @@
-#include "TemplateRenderer.h"
-#include "Cp1250.h"
-#include "Errors.h"
+#include "print/TemplateRenderer.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "TextOptions.h"
+#include "print/TextOptions.h"
 
 TTextOptions::TTextOptions()
     : BodyFont(QStringLiteral("Arial"), 10),

@@ -1,11 +1,11 @@
-#include "DataView.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "Nacitani.h"
-#include "ParamSoub.h"
-#include "Prompts.h"
-#include "Vypadky.h"
+#include "tables/DataView.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
+#include "tables/ParamSoub.h"
+#include "tables/Vypadky.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

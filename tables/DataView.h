@@ -3,8 +3,8 @@
 // alarm and outage colouring, and the context menu with the record parameters, the outage lists,
 // the alarm-colouring switch and the table synchronisation.
 
-#include "KXDBGrid.h"
-#include "OpenedFile.h"
+#include "data/OpenedFile.h"
+#include "tables/KXDBGrid.h"
 
 #include <QColor>
 #include <QPointer>

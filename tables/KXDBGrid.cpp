@@ -1,8 +1,8 @@
-#include "KXDBGrid.h"
-#include "DisplayFormat.h"
-#include "Errors.h"
-#include "OpenedFile.h"
-#include "Prompts.h"
+#include "tables/KXDBGrid.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "data/DisplayFormat.h"
+#include "data/OpenedFile.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractTableModel>

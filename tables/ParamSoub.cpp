@@ -1,7 +1,7 @@
-#include "ParamSoub.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
+#include "tables/ParamSoub.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "data/DataUnit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "Vypadky.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "KXDBGrid.h"
+#include "tables/Vypadky.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "data/DataUnit.h"
+#include "tables/KXDBGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

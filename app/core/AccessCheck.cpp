@@ -1,4 +1,4 @@
-#include "AccessCheck.h"
+#include "app/core/AccessCheck.h"
 
 namespace {
 std::function<bool(int, bool)> &checker()

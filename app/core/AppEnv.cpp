@@ -1,6 +1,6 @@
-#include "AppEnv.h"
-#include "Cp1250.h"
-#include "Routines.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Routines.h"
 
 #include <QCoreApplication>
 #include <QDir>

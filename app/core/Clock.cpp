@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "app/core/Clock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "Cp1250.h"
+#include "app/core/Cp1250.h"
 
 namespace {
 

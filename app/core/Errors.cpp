@@ -1,6 +1,6 @@
-#include "Errors.h"
-#include "AppEnv.h"
-#include "Prompts.h"
+#include "app/core/Errors.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Prompts.h"
 
 ECommError ECommError::forOperation(const QString &operation, int code)
 {

@@ -1,4 +1,4 @@
-#include "MainControls.h"
+#include "app/core/MainControls.h"
 
 namespace {
 std::function<void(bool)> &handler()

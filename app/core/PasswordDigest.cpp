@@ -1,5 +1,5 @@
-#include "PasswordDigest.h"
-#include "Cp1250.h"
+#include "app/core/PasswordDigest.h"
+#include "app/core/Cp1250.h"
 
 #include <QStringList>
 

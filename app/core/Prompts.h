@@ -21,15 +21,16 @@ public:
     // Shows a modal message with the given buttons; returns the button chosen (one PromptButton).
     virtual int message(PromptKind kind, const QString &caption, const QString &text, int buttons,
                         QWidget *parent = nullptr) = 0;
-    // Runs a modal dialog; returns its result code. The default runs QDialog::exec().
-    virtual int execDialog(class QDialog &dialog);
+    // Runs a modal dialog; returns its result code.
+    virtual int execDialog(class QDialog &dialog) = 0;
 };
 
 Prompter &Prompts();
 // Installs a prompter (not owned); nullptr restores the default prompter.
 void SetPrompter(Prompter *prompter);
-// Replaces the default prompter (not owned; nullptr: the message-box prompter). The test runner
-// makes a scripted prompter the default, so no real message box can ever block a test.
+// Replaces the default prompter (not owned). The program makes its message boxes the default at
+// start; the test runner a scripted prompter, so no real message box can ever block a test. With
+// none, texts go to the standard error output and questions are declined.
 void SetDefaultPrompter(Prompter *prompter);
 
 // Shorthands with the program's captions ("Chyba", "Varování", "Informace", "Potvrzení").

@@ -1,7 +1,7 @@
-#include "RegularFile.h"
+#include "app/core/RegularFile.h"
 
-#include "AppEnv.h"
-#include "Errors.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
 
 #include <QFile>
 

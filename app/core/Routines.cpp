@@ -1,5 +1,5 @@
-#include "Routines.h"
-#include "Clock.h"
+#include "app/core/Routines.h"
+#include "app/core/Clock.h"
 
 #include <QCoreApplication>
 #include <QDate>

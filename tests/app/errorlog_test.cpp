@@ -1,10 +1,10 @@
 // Error-log window over "ErrorLog.txt" and the about window.
 
-#include "About.h"
-#include "AppEnv.h"
-#include "Cp1250.h"
-#include "ErrorLog.h"
-#include "ScriptedPrompter.h"
+#include "app/About.h"
+#include "app/ErrorLog.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Cp1250.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,22 +1,22 @@
 // The main window's file commands: open, append and recent files with small files from the
 // codec's encoder; a damaged file; the command-line argument; the download command against the
 // fake unit over TCP (F4 to the file saved, listed and shown); printer set-up.
-#include "AccessCheck.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "DataView.h"
-#include "Errors.h"
-#include "FakeUnit.h"
-#include "FakeUnitTcpServer.h"
-#include "HistoryList.h"
-#include "Komunikace.h"
-#include "MainWindow.h"
-#include "MeasuredDataFile.h"
-#include "Nacitani.h"
-#include "PacedClock.h"
-#include "PortMap.h"
-#include "ProgramMain.h"
-#include "ScriptedPrompter.h"
+#include "app/HistoryList.h"
+#include "app/MainWindow.h"
+#include "app/ProgramMain.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/Nacitani.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "tables/DataView.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Recent-files list: order, limit, duplicates, missing files, stored values, menu layout.
 
-#include "AppEnv.h"
-#include "HistoryList.h"
-#include "MainWindow.h"
-#include "ScriptedPrompter.h"
+#include "app/HistoryList.h"
+#include "app/MainWindow.h"
+#include "app/core/AppEnv.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QFile>

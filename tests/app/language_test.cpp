@@ -1,7 +1,7 @@
 // Language menu: language files beside the executable, the stored choice and its use at start.
 
-#include "LanguageMenu.h"
-#include "ScriptedPrompter.h"
+#include "app/LanguageMenu.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Main window: menus, toolbar, greying of the commands, placement, hints, docking, help, exit.
-#include "AppEnv.h"
-#include "MainControls.h"
-#include "MainWindow.h"
-#include "ScriptedPrompter.h"
-#include "Users.h"
+#include "app/MainWindow.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "app/core/MainControls.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QApplication>

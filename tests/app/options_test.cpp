@@ -1,13 +1,13 @@
 // Program options: showing, the OK checks with their messages, what OK stores, the users page.
 
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "FakeClock.h"
-#include "MainWindow.h"
-#include "Options.h"
-#include "PasswordDigest.h"
-#include "ScriptedPrompter.h"
-#include "Users.h"
+#include "app/MainWindow.h"
+#include "app/Options.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "app/core/PasswordDigest.h"
+#include "data/DataUnit.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,14 +1,14 @@
 // Start-up order, refused login at start, start-up failure and the splash window.
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Komunikace.h"
-#include "MainWindow.h"
-#include "MeasuredDataFile.h"
-#include "PortMap.h"
-#include "ProgramMain.h"
-#include "ScriptedPrompter.h"
-#include "SplashWindow.h"
-#include "Users.h"
+#include "app/MainWindow.h"
+#include "app/ProgramMain.h"
+#include "app/SplashWindow.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,19 +2,19 @@
 // the rights asked, the search, and the interface set-up of a unit against the fake unit on a
 // pseudo-terminal. With KX234_SCREENSHOT_DIR set, the window and its dialogs are saved as pictures.
 
-#include "AccessCheck.h"
-#include "AppEnv.h"
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "Komunikace.h"
-#include "LinkDialogs.h"
-#include "PacedClock.h"
-#include "PortMap.h"
-#include "ScriptedPrompter.h"
-#include "TableModel.h"
-#include "UnitList.h"
+#include "app/UnitList.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "comm/Komunikace.h"
+#include "comm/LinkDialogs.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "data/TableModel.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

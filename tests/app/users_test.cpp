@@ -1,9 +1,9 @@
 // Access rules, login dialog, new-user and new-password dialogs over a real user table.
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "PasswordDigest.h"
-#include "ScriptedPrompter.h"
-#include "Users.h"
+#include "app/Users.h"
+#include "app/core/AppEnv.h"
+#include "app/core/PasswordDigest.h"
+#include "data/DataUnit.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,9 +3,9 @@
 // trigger a scripted answer, and processEvents moves the fake clock to the next arrival (or by the
 // time it may block), so every timeout runs in fake time.
 
-#include "ByteLink.h"
-#include "FakeClock.h"
-#include "ProtocolEngine.h"
+#include "comm/ByteLink.h"
+#include "comm/ProtocolEngine.h"
+#include "tests/support/FakeClock.h"
 
 #include <QByteArray>
 #include <QList>

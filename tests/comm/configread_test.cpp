@@ -1,16 +1,16 @@
 // Reading the configuration: a fake unit set up with known bytes is read over TCP into the
 // configuration mirror and the work tables Zazn_par and Kanaly, with old (44) and new (50) firmware.
-#include "AppEnv.h"
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "FakeUnit.h"
-#include "FakeUnitTcpServer.h"
-#include "Komunikace.h"
-#include "PacedClock.h"
-#include "ScriptedPrompter.h"
-#include "UnitConfigMemory.h"
-#include "UnitFolderName.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "comm/UnitConfigMemory.h"
+#include "comm/UnitFolderName.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QDateTime>
 #include <QLabel>

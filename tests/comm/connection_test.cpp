@@ -1,19 +1,19 @@
 // Connection search and unit identification against the fake unit on a pseudo-terminal (and TCP):
 // the search over ports and speeds, the unit choice, the speed switch of a VU2, the RS485 network,
 // and the test and search runs of the unit list.
-#include "AppEnv.h"
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "FakeModem.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "FakeUnitTcpServer.h"
-#include "Komunikace.h"
-#include "LinkDialogs.h"
-#include "PacedClock.h"
-#include "PortMap.h"
-#include "ScriptedPrompter.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "comm/LinkDialogs.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeModem.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,14 +2,14 @@
 // firmware; a 24-hour period; files without state texts or events; append checks; stop; errors and
 // damaged files; a load cut off part-way; the loading window.
 
-#include "DataFileLoader.h"
-#include "fixtures/KxrFixture.h"
+#include "comm/DataFileLoader.h"
+#include "tests/comm/fixtures/KxrFixture.h"
 
-#include "Routines.h" // before the table headers, which use TDateTime
-#include "DataUnit.h"
-#include "Errors.h"
-#include "MeasuredDataFile.h"
-#include "Nacitani.h"
+#include "app/core/Errors.h"
+#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "comm/MeasuredDataFile.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
 
 #include <QApplication>
 #include <QDateTime>

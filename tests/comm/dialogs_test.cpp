@@ -1,9 +1,9 @@
 // The link dialogs: unit choice, link kind, RS485 address and speed.
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "Komunikace.h"
-#include "LinkDialogs.h"
-#include "ScriptedPrompter.h"
+#include "comm/Komunikace.h"
+#include "comm/LinkDialogs.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

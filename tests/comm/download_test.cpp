@@ -2,19 +2,19 @@
 // pseudo-terminal, and the program writes the file back byte for byte; duplicate pages, the second
 // attempt, the erase, clock and counter settings, the save dialog with its extension and overwrite
 // questions, a failed join, Stop, an empty unit, the part files and the page estimate.
-#include "AccessCheck.h"
-#include "AppEnv.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "FakeUnitTcpServer.h"
-#include "Komunikace.h"
-#include "MeasuredDataFile.h"
-#include "PacedClock.h"
-#include "PortMap.h"
-#include "UnitSession.h"
-#include "ScriptedPrompter.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/PortMap.h"
+#include "comm/UnitSession.h"
+#include "data/DataUnit.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The fake central unit, driven by hand-built frames over TCP, a pseudo-terminal and the fake modem.
-#include "EventWait.h"
-#include "FakeModem.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "FakeUnitTcpServer.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FakeModem.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
 
 #include <QElapsedTimer>
 #include <QSerialPort>

@@ -1,19 +1,19 @@
 // The communication object end to end: settings and switches, the serial link over a
 // pseudo-terminal and the TCP link against the fake unit, the communication log, the window,
 // Stop, the refusal of a nested exchange and the port map.
-#include "AppEnv.h"
-#include "CommFixture.h"
-#include "CommLog.h"
-#include "Errors.h"
-#include "FakeClock.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "FakeUnitTcpServer.h"
-#include "Komunikace.h"
-#include "Link.h"
-#include "MainControls.h"
-#include "PortMap.h"
-#include "ScriptedPrompter.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/MainControls.h"
+#include "comm/CommLog.h"
+#include "comm/Komunikace.h"
+#include "comm/Link.h"
+#include "comm/PortMap.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The measured-data file codec: header fields, sample and time rules, page search, outages, events,
 // damaged files, the encoder, and the file-name routines.
 
-#include "MeasuredDataFile.h"
-#include "fixtures/KxrFixture.h"
+#include "comm/MeasuredDataFile.h"
+#include "tests/comm/fixtures/KxrFixture.h"
 
-#include "Clock.h"
-#include "Errors.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,19 +1,19 @@
 // The modem dialogue against the fake modem on a pseudo-terminal (the fake unit behind it), with
 // the waits scaled down: dialling, the answers and their messages, the initialisation string,
 // hang-up, the idle disconnect with its countdown window and the modem log.
-#include "AppEnv.h"
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "EventWait.h"
-#include "FakeModem.h"
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "Komunikace.h"
-#include "MainControls.h"
-#include "Modem.h"
-#include "PortMap.h"
-#include "ScriptedPrompter.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/MainControls.h"
+#include "comm/Komunikace.h"
+#include "comm/Modem.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FakeModem.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>

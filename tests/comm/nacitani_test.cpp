@@ -1,7 +1,7 @@
 // The loading window: stop flag, greying of the main window's commands, no closing by the user.
-#include "Errors.h"
-#include "MainControls.h"
-#include "Nacitani.h"
+#include "app/core/Errors.h"
+#include "app/core/MainControls.h"
+#include "comm/Nacitani.h"
 
 #include <QLabel>
 #include <QProgressBar>

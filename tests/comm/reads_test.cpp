@@ -1,14 +1,14 @@
 // The unit read commands of the communication object against the fake unit over TCP: every
 // single-command read, live values, alarm states, input modules, page transfers, the readers of
 // the configuration regions and the writer of the on/off state texts.
-#include "CommFixture.h"
-#include "DataUnit.h"
-#include "Errors.h"
-#include "FakeClock.h"
-#include "FakeUnit.h"
-#include "FakeUnitTcpServer.h"
-#include "Komunikace.h"
-#include "ScriptedPrompter.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QDateTime>
 #include <QDir>

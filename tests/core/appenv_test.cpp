@@ -1,5 +1,5 @@
-#include "AppEnv.h"
-#include "QStringPrint.h"
+#include "app/core/AppEnv.h"
+#include "tests/core/QStringPrint.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Cp1250.h"
-#include "PasswordDigest.h"
-#include "QStringPrint.h"
+#include "app/core/Cp1250.h"
+#include "app/core/PasswordDigest.h"
+#include "tests/core/QStringPrint.h"
 
 #include <QStringList>
 

@@ -1,14 +1,10 @@
-#include "Errors.h"
-#include "Prompts.h"
-#include "QStringPrint.h"
-#include "ScriptedPrompter.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "tests/core/QStringPrint.h"
+#include "tests/support/ScriptedPrompter.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -73,30 +69,6 @@ TEST_F(ErrorsTest, InstalledPrompterAndNullFallBackToTheTestDefault)
     EXPECT_EQ(own.shown.size(), 1);
     ShowError(QStringLiteral("y"));   // back to the default: never a real message box
     EXPECT_EQ(p.lastText(), QStringLiteral("y"));
-}
-
-TEST_F(ErrorsTest, MessageBoxDefaultButtonIsNoWhenAsked)
-{
-    // The real message box: Enter must answer No where a wrong Yes would erase a unit.
-    SetDefaultPrompter(nullptr);
-    QStringList defaults;
-    auto answer = [&defaults] {
-        QTimer::singleShot(0, [&defaults] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            defaults << box->defaultButton()->text();
-            box->defaultButton()->click();
-        });
-    };
-    answer();
-    const int plain = Prompts().message(PromptKind::Confirmation, QString(), QStringLiteral("q"), PbYes | PbNo);
-    answer();
-    const int guarded =
-        Prompts().message(PromptKind::Warning, QString(), QStringLiteral("q"), PbYes | PbNo | PbDefaultNo);
-    SetDefaultPrompter(&DefaultTestPrompter());
-    EXPECT_EQ(defaults, (QStringList{QStringLiteral("&Ano"), QStringLiteral("&Ne")}));
-    EXPECT_EQ(plain, PbYes);
-    EXPECT_EQ(guarded, PbNo);
 }
 
 TEST_F(ErrorsTest, DialogsAreScriptedOrRejected)

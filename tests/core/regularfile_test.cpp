@@ -1,8 +1,8 @@
 // The reader of data and configuration files: only regular files, never more than the limit + 1
 // bytes, and a pipe never blocks.
-#include "Errors.h"
-#include "QStringPrint.h"
-#include "RegularFile.h"
+#include "app/core/Errors.h"
+#include "app/core/RegularFile.h"
+#include "tests/core/QStringPrint.h"
 
 #include <QElapsedTimer>
 #include <QFile>

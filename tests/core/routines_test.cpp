@@ -1,6 +1,6 @@
-#include "FakeClock.h"
-#include "QStringPrint.h"
-#include "Routines.h"
+#include "app/core/Routines.h"
+#include "tests/core/QStringPrint.h"
+#include "tests/support/FakeClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

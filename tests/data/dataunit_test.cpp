@@ -1,11 +1,11 @@
 // The data module: start-up rebuild, the user table, unit-list services, filters, table copy and
 // table synchronisation.
 
-#include "Routines.h"
-#include "Clock.h"
-#include "DataUnit.h"
-#include "Prompts.h"
-#include "Schema.h"
+#include "app/core/Clock.h"
+#include "app/core/Prompts.h"
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ public:
         shown.append({kind, text});
         return PbOk;
     }
+    int execDialog(QDialog &) override { return 0; }
     QVector<QPair<PromptKind, QString>> shown;
 };
 

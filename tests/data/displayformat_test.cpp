@@ -1,5 +1,5 @@
 // Display formats of the classic notation: number patterns and date/time patterns.
-#include "DisplayFormat.h"
+#include "data/DisplayFormat.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

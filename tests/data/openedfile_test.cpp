@@ -1,8 +1,8 @@
 // The model of the opened file: the missing-value rule, the alarm rules of analog values and on/off
 // states, and the channels and recording parameters read from zazn_pars and kanalys.
-#include "Routines.h"
-#include "DataUnit.h"
-#include "OpenedFile.h"
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/OpenedFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Table layouts: field order and kinds, indexes, and the keys and limits as the database enforces them.
 
-#include "Routines.h"
-#include "DataUnit.h"
-#include "Schema.h"
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

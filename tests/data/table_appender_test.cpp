@@ -1,8 +1,8 @@
 // Bulk appending through TableAppender: rows stored exactly, refused keys dropped, the cursor's
 // order kept whether the rows come in index order or not, checks on the values; dropping a large
 // table.
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Table cursor: moves, order, indexes, ranges, key lookup, filters, bookmarks, editing, signals.
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <gtest/gtest.h>
 

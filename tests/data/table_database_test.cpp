@@ -1,6 +1,6 @@
 // Database: table create/replace/empty/delete/rename, stored layouts, persistence, transactions.
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Field values: key violations, range limits, text cut, exact dates and times, AutoInc, conversions.
-#include "Database.h"
-#include "Table.h"
+#include "data/Database.h"
+#include "data/Table.h"
 
 #include <QDateTime>
 #include <cmath>

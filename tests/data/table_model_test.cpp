@@ -1,7 +1,7 @@
 // Grid model over a table: rows read on demand, headers, roles, refresh after changes, editing.
-#include "Database.h"
-#include "Table.h"
-#include "TableModel.h"
+#include "data/Database.h"
+#include "data/Table.h"
+#include "data/TableModel.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 // An engine recording against a fixed resolution on US Letter (no printer), and a page drawer.
 
-#include "PageCanvas.h"
-#include "PreviewPrinter.h"
+#include "print/PageCanvas.h"
+#include "print/PreviewPrinter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

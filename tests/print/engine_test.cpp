@@ -1,9 +1,9 @@
 // The print engine: page rules, metrics and conversions, canvas state, caller faults, PDF output.
-#include "PagePicture.h"
-#include "PrintFixture.h"
-#include "ScriptedPrompter.h"
+#include "print/PagePicture.h"
+#include "tests/print/PrintFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 
-#include "Errors.h"
+#include "app/core/Errors.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,11 +1,11 @@
 // The preview window: navigation, layout at each zoom, the zoom and hand tools, painting, and the
 // print-range and go-to-page dialogs it opens.
-#include "GoPage.h"
-#include "PagePaintBox.h"
-#include "PreviewForm.h"
-#include "PrintFixture.h"
-#include "PrintRange.h"
-#include "ScriptedPrompter.h"
+#include "print/GoPage.h"
+#include "print/PagePaintBox.h"
+#include "print/PreviewForm.h"
+#include "print/PrintRange.h"
+#include "tests/print/PrintFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "CommFixture.h"
+#include "tests/support/CommFixture.h"
 
-#include "AppEnv.h"
-#include "FakeUnitTcpServer.h"
-#include "PortMap.h"
+#include "app/core/AppEnv.h"
+#include "comm/PortMap.h"
+#include "tests/support/FakeUnitTcpServer.h"
 
 void CommEnvironment::SetUp()
 {

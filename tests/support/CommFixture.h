@@ -1,8 +1,8 @@
 #pragma once
 // Common ground of the tests that drive the communication object.
 
-#include "DataUnit.h"
-#include "Komunikace.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

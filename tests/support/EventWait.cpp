@@ -1,4 +1,4 @@
-#include "EventWait.h"
+#include "tests/support/EventWait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "FakeClock.h"
+#include "tests/support/FakeClock.h"
 
 FakeClock::FakeClock(uint32_t tick, TDateTime now) : tickValue(tick), nowValue(now)
 {

@@ -1,4 +1,4 @@
-#include "FakeModem.h"
+#include "tests/support/FakeModem.h"
 
 #include <QTimer>
 #include <cctype>

@@ -7,7 +7,7 @@
 // Answers end in CR LF. Echo of command lines as a modem does by default (ATE0 / ATE1).
 // Commands other than dial and hang-up get the scripted command answer ("OK" unless set).
 
-#include "FakeUnit.h"
+#include "tests/support/FakeUnit.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "FakeUnit.h"
+#include "tests/support/FakeUnit.h"
 
-#include "Clock.h"
-#include "Cp1250.h"
-#include "MeasuredDataFile.h"
-#include "Routines.h"
+#include "app/core/Clock.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Routines.h"
+#include "comm/MeasuredDataFile.h"
 
 #include <QStringList>
 #include <QTimer>

@@ -18,7 +18,7 @@
 // speed, as a real unit hears only noise then. A VU2 that is restarted (command 0x06) while it has
 // an accepted speed moves to the speed of its own speed code (byte 0x013).
 
-#include "UnitConfigMemory.h"
+#include "comm/UnitConfigMemory.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "FakeUnitPty.h"
+#include "tests/support/FakeUnitPty.h"
 
-#include "FakeUnit.h"
+#include "tests/support/FakeUnit.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

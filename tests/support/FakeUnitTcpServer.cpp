@@ -1,6 +1,6 @@
-#include "FakeUnitTcpServer.h"
+#include "tests/support/FakeUnitTcpServer.h"
 
-#include "FakeUnit.h"
+#include "tests/support/FakeUnit.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -1,4 +1,4 @@
-#include "PacedClock.h"
+#include "tests/support/PacedClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

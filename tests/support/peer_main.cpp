@@ -7,9 +7,9 @@
 //   --file <name.kxr>       serve the unit and the pages of a recorded measured-data file instead of
 //                           the sample unit
 //   -v                      print every frame received and the reply
-#include "FakeUnit.h"
-#include "FakeUnitPty.h"
-#include "FakeUnitTcpServer.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #pragma once
 // A data module with the tables of a small opened file, filled directly through the table layer.
 
-#include "Routines.h"
-#include "DataUnit.h"
-#include "Schema.h"
-#include "ScriptedPrompter.h"
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QLocale>

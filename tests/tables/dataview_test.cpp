@@ -2,13 +2,12 @@
 // the colouring switch, on/off-only and empty files, table synchronisation, the outage list and the
 // record parameters window.
 
-#include "TablesFixture.h"
-#include "AppEnv.h"
-#include "DataFileLoader.h"
-#include "DataView.h"
-#include "MainWindow.h"
-#include "ParamSoub.h"
-#include "Vypadky.h"
+#include "app/core/AppEnv.h"
+#include "comm/DataFileLoader.h"
+#include "tables/DataView.h"
+#include "tables/ParamSoub.h"
+#include "tables/Vypadky.h"
+#include "tests/tables/TablesFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -403,27 +402,6 @@ TEST_F(DataViewTest, CaptionAndCreationForTheTableCommand)
     EXPECT_TRUE(du->tData->isOpen());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tabulka:  KOTELNA   /data/KOTELNA/2024.kxr"));
     EXPECT_EQ(window->RxKXDBGrid1->Columns().Count(), 5);
-}
-
-TEST_F(DataViewTest, MainWindowTableCommandShowsTheWindowOfTheLoadedData)
-{
-    makeFile();
-    setRecordingParams(QStringLiteral("KOTELNA"), QStringLiteral("/data/KOTELNA/2024.kxr"), 1, 0.01);
-    TfHlavniFormular main({});
-    main.resize(900, 600);
-    main.setCommandEnabled(main.Tabulka1, true);   // as after loading a file
-    ASSERT_TRUE(main.Tabulka1->isEnabled());
-    main.Tabulka1->trigger();
-    auto *table = qobject_cast<TfDataTab *>(main.fDataTab.data());
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->parentWidget(), main.Panel1);
-    EXPECT_EQ(table->geometry(), main.Panel1->rect());
-    EXPECT_EQ(table->windowTitle(), QStringLiteral("Tabulka:  KOTELNA   /data/KOTELNA/2024.kxr"));
-    EXPECT_EQ(table->RxKXDBGrid1->Columns().Count(), 5);
-    // A second time the same window is shown again.
-    main.Tabulka1->trigger();
-    EXPECT_EQ(main.fDataTab.data(), table);
-    EXPECT_TRUE(prompter().shown.isEmpty()) << prompter().lastText().toStdString();
 }
 
 } // namespace

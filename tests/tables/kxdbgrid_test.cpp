@@ -1,8 +1,8 @@
 // The data grid: title rows and row heights, cell texts (dashes, number signs), the cell-parameter
 // event over the highlight, the record window with its scroll bar, keyboard, mouse and deletes.
 
-#include "TablesFixture.h"
-#include "KXDBGrid.h"
+#include "tables/KXDBGrid.h"
+#include "tests/tables/TablesFixture.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // Record parameters window: one size and fixed row places for analog, counter and on/off channels.
-#include "ParamSoub.h"
-#include "TablesFixture.h"
+#include "tables/ParamSoub.h"
+#include "tests/tables/TablesFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

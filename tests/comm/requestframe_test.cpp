@@ -1,4 +1,4 @@
-#include "RequestFrame.h"
+#include "comm/RequestFrame.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "ProtocolEngine.h"
-#include "ScriptedLink.h"
+#include "comm/ProtocolEngine.h"
+#include "tests/comm/ScriptedLink.h"
 
-#include "Errors.h"
+#include "app/core/Errors.h"
 
 #include <gtest/gtest.h>
 

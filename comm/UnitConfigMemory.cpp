@@ -1,9 +1,9 @@
-#include "UnitConfigMemory.h"
+#include "comm/UnitConfigMemory.h"
 
-#include "Cp1250.h"
-#include "Errors.h"
-#include "RegularFile.h"
-#include "Routines.h"
+#include "app/core/Cp1250.h"
+#include "app/core/Errors.h"
+#include "app/core/RegularFile.h"
+#include "app/core/Routines.h"
 
 #include <QSaveFile>
 #include <stdexcept>

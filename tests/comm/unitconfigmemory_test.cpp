@@ -1,6 +1,6 @@
-#include "UnitConfigMemory.h"
+#include "comm/UnitConfigMemory.h"
 
-#include "Errors.h"
+#include "app/core/Errors.h"
 
 #include <QDir>
 #include <QFile>

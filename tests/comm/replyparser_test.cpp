@@ -1,5 +1,5 @@
-#include "ProtocolEngine.h"
-#include "ScriptedLink.h"
+#include "comm/ProtocolEngine.h"
+#include "tests/comm/ScriptedLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,63 @@
+#include "app/MessageBoxPrompter.h"
+#include "app/core/AppEnv.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+
+int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const QString &text, int buttons,
+                                  QWidget *parent)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QString defaultCaption;
+    switch (kind) {
+    case PromptKind::Error: icon = QMessageBox::Critical; defaultCaption = Res("Chyba"); break;
+    case PromptKind::Warning: icon = QMessageBox::Warning; defaultCaption = Res("Varování"); break;
+    case PromptKind::Information: icon = QMessageBox::Information; defaultCaption = Res("Informace"); break;
+    case PromptKind::Confirmation: icon = QMessageBox::Question; defaultCaption = Res("Potvrzení"); break;
+    }
+    QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, QMessageBox::NoButton, parent);
+    if ((buttons & (PbOk | PbCancel | PbYes | PbNo | PbAbort | PbRetry | PbIgnore)) == 0)
+        buttons = PbOk;
+    struct Choice { int flag; const char *text; QMessageBox::ButtonRole role; };
+    static const Choice choices[] = {
+        {PbYes, "&Ano", QMessageBox::YesRole},
+        {PbNo, "&Ne", QMessageBox::NoRole},
+        {PbOk, "&OK", QMessageBox::AcceptRole},
+        {PbCancel, "&Storno", QMessageBox::RejectRole},
+        {PbAbort, "&Přerušit", QMessageBox::RejectRole},
+        {PbRetry, "&Opakovat", QMessageBox::AcceptRole},
+        {PbIgnore, "&Ignorovat", QMessageBox::AcceptRole},
+    };
+    QList<QPair<QAbstractButton *, int>> added;
+    for (const Choice &c : choices) {
+        if (buttons & c.flag)
+            added.append({box.addButton(Res(c.text), c.role), c.flag});
+    }
+    // Escape: Cancel, else No, else the only button.
+    for (int flag : {int(PbCancel), int(PbNo), int(PbAbort), int(PbOk)}) {
+        auto it = std::find_if(added.begin(), added.end(), [flag](const auto &p) { return p.second == flag; });
+        if (it != added.end()) {
+            box.setEscapeButton(it->first);
+            break;
+        }
+    }
+    QAbstractButton *defaultButton = added.first().first;
+    if (buttons & PbDefaultNo) {
+        auto no = std::find_if(added.begin(), added.end(), [](const auto &p) { return p.second == PbNo; });
+        if (no != added.end())
+            defaultButton = no->first;
+    }
+    box.setDefaultButton(qobject_cast<QPushButton *>(defaultButton));
+    box.exec();
+    for (const auto &p : added)
+        if (box.clickedButton() == p.first)
+            return p.second;
+    return (buttons & PbCancel) ? PbCancel : (buttons & PbNo) ? PbNo : added.first().second;
+}
+
+int MessageBoxPrompter::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
