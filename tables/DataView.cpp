@@ -2,9 +2,11 @@
 #include "app/core/AppEnv.h"
 #include "app/core/Errors.h"
 #include "app/core/Prompts.h"
+#include "app/core/ScopeExit.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "tables/ParamSoub.h"
+#include "tables/Statistics.h"
 #include "tables/Vypadky.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 TfDataTab *fDataTab = nullptr;
 
@@ -171,14 +174,14 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
     Barevalarm->setCheckable(true);
     SynchroTab->setCheckable(true);
     SynchroTab->setEnabled(false);
-    // The dBase export and the statistics come with their own windows.
+    // The dBase export comes with its own window.
     Export1->setEnabled(false);
-    Statistickdaje1->setEnabled(false);
 
     connect(Parametry1, &QAction::triggered, this, [this] { GuardedCall([&] { Parametry1Click(); }); });
     connect(Zmna1, &QAction::triggered, this, [this] { GuardedCall([&] { Zmna1Click(); }); });
     connect(Barevalarm, &QAction::triggered, this, [this] { GuardedCall([&] { BarevalarmClick(); }); });
     connect(SynchroTab, &QAction::triggered, this, [this] { GuardedCall([&] { SynchroTabClick(); }); });
+    connect(Statistickdaje1, &QAction::triggered, this, [this] { GuardedCall([&] { Statistickdaje1Click(); }); });
 
     GuardedCall([this] { FormCreate(); });
 }
@@ -466,6 +469,19 @@ void TfDataTab::Zmna1Click()
     }
     TfVypadky dialog(this);
     Prompts().execDialog(dialog);
+}
+
+void TfDataTab::Statistickdaje1Click()
+{
+    focusAtMenu = nullptr;
+    std::unique_ptr<TfStatistics> dialog;
+    {
+        // The window computes while it is created.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ScopeExit restore([] { QApplication::restoreOverrideCursor(); });
+        dialog = std::make_unique<TfStatistics>(this, this);
+    }
+    Prompts().execDialog(*dialog);
 }
 
 // ---------------------------------------------------------------------------------------------

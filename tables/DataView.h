@@ -1,7 +1,7 @@
 #pragma once
 // The measured-values window: the analog grid over DATA above, the on/off grid over DataBin below,
 // alarm and outage colouring, and the context menu with the record parameters, the outage lists,
-// the alarm-colouring switch and the table synchronisation.
+// the alarm-colouring switch, the table synchronisation and the statistics.
 
 #include "data/OpenedFile.h"
 #include "tables/KXDBGrid.h"
@@ -46,6 +46,8 @@ public:
     void Parametry1Click();
     void Zmna1Click();
     void BarevalarmClick();
+    // The statistics window over the grids shown, modal.
+    void Statistickdaje1Click();
     // Runs after the item's check mark has toggled.
     void SynchroTabClick();
     void RxKXDBGrid1Enter();

@@ -134,7 +134,7 @@ TEST_F(DataViewTest, AnalogColumnsTakeCaptionsUnitsAndDecimalsFromTheChannels)
     EXPECT_TRUE(w.SynchroTab->isEnabled());
     EXPECT_FALSE(w.SynchroTab->isChecked());
     EXPECT_FALSE(w.Export1->isEnabled());
-    EXPECT_FALSE(w.Statistickdaje1->isEnabled());
+    EXPECT_TRUE(w.Statistickdaje1->isEnabled());
     EXPECT_EQ(fDataTab, &w);
 }
 
