@@ -227,6 +227,10 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     deEndDate->setObjectName(QStringLiteral("deEndDate"));
     deEndTime = new QDateTimeEdit(this);
     deEndTime->setObjectName(QStringLiteral("deEndTime"));
+    // The bounds change when an entry is complete, not at every key.
+    for (QDateTimeEdit *e : {static_cast<QDateTimeEdit *>(deStartDate), static_cast<QDateTimeEdit *>(deEndDate),
+                             deStartTime, deEndTime})
+        e->setKeyboardTracking(false);
     for (QDateEdit *e : {deStartDate, deEndDate}) {
         e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(editDateFormat());

@@ -526,6 +526,10 @@ TEST_F(StatisticsTest, DataModuleIsAsBeforeAfterAFailedCalculation)
         prompter().clear();
         s.bCompute->click();
         EXPECT_TRUE(prompter().anyTextContains(QStringLiteral("Tabulku DATA nelze číst")));
+        // The range and the filter are back at once, not only when the window closes.
+        EXPECT_EQ(du->RangeStart, at(0));
+        EXPECT_EQ(du->RangeEnd, at(30));
+        EXPECT_TRUE(du->tData->filtered());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         s.reject();
     }
