@@ -116,6 +116,9 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        // A fixed cell is never shown as current.
+        if (!(index.flags() & Qt::ItemIsSelectable))
+            opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
         const QString text = opt.text;
         const Qt::Alignment align = opt.displayAlignment;
         opt.text.clear();
