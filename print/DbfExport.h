@@ -1,0 +1,24 @@
+#pragma once
+// dBase export of measured data as a pair of files: the analog and counter channels into
+// "<name>.dbf", the on/off events into "<name>_bin.dbf".
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+// Column names: DbfHeaderNames entry of the date, time, outage column (0..2) or channel 1..16
+// (an empty channel entry gives "CHANN<n>", or fallback when given).
+QString DbfColumnName(int entry);
+QString DbfChannelColumnName(int channel, const QString &fallback = QString());
+
+// "<folder>/<base>.dbf" from a file name: the extension of the file-name part replaced.
+QString DbfFileNameFor(const QString &fileName);
+// "<folder>/<base>_bin.dbf" beside the analog file.
+QString DbfBinFileNameFor(const QString &analogDbfName);
+
+// Converts a measured-data file directly, for all channels, without tables and questions. An
+// empty dbfName means the data file's name; the extension becomes ".dbf" in either case.
+// Returns true when both files were written; a file that cannot be read, a damaged file or a
+// failed write raise EKxError naming the file and the reason (no target is written for a file
+// that cannot be decoded whole).
+bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName = QString());
