@@ -8,45 +8,17 @@
 #include "print/DbfTable.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 // Larger than any unit memory with its header.
 constexpr qint64 MaxDataFileSize = 64 * 1024 * 1024;
 
-QString dateText(KxrTime t)
-{
-    int y, m, d, h, mi, s, ms;
-    DecodeDateTime(KxrTimeToDateTime(t), y, m, d, h, mi, s, ms);
-    return QStringLiteral("%1.%2.%3").arg(d, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))
-        .arg(y, 4, 10, QLatin1Char('0'));
-}
-
-QString timeText(KxrTime t)
-{
-    int y, m, d, h, mi, s, ms;
-    DecodeDateTime(KxrTimeToDateTime(t), y, m, d, h, mi, s, ms);
-    return QStringLiteral("%1:%2:%3").arg(h, 2, 10, QLatin1Char('0')).arg(mi, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
-}
-
-void addField(DbfTable &t, const QString &name, char type, int length, int decimals)
-{
-    DbfField &f = t.fields[t.fieldCount++];
-    f.name = name;
-    f.type = type;
-    f.length = uint8_t(length);
-    f.decimals = uint8_t(std::clamp(decimals, 0, 255));
-}
-
-void addFixedFields(DbfTable &t)
-{
-    addField(t, DbfColumnName(0), 'D', 8, 0);
-    addField(t, DbfColumnName(1), 'C', 8, 0);
-    addField(t, DbfColumnName(2), 'L', 1, 0);
-}
+QString dateText(KxrTime t) { return DbfDateText(KxrTimeToDateTime(t)); }
+QString timeText(KxrTime t) { return DbfTimeText(KxrTimeToDateTime(t)); }
 
 [[noreturn]] void writeFailed(const QString &fileName)
 {
@@ -54,47 +26,7 @@ void addFixedFields(DbfTable &t)
                                                                       DbfErrorText));
 }
 
-// Writer calls that stop at the first failure.
-class Writer {
-public:
-    explicit Writer(const QString &fileName) : name(fileName) {}
-    ~Writer()
-    {
-        if (open)
-            DbfClose(t);
-    }
-    DbfTable t;
-
-    void create()
-    {
-        if (!DbfCreate(t, name))
-            writeFailed(name);
-        open = true;
-    }
-    void append()
-    {
-        if (!DbfAppendBlank(t))
-            writeFailed(name);
-    }
-    void set(int field, const DbfValue &v)
-    {
-        DbfSetField(t, field, v);
-        if (DbfError != 0)
-            writeFailed(name);
-    }
-    void close()
-    {
-        open = false;
-        if (DbfClose(t) != 0)
-            writeFailed(name);
-    }
-
-private:
-    QString name;
-    bool open = false;
-};
-
-void writeEvent(Writer &w, const KxrEvent &e, bool outage, const QVector<int> &channels)
+void writeEvent(DbfFileWriter &w, const KxrEvent &e, bool outage, const QVector<int> &channels)
 {
     w.append();
     w.set(1, dateText(e.time));
@@ -106,6 +38,75 @@ void writeEvent(Writer &w, const KxrEvent &e, bool outage, const QVector<int> &c
 }
 
 } // namespace
+
+QString DbfDateText(TDateTime t)
+{
+    int y, m, d, h, mi, s, ms;
+    DecodeDateTime(t, y, m, d, h, mi, s, ms);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, m, y);
+    return QString::fromLatin1(buf);
+}
+
+QString DbfTimeText(TDateTime t)
+{
+    int y, m, d, h, mi, s, ms;
+    DecodeDateTime(t, y, m, d, h, mi, s, ms);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, s);
+    return QString::fromLatin1(buf);
+}
+
+DbfFileWriter::~DbfFileWriter()
+{
+    if (open)
+        DbfClose(t);
+}
+
+void DbfFileWriter::addField(const QString &fieldName, char type, int length, int decimals)
+{
+    if (t.fieldCount >= DbfMaxFields)
+        throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: příliš mnoho sloupců.").arg(QDir::toNativeSeparators(name)));
+    DbfField &f = t.fields[t.fieldCount++];
+    f.name = fieldName;
+    f.type = type;
+    f.length = uint8_t(length);
+    f.decimals = uint8_t(std::clamp(decimals, 0, 255));
+}
+
+void DbfFileWriter::addFixedFields()
+{
+    addField(DbfColumnName(0), 'D', 8, 0);
+    addField(DbfColumnName(1), 'C', 8, 0);
+    addField(DbfColumnName(2), 'L', 1, 0);
+}
+
+void DbfFileWriter::create()
+{
+    if (!DbfCreate(t, name))
+        writeFailed(name);
+    open = true;
+}
+
+void DbfFileWriter::append()
+{
+    if (!DbfAppendBlank(t))
+        writeFailed(name);
+}
+
+void DbfFileWriter::set(int field, const DbfValue &v)
+{
+    DbfSetField(t, field, v);
+    if (DbfError != 0)
+        writeFailed(name);
+}
+
+void DbfFileWriter::close()
+{
+    open = false;
+    if (DbfClose(t) != 0)
+        writeFailed(name);
+}
 
 QString DbfColumnName(int entry)
 {
@@ -153,10 +154,10 @@ bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
     const KxrHeader &h = file.header;
 
     {
-        Writer w(target);
-        addFixedFields(w.t);
+        DbfFileWriter w(target);
+        w.addFixedFields();
         for (int ch : file.analogChannels)
-            addField(w.t, DbfChannelColumnName(ch), 'N', 9, KxrShownDecimals(h, ch, KxrDecimalsRule::Export));
+            w.addField(DbfChannelColumnName(ch), 'N', 9, KxrShownDecimals(h, ch, KxrDecimalsRule::Export));
         w.create();
         const int columns = int(file.analogChannels.size());
         for (size_t r = 0; r < file.records.size(); ++r) {
@@ -173,11 +174,11 @@ bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
 
     if (h.hasBinary() && file.hasEventSection) {
         const QString binName = DbfBinFileNameFor(target);
-        Writer w(binName);
-        addFixedFields(w.t);
-        addField(w.t, QStringLiteral("TYPE"), 'N', 2, 0);
+        DbfFileWriter w(binName);
+        w.addFixedFields();
+        w.addField(QStringLiteral("TYPE"), 'N', 2, 0);
         for (int ch : file.binaryChannels)
-            addField(w.t, DbfChannelColumnName(ch), 'L', 1, 0);
+            w.addField(DbfChannelColumnName(ch), 'L', 1, 0);
         w.create();
         for (const KxrEvent &e : file.events)
             writeEvent(w, e, e.afterOutage(), file.binaryChannels);

@@ -2,9 +2,39 @@
 // dBase export of measured data as a pair of files: the analog and counter channels into
 // "<name>.dbf", the on/off events into "<name>_bin.dbf".
 
+#include "app/core/Routines.h"
+#include "print/DbfTable.h"
+
 #include <QString>
 #include <QVector>
 #include <functional>
+
+// The writer's calls for one file, raising EKxError naming the file and the reason at the first
+// failure; a file left open is closed by the destructor.
+class DbfFileWriter {
+public:
+    explicit DbfFileWriter(const QString &fileName) : name(fileName) {}
+    ~DbfFileWriter();
+    DbfFileWriter(const DbfFileWriter &) = delete;
+    DbfFileWriter &operator=(const DbfFileWriter &) = delete;
+
+    DbfTable t;
+    void addField(const QString &fieldName, char type, int length, int decimals);
+    // Date ("D"), time ("C", 8) and outage ("L") columns named by DbfHeaderNames.
+    void addFixedFields();
+    void create();
+    void append();
+    void set(int field, const DbfValue &value);
+    void close();
+
+private:
+    QString name;
+    bool open = false;
+};
+
+// dd.mm.yyyy and hh:mm:ss of a date-time.
+QString DbfDateText(TDateTime t);
+QString DbfTimeText(TDateTime t);
 
 // Column names: DbfHeaderNames entry of the date, time, outage column (0..2) or channel 1..16
 // (an empty channel entry gives "CHANN<n>", or fallback when given).

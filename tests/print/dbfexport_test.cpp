@@ -2,6 +2,7 @@
 // read back by Debian's python3-dbfread against the values the data-file loader stores.
 #include "print/DbfExport.h"
 #include "print/DbfTable.h"
+#include "print/ExportDbf.h"
 #include "tests/comm/fixtures/KxrFixture.h"
 
 #include "app/core/AppEnv.h"
@@ -257,6 +258,167 @@ TEST_F(DbfExportTest, DbfreadReadsTheLoadersValues)
         EXPECT_EQ(rec[5], bin.fieldByName("CHANN6").asBoolean() ? "T" : "F");
     }
     EXPECT_EQ(r, events.records.size());
+}
+
+// ---------------------------------------------------------------- export of the opened data
+
+// Save dialogs and questions by script; records what the export showed.
+class ScriptedExportUi : public DbfExportUi {
+public:
+    QStringList chosen;          // names answered by the save dialogs, in order ("" cancels)
+    bool extensionAnswer = true;
+    QStringList journal;
+    std::vector<int> progress;
+
+    bool chooseFile(const QString &folder, const QString &proposedName, QString &out) override
+    {
+        journal << "save " + QDir(folder).dirName() + "/" + proposedName;
+        if (chosen.isEmpty() || chosen.first().isEmpty()) {
+            if (!chosen.isEmpty())
+                chosen.removeFirst();
+            return false;
+        }
+        out = chosen.takeFirst();
+        return true;
+    }
+    bool askDbfExtension() override
+    {
+        journal << "extension?";
+        return extensionAnswer;
+    }
+    void showProgress(const QString &text) override { journal << text; }
+    void setProgress(int percent) override { progress.push_back(percent); }
+    void hideProgress() override {}
+    void showError(const QString &text) override { journal << "error " + text; }
+};
+
+class ExportDbfTest : public DbfExportTest {
+protected:
+    void SetUp() override
+    {
+        DbfExportTest::SetUp();
+        path = write("m.kxr", fixture());
+        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        dm->RefreshWorkTables();
+        ASSERT_TRUE(LoadMeasuredDataFile(*dm, path, false));
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        DbfExportTest::TearDown();
+    }
+    // TISK of the channels given, off for all others.
+    void choose(const std::vector<int> &channels)
+    {
+        Table &k = *dm->tKanalyS;
+        for (k.first(); !k.eof(); k.next()) {
+            const int n = k.fieldByName("CISLO").asInteger();
+            k.edit();
+            k.fieldByName("TISK").setBoolean(std::find(channels.begin(), channels.end(), n) != channels.end());
+            k.post();
+        }
+    }
+
+    QString path;
+    std::unique_ptr<TDataUnit> dm;
+    ScriptedExportUi ui;
+};
+
+TEST_F(ExportDbfTest, ChosenChannelsIntoBothFiles)
+{
+    choose({3, 6});
+    ui.chosen = QStringList{dir.filePath("out.dbf"), dir.filePath("out_bin.dbf")};
+    {
+        TDbfExportTables tables(*dm);
+        tables.accepted = true;
+        ExportDbfChosen(*dm, 1, 1, ui);
+    }
+    const QString folder = QDir(dir.path()).dirName();
+    EXPECT_EQ(ui.journal, (QStringList{"save " + folder + "/m.dbf", QString::fromUtf8("Probíhá export analogových kanálů do dbf."),
+                                       "save " + folder + "/out_bin.dbf", QString::fromUtf8("Probíhá export binárních kanálů do dbf.")}));
+    const QByteArray analog = read("out.dbf");
+    ASSERT_FALSE(analog.isEmpty());
+    EXPECT_EQ(uint8_t(analog[4]), 6);                       // every record of the period
+    EXPECT_EQ(analog.mid(32 * 4, 11), QByteArray("CHANN3\0\0\0\0\0", 11));
+    EXPECT_EQ(uint8_t(analog[32 * 4 + 17]), 1);             // decimals of channel 3
+    const QByteArray events = read("out_bin.dbf");
+    EXPECT_EQ(uint8_t(events[4]), 5);                       // type-0 rows too, and the closing row
+    EXPECT_EQ(events.mid(32 * 5, 6), QByteArray("CHANN6"));
+    // The period is reset and DataBin shows events only again.
+    EXPECT_EQ(dm->RangeStart, 0);
+    EXPECT_EQ(dm->RangeEnd, EncodeDateTime(2099, 1, 1));
+    EXPECT_TRUE(dm->BinaryEventsOnly);
+    EXPECT_EQ(dm->tDataBin->recordCount(), 4);
+}
+
+TEST_F(ExportDbfTest, OnOffOnlyProposesTheBinNameAndAsksForTheExtension)
+{
+    choose({1});
+    ui.chosen = QStringList{dir.filePath("events.txt")};
+    ExportDbfChosen(*dm, 0, 1, ui);
+    const QString folder = QDir(dir.path()).dirName();
+    EXPECT_EQ(ui.journal.value(0), "save " + folder + "/m_bin.dbf");
+    EXPECT_EQ(ui.journal.value(1), "extension?");
+    EXPECT_FALSE(read("events.dbf").isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("events.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("m.dbf")));
+
+    // Declined: the name stays as chosen.
+    ui.journal.clear();
+    ui.extensionAnswer = false;
+    ui.chosen = QStringList{dir.filePath("a.b/events.txt")};
+    QDir(dir.path()).mkdir("a.b");
+    ExportDbfChosen(*dm, 0, 1, ui);
+    EXPECT_FALSE(read("a.b/events.txt").isEmpty());
+}
+
+TEST_F(ExportDbfTest, AnUnwritableFileIsReportedAndTheOtherStillWritten)
+{
+    choose({2, 1});
+    ui.chosen = QStringList{dir.filePath("missing/out.dbf"), dir.filePath("ok_bin.dbf")};
+    ExportDbfChosen(*dm, 1, 1, ui);
+    ASSERT_EQ(ui.journal.filter("error ").size(), 1);
+    EXPECT_TRUE(ui.journal.filter("error ").at(0).contains("out.dbf")) << str(ui.journal.join('\n'));
+    EXPECT_TRUE(ui.progress.empty());
+    EXPECT_FALSE(read("ok_bin.dbf").isEmpty());
+}
+
+TEST_F(ExportDbfTest, CancelWritesNothingAndRestoresTheRows)
+{
+    dm->tData->first();
+    dm->tData->next();
+    const Bookmark row = dm->tData->bookmark();
+    ui.chosen = QStringList{QString(), QString()};
+    {
+        TDbfExportTables tables(*dm);
+        ExportDbfChosen(*dm, 1, 1, ui);
+        dm->tData->last();
+    }
+    EXPECT_EQ(dm->tData->bookmark(), row);
+    EXPECT_FALSE(dm->tData->controlsDisabled());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.dbf"}, QDir::Files), QStringList{});
+}
+
+TEST_F(ExportDbfTest, DbfreadReadsTheSameAsTheDirectExport)
+{
+    if (qEnvironmentVariableIsEmpty("KX_DBFREAD_CHECK"))
+        GTEST_SKIP() << "run by the print_dbfread test";
+    if (!dbfreadPresent())
+        std::exit(77);
+    choose({1, 2, 3, 5, 6});
+    ui.chosen = QStringList{dir.filePath("t.dbf"), dir.filePath("t_bin.dbf")};
+    ExportDbfChosen(*dm, 3, 2, ui);
+    ASSERT_TRUE(ExportDataFileToDbf(path));
+    const DbfContents fromTables = readWithDbfread(dir.filePath("t.dbf"));
+    const DbfContents direct = readWithDbfread(dir.filePath("m.dbf"));
+    EXPECT_EQ(fromTables.fields, direct.fields);
+    EXPECT_EQ(fromTables.records, direct.records);
+    EXPECT_EQ(fromTables.records.size(), 6u);
+    const DbfContents binTables = readWithDbfread(dir.filePath("t_bin.dbf"));
+    const DbfContents binDirect = readWithDbfread(dir.filePath("m_bin.dbf"));
+    EXPECT_EQ(binTables.fields, binDirect.fields);
+    EXPECT_EQ(binTables.records, binDirect.records);
+    EXPECT_EQ(binTables.records.size(), 5u);
 }
 
 } // namespace
