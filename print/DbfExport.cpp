@@ -17,9 +17,6 @@ namespace {
 // Larger than any unit memory with its header.
 constexpr qint64 MaxDataFileSize = 64 * 1024 * 1024;
 
-QString dateText(KxrTime t) { return DbfDateText(KxrTimeToDateTime(t)); }
-QString timeText(KxrTime t) { return DbfTimeText(KxrTimeToDateTime(t)); }
-
 [[noreturn]] void writeFailed(const QString &fileName)
 {
     throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: %2").arg(QDir::toNativeSeparators(fileName),
@@ -29,8 +26,7 @@ QString timeText(KxrTime t) { return DbfTimeText(KxrTimeToDateTime(t)); }
 void writeEvent(DbfFileWriter &w, const KxrEvent &e, bool outage, const QVector<int> &channels)
 {
     w.append();
-    w.set(1, dateText(e.time));
-    w.set(2, timeText(e.time));
+    w.setDateTime(1, 2, KxrTimeToDateTime(e.time));
     w.set(3, outage);
     w.set(4, double(e.type));
     for (int i = 0; i < channels.size(); ++i)
@@ -101,6 +97,30 @@ void DbfFileWriter::set(int field, const DbfValue &v)
         writeFailed(name);
 }
 
+void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
+{
+    int y, m, d, h, mi, s, ms;
+    DecodeDateTime(value, y, m, d, h, mi, s, ms);
+    char date[8], time[8];
+    auto two = [](char *p, int v) {
+        p[0] = char('0' + (v / 10) % 10);
+        p[1] = char('0' + v % 10);
+    };
+    two(date, y / 100);
+    two(date + 2, y % 100);
+    two(date + 4, m);
+    two(date + 6, d);
+    two(time, h);
+    time[2] = ':';
+    two(time + 3, mi);
+    time[5] = ':';
+    two(time + 6, s);
+    DbfPutTextAt(t, dateField, date, 8);
+    DbfPutTextAt(t, timeField, time, 8);
+    if (DbfError != 0)
+        writeFailed(name);
+}
+
 void DbfFileWriter::close()
 {
     open = false;
@@ -163,8 +183,7 @@ bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
         for (size_t r = 0; r < file.records.size(); ++r) {
             const KxrRecord &rec = file.records[r];
             w.append();
-            w.set(1, dateText(rec.time));
-            w.set(2, timeText(rec.time));
+            w.setDateTime(1, 2, KxrTimeToDateTime(rec.time));
             w.set(3, rec.afterOutage());
             for (int c = 0; c < columns; ++c)
                 w.set(4 + c, file.value(r, c));

@@ -25,6 +25,8 @@ public:
     void create();
     void append();
     void set(int field, const DbfValue &value);
+    // The date into a "D" field and the time as hh:mm:ss into a "C" field.
+    void setDateTime(int dateField, int timeField, TDateTime value);
     void close();
 
 private:

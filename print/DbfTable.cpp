@@ -5,6 +5,7 @@
 #include "app/core/Routines.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -110,7 +111,82 @@ int findField(const DbfTable &t, const QString &name)
     return 0;
 }
 
+void putBytes(DbfTable &t, int field, const char *text, int length);
+
 void putText(DbfTable &t, int field, const QByteArray &text)
+{
+    if (!t.file || !t.file->isOpen()) {
+        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        return;
+    }
+    putBytes(t, field, text.constData(), int(text.size()));
+}
+
+// Exactly width characters of value with the decimals, right-aligned, as FloatToStrWD gives them;
+// decimals cut when too long, '*' over the field when the integer part does not fit.
+void formatNumber(char *dst, int width, int decimals, double v)
+{
+    if (!std::isfinite(v)) {
+        std::memset(dst, '*', size_t(width));
+        return;
+    }
+    decimals = std::clamp(decimals, 0, 30);
+    char buf[64];
+    int len = -1;
+    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals <= 9) {
+        const double scaled = v * powers[decimals];
+        const double a = std::fabs(scaled);
+        const double frac = a - std::floor(a);
+        // Far from a tie and small enough for the product to be exact to the rounding: digits here;
+        // otherwise the general routine decides.
+        if (a < 1e12 && std::fabs(frac - 0.5) > 1e-3) {
+            const auto n = static_cast<long long>(std::llround(a));
+            if (n != 0 || v >= 0) {
+                char digits[32];
+                int nd = 0;
+                long long x = n;
+                do {
+                    digits[nd++] = char('0' + x % 10);
+                    x /= 10;
+                } while (x != 0);
+                while (nd <= decimals)
+                    digits[nd++] = '0';
+                len = 0;
+                if (scaled < 0)
+                    buf[len++] = '-';
+                for (int i = nd - 1; i >= decimals; --i)
+                    buf[len++] = digits[i];
+                if (decimals > 0) {
+                    buf[len++] = '.';
+                    for (int i = decimals - 1; i >= 0; --i)
+                        buf[len++] = digits[i];
+                }
+            }
+        }
+    }
+    QByteArray slow;
+    const char *text = buf;
+    if (len < 0) {
+        slow = FloatToStrWD(0, decimals, v).toLatin1();
+        text = slow.constData();
+        len = int(slow.size());
+    }
+    if (len <= width) {
+        std::memset(dst, ' ', size_t(width - len));
+        std::memcpy(dst + (width - len), text, size_t(len));
+        return;
+    }
+    // Too long: cut the decimals, or the overflow mark when the integer part alone does not fit.
+    const char *point = static_cast<const char *>(std::memchr(text, '.', size_t(len)));
+    const int integerPart = point ? int(point - text) : len;
+    if (integerPart > width)
+        std::memset(dst, '*', size_t(width));
+    else
+        std::memcpy(dst, text, size_t(width));
+}
+
+void putBytes(DbfTable &t, int field, const char *text, int length)
 {
     if (t.currentRecord < 1 || t.currentRecord > t.recordCount) {
         setError(DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
@@ -120,17 +196,15 @@ void putText(DbfTable &t, int field, const QByteArray &text)
         setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
         return;
     }
-    if (!t.file || !t.file->isOpen()) {
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
-        return;
-    }
     const DbfField &f = t.fields[size_t(field - 1)];
     char *dst = t.record.data() + 1 + f.offset;
-    std::memset(dst, ' ', f.length);
-    std::memcpy(dst, text.constData(), size_t(std::min<qsizetype>(text.size(), f.length)));
+    const int n = std::min(length, int(f.length));
+    std::memcpy(dst, text, size_t(n));
+    std::memset(dst + n, ' ', size_t(f.length - n));
     t.recordPending = true;
     t.written = true;
-    setOk();
+    if (DbfError != 0)
+        setOk();
 }
 
 } // namespace
@@ -179,17 +253,8 @@ QByteArray DbfFormatValue(const DbfField &field, const DbfValue &value)
         const double v = value.kind == DbfValue::Number ? value.numberValue
                          : value.kind == DbfValue::Bool  ? (value.boolValue ? 1.0 : 0.0)
                                                          : value.textValue.trimmed().toDouble();
-        if (!std::isfinite(v)) {
-            text = QByteArray(field.length, '*');
-            break;
-        }
-        text = FloatToStrWD(field.length, field.decimals, v).toLatin1();
-        if (text.size() > field.length) {
-            // Decimals are cut; an integer part that does not fit is the overflow mark.
-            const qsizetype point = text.indexOf('.');
-            const qsizetype integerPart = point < 0 ? text.size() : point;
-            text = integerPart > field.length ? QByteArray(field.length, '*') : text.left(field.length);
-        }
+        text = QByteArray(field.length, ' ');
+        formatNumber(text.data(), field.length, field.decimals, v);
         break;
     }
     default:
@@ -310,6 +375,17 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
         setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
         return;
     }
+    const DbfField &f = t.fields[size_t(field - 1)];
+    if (value.kind == DbfValue::Number && f.type == 'N' && t.file && t.file->isOpen()) {
+        char buf[256];
+        formatNumber(buf, f.length, f.decimals, value.numberValue);
+        putBytes(t, field, buf, f.length);
+        return;
+    }
+    if (value.kind == DbfValue::Bool && f.type == 'L' && t.file && t.file->isOpen()) {
+        putBytes(t, field, value.boolValue ? "T" : "F", 1);
+        return;
+    }
     putText(t, field, DbfFormatValue(t.fields[size_t(field - 1)], value));
 }
 
@@ -332,6 +408,17 @@ void DbfPutTextAt(DbfTable &t, int field, const QByteArray &text)
     if (DbfError != 0)
         return;
     putText(t, field, text);
+}
+
+void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
+{
+    if (DbfError != 0)
+        return;
+    if (!t.file || !t.file->isOpen()) {
+        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        return;
+    }
+    putBytes(t, field, text, length);
 }
 
 int DbfClose(DbfTable &t)

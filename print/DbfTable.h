@@ -89,5 +89,6 @@ void DbfSetFieldByName(DbfTable &table, const QString &name, const DbfValue &val
 void DbfSetField(DbfTable &table, int field, const DbfValue &value);
 void DbfPutText(DbfTable &table, const QString &name, const QByteArray &text);
 void DbfPutTextAt(DbfTable &table, int field, const QByteArray &text);
+void DbfPutTextAt(DbfTable &table, int field, const char *text, int length);
 // Writes the record count and date when anything was written, closes; the result is DbfError.
 int DbfClose(DbfTable &table);

@@ -211,8 +211,7 @@ void WriteDataDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
     for (data.first(); !data.eof(); data.next()) {
         w.append();
         const TDateTime when = datum.asDateTime();
-        w.set(1, DbfDateText(when));
-        w.set(2, DbfTimeText(when));
+        w.setDateTime(1, 2, when);
         w.set(3, outage.asBoolean());
         for (size_t c = 0; c < values.size(); ++c)
             w.set(4 + int(c), values[c].isNull() ? MissingValue : values[c].asFloat());
@@ -252,8 +251,7 @@ void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
     for (bin.first(); !bin.eof(); bin.next()) {
         w.append();
         const TDateTime when = datum.asDateTime();
-        w.set(1, DbfDateText(when));
-        w.set(2, DbfTimeText(when));
+        w.setDateTime(1, 2, when);
         w.set(3, outage.asBoolean());
         w.set(4, double(type.asInteger()));
         for (size_t c = 0; c < states.size(); ++c)

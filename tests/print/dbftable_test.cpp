@@ -1,10 +1,13 @@
 // The dBase III writer against byte arrays laid out here from the file format itself.
 #include "print/DbfTable.h"
 
+#include "app/core/Routines.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -146,6 +149,33 @@ TEST_F(DbfTableTest, ValuesByFieldType)
         f.decimals = uint8_t(c.field.decimals);
         EXPECT_EQ(DbfFormatValue(f, c.value), QByteArray(c.stored)) << c.stored;
     }
+}
+
+// Numbers are stored as FloatToStrWD writes them (cut to the field), ties and signs included.
+TEST_F(DbfTableTest, NumbersMatchTheGeneralFormatting)
+{
+    std::vector<double> values = {0.125, 2.5, 3.5, -0.5, -2.5, 1.005, 2.675, -0.001, -0.004, 0.0, -0.0,
+                                  99999999.995, 1e11 + 0.5, 123456.789, -99999999.0, 0.045, 1.0 / 3};
+    uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double v = (int32_t(seed) / 65536.0) / std::pow(10.0, seed % 5);
+        values.push_back(v);
+        values.push_back(std::round(v * 1000) / 1000 + 0.0005);   // near ties
+    }
+    for (double v : values)
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            DbfField f;
+            f.type = 'N';
+            f.length = 9;
+            f.decimals = uint8_t(decimals);
+            QByteArray expected = FloatToStrWD(9, decimals, v).toLatin1();
+            if (expected.size() > 9) {
+                const qsizetype point = expected.indexOf('.');
+                expected = (point < 0 ? expected.size() : point) > 9 ? QByteArray(9, '*') : expected.left(9);
+            }
+            ASSERT_EQ(DbfFormatValue(f, DbfValue(v)), expected) << v << " " << decimals;
+        }
 }
 
 TEST_F(DbfTableTest, FieldNamesAreCutAndCleaned)
