@@ -68,6 +68,16 @@ void BM_DirectExportFullMemory(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(dir.filePath("m.dbf")).size());
 }
 
+// The decoding alone (part of the export above).
+void BM_DecodeFullMemory(benchmark::State &state)
+{
+    const QByteArray bytes = analogFile(int(state.range(0)), MemoryPages);
+    for (auto _ : state) {
+        const KxrFile f = DecodeMeasuredDataFile(bytes);
+        benchmark::DoNotOptimize(f.values.data());
+    }
+}
+
 // One sequential write of as many bytes as the export above writes.
 void BM_SequentialWriteSameBytes(benchmark::State &state)
 {
@@ -145,6 +155,7 @@ void BM_ReadRowsThroughTables(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DirectExportFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialWriteSameBytes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDbfRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadRowsThroughTables)->Unit(benchmark::kMillisecond)->Iterations(3);

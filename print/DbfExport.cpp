@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -26,7 +27,7 @@ constexpr qint64 MaxDataFileSize = 64 * 1024 * 1024;
 void writeEvent(DbfFileWriter &w, const KxrEvent &e, bool outage, const QVector<int> &channels)
 {
     w.append();
-    w.setDateTime(1, 2, KxrTimeToDateTime(e.time));
+    w.setDateTimeSeconds(1, 2, e.time);
     w.set(3, outage);
     w.set(4, double(e.type));
     for (int i = 0; i < channels.size(); ++i)
@@ -99,23 +100,42 @@ void DbfFileWriter::set(int field, const DbfValue &v)
 
 void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
 {
-    int y, m, d, h, mi, s, ms;
-    DecodeDateTime(value, y, m, d, h, mi, s, ms);
-    char date[8], time[8];
+    if (!std::isfinite(value))
+        value = 0;
+    // Whole seconds, the fraction of the day taken by its size as the date-time routines do.
+    const double day = std::trunc(value);
+    long long seconds = std::llround(std::fabs(value - day) * 86400.0);
+    setDateTimeSeconds(dateField, timeField, static_cast<long long>(day) * 86400 + seconds);
+}
+
+void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long seconds)
+{
     auto two = [](char *p, int v) {
         p[0] = char('0' + (v / 10) % 10);
         p[1] = char('0' + v % 10);
     };
-    two(date, y / 100);
-    two(date + 2, y % 100);
-    two(date + 4, m);
-    two(date + 6, d);
-    two(time, h);
+    long long dayNumber = seconds / 86400;
+    long long inDay = seconds % 86400;
+    if (inDay < 0) {
+        inDay += 86400;
+        --dayNumber;
+    }
+    if (dayNumber != cachedDay) {
+        int y, m, d, h, mi, s, ms;
+        DecodeDateTime(double(dayNumber), y, m, d, h, mi, s, ms);
+        two(cachedDate, y / 100);
+        two(cachedDate + 2, y % 100);
+        two(cachedDate + 4, m);
+        two(cachedDate + 6, d);
+        cachedDay = dayNumber;
+    }
+    char time[8];
+    two(time, int(inDay / 3600));
     time[2] = ':';
-    two(time + 3, mi);
+    two(time + 3, int(inDay / 60 % 60));
     time[5] = ':';
-    two(time + 6, s);
-    DbfPutTextAt(t, dateField, date, 8);
+    two(time + 6, int(inDay % 60));
+    DbfPutTextAt(t, dateField, cachedDate, 8);
     DbfPutTextAt(t, timeField, time, 8);
     if (DbfError != 0)
         writeFailed(name);
@@ -183,7 +203,7 @@ bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
         for (size_t r = 0; r < file.records.size(); ++r) {
             const KxrRecord &rec = file.records[r];
             w.append();
-            w.setDateTime(1, 2, KxrTimeToDateTime(rec.time));
+            w.setDateTimeSeconds(1, 2, rec.time);
             w.set(3, rec.afterOutage());
             for (int c = 0; c < columns; ++c)
                 w.set(4 + c, file.value(r, c));

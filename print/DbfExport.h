@@ -27,11 +27,15 @@ public:
     void set(int field, const DbfValue &value);
     // The date into a "D" field and the time as hh:mm:ss into a "C" field.
     void setDateTime(int dateField, int timeField, TDateTime value);
+    // The same from whole seconds since 30 December 1899 00:00.
+    void setDateTimeSeconds(int dateField, int timeField, long long seconds);
     void close();
 
 private:
     QString name;
     bool open = false;
+    long long cachedDay = -(1LL << 62);
+    char cachedDate[8] = {};
 };
 
 // dd.mm.yyyy and hh:mm:ss of a date-time.

@@ -61,7 +61,7 @@ int openErrorCode(int err)
 
 bool writeAll(DbfTable &t, const QByteArray &bytes)
 {
-    if (!t.file || !t.file->isOpen()) {
+    if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
@@ -72,13 +72,26 @@ bool writeAll(DbfTable &t, const QByteArray &bytes)
     return true;
 }
 
-// Writes the record held in memory at its place (the end of the file).
+constexpr qsizetype OutputBlock = 256 * 1024;
+
+// Writes the records collected for the end of the file.
+bool flushOutput(DbfTable &t)
+{
+    if (t.output.isEmpty())
+        return true;
+    const bool ok = writeAll(t, t.output);
+    t.output.resize(0);   // keeps the allocation
+    return ok;
+}
+
+// Moves the record held in memory to its place at the end of the file (through the output block).
 bool flushRecord(DbfTable &t)
 {
     if (!t.recordPending)
         return true;
     t.recordPending = false;
-    return writeAll(t, t.record);
+    t.output.append(t.record.data(), qsizetype(t.record.size()));
+    return t.output.size() < OutputBlock || flushOutput(t);
 }
 
 void putHeaderDate(char *header)
@@ -115,75 +128,82 @@ void putBytes(DbfTable &t, int field, const char *text, int length);
 
 void putText(DbfTable &t, int field, const QByteArray &text)
 {
-    if (!t.file || !t.file->isOpen()) {
+    if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return;
     }
     putBytes(t, field, text.constData(), int(text.size()));
 }
 
+// The common case straight into dst, right-aligned: a value that fits, far from a rounding tie.
+// False leaves the general routine to decide.
+bool formatNumberFast(char *dst, int width, int decimals, double v)
+{
+    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9 || !std::isfinite(v))
+        return false;
+    const double scaled = v * powers[decimals];
+    const double a = std::fabs(scaled);
+    if (!(a < 1e12))
+        return false;
+    const auto whole = static_cast<long long>(a);
+    const double frac = a - double(whole);
+    if (std::fabs(frac - 0.5) <= 1e-3)
+        return false;
+    long long n = whole + (frac > 0.5 ? 1 : 0);
+    if (n == 0 && std::signbit(v))
+        return false;   // "-0.00" and the like
+    int pos = width;
+    for (int i = 0; i < decimals; ++i) {
+        if (--pos < 0)
+            return false;
+        dst[pos] = char('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0) {
+        if (--pos < 0)
+            return false;
+        dst[pos] = '.';
+    }
+    do {
+        if (--pos < 0)
+            return false;
+        dst[pos] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (scaled < 0) {
+        if (--pos < 0)
+            return false;
+        dst[pos] = '-';
+    }
+    std::memset(dst, ' ', size_t(pos));
+    return true;
+}
+
 // Exactly width characters of value with the decimals, right-aligned, as FloatToStrWD gives them;
 // decimals cut when too long, '*' over the field when the integer part does not fit.
 void formatNumber(char *dst, int width, int decimals, double v)
 {
+    if (formatNumberFast(dst, width, decimals, v))
+        return;
     if (!std::isfinite(v)) {
         std::memset(dst, '*', size_t(width));
         return;
     }
-    decimals = std::clamp(decimals, 0, 30);
-    char buf[64];
-    int len = -1;
-    static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (decimals <= 9) {
-        const double scaled = v * powers[decimals];
-        const double a = std::fabs(scaled);
-        const double frac = a - std::floor(a);
-        // Far from a tie and small enough for the product to be exact to the rounding: digits here;
-        // otherwise the general routine decides.
-        if (a < 1e12 && std::fabs(frac - 0.5) > 1e-3) {
-            const auto n = static_cast<long long>(std::llround(a));
-            if (n != 0 || v >= 0) {
-                char digits[32];
-                int nd = 0;
-                long long x = n;
-                do {
-                    digits[nd++] = char('0' + x % 10);
-                    x /= 10;
-                } while (x != 0);
-                while (nd <= decimals)
-                    digits[nd++] = '0';
-                len = 0;
-                if (scaled < 0)
-                    buf[len++] = '-';
-                for (int i = nd - 1; i >= decimals; --i)
-                    buf[len++] = digits[i];
-                if (decimals > 0) {
-                    buf[len++] = '.';
-                    for (int i = decimals - 1; i >= 0; --i)
-                        buf[len++] = digits[i];
-                }
-            }
-        }
-    }
-    QByteArray slow;
-    const char *text = buf;
-    if (len < 0) {
-        slow = FloatToStrWD(0, decimals, v).toLatin1();
-        text = slow.constData();
-        len = int(slow.size());
-    }
+    const QByteArray text = FloatToStrWD(0, std::clamp(decimals, 0, 30), v).toLatin1();
+    const int len = int(text.size());
     if (len <= width) {
         std::memset(dst, ' ', size_t(width - len));
-        std::memcpy(dst + (width - len), text, size_t(len));
+        std::memcpy(dst + (width - len), text.constData(), size_t(len));
         return;
     }
     // Too long: cut the decimals, or the overflow mark when the integer part alone does not fit.
-    const char *point = static_cast<const char *>(std::memchr(text, '.', size_t(len)));
-    const int integerPart = point ? int(point - text) : len;
+    const qsizetype point = text.indexOf('.');
+    const int integerPart = point < 0 ? len : int(point);
     if (integerPart > width)
         std::memset(dst, '*', size_t(width));
     else
-        std::memcpy(dst, text, size_t(width));
+        std::memcpy(dst, text.constData(), size_t(width));
 }
 
 void putBytes(DbfTable &t, int field, const char *text, int length)
@@ -277,6 +297,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     t.written = false;
     t.recordPending = false;
     t.record.clear();
+    t.output.clear();
     if (t.fieldCount > DbfMaxFields) {
         setError(DbfBadFieldList, QStringLiteral("Příliš mnoho polí (%1, nejvýše %2).").arg(t.fieldCount).arg(DbfMaxFields));
         return false;
@@ -304,7 +325,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         name += QStringLiteral(".dbf");
     auto file = std::make_unique<QFile>(name);
     errno = 0;
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         setError(openErrorCode(errno), file->errorString());
         return false;
     }
@@ -327,7 +348,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     }
     h[headerSize - 1] = 0x0D;
     h[headerSize] = 0x1A;
-    t.record = QByteArray(t.recordSize, ' ');
+    t.record.assign(t.recordSize, ' ');
     if (!writeAll(t, header))
         return false;
     // Records go over the end mark.
@@ -341,7 +362,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
 
 bool DbfAppendBlank(DbfTable &t)
 {
-    if (!t.file || !t.file->isOpen()) {
+    if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
@@ -349,7 +370,7 @@ bool DbfAppendBlank(DbfTable &t)
         return false;
     ++t.recordCount;
     t.currentRecord = t.recordCount;
-    t.record.fill(' ');
+    std::fill(t.record.begin(), t.record.end(), ' ');
     t.recordPending = true;
     t.written = true;
     setOk();
@@ -376,13 +397,14 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
         return;
     }
     const DbfField &f = t.fields[size_t(field - 1)];
-    if (value.kind == DbfValue::Number && f.type == 'N' && t.file && t.file->isOpen()) {
-        char buf[256];
-        formatNumber(buf, f.length, f.decimals, value.numberValue);
-        putBytes(t, field, buf, f.length);
-        return;
+    if (value.kind == DbfValue::Number && f.type == 'N' && t.file && t.currentRecord >= 1
+        && t.currentRecord <= t.recordCount) {
+        formatNumber(t.record.data() + 1 + f.offset, f.length, f.decimals, value.numberValue);
+        t.recordPending = true;
+        t.written = true;
+        return;   // DbfError is 0 here
     }
-    if (value.kind == DbfValue::Bool && f.type == 'L' && t.file && t.file->isOpen()) {
+    if (value.kind == DbfValue::Bool && f.type == 'L' && t.file) {
         putBytes(t, field, value.boolValue ? "T" : "F", 1);
         return;
     }
@@ -414,7 +436,7 @@ void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
 {
     if (DbfError != 0)
         return;
-    if (!t.file || !t.file->isOpen()) {
+    if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return;
     }
@@ -423,7 +445,7 @@ void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
 
 int DbfClose(DbfTable &t)
 {
-    if (!t.file || !t.file->isOpen()) {
+    if (!t.file) {
         t.file.reset();
         t.record.clear();
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
@@ -431,7 +453,9 @@ int DbfClose(DbfTable &t)
     }
     bool ok = true;
     if (t.written) {
-        ok = flushRecord(t) && writeAll(t, QByteArray(1, '\x1A'));
+        ok = flushRecord(t);
+        t.output.append('\x1A');
+        ok = ok && flushOutput(t);
         if (ok) {
             QByteArray header(32, '\0');
             if (!t.file->seek(0) || t.file->read(header.data(), 32) != 32) {
@@ -457,6 +481,7 @@ int DbfClose(DbfTable &t)
     }
     t.file.reset();
     t.record.clear();
+    t.output.clear();
     t.recordPending = false;
     if (ok)
         setOk();

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 inline constexpr int DbfMaxFields = 50;
 
@@ -51,8 +52,9 @@ struct DbfTable {
     int32_t currentRecord = 0;
     uint16_t headerSizePlus1 = 0;   // 1-based file position of the first record
     uint16_t recordSize = 0;
-    QByteArray record;              // the current record as it is to stand in the file
+    std::vector<char> record;       // the current record as it is to stand in the file
     bool recordPending = false;     // record not yet in the file
+    QByteArray output;              // records waiting to be written at the end of the file
     bool written = false;
 };
 
