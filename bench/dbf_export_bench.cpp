@@ -137,15 +137,15 @@ void BM_ReadRowsThroughTables(benchmark::State &state)
     for (auto _ : state) {
         std::vector<Field> fields;
         for (int i = 0; i < data.fieldCount(); ++i)
-            fields.push_back(data.field(i));
+            if (data.field(i).name().startsWith(QLatin1String("CHANN")))
+                fields.push_back(data.field(i));
         const Field datum = data.fieldByName(QStringLiteral("DATUM"));
         const Field outage = data.fieldByName(QStringLiteral("VYPADEK"));
         double sum = 0;
         for (data.first(); !data.eof(); data.next()) {
             sum += datum.asDateTime() + (outage.asBoolean() ? 1 : 0);
             for (const Field &f : fields)
-                if (f.name().startsWith(QLatin1String("CHANN")))
-                    sum += f.isNull() ? 0 : f.asFloat();
+                sum += f.isNull() ? 0 : f.asFloat();
         }
         benchmark::DoNotOptimize(sum);
     }
