@@ -3,6 +3,7 @@
 #include "comm/Komunikace.h"
 
 #include "app/About.h"
+#include "app/AutoDownload.h"
 #include "app/AutoReadSchedule.h"
 #include "app/HistoryList.h"
 #include "app/LanguageMenu.h"
@@ -16,6 +17,7 @@
 #include "app/core/MainControls.h"
 #include "app/core/Prompts.h"
 #include "comm/Nacitani.h"
+#include "print/DbfExport.h"
 #include "tables/DataView.h"
 
 #include <QApplication>
@@ -412,6 +414,11 @@ void TfHlavniFormular::FormCreate(const QStringList &args)
 
     LoadUsersSettings();
     LoadAutoReadSettings();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    AutoDownload = new TAutoDownload(*Timer1, AutoRead, this);
+    AutoDownload->setParent(this);
+    AutoDownload->Restart();
 
     LastDataFolder = DataFolder;
 
@@ -691,7 +698,13 @@ void TfHlavniFormular::Monosti1Click()
     if (!CheckAccess(ChangeParameters, false))
         return;
     TfMoznosti dialog(this);
+    dialog.RestartDownloadTimer = [this] { AutoDownload->Restart(); };
     Prompts().execDialog(dialog);
+}
+
+bool TfHlavniFormular::ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
+{
+    return ::ExportDataFileToDbf(dataFileName, dbfName);
 }
 
 void TfHlavniFormular::TbModemHangUpClick()

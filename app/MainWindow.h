@@ -17,6 +17,8 @@ class QPrinter;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class QTimer;
+class TAutoDownload;
 class THistoryList;
 
 class TfHlavniFormular : public QMainWindow {
@@ -122,6 +124,12 @@ public:
     QString ChooseDataFile();
     // The printer the set-up dialog edits and printouts use.
     QPrinter &Printer();
+
+    // The automatic download: Timer1 (60000 ms) and its passes; the options OK restarts it.
+    QTimer *Timer1 = nullptr;
+    TAutoDownload *AutoDownload = nullptr;
+    // The direct dBase export of a measured-data file (an empty dBase name: beside the data file).
+    bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName);
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;

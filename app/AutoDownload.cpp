@@ -1,0 +1,343 @@
+#include "app/AutoDownload.h"
+
+#include "app/ErrorLog.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "app/core/Routines.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "data/Table.h"
+#include "print/DbfExport.h"
+#include "tables/KXDBGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <cmath>
+#include <vector>
+
+// -- the communication object as link ------------------------------------------------------------
+
+bool KomunikaceAutoDownloadLink::busy() const { return k.Busy; }
+bool KomunikaceAutoDownloadLink::modemMode() const { return k.ModemMode; }
+bool KomunikaceAutoDownloadLink::rs485Mode() const { return k.Rs485Mode; }
+bool KomunikaceAutoDownloadLink::modemConnected() const { return k.ModemConnected; }
+void KomunikaceAutoDownloadLink::connectUnit() { k.ConnectUnit(); }
+void KomunikaceAutoDownloadLink::connectUnitAuto() { k.ConnectUnitAuto(); }
+int KomunikaceAutoDownloadLink::downloadData(QString &fileName) { return k.DownloadData(fileName, true); }
+void KomunikaceAutoDownloadLink::modemHangUp() { k.ModemHangUp(false); }
+void KomunikaceAutoDownloadLink::hideWindow() { k.hide(); }
+
+// -- rules and texts ------------------------------------------------------------------------------
+
+bool AutoDownloadDue(const AutoReadSettings &s, TDateTime now)
+{
+    const double today = std::floor(now);
+    if (s.OnceDaily && s.Days[AutoReadWeekday(now)] && std::floor(s.Last) < today
+        && now - today >= s.Time - 1e-9)
+        return true;
+    return s.Next <= now;
+}
+
+namespace {
+
+// CR, LF and the other control characters of a unit-list text dropped.
+QString clean(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QString field(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asString(); }
+bool boolField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asBoolean(); }
+int intField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asInteger(); }
+
+void setRow(Table &t, bool active, int fails)
+{
+    t.edit();
+    t.fieldByName(QStringLiteral("AKTIVNI")).setBoolean(active);
+    t.fieldByName(QStringLiteral("FAILS")).setInteger(fails);
+    t.post();
+}
+
+} // namespace
+
+QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
+                                const QString &address, const QString &phone, const QString &port)
+{
+    QString where;
+    if (rs485)
+        where = text("na adrese ") + clean(address);
+    else if (modem)
+        where = text("na telefonním čísle ") + clean(phone);
+    else
+        where = text("na portu ") + clean(port);
+    return time + QStringLiteral("  ") + text("Data z ústředny ") + clean(name).trimmed() + QLatin1Char(' ') + where
+           + text(" byla úspěšně přenesena.");
+}
+
+QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
+                                const QString &address, const QString &phone, const QString &port)
+{
+    QString where;
+    if (modemRow)
+        where = text("na telefonním čísle ") + clean(phone);
+    else if (rs485Row)
+        where = text("na adrese ") + clean(address);
+    else
+        where = text("na portu ") + clean(port);
+    return time + QStringLiteral("  ") + text("Chyba při čtení dat z ústředny ") + clean(name).trimmed() + QLatin1Char(' ')
+           + where + QLatin1Char('.');
+}
+
+// -- the passes -----------------------------------------------------------------------------------
+
+TAutoDownload::TAutoDownload(QTimer &t, AutoReadSettings &schedule, QWidget *window)
+    : QObject(nullptr), timer(t), sched(schedule), parentWindow(window)
+{
+    exportFile = [](const QString &dataFile) { ExportDataFileToDbf(dataFile, QString()); };
+    showErrorLog = [this] { ShowErrorLogWindow(parentWindow); };
+    showError = [this](const QString &message) { ShowError(message, parentWindow); };
+    connect(&timer, &QTimer::timeout, this, &TAutoDownload::Timer1Timer);
+}
+
+AutoDownloadLink &TAutoDownload::theLink()
+{
+    if (link)
+        return *link;
+    if (!fKomunikace)
+        throw EKxError(QStringLiteral("Komunikační objekt neexistuje."));
+    if (!programLink || programKomunikace != fKomunikace) {
+        programLink = std::make_unique<KomunikaceAutoDownloadLink>(*fKomunikace);
+        programKomunikace = fKomunikace;
+    }
+    return *programLink;
+}
+
+Table *TAutoDownload::theUnits()
+{
+    if (units)
+        return units;
+    if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen())
+        return DataUnit->tUstredny;
+    return nullptr;
+}
+
+QString TAutoDownload::now() const
+{
+    return DateTimeToQt(CurrentClock().now()).toString(KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat());
+}
+
+void TAutoDownload::Restart()
+{
+    timer.setInterval(AutoDownloadTickMs);
+    timer.start();
+}
+
+void TAutoDownload::ComputeNextAutoRead()
+{
+    const TDateTime t = CurrentClock().now();
+    sched.Last = t;
+    if (const auto next = NextAutoReadTime(sched, t))
+        sched.Next = *next;
+    WriteAutoReadLastNext(ProgramSettings(), sched);
+    sched.RetryPending = false;
+}
+
+void TAutoDownload::appendLog(const QString &line)
+{
+    const QString path = logPath.isEmpty() ? ErrorLogFilePath() : logPath;
+    QFile f(path);
+    // Created when missing; an existing log is never emptied.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, f.errorString()));
+        return;
+    }
+    f.write((line + QStringLiteral("\r\n")).toUtf8());
+    f.close();
+    if (showErrorLog)
+        showErrorLog();
+}
+
+bool TAutoDownload::askRetry()
+{
+    return Prompts().message(PromptKind::Error, text("Chyba"),
+                             text("Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?"),
+                             PbYes | PbNo, parentWindow)
+           == PbYes;
+}
+
+void TAutoDownload::hangUpIfModem(AutoDownloadLink &l)
+{
+    if (l.modemMode())
+        l.modemHangUp();
+}
+
+void TAutoDownload::Timer1Timer()
+{
+    // A tick while a pass or one of its questions is open starts nothing.
+    if (running)
+        return;
+    if (!sched.Enabled) {
+        timer.stop();
+        return;
+    }
+    const bool due = AutoDownloadDue(sched, CurrentClock().now());
+    if (!due && !sched.RetryPending)
+        return;
+    running = true;
+    struct Done {
+        bool &r;
+        ~Done() { r = false; }
+    } done{running};
+    GuardedCall([&] {
+        AutoDownloadLink &l = theLink();
+        if (l.busy()) {
+            timer.setInterval(AutoDownloadBusyMs);
+            return;
+        }
+        timer.setInterval(AutoDownloadTickMs);
+        if (closeLiveDisplay) {
+            try {
+                closeLiveDisplay();
+                QApplication::processEvents();
+            } catch (...) {
+            }
+        }
+        if (due)
+            ComputeNextAutoRead();
+        Table *t = theUnits();
+        if (t) {
+            t->setFiltered(false);
+            t->first();
+        }
+        if (!t || t->recordCount() == 0)
+            emptyListPass();
+        else
+            unitListPass(due);
+    });
+}
+
+void TAutoDownload::emptyListPass()
+{
+    AutoDownloadLink &l = theLink();
+    struct Hide {
+        AutoDownloadLink &l;
+        ~Hide() { l.hideWindow(); }
+    } hide{l};
+    try {
+        l.connectUnit();
+    } catch (const EKxError &e) {
+        if (!askRetry())
+            timer.stop();
+        throw;
+    }
+    QString fileName;
+    const int result = l.downloadData(fileName);
+    if (result == 0 && sched.AutoExport)
+        exportFile(fileName);
+    if (result == -1 && !askRetry())
+        timer.stop();
+}
+
+void TAutoDownload::unitListPass(bool due)
+{
+    AutoDownloadLink &l = theLink();
+    Table &t = *theUnits();
+    const bool retryPass = !due;
+    timer.stop();
+    struct Restart {
+        TAutoDownload &a;
+        ~Restart()
+        {
+            a.timer.setInterval(a.sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
+            a.timer.start();
+        }
+    } restart{*this};
+
+    try {
+        if (l.modemMode() && l.modemConnected())
+            l.modemHangUp();
+
+        std::vector<Bookmark> rows;
+        for (t.first(); !t.eof(); t.next())
+            rows.push_back(t.bookmark());
+        if (due)
+            for (Bookmark b : rows) {
+                t.gotoBookmark(b);
+                setRow(t, false, 0);
+            }
+
+        std::vector<Bookmark> failedNow;
+        for (Bookmark b : rows) {
+            if (!t.bookmarkValid(b))
+                continue;
+            t.gotoBookmark(b);
+            if (retryPass && !boolField(t, "AKTIVNI"))
+                continue;
+            if (!boolField(t, "AUTODOWNLOAD"))
+                continue;
+            try {
+                l.connectUnitAuto();
+            } catch (const EKxError &) {
+                t.gotoBookmark(b);
+                const int fails = intField(t, "FAILS") + 1;
+                const bool active = l.modemMode() ? fails < intField(t, "REDIALS") : true;
+                setRow(t, active, fails);
+                failedNow.push_back(b);
+                hangUpIfModem(l);
+                l.hideWindow();
+                continue;
+            }
+            QString fileName;
+            int result;
+            try {
+                result = l.downloadData(fileName);
+            } catch (const EKxError &) {
+                result = -1;
+            }
+            t.gotoBookmark(b);
+            if (result == 0 && sched.AutoExport)
+                exportFile(fileName);   // a failure ends the pass
+            setRow(t, result == -1, intField(t, "FAILS") + (result == -1 ? 1 : 0));
+            if (result == -1)
+                failedNow.push_back(b);
+            if (retryPass && result != -1)
+                appendLog(AutoDownloadSuccessLine(now(), field(t, "JMENO"), l.rs485Mode(), l.modemMode(),
+                                                  field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
+            hangUpIfModem(l);
+            l.hideWindow();
+        }
+
+        bool failed = false;
+        for (Bookmark b : rows) {
+            if (!t.bookmarkValid(b))
+                continue;
+            t.gotoBookmark(b);
+            if (boolField(t, "AKTIVNI"))
+                failed = true;
+        }
+        if (!retryPass)
+            for (Bookmark b : failedNow) {
+                t.gotoBookmark(b);
+                appendLog(AutoDownloadFailureLine(now(), field(t, "JMENO"), boolField(t, "MODEM"), boolField(t, "RS485"),
+                                                  field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
+            }
+        sched.RetryPending = failed;
+    } catch (...) {
+        try {
+            hangUpIfModem(l);
+            l.hideWindow();
+        } catch (...) {
+        }
+        throw;
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The automatic download: on each tick of the main window's Timer1 it decides whether a pass is
+// due, downloads every unit of the unit list marked for it (or the current link when the list is
+// empty), exports each new file to dBase when asked to, retries the failed units every five
+// minutes, and writes one line per result into the error log.
+
+#include "app/AutoReadSchedule.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QWidget;
+class Table;
+class TfKomunikace;
+
+// What a pass needs of the communication object (the program's is TfKomunikace; tests script it).
+class AutoDownloadLink {
+public:
+    virtual ~AutoDownloadLink() = default;
+    virtual bool busy() const = 0;
+    virtual bool modemMode() const = 0;
+    virtual bool rs485Mode() const = 0;
+    virtual bool modemConnected() const = 0;
+    virtual void connectUnit() = 0;        // raises on failure
+    virtual void connectUnitAuto() = 0;    // raises on failure
+    // 0 written, 1 no data, -1 failed; fileName receives the new file.
+    virtual int downloadData(QString &fileName) = 0;
+    virtual void modemHangUp() = 0;        // without the question
+    virtual void hideWindow() = 0;
+};
+
+// The communication object as the link of the passes.
+class KomunikaceAutoDownloadLink : public AutoDownloadLink {
+public:
+    explicit KomunikaceAutoDownloadLink(TfKomunikace &komunikace) : k(komunikace) {}
+    bool busy() const override;
+    bool modemMode() const override;
+    bool rs485Mode() const override;
+    bool modemConnected() const override;
+    void connectUnit() override;
+    void connectUnitAuto() override;
+    int downloadData(QString &fileName) override;
+    void modemHangUp() override;
+    void hideWindow() override;
+
+private:
+    TfKomunikace &k;
+};
+
+// Timer intervals.
+inline constexpr int AutoDownloadTickMs = 60000;
+inline constexpr int AutoDownloadBusyMs = 330;
+inline constexpr int AutoDownloadRetryMs = 300000;
+
+// Whether a due pass is to run at now (the retry flag aside).
+bool AutoDownloadDue(const AutoReadSettings &s, TDateTime now);
+
+// Log lines (without the line end). time: the locale's short date and long time.
+QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
+                                const QString &address, const QString &phone, const QString &port);
+QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
+                                const QString &address, const QString &phone, const QString &port);
+
+class TAutoDownload : public QObject {
+    Q_OBJECT
+public:
+    // timer: the main window's Timer1 (its timeout is connected to Timer1Timer).
+    TAutoDownload(QTimer &timer, AutoReadSettings &schedule, QWidget *window = nullptr);
+
+    // The link of the passes (the program's communication object unless set).
+    AutoDownloadLink *link = nullptr;
+    // The unit list (the data module's Ustredny unless set).
+    Table *units = nullptr;
+    // The direct dBase export of a new file; raises on failure.
+    std::function<void(const QString &dataFile)> exportFile;
+    // Closes an open live display (nothing while there is none).
+    std::function<void()> closeLiveDisplay;
+    // The error log (ErrorLogFilePath() unless set) and its window.
+    QString logPath;
+    std::function<void()> showErrorLog;
+    // The application's error message.
+    std::function<void(const QString &text)> showError;
+
+    void Timer1Timer();
+    // Last := now, Next := the next time; both written to the settings; the retry flag cleared.
+    void ComputeNextAutoRead();
+    // Starts the timer at 60000 ms (program start, options OK).
+    void Restart();
+    bool passRunning() const { return running; }
+
+private:
+    void emptyListPass();
+    void unitListPass(bool due);
+    void appendLog(const QString &line);
+    bool askRetry();
+    void hangUpIfModem(AutoDownloadLink &l);
+    AutoDownloadLink &theLink();
+    Table *theUnits();
+    QString now() const;
+
+    QTimer &timer;
+    AutoReadSettings &sched;
+    QWidget *parentWindow;
+    bool running = false;
+    std::unique_ptr<KomunikaceAutoDownloadLink> programLink;
+    TfKomunikace *programKomunikace = nullptr;
+};

@@ -1,0 +1,170 @@
+// dBase export figures.
+// - Direct export of a full 512 kB unit memory (1 and 16 analog channels), beside one sequential
+//   write of as many bytes as the export writes (target: at most four times that, under 2 s).
+// - Export of the opened data: 250,000 rows x 16 channels from DATA, beside reading the same rows
+//   and fields through the table layer (target: at most twice that).
+#include "comm/DataFileLoader.h"
+#include "comm/MeasuredDataFile.h"
+#include "print/DbfExport.h"
+#include "print/ExportDbf.h"
+
+#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "data/DataUnit.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+QByteArray analogFile(int channels, int pages)
+{
+    KxrHeader h;
+    h.serialNumber = 12345678;
+    h.unitType = 4;
+    h.period[1] = 0x01;
+    h.unitName = "BENCH";
+    h.firmware = 50;
+    for (int c = 0; c < channels; ++c) {
+        h.channels[size_t(c)].adcType = 1;
+        h.channels[size_t(c)].exponent = 1;
+        h.channels[size_t(c)].decimals = 1;
+    }
+    QByteArray file = EncodeKxrHeader(h);
+    const int perPage = (255 - KxrAnalogPageHeaderSize) / (2 * channels);
+    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
+    int sample = 0;
+    for (int p = 0; p < pages; ++p) {
+        QByteArray records;
+        for (int r = 0; r < perPage; ++r)
+            for (int c = 0; c < channels; ++c)
+                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
+        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
+        t += 60 * perPage;
+    }
+    return file;
+}
+
+QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+constexpr int MemoryPages = 512 * 1024 / KxrPageSize;
+
+void BM_DirectExportFullMemory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "m.kxr", analogFile(int(state.range(0)), MemoryPages));
+    for (auto _ : state)
+        ExportDataFileToDbf(path);
+    state.counters["bytes"] = double(QFileInfo(dir.filePath("m.dbf")).size());
+}
+
+// The decoding alone (part of the export above).
+void BM_DecodeFullMemory(benchmark::State &state)
+{
+    const QByteArray bytes = analogFile(int(state.range(0)), MemoryPages);
+    for (auto _ : state) {
+        const KxrFile f = DecodeMeasuredDataFile(bytes);
+        benchmark::DoNotOptimize(f.values.data());
+    }
+}
+
+// One sequential write of as many bytes as the export above writes.
+void BM_SequentialWriteSameBytes(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "m.kxr", analogFile(int(state.range(0)), MemoryPages));
+    ExportDataFileToDbf(path);
+    const qint64 size = QFileInfo(dir.filePath("m.dbf")).size();
+    const QByteArray block(64 * 1024, 'x');
+    for (auto _ : state) {
+        QFile f(dir.filePath("plain.bin"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (qint64 left = size; left > 0; left -= block.size())
+            f.write(block.constData(), std::min<qint64>(left, block.size()));
+        f.close();
+    }
+    state.counters["bytes"] = double(size);
+}
+
+// 250,000 rows of 16 channels loaded into the tables, every channel chosen.
+struct OpenedData {
+    QTemporaryDir dir;
+    std::unique_ptr<TDataUnit> dm;
+    OpenedData()
+    {
+        const int perPage = (255 - KxrAnalogPageHeaderSize) / 32;
+        const QString path = writeTemp(dir, "big.kxr", analogFile(16, (250000 + perPage - 1) / perPage));
+        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        dm->RefreshWorkTables();
+        LoadMeasuredDataFile(*dm, path, false);
+        Table &k = *dm->tKanalyS;
+        for (k.first(); !k.eof(); k.next()) {
+            k.edit();
+            k.fieldByName(QStringLiteral("TISK")).setBoolean(true);
+            k.post();
+        }
+    }
+};
+
+OpenedData &opened()
+{
+    static OpenedData d;
+    return d;
+}
+
+void BM_ExportDbfRows(benchmark::State &state)
+{
+    OpenedData &d = opened();
+    for (auto _ : state)
+        WriteDataDbf(*d.dm, d.dir.filePath("t.dbf"));
+    state.counters["rows"] = double(d.dm->tData->recordCount());
+}
+
+void BM_ReadRowsThroughTables(benchmark::State &state)
+{
+    OpenedData &d = opened();
+    Table &data = *d.dm->tData;
+    for (auto _ : state) {
+        std::vector<Field> fields;
+        for (int i = 0; i < data.fieldCount(); ++i)
+            if (data.field(i).name().startsWith(QLatin1String("CHANN")))
+                fields.push_back(data.field(i));
+        const Field datum = data.fieldByName(QStringLiteral("DATUM"));
+        const Field outage = data.fieldByName(QStringLiteral("VYPADEK"));
+        double sum = 0;
+        for (data.first(); !data.eof(); data.next()) {
+            sum += datum.asDateTime() + (outage.asBoolean() ? 1 : 0);
+            for (const Field &f : fields)
+                sum += f.isNull() ? 0 : f.asFloat();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = double(data.recordCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_DirectExportFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequentialWriteSameBytes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDbfRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadRowsThroughTables)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

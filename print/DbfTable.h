@@ -1,0 +1,96 @@
+#pragma once
+// A small writer of dBase III table files (".dbf"): create with a field list, append blank records,
+// set field values, close. No reading, memos, indexes or deletion.
+//
+// Errors never raise: every operation leaves its result in DbfError (0 success, an input/output
+// result code, or one of the negative codes below) and DbfErrorText says why in words.
+//
+// The record being filled is kept in memory and written when the next record is appended or the
+// file is closed; the file at close is byte for byte what field-by-field writes would give.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+inline constexpr int DbfMaxFields = 50;
+
+// Results besides 0 and the input/output codes.
+inline constexpr int DbfFieldNotFound = -2;
+inline constexpr int DbfNoCurrentRecord = -3;
+inline constexpr int DbfBadFieldList = -4;   // more than 50 fields, or an unknown field type
+// Input/output codes.
+inline constexpr int DbfIoPathNotFound = 3;
+inline constexpr int DbfIoAccessDenied = 5;
+inline constexpr int DbfIoReadFault = 100;
+inline constexpr int DbfIoWriteFault = 101;
+inline constexpr int DbfIoNotOpen = 103;
+
+// Result of the last operation, one for the whole program.
+extern int DbfError;
+// The reason of the last failure in words ("" after a success).
+extern QString DbfErrorText;
+
+struct DbfField {
+    QString name;            // stored in Windows-1250, control characters dropped, at most 10 bytes
+    char type = 'C';         // 'C' text, 'D' date, 'L' logical, 'N' number
+    uint8_t length = 0;
+    uint8_t decimals = 0;    // 'N' only
+    uint16_t offset = 0;     // inside the record after the deletion flag; set by DbfCreate
+};
+
+struct DbfTable {
+    uint16_t fieldCount = 0;
+    std::array<DbfField, DbfMaxFields> fields;
+
+    // State kept by the operations.
+    std::unique_ptr<QFile> file;
+    int32_t recordCount = 0;
+    int32_t currentRecord = 0;
+    uint16_t headerSizePlus1 = 0;   // 1-based file position of the first record
+    uint16_t recordSize = 0;
+    std::vector<char> record;       // the current record as it is to stand in the file
+    bool recordPending = false;     // record not yet in the file
+    QByteArray output;              // records waiting to be written at the end of the file
+    bool written = false;
+};
+
+// A field value: a text for 'C' and 'D', a boolean for 'L', a number for 'N'.
+class DbfValue {
+public:
+    DbfValue(const QString &text) : kind(Text), textValue(text) {}
+    DbfValue(const char *) = delete;
+    DbfValue(bool value) : kind(Bool), boolValue(value) {}
+    DbfValue(double value) : kind(Number), numberValue(value) {}
+    DbfValue(int) = delete;
+
+    enum Kind { Text, Bool, Number } kind;
+    QString textValue;
+    bool boolValue = false;
+    double numberValue = 0;
+};
+
+// The date written into the header (year, month, day); the current clock's date unless set.
+void DbfSetToday(int year, int month, int day);
+void DbfUseClockDate();
+
+// Field names as they are written: Windows-1250, without control bytes, at most 10 bytes.
+QByteArray DbfFieldNameBytes(const QString &name);
+// The text stored for a value in a field of the given type, exactly `length` characters. Numbers
+// whose integer part does not fit are stored as '*' over the whole field.
+QByteArray DbfFormatValue(const DbfField &field, const DbfValue &value);
+
+// Adds ".dbf" when the file-name part has no point; creates (overwrites) the file.
+bool DbfCreate(DbfTable &table, const QString &fileName);
+bool DbfAppendBlank(DbfTable &table);
+void DbfSetFieldByName(DbfTable &table, const QString &name, const DbfValue &value);
+// field: 1-based. Skipped while DbfError is not 0.
+void DbfSetField(DbfTable &table, int field, const DbfValue &value);
+void DbfPutText(DbfTable &table, const QString &name, const QByteArray &text);
+void DbfPutTextAt(DbfTable &table, int field, const QByteArray &text);
+void DbfPutTextAt(DbfTable &table, int field, const char *text, int length);
+// Writes the record count and date when anything was written, closes; the result is DbfError.
+int DbfClose(DbfTable &table);

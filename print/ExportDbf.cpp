@@ -1,0 +1,308 @@
+#include "print/ExportDbf.h"
+
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
+#include "print/DbfExport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int ProgressEveryRows = 512;
+
+struct ChannelChoice {
+    bool chosen = false;
+    int decimals = 0;
+};
+
+// TISK and decimals of each channel of the opened file (kanalys, read through a cursor of its own).
+std::map<int, ChannelChoice> channelChoices(TDataUnit &dm)
+{
+    std::map<int, ChannelChoice> out;
+    Table k(dm.KXNexusDatabase, QStringLiteral("kanalys"));
+    k.open();
+    for (k.first(); !k.eof(); k.next()) {
+        ChannelChoice c;
+        c.chosen = k.fieldByName(QStringLiteral("TISK")).asBoolean();
+        c.decimals = k.fieldByName(QStringLiteral("POCET DES. MIST")).asInteger();
+        out[k.fieldByName(QStringLiteral("CISLO")).asInteger()] = c;
+    }
+    return out;
+}
+
+// Channel number of a channel field ("CHANN3" -> 3), 0 for other fields.
+int channelOfField(const QString &name)
+{
+    if (!name.startsWith(QLatin1String("CHANN"), Qt::CaseInsensitive))
+        return 0;
+    bool ok = false;
+    const int n = name.mid(5, 2).toInt(&ok);
+    return ok && n >= 1 && n <= KxrChannelCount ? n : 0;
+}
+
+struct ChosenField {
+    int field;      // index in the table
+    int channel;
+};
+
+std::vector<ChosenField> chosenFields(Table &t, const std::map<int, ChannelChoice> &choices)
+{
+    std::vector<ChosenField> out;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const int ch = channelOfField(t.field(i).name());
+        auto c = choices.find(ch);
+        if (ch != 0 && c != choices.end() && c->second.chosen)
+            out.push_back({i, ch});
+    }
+    return out;
+}
+
+void progressAfter(int done, int total, DbfExportUi *ui)
+{
+    if (ui && done % ProgressEveryRows == 0 && total > 0)
+        ui->setProgress(int(std::lround(double(done) * 100.0 / total)));
+}
+
+// The chosen name, or "" when cancelled; with the extension question for another extension.
+QString chooseName(DbfExportUi &ui, const QString &folder, const QString &proposed)
+{
+    QString chosen;
+    if (!ui.chooseFile(folder, proposed, chosen) || chosen.isEmpty())
+        return QString();
+    const QString file = QFileInfo(chosen).fileName();
+    const qsizetype point = file.lastIndexOf(QLatin1Char('.'));
+    const QString extension = point < 0 ? QString() : file.mid(point);
+    if (extension != QLatin1String(".dbf") && ui.askDbfExtension())
+        chosen = DbfFileNameFor(chosen);
+    return chosen;
+}
+
+} // namespace
+
+// -- the program's dialogs ------------------------------------------------------------------------
+
+bool ProgramDbfExportUi::chooseFile(const QString &folder, const QString &proposedName, QString &chosen)
+{
+    if (!k || !k->SaveDialog1)
+        return false;
+    QFileDialog &d = *k->SaveDialog1;
+    d.setDirectory(folder);
+    d.setNameFilter(text("DBF soubory (*.dbf)"));
+    d.setDefaultSuffix(QStringLiteral("dbf"));
+    d.setOption(QFileDialog::DontConfirmOverwrite, false);
+    d.selectFile(proposedName);
+    if (Prompts().execDialog(d) != QDialog::Accepted)
+        return false;
+    chosen = d.selectedFiles().value(0);
+    return true;
+}
+
+bool ProgramDbfExportUi::askDbfExtension()
+{
+    return Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
+                             text("Přípona souboru s exportovanými daty má být *.dbf,\r\npřejete si doplnit správnou příponu?"),
+                             PbYes | PbNo)
+           == PbYes;
+}
+
+void ProgramDbfExportUi::showProgress(const QString &status)
+{
+    if (!n)
+        return;
+    n->Label1->setText(status);
+    n->BitBtn1->hide();
+    n->progressbar1->setValue(0);
+    n->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgramDbfExportUi::setProgress(int percent)
+{
+    if (n)
+        n->SetProgress(percent);
+}
+
+void ProgramDbfExportUi::hideProgress()
+{
+    if (n)
+        n->hide();
+}
+
+void ProgramDbfExportUi::showError(const QString &message)
+{
+    ShowError(message);
+}
+
+// -- the tables around the export -----------------------------------------------------------------
+
+TDbfExportTables::TDbfExportTables(TDataUnit &dataUnit) : dm(dataUnit)
+{
+    for (Table *t : {dm.tData, dm.tDataBin}) {
+        if (!t || !t->isOpen())
+            continue;
+        t->disableControls();
+        (t == dm.tData ? dataRow : binRow) = t->bookmark();
+    }
+}
+
+TDbfExportTables::~TDbfExportTables()
+{
+    try {
+        Table *data = dm.tData;
+        Table *bin = dm.tDataBin;
+        if (accepted && data && data->isOpen())
+            data->setFiltered(false);
+        if (bin && bin->isOpen()) {
+            dm.RangeStart = 0;
+            dm.RangeEnd = EncodeDateTime(2099, 1, 1);
+            dm.BinaryEventsOnly = true;
+            bin->setFiltered(false);
+            bin->setFiltered(true);
+        }
+        for (Table *t : {data, bin}) {
+            if (!t || !t->isOpen())
+                continue;
+            const Bookmark b = t == data ? dataRow : binRow;
+            if (b != 0 && t->bookmarkValid(b))
+                t->gotoBookmark(b);
+            t->enableControls();
+        }
+    } catch (...) {
+    }
+}
+
+// -- writing --------------------------------------------------------------------------------------
+
+void WriteDataDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
+{
+    Table &data = *dm.tData;
+    if (!data.isOpen())
+        data.open();
+    const std::map<int, ChannelChoice> choices = channelChoices(dm);
+    const std::vector<ChosenField> fields = chosenFields(data, choices);
+
+    DbfFileWriter w(fileName);
+    w.addFixedFields();
+    for (const ChosenField &f : fields)
+        w.addField(DbfChannelColumnName(f.channel, data.field(f.field).name().toUpper()), 'N', 9,
+                   choices.at(f.channel).decimals);
+    w.create();
+
+    const Field datum = data.fieldByName(QStringLiteral("DATUM"));
+    const Field outage = data.fieldByName(QStringLiteral("VYPADEK"));
+    std::vector<Field> values;
+    for (const ChosenField &f : fields)
+        values.push_back(data.field(f.field));
+    const int total = data.recordCount();
+    int done = 0;
+    for (data.first(); !data.eof(); data.next()) {
+        w.append();
+        const TDateTime when = datum.asDateTime();
+        w.setDateTime(1, 2, when);
+        w.set(3, outage.asBoolean());
+        for (size_t c = 0; c < values.size(); ++c)
+            w.set(4 + int(c), values[c].isNull() ? MissingValue : values[c].asFloat());
+        progressAfter(++done, total, ui);
+    }
+    w.close();
+}
+
+void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
+{
+    Table &bin = *dm.tDataBin;
+    if (!bin.isOpen())
+        bin.open();
+    const std::map<int, ChannelChoice> choices = channelChoices(dm);
+    const std::vector<ChosenField> fields = chosenFields(bin, choices);
+
+    DbfFileWriter w(fileName);
+    w.addFixedFields();
+    w.addField(QStringLiteral("TYPE"), 'N', 2, 0);
+    for (const ChosenField &f : fields)
+        w.addField(DbfChannelColumnName(f.channel, bin.field(f.field).name().toUpper()), 'L', 1, 0);
+    w.create();
+
+    // Rows of type 0 too.
+    dm.BinaryEventsOnly = false;
+    bin.setFiltered(false);
+    bin.setFiltered(true);
+
+    const Field datum = bin.fieldByName(QStringLiteral("DATUM"));
+    const Field outage = bin.fieldByName(QStringLiteral("VYPADEK"));
+    const Field type = bin.fieldByName(QStringLiteral("TYP"));
+    std::vector<Field> states;
+    for (const ChosenField &f : fields)
+        states.push_back(bin.field(f.field));
+    const int total = bin.recordCount();
+    int done = 0;
+    for (bin.first(); !bin.eof(); bin.next()) {
+        w.append();
+        const TDateTime when = datum.asDateTime();
+        w.setDateTime(1, 2, when);
+        w.set(3, outage.asBoolean());
+        w.set(4, double(type.asInteger()));
+        for (size_t c = 0; c < states.size(); ++c)
+            w.set(5 + int(c), states[c].asBoolean());
+        progressAfter(++done, total, ui);
+    }
+    w.close();
+}
+
+void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, DbfExportUi &ui)
+{
+    struct Hide {
+        DbfExportUi &ui;
+        ~Hide() { ui.hideProgress(); }
+    } hide{ui};
+
+    QString openedFile;
+    if (Table *zp = dm.tZaznParS; zp && zp->isOpen()) {
+        zp->first();
+        if (!zp->eof())
+            openedFile = zp->fieldByName(QStringLiteral("JMENO_SOUBORU")).asString();
+    }
+    const QFileInfo opened(openedFile);
+    const QString folder = opened.absolutePath();
+    const QString proposed = QFileInfo(DbfFileNameFor(opened.fileName())).fileName();
+
+    QString analogName;
+    if (chosenAnalogCount != 0) {
+        analogName = chooseName(ui, folder, proposed);
+        if (!analogName.isEmpty()) {
+            ui.showProgress(text("Probíhá export analogových kanálů do dbf."));
+            try {
+                WriteDataDbf(dm, analogName, &ui);
+            } catch (const EKxError &e) {
+                ui.showError(e.message());
+            }
+        }
+    }
+
+    if (chosenBinaryCount != 0) {
+        const QString base = analogName.isEmpty() ? proposed : QFileInfo(analogName).fileName();
+        const QString binProposed = QFileInfo(DbfBinFileNameFor(base)).fileName();
+        ui.hideProgress();
+        const QString binName = chooseName(ui, folder, binProposed);
+        if (!binName.isEmpty()) {
+            ui.showProgress(text("Probíhá export binárních kanálů do dbf."));
+            try {
+                WriteDataBinDbf(dm, binName, &ui);
+            } catch (const EKxError &e) {
+                ui.showError(e.message());
+            }
+        }
+    }
+}

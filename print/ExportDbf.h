@@ -1,0 +1,78 @@
+#pragma once
+// dBase export of the opened data (tables DATA and DataBin) for the channels and the period chosen
+// in the print choice: "<name>.dbf" with the chosen analog and counter channels, "<name>_bin.dbf"
+// with the chosen on/off channels and every record and event of the period.
+//
+// The command runs the print choice (IncludeBinary on) inside a TDbfExportTables scope, and after
+// its OK calls ExportDbfChosen with the choice's ChosenAnalogCount and ChosenBinaryCount; the choice
+// has set the period and the filters of the data module and the TISK flags of kanalys.
+
+#include "app/core/Routines.h"
+#include "data/Table.h"
+
+#include <QString>
+
+class TDataUnit;
+class TfKomunikace;
+class TfNacitani;
+
+// Dialogs and the loading window of an export (the program's: ProgramDbfExportUi).
+class DbfExportUi {
+public:
+    virtual ~DbfExportUi() = default;
+    // The save dialog in folder with the proposed name; false when cancelled.
+    virtual bool chooseFile(const QString &folder, const QString &proposedName, QString &chosen) = 0;
+    // The question whether to give the name the ".dbf" extension.
+    virtual bool askDbfExtension() = 0;
+    // Loading window with the text, gauge at 0, no Stop button.
+    virtual void showProgress(const QString &text) = 0;
+    // Gauge; pending events processed.
+    virtual void setProgress(int percent) = 0;
+    virtual void hideProgress() = 0;
+    // An error box.
+    virtual void showError(const QString &text) = 0;
+};
+
+// The communication object's save dialog ("DBF soubory (*.dbf)", overwrite prompt), the questions
+// through Prompts() and the loading window.
+class ProgramDbfExportUi : public DbfExportUi {
+public:
+    ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading) : k(komunikace), n(loading) {}
+    bool chooseFile(const QString &folder, const QString &proposedName, QString &chosen) override;
+    bool askDbfExtension() override;
+    void showProgress(const QString &text) override;
+    void setProgress(int percent) override;
+    void hideProgress() override;
+    void showError(const QString &text) override;
+
+private:
+    TfKomunikace *k;
+    TfNacitani *n;
+};
+
+// The tables around an export: DATA and DataBin keep their current rows and send no row changes
+// while it lasts; at its end (also after an error or Cancel) they return to those rows, DataBin
+// shows events only again, the period is reset to everything, and DATA is unfiltered when the
+// choice was confirmed (accepted set).
+class TDbfExportTables {
+public:
+    explicit TDbfExportTables(TDataUnit &dataUnit);
+    ~TDbfExportTables();
+    TDbfExportTables(const TDbfExportTables &) = delete;
+    TDbfExportTables &operator=(const TDbfExportTables &) = delete;
+    bool accepted = false;
+
+private:
+    TDataUnit &dm;
+    Bookmark dataRow = 0, binRow = 0;
+};
+
+// The files after the print choice's OK: the analog file when chosenAnalogCount is not 0, the event
+// file when chosenBinaryCount is not 0, each through the save dialog and the extension question.
+// A file that cannot be written is reported in an error box naming it and the reason.
+void ExportDbfChosen(TDataUnit &dataUnit, int chosenAnalogCount, int chosenBinaryCount, DbfExportUi &ui);
+
+// Writers of one file each from the rows the tables show (the chosen channels: TISK of kanalys).
+// Progress every 512 rows. Raise EKxError naming the file when it cannot be written.
+void WriteDataDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);
+void WriteDataBinDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);

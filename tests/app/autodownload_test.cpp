@@ -1,0 +1,510 @@
+// The automatic download: the due rule, due and retry passes over the unit list with their log
+// lines, REDIALS of modem rows, the busy deferral, the empty-list question, an export failure, the
+// log file; and a pass end to end against the fake unit over TCP with the dBase export.
+#include "app/AutoDownload.h"
+
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "data/DataUnit.h"
+#include "data/Table.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+QStringList logLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out << QString::fromUtf8(line).trimmed();
+    return out;
+}
+
+// A communication object by script: each unit (by JMENO) connects or not and downloads with a
+// result; the link kind follows the row as the session sets it.
+class ScriptedLink : public AutoDownloadLink {
+public:
+    bool isBusy = false;
+    bool modem = false, rs485 = false, connected = false;
+    std::map<QString, bool> connects;   // missing: connects
+    std::map<QString, int> results;     // missing: 0
+    QStringList journal;
+    std::function<void()> duringDownload;
+    int hangUps = 0, hides = 0;
+
+    bool busy() const override { return isBusy; }
+    bool modemMode() const override { return modem; }
+    bool rs485Mode() const override { return rs485; }
+    bool modemConnected() const override { return connected; }
+    void connectUnit() override { connectRow(QStringLiteral("(link)")); }
+    void connectUnitAuto() override
+    {
+        Table &t = *DataUnit->tUstredny;
+        modem = t.fieldByName("MODEM").asBoolean();
+        rs485 = t.fieldByName("RS485").asBoolean();
+        connectRow(t.fieldByName("JMENO").asString().trimmed());
+    }
+    int downloadData(QString &fileName) override
+    {
+        const QString name = current;
+        journal << "download " + name;
+        fileName = "/data/" + name + ".kxr";
+        if (duringDownload)
+            duringDownload();
+        auto r = results.find(name);
+        return r == results.end() ? 0 : r->second;
+    }
+    void modemHangUp() override
+    {
+        ++hangUps;
+        connected = false;
+    }
+    void hideWindow() override { ++hides; }
+
+private:
+    void connectRow(const QString &name)
+    {
+        current = name;
+        journal << "connect " + name;
+        auto c = connects.find(name);
+        if (c != connects.end() && !c->second)
+            throw ECommError(QStringLiteral("Spojení nebylo nalezeno."), 1);
+        if (modem)
+            connected = true;
+    }
+    QString current;
+};
+
+struct Row {
+    const char *name;
+    bool autoDownload;
+    bool modem = false;
+    bool rs485 = false;
+    int redials = 0;
+    const char *phone = "";
+    const char *params = "COM1";
+    int address = 0;
+};
+
+class AutoDownloadTest : public CommEnvironment {
+protected:
+    void SetUp() override
+    {
+        CommEnvironment::SetUp();
+        openDataUnit();
+        ProgramSettings().remove(QStringLiteral("AutoRead"));
+        sched.Enabled = true;
+        sched.OnceDaily = false;
+        sched.Interval = 4.0 / 24.0;
+        sched.Last = EncodeDateTime(2024, 1, 15, 4, 0, 0);
+        sched.Next = EncodeDateTime(2024, 1, 15, 8, 0, 0);   // due at 10:00
+        pass = std::make_unique<TAutoDownload>(timer, sched);
+        pass->link = &link;
+        pass->logPath = dir.filePath("ErrorLog.txt");
+        pass->exportFile = [this](const QString &f) {
+            exports << QFileInfo(f).fileName();
+            if (failExport)
+                throw EKxError("export failed");
+        };
+        pass->showErrorLog = [this] { ++logShown; };
+        timer.setInterval(AutoDownloadTickMs);
+        timer.start();
+    }
+    void TearDown() override
+    {
+        pass.reset();
+        CommEnvironment::TearDown();
+    }
+
+    void addRows(const std::vector<Row> &rows)
+    {
+        Table &t = *DataUnit->tUstredny;
+        int serial = 100;
+        for (const Row &r : rows) {
+            t.append();
+            t.fieldByName("VYROBNICISLO").setInteger(serial++);
+            t.fieldByName("JMENO").setString(QString::fromUtf8(r.name));
+            t.fieldByName("AUTODOWNLOAD").setBoolean(r.autoDownload);
+            t.fieldByName("MODEM").setBoolean(r.modem);
+            t.fieldByName("RS485").setBoolean(r.rs485);
+            t.fieldByName("RS232").setBoolean(!r.modem && !r.rs485);
+            t.fieldByName("REDIALS").setInteger(r.redials);
+            t.fieldByName("TELEFON").setString(QString::fromUtf8(r.phone));
+            t.fieldByName("COMMPARAMS").setString(QString::fromUtf8(r.params));
+            t.fieldByName("ADRESA").setInteger(r.address ? r.address : serial);   // unique
+            t.post();
+        }
+    }
+    std::string row(const char *name)
+    {
+        Table &t = *DataUnit->tUstredny;
+        for (t.first(); !t.eof(); t.next())
+            if (t.fieldByName("JMENO").asString().trimmed() == QLatin1String(name))
+                return std::string(t.fieldByName("AKTIVNI").asBoolean() ? "active" : "idle") + "/"
+                       + std::to_string(t.fieldByName("FAILS").asInteger());
+        return "(none)";
+    }
+    // The log lines without their time stamps.
+    QStringList log()
+    {
+        QStringList out;
+        for (const QString &line : logLines(pass->logPath))
+            out << line.mid(line.indexOf(QStringLiteral("  ")) + 2);
+        return out;
+    }
+    void tickAt(int hour, int minute)
+    {
+        clock.setNow(EncodeDateTime(2024, 1, 15, hour, minute, 0));
+        pass->Timer1Timer();
+    }
+
+    FakeClock clock{0, EncodeDateTime(2024, 1, 15, 10, 0, 0)};
+    QTimer timer;
+    AutoReadSettings sched;
+    ScriptedLink link;
+    std::unique_ptr<TAutoDownload> pass;
+    QStringList exports;
+    bool failExport = false;
+    int logShown = 0;
+};
+
+TEST(AutoDownloadRules, DueRule)
+{
+    AutoReadSettings s;
+    s.OnceDaily = true;
+    s.Time = 8.0 / 24.0;
+    s.Last = EncodeDateTime(2024, 1, 14, 8, 0, 0);
+    s.Next = EncodeDateTime(2024, 1, 20, 8, 0, 0);
+    const TDateTime monday8 = EncodeDateTime(2024, 1, 15, 8, 0, 0);
+    EXPECT_TRUE(AutoDownloadDue(s, monday8));
+    EXPECT_FALSE(AutoDownloadDue(s, monday8 - 1.0 / 1440));   // before Time
+    s.Days[1] = false;                                          // Monday not ticked
+    EXPECT_FALSE(AutoDownloadDue(s, monday8));
+    s.Days[1] = true;
+    s.Last = EncodeDateTime(2024, 1, 15, 0, 30, 0);            // already today
+    EXPECT_FALSE(AutoDownloadDue(s, monday8));
+    s.OnceDaily = false;
+    s.Next = monday8;                                          // Next reached, any mode
+    EXPECT_TRUE(AutoDownloadDue(s, monday8));
+    EXPECT_FALSE(AutoDownloadDue(s, monday8 - 1.0 / 86400));
+}
+
+TEST(AutoDownloadRules, LogLinesDropControlCharacters)
+{
+    EXPECT_EQ(str(AutoDownloadSuccessLine("T", "Sklad\r\n1", false, false, "3", "", "COM1\t9600")),
+              "T  Data z ústředny Sklad1 na portu COM19600 byla úspěšně přenesena.");
+    EXPECT_EQ(str(AutoDownloadSuccessLine("T", "A", true, false, "7", "", "")),
+              "T  Data z ústředny A na adrese 7 byla úspěšně přenesena.");
+    EXPECT_EQ(str(AutoDownloadSuccessLine("T", "A", false, true, "", "123\n456", "")),
+              "T  Data z ústředny A na telefonním čísle 123456 byla úspěšně přenesena.");
+    EXPECT_EQ(str(AutoDownloadFailureLine("T", "A", true, false, "", "555", "")),
+              "T  Chyba při čtení dat z ústředny A na telefonním čísle 555.");
+    EXPECT_EQ(str(AutoDownloadFailureLine("T", "A", false, true, "9", "", "")),
+              "T  Chyba při čtení dat z ústředny A na adrese 9.");
+    EXPECT_EQ(str(AutoDownloadFailureLine("T", "A", false, false, "", "", "TCP")),
+              "T  Chyba při čtení dat z ústředny A na portu TCP.");
+}
+
+TEST_F(AutoDownloadTest, FailedUnitIsRetriedWithOneFailureAndOneSuccessLine)
+{
+    addRows({{"A", true}, {"B", true}, {"C", false}, {"D", true}});
+    sched.AutoExport = true;
+    link.connects["B"] = false;
+    link.results["D"] = -1;
+    tickAt(10, 0);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A", "connect B", "connect D", "download D"}));
+    EXPECT_EQ(exports, QStringList{"A.kxr"});
+    EXPECT_EQ(row("A"), "idle/0");
+    EXPECT_EQ(row("B"), "active/1");
+    EXPECT_EQ(row("D"), "active/1");
+    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny B na portu COM1.",
+                                  "Chyba při čtení dat z ústředny D na portu COM1."}));
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+    // The next time was computed and stored.
+    EXPECT_EQ(sched.Next, EncodeDateTime(2024, 1, 15, 12, 0, 0));
+    EXPECT_EQ(str(ProgramSettings().value("AutoRead/Next").toString()), "15.01.2024 12:00");
+
+    // Retry pass: only B and D; B now answers, D still fails (no second failure line).
+    link.journal.clear();
+    link.connects["B"] = true;
+    tickAt(10, 5);
+    EXPECT_EQ(link.journal, (QStringList{"connect B", "download B", "connect D", "download D"}));
+    EXPECT_EQ(log().mid(2), QStringList{"Data z ústředny B na portu COM1 byla úspěšně přenesena."});
+    EXPECT_EQ(row("B"), "idle/1");
+    EXPECT_EQ(row("D"), "active/2");
+    EXPECT_TRUE(sched.RetryPending);
+
+    // D succeeds: the retries end.
+    link.journal.clear();
+    link.results["D"] = 0;
+    tickAt(10, 10);
+    EXPECT_EQ(link.journal, (QStringList{"connect D", "download D"}));
+    EXPECT_EQ(log().size(), 4);
+    EXPECT_FALSE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+    EXPECT_GE(logShown, 4);
+
+    // Not due and nothing to retry: nothing.
+    link.journal.clear();
+    tickAt(10, 20);
+    EXPECT_TRUE(link.journal.isEmpty());
+}
+
+TEST_F(AutoDownloadTest, ModemRowLeavesTheRetriesAtRedials)
+{
+    addRows({{"M", true, true, false, 2, "555 1234"}, {"N", true, true, false, 1, "555 9999"}});
+    link.connects["M"] = false;
+    link.connects["N"] = false;
+    link.connected = true;   // a connection left up: hung up before the pass
+    link.modem = true;
+    tickAt(10, 0);
+    EXPECT_GE(link.hangUps, 3);
+    // N reached its one attempt: out of the retries, but its failure is still logged.
+    EXPECT_EQ(row("M"), "active/1");
+    EXPECT_EQ(row("N"), "idle/1");
+    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny M na telefonním čísle 555 1234.",
+                                  "Chyba při čtení dat z ústředny N na telefonním čísle 555 9999."}));
+    EXPECT_TRUE(sched.RetryPending);
+
+    link.journal.clear();
+    tickAt(10, 5);
+    EXPECT_EQ(link.journal, QStringList{"connect M"});
+    EXPECT_EQ(row("M"), "idle/2");
+    EXPECT_FALSE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+
+    // The next due pass starts both anew.
+    link.journal.clear();
+    tickAt(12, 0);
+    EXPECT_EQ(link.journal, (QStringList{"connect M", "connect N"}));
+}
+
+TEST_F(AutoDownloadTest, BusyCommunicationDefersThePass)
+{
+    addRows({{"A", true}});
+    link.isBusy = true;
+    tickAt(10, 0);
+    EXPECT_TRUE(link.journal.isEmpty());
+    EXPECT_EQ(timer.interval(), AutoDownloadBusyMs);
+    EXPECT_EQ(sched.Next, EncodeDateTime(2024, 1, 15, 8, 0, 0));   // still due
+    link.isBusy = false;
+    tickAt(10, 0);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A"}));
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+}
+
+TEST_F(AutoDownloadTest, DisabledScheduleStopsTheTimer)
+{
+    sched.Enabled = false;
+    tickAt(10, 0);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_TRUE(link.journal.isEmpty());
+}
+
+TEST_F(AutoDownloadTest, EmptyListAsksAndNoStopsTheTimer)
+{
+    link.connects["(link)"] = false;
+    DefaultTestPrompter().addAnswer(PbNo);
+    tickAt(10, 0);
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_GE(DefaultTestPrompter().shown.size(), 2);
+    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
+              "Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?");
+    EXPECT_EQ(str(DefaultTestPrompter().shown.at(1).text), "Spojení nebylo nalezeno.");
+    EXPECT_GE(link.hides, 1);
+
+    // Yes keeps the schedule; a failed download asks the same.
+    DefaultTestPrompter().shown.clear();
+    pass->Restart();
+    link.connects["(link)"] = true;
+    link.results["(link)"] = -1;
+    DefaultTestPrompter().addAnswer(PbYes);
+    tickAt(12, 0);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+}
+
+TEST_F(AutoDownloadTest, ExportFailureEndsThePass)
+{
+    addRows({{"A", true}, {"B", true}});
+    sched.AutoExport = true;
+    failExport = true;
+    tickAt(10, 0);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A"}));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text), "export failed");
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+    EXPECT_GE(link.hides, 1);
+}
+
+TEST_F(AutoDownloadTest, ATickDuringAPassStartsNothing)
+{
+    addRows({{"A", true}});
+    int nested = 0;
+    link.duringDownload = [&] {
+        ++nested;
+        pass->Timer1Timer();
+    };
+    tickAt(10, 0);
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A"}));
+}
+
+TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
+{
+    {
+        QFile f(pass->logPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier line\r\n");
+    }
+    addRows({{"B", true}});
+    link.connects["B"] = false;
+    tickAt(10, 0);
+    EXPECT_EQ(logLines(pass->logPath).size(), 2);
+    EXPECT_EQ(str(logLines(pass->logPath).at(0)), "earlier line");
+
+    // A log that cannot be opened is reported, and not replaced.
+    pass->logPath = dir.filePath("no-such-folder/ErrorLog.txt");
+    tickAt(12, 0);
+    EXPECT_FALSE(QFile::exists(pass->logPath));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_NE(str(DefaultTestPrompter().shown.at(0).text).find("ErrorLog.txt"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- end to end
+
+class AutoDownloadEndToEnd : public CommFixture {
+protected:
+    void SetUp() override
+    {
+        CommFixture::SetUp();
+        savedDataFolder = DataFolder;
+        DataFolder = dir.filePath("data/");
+        openDataUnit();
+        ProgramSettings().remove(QStringLiteral("AutoRead"));
+        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
+        unit.setClockRunning(false);
+        SetAccessChecker([](int rights, bool) { return (rights & ~ProgramStart) == 0; });
+    }
+    void TearDown() override
+    {
+        SetAccessChecker(nullptr);
+        DataFolder = savedDataFolder;
+        CommFixture::TearDown();
+    }
+
+    PacedClock clock;
+    FakeUnit unit{4};
+    FakeUnitTcpServer server{&unit};
+    QString savedDataFolder;
+};
+
+TEST_F(AutoDownloadEndToEnd, DuePassDownloadsAndExportsThenRetriesAFailedUnit)
+{
+    // A unit with one analog channel and one door contact: a page of records and an event page.
+    KxrHeader h;
+    h.serialNumber = 20240117;
+    h.unitType = 4;
+    h.period[1] = 0x01;
+    h.unitName = "Sklad 1 ";
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[1].adcType = 5;
+    QByteArray file = EncodeKxrHeader(h);
+    QByteArray records;
+    for (int r = 0; r < 10; ++r)
+        AppendKxrSample16(records, int16_t(200 + r));
+    KxrStamp s;
+    s.year = 24;
+    s.month = 1;
+    s.day = 14;
+    file += EncodeKxrAnalogPage(s, records);
+    s.hour = 1;
+    file += EncodeKxrEventPage({{1, 0xFFFE, s}});
+    QString why;
+    ASSERT_TRUE(unit.loadRecordedFile(file, &why)) << str(why);
+    connectTcp(server);
+    fKomunikace = k.get();
+
+    Table &t = *DataUnit->tUstredny;
+    t.append();
+    t.fieldByName("VYROBNICISLO").setInteger(20240117);
+    t.fieldByName("JMENO").setString("Sklad 1");
+    t.fieldByName("RS232").setBoolean(true);
+    t.fieldByName("AUTODOWNLOAD").setBoolean(true);
+    t.fieldByName("COMMPARAMS").setString("TCP");
+    t.post();
+
+    QTimer timer;
+    AutoReadSettings sched;
+    sched.Enabled = true;
+    sched.OnceDaily = false;
+    sched.AutoExport = true;
+    sched.Next = clock.now() - 1.0 / 1440;
+    TAutoDownload pass(timer, sched);
+    pass.logPath = dir.filePath("ErrorLog.txt");
+    int logShown = 0;
+    pass.showErrorLog = [&] { ++logShown; };
+    pass.Timer1Timer();
+    fKomunikace = nullptr;
+
+    const QString folder = DataFolder + "Sklad 1/";
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3) << str(files.join(','));
+    const QString base = QFileInfo(files.at(0)).completeBaseName();
+    EXPECT_EQ(files, (QStringList{base + ".dbf", base + ".kxr", base + "_bin.dbf"}));
+    EXPECT_FALSE(QFile::exists(pass.logPath));   // a due pass logs failures only
+    EXPECT_FALSE(sched.RetryPending);
+    EXPECT_FALSE(k->isVisible());
+    EXPECT_TRUE(timer.isActive());
+
+    // The unit stops answering: one failure line, then the retry succeeds with one success line.
+    FakeFaultRule silent;
+    silent.times = -1;
+    unit.addFault(silent);
+    fKomunikace = k.get();
+    sched.Next = clock.now();
+    pass.Timer1Timer();
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+    QStringList lines = logLines(pass.logPath);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).endsWith(QString::fromUtf8("Chyba při čtení dat z ústředny Sklad 1 na portu TCP.")))
+        << str(lines.at(0));
+
+    unit.clearFaults();
+    pass.Timer1Timer();
+    fKomunikace = nullptr;
+    EXPECT_FALSE(sched.RetryPending);
+    lines = logLines(pass.logPath);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).endsWith(QString::fromUtf8("Data z ústředny Sklad 1 na portu TCP byla úspěšně přenesena.")))
+        << str(lines.at(1));
+    EXPECT_GE(logShown, 2);
+}
+
+} // namespace
