@@ -123,6 +123,16 @@ public:
     // The printer the set-up dialog edits and printouts use.
     QPrinter &Printer();
 
+    // Unit configuration commands (UnitConfigCommands.cpp).
+    void Nastavenparametrzznamu1Click();            // recording parameters
+    void Nastaven1Click();                          // channels
+    void Vymaznpamtijednotky1Click();               // erase the memory
+    void Nulovntacchvstup1Click();                  // clear the counters
+    void Uloenkonfiguracestedny1Click();            // configuration backup
+    void Natenkonfiguracestedny1Click();            // configuration restore
+    void Obnovenkonfiguracestednyzesouboru1Click(); // service restore
+    void restoreConfiguration(bool service);
+
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;
     QPointer<QWidget> fGraphWindow;

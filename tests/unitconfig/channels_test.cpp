@@ -284,11 +284,10 @@ TEST_F(ChannelDialogTest, PagesByUnitTypeAndChannelKind)
         const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
         for (const auto &c : cases) {
             Table &t = *du->tKanaly;
-            t.first();
-            while (!t.eof() && t.fieldByName(QStringLiteral("CISLO")).asInteger() != c.channel)
-                t.next();
-            ASSERT_FALSE(t.eof()) << c.channel;
-            d.UpdatePages();
+            d.NavFirst->click();
+            for (int i = 0; i < 16 && t.fieldByName(QStringLiteral("CISLO")).asInteger() != c.channel; ++i)
+                d.NavNext->click();
+            ASSERT_EQ(t.fieldByName(QStringLiteral("CISLO")).asInteger(), c.channel);
             QList<QWidget *> visible;
             for (int i = 0; i < d.PageControl2->count(); ++i)
                 if (d.PageControl2->isTabVisible(i))
