@@ -127,6 +127,14 @@ TEST_F(UnitDialogTest, RecordingDialogShowsTheUnit)
     EXPECT_EQ(d.selectedInterval(), 6);   // 1 min
     EXPECT_EQ(d.Edit1->text(), QStringLiteral("Sklad   "));
     EXPECT_TRUE(d.RecordingMode->button(0)->isChecked());
+    const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        d.adjustSize();
+        d.grab().save(shots + QStringLiteral("/nastaveni.png"));
+        TfDateTime clockDialog(*k);
+        clockDialog.show();
+        clockDialog.grab().save(shots + QStringLiteral("/datetime.png"));
+    }
 }
 
 TEST_F(UnitDialogTest, RecordingDialogSendsWhatChanged)
