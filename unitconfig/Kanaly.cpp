@@ -294,15 +294,13 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         f->addRow(Res("Komunikační rychlost:"), ComboBox1);
     }
 
-    PageControl2->addTab(TabSheet3, Res("Označení a desetinná místa"));
-    PageControl2->addTab(TabSheet7, Res("Označení"));
-    PageControl2->addTab(TabSheet4, Res("Alarm I."));
-    PageControl2->addTab(TabSheet1, Res("Alarm II."));
-    PageControl2->addTab(TabSheet8, Res("Alarm I."));
-    PageControl2->addTab(TabSheet9, Res("Alarm II."));
-    PageControl2->addTab(TabSheet6, Res("Uživatelská kalibrace"));
-    PageControl2->addTab(TabSheet10, Res("Přepočet, filtr, režim"));
-    PageControl2->addTab(TabSheet11, Res("Připojené zařízení"));
+    pages = {{TabSheet3, Res("Označení a desetinná místa")}, {TabSheet7, Res("Označení")},
+             {TabSheet4, Res("Alarm I.")},                   {TabSheet1, Res("Alarm II.")},
+             {TabSheet8, Res("Alarm I.")},                   {TabSheet9, Res("Alarm II.")},
+             {TabSheet6, Res("Uživatelská kalibrace")},      {TabSheet10, Res("Přepočet, filtr, režim")},
+             {TabSheet11, Res("Připojené zařízení")}};
+    for (const auto &p : pages)
+        PageControl2->addTab(p.first, p.second);
 
     BitBtn1 = new QPushButton(Res("&OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -367,12 +365,29 @@ void TfKanaly::FormShow()
 
 bool TfKanaly::pageVisible(QWidget *page) const
 {
-    return PageControl2->isTabVisible(PageControl2->indexOf(page));
+    return PageControl2->indexOf(page) >= 0;
 }
 
+// A hidden page leaves the tab bar (hidden tabs would still widen it).
 void TfKanaly::showPage(QWidget *page, bool visible)
 {
-    PageControl2->setTabVisible(PageControl2->indexOf(page), visible);
+    const int index = PageControl2->indexOf(page);
+    if (!visible) {
+        if (index >= 0)
+            PageControl2->removeTab(index);
+        return;
+    }
+    if (index >= 0)
+        return;
+    int position = 0;
+    for (const auto &p : pages) {
+        if (p.first == page) {
+            PageControl2->insertTab(position, page, p.second);
+            return;
+        }
+        if (pageVisible(p.first))
+            ++position;
+    }
 }
 
 QWidget *TfKanaly::activePage() const

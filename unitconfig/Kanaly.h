@@ -8,6 +8,8 @@
 #include "unitconfig/ChannelChanges.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <array>
 
@@ -78,5 +80,6 @@ private:
     FieldBinder *channels = nullptr;
     FieldBinder *unitRow = nullptr;
     std::array<QList<QWidget *>, 2> onOffAlarmControls;
+    QList<QPair<QWidget *, QString>> pages;   // every page with its caption, in tab order
     bool shownOnce = false;
 };

@@ -302,7 +302,8 @@ TEST_F(ChannelDialogTest, PagesByUnitTypeAndChannelKind)
             EXPECT_EQ(got, expected) << "model " << model << " channel " << c.channel;
             EXPECT_EQ(d.RelayGroups[0]->isVisibleTo(d.TabSheet4), model > 3);
             if (!shots.isEmpty()) {
-                d.resize(620, 420);
+                d.resize(760, 440);
+                d.show();
                 for (QWidget *p : visible) {
                     d.PageControl2->setCurrentWidget(p);
                     d.grab().save(QStringLiteral("%1/kanaly-%2-ch%3-%4.png").arg(shots).arg(model).arg(c.channel).arg(p->objectName()));
