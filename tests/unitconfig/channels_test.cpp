@@ -3,6 +3,7 @@
 // change detection.
 #include "app/core/AccessCheck.h"
 #include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
@@ -338,6 +339,55 @@ TEST_F(ChannelDialogTest, NavigationKeepsTheKindOfPage)
     d.NavNext->click();   // and back
     EXPECT_EQ(d.activePage(), d.TabSheet1);
     EXPECT_EQ(d.ComboBox1->currentIndex(), 3);   // MOD485BAUD 6: 9600 Bd
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelDialogTest, AFailedWriteNamesItsStepAndErasesNothing)
+{
+    start(4);
+    for (int skip : {0, 20, 60}) {
+        k->session().ReadRecordParams();
+        k->session().ReadChannelConfig(true);
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+        unit->clearFaults();
+        unit->addFault({FakeFault::Drop, 0x0A, skip, -1});
+        prompts().clear();
+        prompts().addAnswer(PbYes);
+        TfKanaly d(*k);
+        d.FormShow();
+        setChannel(1, QStringLiteral("POCET DES. MIST"), 3 + skip % 2);
+        try {
+            d.Button1Click();
+            ADD_FAILURE() << "no error at " << skip;
+        } catch (const ECommError &e) {
+            EXPECT_TRUE(e.message().contains(skip < 48 ? QStringLiteral("Write user") : QStringLiteral("Write User Const")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(unit->frameCount(0x08), 0) << skip;
+        EXPECT_FALSE(k->isVisible()) << skip;
+        unit->clearFaults();
+    }
+}
+
+TEST_F(ChannelDialogTest, AlarmEnabledSwitchesItsControlsAndStornoSendsNothing)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    d.NavNext->click();
+    d.NavNext->click();   // the on/off input
+    ASSERT_EQ(d.activePage(), d.TabSheet7);
+    EXPECT_FALSE(d.RelayGroups[2]->isEnabled());
+    d.DBCheckBox103->click();
+    EXPECT_TRUE(d.RelayGroups[2]->isEnabled());
+    EXPECT_FALSE(d.RelayGroups[3]->isEnabled());
+    d.reject();
+    EXPECT_TRUE(unit->journal().isEmpty());
+    EXPECT_FALSE(du->tKanaly->filtered());
 }
 
 } // namespace
