@@ -174,4 +174,23 @@ TEST_F(UnitConfigCommandsTest, BackupAndRestoreFromTheMenu)
     expectIdle();
 }
 
+TEST_F(UnitConfigCommandsTest, AFaultDuringARestoreShowsItsStepAndGivesTheCommandsBack)
+{
+    const QString file = dir.filePath(QStringLiteral("own.cfg"));
+    unit.config().SaveConfigImageFile(file);
+    unit.addFault({FakeFault::WrongType, 0x0A, 7, -1, 0, 0x11});
+    prompts().addAnswer(PbOk);
+    prompts().addDialog([&](QDialog &d) {
+        static_cast<QFileDialog &>(d).selectFile(file);
+        return int(QDialog::Accepted);
+    });
+    w->Natenkonfiguracestedny1->trigger();
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("write_complet_config"))) << prompts().lastText().toStdString();
+    EXPECT_EQ(unit.frameCount(0x0A), 7 + 9);
+    EXPECT_EQ(unit.eraseCount(), 0);
+    expectIdle();
+    for (QAction *a : {w->Nastaven1, w->Uloenkonfiguracestedny1})
+        EXPECT_TRUE(a->isEnabled());
+}
+
 } // namespace
