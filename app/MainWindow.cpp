@@ -67,6 +67,10 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
+                                                  Command::RecordingParams, Command::Channels,
+                                                  Command::EraseMemory, Command::ClearCounters,
+                                                  Command::ConfigBackup, Command::ConfigRestore,
+                                                  Command::ServiceRestore,
                                                   Command::Language, Command::About, Command::ModemHangUp};
     return implemented;
 }
@@ -658,6 +662,27 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::PrinterSetup:
         Nastaventiskrny1Click();
+        break;
+    case Command::RecordingParams:
+        Nastavenparametrzznamu1Click();
+        break;
+    case Command::Channels:
+        Nastaven1Click();
+        break;
+    case Command::EraseMemory:
+        Vymaznpamtijednotky1Click();
+        break;
+    case Command::ClearCounters:
+        Nulovntacchvstup1Click();
+        break;
+    case Command::ConfigBackup:
+        Uloenkonfiguracestedny1Click();
+        break;
+    case Command::ConfigRestore:
+        Natenkonfiguracestedny1Click();
+        break;
+    case Command::ServiceRestore:
+        Obnovenkonfiguracestednyzesouboru1Click();
         break;
     default:
         break;

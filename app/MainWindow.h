@@ -130,6 +130,15 @@ public:
     TAutoDownload *AutoDownload = nullptr;
     // The direct dBase export of a measured-data file (an empty dBase name: beside the data file).
     bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName);
+    // Unit configuration commands (UnitConfigCommands.cpp).
+    void Nastavenparametrzznamu1Click();            // recording parameters
+    void Nastaven1Click();                          // channels
+    void Vymaznpamtijednotky1Click();               // erase the memory
+    void Nulovntacchvstup1Click();                  // clear the counters
+    void Uloenkonfiguracestedny1Click();            // configuration backup
+    void Natenkonfiguracestedny1Click();            // configuration restore
+    void Obnovenkonfiguracestednyzesouboru1Click(); // service restore
+    void restoreConfiguration(bool service);
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;

@@ -163,6 +163,21 @@ bool TfKomunikace::chooseSaveFile(const QString &folder, const QString &proposed
     return true;
 }
 
+bool TfKomunikace::chooseConfigSaveFile(const QString &folder, const QString &proposedName, QString &chosen)
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ConfigSaveDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(folder);
+    dialog.setNameFilter(Res("Soubor s konfigurací ústředny") + QStringLiteral(" (*.cfg)"));
+    dialog.setDefaultSuffix(QStringLiteral("cfg"));
+    dialog.selectFile(proposedName);
+    if (Prompts().execDialog(dialog) != QDialog::Accepted)
+        return false;
+    chosen = dialog.selectedFiles().value(0);
+    return true;
+}
+
 bool TfKomunikace::confirmIdleHangUp(int countdownTickMs)
 {
     TfOdpojModem countdown(countdownTickMs, this);

@@ -103,6 +103,22 @@ public:
     QString DownloadPartFolder() const { return sess->DownloadPartFolder(); }
     void EraseUnitMemory(bool silent) { sess->EraseUnitMemory(silent); }
     int ClearCounters(bool silent) { return sess->ClearCounters(silent); }
+    bool WriteClock(const uint8_t *clock) { return sess->WriteClock(clock); }
+    bool EraseMemory() { return sess->EraseMemory(); }
+    bool WriteRecordParams() { return sess->WriteRecordParams(); }
+    bool WriteUnitName() { return sess->WriteUnitName(); }
+    bool WriteChannelNames() { return sess->WriteChannelNames(); }
+    bool WriteAlarms() { return sess->WriteAlarms(); }
+    bool WriteUserConstants() { return sess->WriteUserConstants(); }
+    bool WriteCounterModes() { return sess->WriteCounterModes(); }
+    bool WriteSerialModule() { return sess->WriteSerialModule(); }
+    bool WriteRs485ModuleBaud() { return sess->WriteRs485ModuleBaud(); }
+    bool WriteAcoustics() { return sess->WriteAcoustics(); }
+    void EraseAfterConfigWrite() { sess->EraseAfterConfigWrite(); }
+    bool RestartAfterConfigWrite() { return sess->RestartAfterConfigWrite(); }
+    bool SaveConfigFile() { return sess->SaveConfigFile(); }
+    bool LoadConfigFile(const QString &fileName, bool service) { return sess->LoadConfigFile(fileName, service); }
+    QString DumpEeproms(const QString &baseName, bool withModules) { return sess->DumpEeproms(baseName, withModules); }
     static int ExpectedPages(int x, int capacityKb) { return UnitSession::ExpectedPages(x, capacityKb); }
     [[noreturn]] static void RaiseCommError(const QString &message, int code)
     {
@@ -127,6 +143,7 @@ public:
     bool chooseUnit(UnitSession &session) override;
     bool chooseSaveFile(const QString &folder, const QString &proposedName, QString &chosen) override;
     bool confirmIdleHangUp(int countdownTickMs) override;
+    bool chooseConfigSaveFile(const QString &folder, const QString &proposedName, QString &chosen) override;
 
 signals:
     // The modem connection came up or went down (the main window shows its hang-up button).

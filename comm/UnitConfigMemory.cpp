@@ -455,11 +455,13 @@ uint8_t UnitConfigMemory::SpeedCodeForBaud(int baud)
 
 // ---- configuration image file ----
 
-UnitConfigMemory UnitConfigMemory::LoadConfigImageFile(const QString &fileName)
+UnitConfigMemory UnitConfigMemory::LoadConfigImageFile(const QString &fileName, bool acceptLonger)
 {
     // One byte more than an image, so a longer file is noticed without reading all of it.
     qint64 fileSize = 0;
-    const QByteArray image = ReadRegularFile(fileName, Size, &fileSize);
+    QByteArray image = ReadRegularFile(fileName, Size, &fileSize);
+    if (acceptLonger && image.size() > Size)
+        image.truncate(Size);
     if (image.size() != Size) {
         const qint64 length = image.size() > Size ? qMax<qint64>(fileSize, image.size()) : image.size();
         throw EKxError(QString::fromUtf8("Soubor %1 není úplný obraz konfigurace ústředny: má %2 bajtů místo %3.")

@@ -233,8 +233,9 @@ public:
 
     // Configuration image file (".cfg"): the 2048 bytes in address order, nothing else.
     // Loading raises EKxError with a message for the user when the file cannot be read or is not
-    // exactly 2048 bytes long; nothing is returned then.
-    static UnitConfigMemory LoadConfigImageFile(const QString &fileName);
+    // exactly 2048 bytes long; nothing is returned then. With acceptLonger a longer file gives its
+    // first 2048 bytes (a shorter one is still refused).
+    static UnitConfigMemory LoadConfigImageFile(const QString &fileName, bool acceptLonger = false);
     // Writes a temporary file beside the target and renames it, so a failure leaves an old file
     // whole; raises EKxError when that fails.
     void SaveConfigImageFile(const QString &fileName) const;

@@ -101,6 +101,22 @@ public:
     }
     // The idle modem line: true to hang up, false to keep it for another idle time.
     virtual bool confirmIdleHangUp(int /*countdownTickMs*/) { return true; }
+    // The configuration image file (".cfg") a backup is saved to, the dialog opened in folder
+    // with proposedName selected, asking before it overwrites a file; false when cancelled.
+    virtual bool chooseConfigSaveFile(const QString & /*folder*/, const QString & /*proposedName*/,
+                                      QString & /*chosen*/)
+    {
+        return false;
+    }
+};
+
+// The fixed pauses of the configuration writes in milliseconds (tests shrink them). They are part
+// of the unit's protocol and block the thread without processing events.
+struct TConfigWriteTimings {
+    uint32_t beforeRestart = 300;          // calibration constants written, before the restart
+    uint32_t beforeServiceCommand = 1300;  // after that restart, before command 0x1C
+    uint32_t beforeErrorCodes = 500;       // before the unit's error codes are read
+    uint32_t afterRestore = 1000;          // a restored image erased and restarted, before the second erase
 };
 
 class UnitSession : public QObject {
@@ -417,6 +433,51 @@ public:
     int ClearCounters(bool silent);
     // ============================================================ end of the download block
 
+    // ============================================================ configuration writers and
+    // backup (ConfigWrite.cpp, ConfigBackup.cpp)
+
+    TConfigWriteTimings ConfigWriteTimes;
+    // The period code of a PERIODA (fraction of a day): 0..19 for the listed periods, 19 for a day
+    // or more, 0 for any other period.
+    static int PeriodCode(TDateTime period);
+    // From Zazn_par (first row): recording mode, recorded channels, period; then erase and restart.
+    bool WriteRecordParams();
+    // Zazn_par.JMENO_JEDNOTKY to 0x004, then restart.
+    bool WriteUnitName();
+    // Names, units (on/off inputs: state texts) of the 16 Kanaly rows, then the unit name.
+    bool WriteChannelNames();
+    // Alarm flags, points, relay masks, acoustic masks and delays of the 16 Kanaly rows.
+    bool WriteAlarms();
+    // Calibration points, slopes and offsets, decimals; restarts the unit and reads its error codes.
+    bool WriteUserConstants();
+    // Counter modes and module filters (firmware above 44).
+    bool WriteCounterModes();
+    // RS485 device settings of the channels served by a device (firmware above 44).
+    bool WriteSerialModule();
+    // Zazn_par.MOD485BAUD to 0x018.
+    bool WriteRs485ModuleBaud();
+    // Zazn_par acoustic flags to 0x5D6.
+    bool WriteAcoustics();
+    // The erase that ends a configuration write: ECommError ("Erase memory") when not acknowledged,
+    // so old records never stay under a new layout.
+    void EraseAfterConfigWrite();
+    // The restart that ends a configuration write; a restart the unit does not acknowledge is shown
+    // as a warning. True when acknowledged.
+    bool RestartAfterConfigWrite();
+
+    // Backup of the whole configuration memory into a ".cfg" file chosen through the monitor, in
+    // the unit's folder below DataFolder. All 256 blocks are read before the file is written
+    // (temporary file and rename, so a failure keeps an older file). False when cancelled.
+    bool SaveConfigFile();
+    // Restore from a ".cfg" file: the file is read whole first (shorter than 2048 bytes: EKxError,
+    // nothing sent; longer: its first 2048 bytes); a file of another unit is refused, or in service
+    // mode written after a question. Then erase and restart twice. False when nothing was written.
+    bool LoadConfigFile(const QString &fileName, bool service);
+    // Connects and writes the numbered dump (base name with .000, .001, ...): the configuration
+    // memory, then with modules the 16 input-module memories. Returns the file name. A folder
+    // that cannot be made raises EKxError. The work is hidden afterwards.
+    QString DumpEeproms(const QString &baseName, bool withModules);
+
     // The command-line switches (arguments without the program name).
     void ApplySwitches(const QStringList &arguments);
 
@@ -453,6 +514,10 @@ private:
     bool rxContains(const char *text) const;
     // 8 bytes of configuration memory into the image.
     void readBlock(int address);
+    // count bytes of the image at address to the unit (WriteEeprom).
+    void writeImageBytes(int address, int count, const QString &stepName, int stepCode);
+    // Command 0x1C after new calibration constants; true when the unit answers with type 0x1C.
+    bool serviceCommandAfterConstants();
     bool kanalyRowTexts(QString &openText, QString &closedText) const;
 
     UnitSessionMonitor *mon;

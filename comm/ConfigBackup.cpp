@@ -1,0 +1,143 @@
+// Configuration backup and restore (".cfg" images of the 2048-byte configuration memory) and the
+// numbered dump of the configuration and input-module memories.
+
+#include "comm/UnitSession.h"
+
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/UnitConfigMemory.h"
+#include "comm/UnitFolderName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cmath>
+
+namespace {
+
+using Mem = UnitConfigMemory;
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+int blockProgress(int block)
+{
+    return int(std::lround(block * 100.0 / 255.0));
+}
+
+// Hides the work when the scope ends, also after an exception.
+struct HideAtEnd {
+    UnitSessionMonitor &m;
+    ~HideAtEnd() { m.hideWork(); }
+};
+
+} // namespace
+
+bool UnitSession::SaveConfigFile()
+{
+    const QString name = ReadUnitName().trimmed();
+    const QString unitFolder = UnitFolderName(name, SerialNumber);
+    mon->hideWork();
+    const QString folder = QDir(DataFolder).filePath(unitFolder) + QLatin1Char('/');
+    ForceFolder(folder);
+    QString chosen;
+    if (!mon->chooseConfigSaveFile(folder, unitFolder + QStringLiteral(".cfg"), chosen) || chosen.isEmpty())
+        return false;
+    mon->status(text("Probíhá čtení dat z ústředny."));
+    SetProgress(0);
+    mon->showWork();
+    QFileInfo info(chosen);
+    if (info.suffix().compare(QStringLiteral("cfg"), Qt::CaseInsensitive) != 0)
+        chosen = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".cfg");
+
+    // The whole memory first: a failed read leaves any older file untouched.
+    for (int i = 0; i < Mem::BlockCount; ++i) {
+        readBlock(Mem::BlockSize * i);
+        SetProgress(blockProgress(i));
+    }
+    image.SaveConfigImageFile(chosen);
+    return true;
+}
+
+bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
+{
+    // Read and checked whole before anything is sent.
+    const UnitConfigMemory file = UnitConfigMemory::LoadConfigImageFile(fileName, true);
+    mon->status(text("Zápis do ústředny ..."));
+    SetProgress(0);
+    readBlock(Mem::SerialAddress);
+    SerialNumber = image.SerialNumber();
+    if (file.SerialNumber() != image.SerialNumber()) {
+        const QString notThisUnit = text("Vybraný konfigurační soubor nepochází z aktuálně připojené ústředny.");
+        if (!service) {
+            mon->hideWork();
+            Prompts().message(PromptKind::Error, Res("Chyba"), notThisUnit + QLatin1Char(' ') + text("Operaci nelze provést!"),
+                              PbOk, mon->dialogParent());
+            return false;
+        }
+        if (Prompts().message(PromptKind::Warning, Res("Varování"),
+                              notThisUnit + QLatin1Char(' ') + text("Opravdu chcete přepsat systémovou oblast přístroje?"),
+                              PbYes | PbNo, mon->dialogParent())
+            != PbYes) {
+            mon->hideWork();
+            return false;
+        }
+    }
+    for (int i = 0; i < Mem::BlockCount; ++i) {
+        const int address = Mem::BlockSize * i;
+        WriteEeprom(Mem::BlockSize, uint8_t(address >> 8), uint8_t(address & 0xFF), file.data() + address,
+                    QStringLiteral("write_complet_config"), 1);
+        image.setBytes(address, file.data() + address, Mem::BlockSize);
+        SetProgress(blockProgress(i));
+    }
+    SerialNumber = image.SerialNumber();
+    EraseAfterConfigWrite();
+    RestartAfterConfigWrite();
+    if (ConfigWriteTimes.afterRestore > 0)
+        QThread::msleep(ConfigWriteTimes.afterRestore);
+    EraseUnitMemory(true);
+    return true;
+}
+
+QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
+{
+    ConnectUnit();
+    HideAtEnd hideAtEnd{*mon};
+    const QString fileName = NextFreeNumberedName(baseName);
+    const QFileInfo info(fileName);
+    if (!info.dir().exists() && !QDir().mkdir(info.path()))
+        throw EKxError(text("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(info.path())));
+
+    QByteArray dump;
+    dump.reserve(Mem::Size + (withModules ? 16 * 256 : 0));
+    mon->status(text("Probíhá čtení hlavní EEPROM."));
+    for (int h = 0; h < 8; ++h) {
+        for (int j = 0; j < 32; ++j) {
+            const int address = 256 * h + 8 * j;
+            readBlock(address);
+            dump.append(reinterpret_cast<const char *>(image.data() + address), 8);
+            SetProgress((8 * j + 256 * h) / (withModules ? 50 : 20));
+        }
+    }
+    if (withModules) {
+        mon->status(text("Probíhá čtení kanálových EEPROM."));
+        for (int c = 0; c < 16; ++c) {
+            for (int j = 0; j < 32; ++j) {
+                RequestData[0] = uint8_t(c);
+                RequestData[1] = uint8_t(8 * j);
+                Transact(2, Cmd::ReadModule, 1, QStringLiteral("Read InModul"));
+                dump.append(reinterpret_cast<const char *>(Reply[0].data.data()), 8);
+                SetProgress((8 * j + 256 * c) / 70 + 40);
+            }
+        }
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size() || !file.flush())
+        throw EKxError(text("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return fileName;
+}

@@ -1,0 +1,393 @@
+// The channel dialog against the fake unit: the groups OK sends for each kind of change, the erase
+// question, the pages by unit type and channel kind, the page kept across navigation; and the pure
+// change detection.
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "unitconfig/ChannelChanges.h"
+#include "unitconfig/Kanaly.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using namespace ChannelChanges;
+
+TEST(ChannelChangesTest, NumbersCompareExactlyNullAndNaNDiffer)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(NumbersDiffer(1.5, 1.5));
+    EXPECT_TRUE(NumbersDiffer(1.5, 1.5000001));
+    EXPECT_TRUE(NumbersDiffer(QVariant(), QVariant()));
+    EXPECT_TRUE(NumbersDiffer(QVariant(), 0.0));
+    EXPECT_TRUE(NumbersDiffer(nan, nan));
+    EXPECT_FALSE(NumbersDiffer(3, 3.0));
+}
+
+TEST(ChannelChangesTest, GroupsByFieldAndKind)
+{
+    auto row = [](int kind) {
+        Row r;
+        for (const QString &f : FieldNames())
+            r[f] = 0.0;
+        for (const char *t : {"POPIS KANALU", "JEDNOTKA", "BIN_SEPNUT", "BIN_ROZEPNUT"})
+            r[QLatin1String(t)] = QString();
+        r[QStringLiteral("OSAZEN")] = true;
+        r[QStringLiteral("TYP_ADCMOD")] = kind;
+        return r;
+    };
+    const struct {
+        int kind;
+        const char *field;
+        QVariant value;
+        const char *flags;   // A N C F D
+    } cases[] = {
+        {1, "ALARM 1", 2.0, "A"},       {6, "ALARM 1", 2.0, ""},          {7, "HYSTEREZE 2", 1.0, "A"},
+        {5, "RI3", true, "A"},          {1, "DELAYa2", 5, "A"},           {1, "JEDNOTKA", "%", "N"},
+        {5, "BIN_SEPNUT", "On", "N"},   {1, "POCET DES. MIST", 2, "C"},   {5, "MERENA1", 1.0, ""},
+        {6, "POZADOVANA2", 0.5, "C"},   {6, "FILTR", true, "F"},          {1, "FILTR", true, ""},
+        {7, "WAIT", 60, "D"},           {7, "MUX", true, "D"},            {1, "MUXKAN", 2, ""},
+        {1, "OSAZEN", false, ""},       {1, "MERENA2", QVariant(), "C"},
+    };
+    for (const auto &c : cases) {
+        Row before = row(c.kind);
+        Row now = before;
+        now[QLatin1String(c.field)] = c.value;
+        const Flags f = Compare({now}, {before});
+        QString got;
+        if (f.alarms) got += QLatin1Char('A');
+        if (f.names) got += QLatin1Char('N');
+        if (f.constants) got += QLatin1Char('C');
+        if (f.counterModes) got += QLatin1Char('F');
+        if (f.device) got += QLatin1Char('D');
+        EXPECT_EQ(got, QLatin1String(c.flags)) << c.kind << " " << c.field;
+    }
+    Row counter = row(6);
+    EXPECT_TRUE(RewriteCounter(counter));
+    EXPECT_EQ(counter.value(QStringLiteral("MERENA2")).toDouble(), 1.0);
+    EXPECT_FALSE(RewriteCounter(counter));
+}
+
+TEST(ChannelChangesTest, WritePlanOrder)
+{
+    Flags all;
+    all.alarms = all.names = all.constants = all.counterModes = all.device = all.busSpeed = true;
+    EXPECT_EQ(WritePlan(all).join(QLatin1Char(' ')),
+              QStringLiteral("WriteAlarms WriteChannelNames WriteUserConstants WriteCounterModes WriteSerialModule "
+                             "WriteRs485ModuleBaud EraseMemory RestartUnit"));
+    Flags names;
+    names.names = true;
+    EXPECT_EQ(WritePlan(names), (QStringList{QStringLiteral("WriteChannelNames"), QStringLiteral("RestartUnit")}));
+    EXPECT_TRUE(WritePlan(Flags()).isEmpty());
+}
+
+// A unit with an analog channel (1), a counter (2), an on/off input (3) and an RS485 device (16).
+class ChannelDialogTest : public CommFixture {
+protected:
+    void start(int model)
+    {
+        unit = std::make_unique<FakeUnit>(model);
+        server = std::make_unique<FakeUnitTcpServer>(unit.get());
+        DefaultTestPrompter().clear();
+        SetAccessChecker([](int, bool) { return true; });
+        openDataUnit();
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
+        for (int n = 1; n <= 16; ++n) {
+            unit->clearChannel(n);
+            unit->config().SetCalMeasured2(n, 1);
+            unit->config().SetCalRequired2(n, 1);
+        }
+        FakeChannel analog;
+        analog.name = QStringLiteral("Teplota");
+        analog.unit = QStringLiteral("°C");
+        unit->setChannel(1, analog);
+        unit->config().SetRangeFrom(1, -50);
+        unit->config().SetRangeTo(1, 150);
+        unit->config().SetQuantityCode(1, 4);
+        unit->config().SetAlarmLimit1(1, 30);
+        unit->config().SetAlarmRelease1(1, 28);
+        FakeChannel counter;
+        counter.adcType = 6;
+        counter.moduleType = 6;
+        counter.name = QStringLiteral("Průtok");
+        counter.unit = QStringLiteral("m3");
+        unit->setChannel(2, counter);
+        FakeChannel door;
+        door.adcType = 5;
+        door.moduleType = 5;
+        door.name = QStringLiteral("Dveře");
+        door.offText = QStringLiteral("Otevřeno");
+        door.onText = QStringLiteral("Zavřeno");
+        unit->setChannel(3, door);
+        FakeChannel device = analog;
+        device.moduleType = 7;
+        device.name = QStringLiteral("Sonda");
+        unit->setChannel(16, device);
+        unit->config().SetDevice(16, false, 0, 1);
+        unit->config().SetModuleSpeedCode(6);
+        connectTcp(*server);
+        k->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
+        k->session().ReadRecordParams();
+        k->session().ReadChannelConfig(true);
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+    }
+    void TearDown() override
+    {
+        SetAccessChecker(nullptr);
+        CommFixture::TearDown();
+        server.reset();
+        unit.reset();
+    }
+
+    // Sets a field of channel n's Kanaly row as the dialog would (the filter kept).
+    void setChannel(int n, const QString &field, const QVariant &value)
+    {
+        Table &t = *du->tKanaly;
+        t.setFiltered(false);
+        t.setRecNo(n);
+        t.edit();
+        t.fieldByName(field).setValue(value);
+        t.post();
+        t.setFiltered(true);
+    }
+
+    // The frames sent, as groups (consecutive frames of one group once).
+    QStringList groups() const
+    {
+        QStringList out;
+        for (const FakeUnitFrame &f : unit->journal()) {
+            QString g;
+            const int a = f.data.size() >= 3 ? (uint8_t(f.data[1]) << 8 | uint8_t(f.data[2])) : -1;
+            if (f.type == 0x0A) {
+                const int offset = (a - 0x40) % 64;
+                if (a == 0x004) g = QStringLiteral("unitname");
+                else if (a == 0x018) g = QStringLiteral("busspeed");
+                else if (a >= 0x480 && a < 0x640) g = QStringLiteral("alarms");
+                else if (a >= 0x680 && a < 0x780) g = QStringLiteral("calibration");
+                else if (a >= 0x40 && a < 0x440 && offset >= 16) g = QStringLiteral("names");
+                else if (offset == 5) g = QStringLiteral("slopes");
+                else if (offset == 15) g = QStringLiteral("decimals");
+                else if (offset == 0) g = QStringLiteral("counter");
+                else if (offset == 2) g = QStringLiteral("device");
+                else g = QStringLiteral("0A %1").arg(a, 0, 16);
+            } else if (f.type == 0x31) {
+                g = QStringLiteral("module");
+            } else if (f.type == 0x08) {
+                g = QStringLiteral("erase");
+            } else if (f.type == 0x06) {
+                g = QStringLiteral("restart");
+            } else {
+                g = QString::number(f.type, 16);
+            }
+            if (out.isEmpty() || out.last() != g)
+                out << g;
+        }
+        return out;
+    }
+
+    ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
+
+    PacedClock clock;
+    std::unique_ptr<FakeUnit> unit;
+    std::unique_ptr<FakeUnitTcpServer> server;
+};
+
+TEST_F(ChannelDialogTest, OkSendsOnlyTheChangedGroups)
+{
+    start(4);
+    const QStringList constants{QStringLiteral("calibration"), QStringLiteral("slopes"), QStringLiteral("decimals"),
+                                QStringLiteral("restart"), QStringLiteral("1c"), QStringLiteral("1e"),
+                                QStringLiteral("restart"), QStringLiteral("erase"), QStringLiteral("restart")};
+    struct Case {
+        const char *what;
+        std::function<void(TfKanaly &)> change;
+        int answer;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](TfKanaly &) {}, PbYes, {}},
+        {"a name", [this](TfKanaly &) { setChannel(1, QStringLiteral("POPIS KANALU"), QStringLiteral("Venku")); }, PbYes,
+         {QStringLiteral("names"), QStringLiteral("unitname"), QStringLiteral("restart")}},
+        {"the unit name",
+         [](TfKanaly &d) {
+             d.DBEdit25->setText(QStringLiteral("Hala"));
+             d.DBEdit25->setModified(true);
+             emit d.DBEdit25->editingFinished();
+         },
+         PbYes, {QStringLiteral("names"), QStringLiteral("unitname"), QStringLiteral("restart")}},
+        {"an alarm", [this](TfKanaly &) { setChannel(1, QStringLiteral("ALARM 1"), 31.5); }, PbYes,
+         {QStringLiteral("alarms"), QStringLiteral("restart")}},
+        {"decimals, yes", [this](TfKanaly &) { setChannel(1, QStringLiteral("POCET DES. MIST"), 2); }, PbYes, constants},
+        {"decimals, no", [this](TfKanaly &) { setChannel(1, QStringLiteral("POCET DES. MIST"), 3); }, PbNo, {}},
+        {"a counter multiplier", [this](TfKanaly &) { setChannel(2, QStringLiteral("POZADOVANA2"), 0.25); }, PbYes, constants},
+        {"a counter filter", [this](TfKanaly &) { setChannel(2, QStringLiteral("FILTR"), true); }, PbYes,
+         {QStringLiteral("counter"), QStringLiteral("module"), QStringLiteral("restart")}},
+        {"an RS485 device", [this](TfKanaly &) { setChannel(16, QStringLiteral("WAIT"), 120); }, PbYes,
+         {QStringLiteral("device"), QStringLiteral("restart")}},
+        {"the bus speed", [](TfKanaly &d) { d.ComboBox1->setCurrentIndex(1); }, PbYes,
+         {QStringLiteral("busspeed"), QStringLiteral("restart")}},
+    };
+    for (const Case &c : cases) {
+        k->session().ReadRecordParams();
+        k->session().ReadChannelConfig(true);
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+        prompts().clear();
+        prompts().addAnswer(c.answer);
+        TfKanaly d(*k);
+        d.FormShow();
+        c.change(d);
+        d.Button1Click();
+        EXPECT_EQ(groups(), c.expected) << c.what;
+        EXPECT_EQ(prompts().shown.size(), c.expected.contains(QStringLiteral("calibration")) || c.answer == PbNo ? 1 : 0)
+            << c.what;
+        EXPECT_FALSE(k->isVisible()) << c.what;
+        EXPECT_FALSE(du->tKanaly->filtered()) << c.what;
+    }
+    EXPECT_EQ(unit->config().ModuleSpeedCode(), 4);
+    EXPECT_FLOAT_EQ(unit->config().Slope(2), 0.25f);
+}
+
+TEST_F(ChannelDialogTest, PagesByUnitTypeAndChannelKind)
+{
+    for (int model : {2, 3, 4}) {
+        start(model);
+        TfKanaly d(*k);
+        d.FormShow();
+        const struct {
+            int channel;
+            QList<QWidget *> pages;
+        } cases[] = {
+            {1, model > 2 ? QList<QWidget *>{d.TabSheet3, d.TabSheet4, d.TabSheet1, d.TabSheet6}
+                          : QList<QWidget *>{d.TabSheet3, d.TabSheet6}},
+            {2, {d.TabSheet3, d.TabSheet10}},
+            {3, model > 2 ? QList<QWidget *>{d.TabSheet7, d.TabSheet8, d.TabSheet9} : QList<QWidget *>{d.TabSheet7}},
+            {16, model > 2 ? QList<QWidget *>{d.TabSheet3, d.TabSheet4, d.TabSheet1, d.TabSheet6, d.TabSheet11}
+                           : QList<QWidget *>{d.TabSheet3, d.TabSheet6, d.TabSheet11}},
+        };
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        for (const auto &c : cases) {
+            Table &t = *du->tKanaly;
+            d.NavFirst->click();
+            for (int i = 0; i < 16 && t.fieldByName(QStringLiteral("CISLO")).asInteger() != c.channel; ++i)
+                d.NavNext->click();
+            ASSERT_EQ(t.fieldByName(QStringLiteral("CISLO")).asInteger(), c.channel);
+            QList<QWidget *> visible;
+            for (int i = 0; i < d.PageControl2->count(); ++i)
+                if (d.PageControl2->isTabVisible(i))
+                    visible << d.PageControl2->widget(i);
+            QStringList got, expected;
+            for (QWidget *w : visible)
+                got << w->objectName();
+            for (QWidget *w : c.pages)
+                expected << w->objectName();
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(got, expected) << "model " << model << " channel " << c.channel;
+            EXPECT_EQ(d.RelayGroups[0]->isVisibleTo(d.TabSheet4), model > 3);
+            if (!shots.isEmpty()) {
+                d.resize(760, 440);
+                d.show();
+                for (QWidget *p : visible) {
+                    d.PageControl2->setCurrentWidget(p);
+                    d.grab().save(QStringLiteral("%1/kanaly-%2-ch%3-%4.png").arg(shots).arg(model).arg(c.channel).arg(p->objectName()));
+                }
+            }
+        }
+        d.hide();
+        k.reset();
+        TearDown();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+    }
+}
+
+TEST_F(ChannelDialogTest, NavigationKeepsTheKindOfPage)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.FormShow();
+    ASSERT_EQ(d.activePage(), d.TabSheet3);
+    EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("Teplota         "));
+    d.setActivePage(d.TabSheet1);
+    d.NavNext->click();   // the counter
+    EXPECT_EQ(d.activePage(), d.TabSheet3);
+    d.setActivePage(d.TabSheet10);
+    d.NavNext->click();   // the on/off input
+    EXPECT_EQ(d.activePage(), d.TabSheet7);
+    d.NavLast->click();   // the device, an analog channel with its own page
+    EXPECT_TRUE(d.pageVisible(d.TabSheet11));
+    d.setActivePage(d.TabSheet1);
+    d.NavPrior->click();  // analog "Alarm II." to the on/off input's "Alarm II."
+    EXPECT_EQ(d.activePage(), d.TabSheet9);
+    d.NavNext->click();   // and back
+    EXPECT_EQ(d.activePage(), d.TabSheet1);
+    EXPECT_EQ(d.ComboBox1->currentIndex(), 3);   // MOD485BAUD 6: 9600 Bd
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelDialogTest, AFailedWriteNamesItsStepAndErasesNothing)
+{
+    start(4);
+    for (int skip : {0, 20, 60}) {
+        k->session().ReadRecordParams();
+        k->session().ReadChannelConfig(true);
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+        unit->clearFaults();
+        unit->addFault({FakeFault::Drop, 0x0A, skip, -1});
+        prompts().clear();
+        prompts().addAnswer(PbYes);
+        TfKanaly d(*k);
+        d.FormShow();
+        setChannel(1, QStringLiteral("POCET DES. MIST"), 3 + skip % 2);
+        try {
+            d.Button1Click();
+            ADD_FAILURE() << "no error at " << skip;
+        } catch (const ECommError &e) {
+            EXPECT_TRUE(e.message().contains(skip < 48 ? QStringLiteral("Write user") : QStringLiteral("Write User Const")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(unit->frameCount(0x08), 0) << skip;
+        EXPECT_FALSE(k->isVisible()) << skip;
+        unit->clearFaults();
+    }
+}
+
+TEST_F(ChannelDialogTest, AlarmEnabledSwitchesItsControlsAndStornoSendsNothing)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    d.NavNext->click();
+    d.NavNext->click();   // the on/off input
+    ASSERT_EQ(d.activePage(), d.TabSheet7);
+    EXPECT_FALSE(d.RelayGroups[2]->isEnabled());
+    d.DBCheckBox103->click();
+    EXPECT_TRUE(d.RelayGroups[2]->isEnabled());
+    EXPECT_FALSE(d.RelayGroups[3]->isEnabled());
+    d.reject();
+    EXPECT_TRUE(unit->journal().isEmpty());
+    EXPECT_FALSE(du->tKanaly->filtered());
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The recording parameters dialog and the clock dialog against the fake unit: what OK sends for
+// each kind of change, the questions and rights, the pickers following the clock.
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "unitconfig/DateTime.h"
+#include "unitconfig/FieldBinder.h"
+#include "unitconfig/Nastaveni.h"
+#include "unitconfig/PeriodChoice.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PeriodChoice, ItemsOfStoredPeriodsAndChanges)
+{
+    const struct {
+        long seconds;
+        int item;
+        const char *text;
+    } cases[] = {{1, 0, "00:00:01"},    {30, 5, "00:00:30"},     {60, 6, "00:01:00"},    {1800, 11, "00:30:00"},
+                 {3600, 12, "01:00:00"}, {43200, 18, "12:00:00"}, {86400, 19, "24:00:00"}, {20, 0, "00:00:20"},
+                 {1200, 0, "00:20:00"},  {3630, 5, "01:00:30"},   {0, 0, "00:00:00"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(PeriodChoice::ItemForPeriod(c.seconds / 86400.0), c.item) << c.seconds;
+        EXPECT_EQ(PeriodChoice::PeriodText(c.seconds / 86400.0), QLatin1String(c.text)) << c.seconds;
+    }
+    EXPECT_EQ(PeriodChoice::ItemTexts().size(), 20);
+    EXPECT_FALSE(PeriodChoice::Differs(1.0, 19));
+    EXPECT_FALSE(PeriodChoice::Differs(60 / 86400.0, 6));
+    EXPECT_TRUE(PeriodChoice::Differs(20 / 86400.0, 0));
+    EXPECT_DOUBLE_EQ(PeriodChoice::PeriodOfItem(19), 1.0);
+}
+
+TEST(FieldBinderFormat, DisplayFormats)
+{
+    EXPECT_EQ(FieldBinder::formatNumber(30, QStringLiteral("0.####")), QStringLiteral("30"));
+    EXPECT_EQ(FieldBinder::formatNumber(0.123456, QStringLiteral("0.####")), QStringLiteral("0.1235"));
+    EXPECT_EQ(FieldBinder::formatNumber(-0.00001, QStringLiteral("0.####")), QStringLiteral("0"));
+    EXPECT_EQ(FieldBinder::formatNumber(1.5, QStringLiteral("0.########")), QStringLiteral("1.5"));
+}
+
+TEST(ClockBytes, BcdInTheUnitsOrder)
+{
+    EXPECT_EQ(TfDateTime::ClockBytes(EncodeDateTime(2031, 12, 24, 23, 59, 58)), QByteArray("\x58\x59\x23\x24\x12\x31", 6));
+}
+
+class UnitDialogTest : public CommFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
+        DefaultTestPrompter().clear();
+        SetAccessChecker([this](int rights, bool) { askedRights.append(rights); return (granted & rights) == rights; });
+        openDataUnit();
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
+        FakeChannel door;
+        door.adcType = 5;
+        door.moduleType = 5;
+        door.name = QStringLiteral("Dveře");
+        FakeChannel temp;
+        temp.name = QStringLiteral("Teplota");
+        temp.unit = QStringLiteral("°C");
+        for (int n = 1; n <= 16; ++n)
+            unit.clearChannel(n);
+        unit.setChannel(1, temp);
+        unit.setChannel(2, door);
+        unit.config().SetUnitName(QStringLiteral("Sklad"));
+        connectTcp(server);
+        k->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
+        k->session().ReadRecordParams();
+        k->session().ReadChannelDescriptions();
+        unit.clearJournal();
+    }
+    void TearDown() override
+    {
+        SetAccessChecker(nullptr);
+        CommFixture::TearDown();
+    }
+
+    // Frame types the unit received, memory writes as "0A AAAA data".
+    QStringList frames() const
+    {
+        QStringList out;
+        for (const FakeUnitFrame &f : unit.journal()) {
+            if (f.type == 0x0A)
+                out << QStringLiteral("0A %1 %2").arg(QString::fromLatin1(f.data.mid(1, 2).toHex().toUpper()),
+                                                     QString::fromLatin1(f.data.mid(3).toHex().toUpper()));
+            else
+                out << QString::number(f.type, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        }
+        return out;
+    }
+
+    ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
+
+    int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
+    QList<int> askedRights;
+    PacedClock clock;
+    FakeUnit unit{4};
+    FakeUnitTcpServer server{&unit};
+};
+
+TEST_F(UnitDialogTest, RecordingDialogShowsTheUnit)
+{
+    TfNastaveni d(*k);
+    d.FormShow();
+    EXPECT_EQ(d.EK[0]->text(), QStringLiteral("Teplota          °C    "));
+    EXPECT_EQ(d.EK[1]->text(), QStringLiteral("Dveře            (binární)"));
+    EXPECT_EQ(d.EK[2]->text(), QStringLiteral("Kanál 3 neosazen"));
+    EXPECT_FALSE(d.EK[2]->isEnabled());
+    EXPECT_TRUE(d.EK[0]->isChecked());
+    EXPECT_EQ(d.selectedInterval(), 6);   // 1 min
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("Sklad   "));
+    EXPECT_TRUE(d.RecordingMode->button(0)->isChecked());
+    const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        d.adjustSize();
+        d.grab().save(shots + QStringLiteral("/nastaveni.png"));
+        TfDateTime clockDialog(*k);
+        clockDialog.show();
+        clockDialog.grab().save(shots + QStringLiteral("/datetime.png"));
+    }
+}
+
+TEST_F(UnitDialogTest, RecordingDialogSendsWhatChanged)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TfNastaveni &)> change;
+        int answer;
+        QStringList expected;
+    };
+    const QStringList recordParams = [] {
+        QStringList l{QStringLiteral("0A 0011 01")};
+        for (int n = 1; n <= 16; ++n)
+            l << QStringLiteral("0A %1 %2").arg(0x41 + 64 * (n - 1), 4, 16, QLatin1Char('0')).toUpper().arg(QLatin1String(n <= 2 ? "01" : "00"));
+        l << QStringLiteral("0A 0014 06") << QStringLiteral("08") << QStringLiteral("06");
+        return l;
+    }();
+    const Case cases[] = {
+        {"nothing", [](TfNastaveni &) {}, PbYes, {}},
+        {"name only", [](TfNastaveni &d) { d.Edit1->setText(QStringLiteral("Hala")); }, PbYes,
+         {QStringLiteral("0A 0004 48616C6120202020"), QStringLiteral("06")}},
+        {"mode, declined", [](TfNastaveni &d) { d.RecordingMode->button(1)->click(); }, PbNo, {}},
+        {"mode", [](TfNastaveni &d) { d.RecordingMode->button(1)->click(); }, PbYes, recordParams},
+        {"same 1 min", [](TfNastaveni &d) { d.Interval->button(6)->click(); }, PbYes, {}},
+    };
+    for (const Case &c : cases) {
+        k->session().ReadRecordParams();
+        unit.clearJournal();
+        prompts().clear();
+        prompts().addAnswer(c.answer);
+        TfNastaveni d(*k);
+        d.FormShow();
+        c.change(d);
+        d.Button1Click();
+        EXPECT_EQ(frames(), c.expected) << c.what;
+        EXPECT_FALSE(k->isVisible()) << c.what;
+        EXPECT_NE(du->tZaznPar->state(), TableState::Edit) << c.what;
+    }
+}
+
+TEST_F(UnitDialogTest, ARefusedRightDropsTheEdit)
+{
+    granted = AccessRight::ChangeParameters;
+    TfNastaveni d(*k);
+    d.FormShow();
+    d.Interval->button(19)->click();
+    d.EK[0]->click();
+    prompts().addAnswer(PbYes);
+    d.Button1Click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(frames().isEmpty());
+    du->tZaznPar->first();
+    EXPECT_NEAR(du->tZaznPar->fieldByName(QStringLiteral("PERIODA")).asDateTime(), 60 / 86400.0, 1e-9);
+    EXPECT_TRUE(du->tZaznPar->fieldByName(QStringLiteral("KANAL 1")).asBoolean());
+    EXPECT_EQ(askedRights, (QList<int>{AccessRight::ChangeParameters, AccessRight::EraseMemory}));
+}
+
+TEST_F(UnitDialogTest, ClockDialogFollowsTheClockUntilTouched)
+{
+    TfDateTime d(*k);
+    d.show();
+    EXPECT_TRUE(d.Timer1->isActive());
+    const QTime shown = d.MaskEdit1->time();
+    clock.onDelay(5000);   // fake time moves on
+    d.Timer1Timer();
+    EXPECT_EQ(shown.secsTo(d.MaskEdit1->time()), 5);
+    EXPECT_TRUE(d.Timer1->isActive());   // setting it by the timer is no touch
+    d.MaskEdit1->setTime(QTime(7, 8, 9));
+    EXPECT_FALSE(d.Timer1->isActive());
+    d.hide();
+}
+
+TEST_F(UnitDialogTest, ClockWriteEraseAndRestartOrNothing)
+{
+    const struct {
+        const char *what;
+        int answer;
+        int granted;
+        bool dropClock;
+        QStringList expected;
+    } cases[] = {
+        {"yes", PbYes, AccessRight::EraseMemory, false, {QStringLiteral("12"), QStringLiteral("08"), QStringLiteral("06")}},
+        {"no", PbNo, AccessRight::EraseMemory, false, {}},
+        {"no right", PbYes, 0, false, {}},
+    };
+    for (const auto &c : cases) {
+        unit.clearJournal();
+        prompts().clear();
+        prompts().addAnswer(c.answer);
+        granted = c.granted;
+        TfDateTime d(*k);
+        d.DateEdit1->setDate(QDate(2031, 5, 6));
+        d.MaskEdit1->setTime(QTime(7, 8, 9));
+        d.Button1Click();
+        EXPECT_EQ(frames(), c.expected) << c.what;
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(unit.journal()[0].data, QByteArray("\x09\x08\x07\x06\x05\x31", 6));
+            EXPECT_EQ(unit.clock().date(), QDate(2031, 5, 6));
+        }
+        EXPECT_FALSE(k->isVisible());
+    }
+
+    // A clock the unit does not acknowledge: an error naming the step, nothing erased.
+    unit.clearJournal();
+    granted = AccessRight::EraseMemory;
+    prompts().addAnswer(PbYes);
+    unit.addFault({FakeFault::Drop, 0x12, 0, -1});
+    TfDateTime d(*k);
+    try {
+        d.Button1Click();
+        FAIL() << "no error";
+    } catch (const ECommError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Write RTC")));
+    }
+    EXPECT_EQ(unit.frameCount(0x08), 0);
+    EXPECT_FALSE(k->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "unitconfig/DateTime.h"
+
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Clock.h"
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "comm/Komunikace.h"
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
+{
+    setObjectName(QStringLiteral("fDateTime"));
+    setWindowTitle(Res("Nastavení času a data v ústředně"));
+    MaskEdit1 = new QTimeEdit(this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    DateEdit1 = new QDateEdit(this);
+    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateEdit1->setCalendarPopup(true);
+    BitBtn1 = new QPushButton(Res("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(Res("Storno"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    auto *form = new QFormLayout;
+    form->addRow(Res("Čas"), MaskEdit1);
+    form->addRow(Res("Datum"), DateEdit1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(DateEdit1)})
+        w->installEventFilter(this);
+    for (QObject *child : MaskEdit1->children())
+        child->installEventFilter(this);
+    for (QObject *child : DateEdit1->children())
+        child->installEventFilter(this);
+    connect(MaskEdit1, &QTimeEdit::timeChanged, this, [this] { stopFollowing(); });
+    connect(DateEdit1, &QDateEdit::dateChanged, this, [this] { stopFollowing(); });
+    connect(Timer1, &QTimer::timeout, this, &TfDateTime::Timer1Timer);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QByteArray TfDateTime::ClockBytes(TDateTime moment)
+{
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(moment, y, mo, d, h, mi, s, ms);
+    QByteArray b;
+    for (int v : {s, mi, h, d, mo, y % 100})
+        b.append(char(ByteToBcd(uint8_t(v))));
+    return b;
+}
+
+void TfDateTime::Timer1Timer()
+{
+    const QDateTime now = DateTimeToQt(CurrentClock().now());
+    const QSignalBlocker blockTime(MaskEdit1);
+    MaskEdit1->setTime(now.time());
+}
+
+void TfDateTime::stopFollowing()
+{
+    Timer1->stop();
+}
+
+void TfDateTime::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const QDateTime now = DateTimeToQt(CurrentClock().now());
+    const QSignalBlocker blockDate(DateEdit1);
+    const QSignalBlocker blockTime(MaskEdit1);
+    DateEdit1->setDate(now.date());
+    MaskEdit1->setTime(now.time());
+    Timer1->start();
+}
+
+void TfDateTime::hideEvent(QHideEvent *event)
+{
+    Timer1->stop();
+    QDialog::hideEvent(event);
+}
+
+bool TfDateTime::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        stopFollowing();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfDateTime::Button1Click()
+{
+    const QDate date = DateEdit1->date();
+    const QTime time = MaskEdit1->time();
+    if (!date.isValid() || !time.isValid()) {
+        Prompts().message(PromptKind::Error, Res("Chyba"), Res("Chybné zadání data!"), PbOk, this);
+        return;
+    }
+    const QByteArray clock = ClockBytes(DateTimeFromQt(QDateTime(date, time)));
+    Timer1->stop();
+    done(QDialog::Accepted);
+    if (Prompts().message(PromptKind::Warning, Res("Varování"),
+                          Res("Všechny naměřené údaje z paměti měřicí ústředny") + QLatin1Char(' ')
+                              + Res("budou vymazány. Pokračovat?"),
+                          PbYes | PbNo, this)
+        != PbYes)
+        return;
+    if (!CheckAccess(AccessRight::EraseMemory, false)) {
+        setResult(QDialog::Rejected);
+        return;
+    }
+    TCommWindowScope scope(k, QString());
+    k.SetProgress(0);
+    if (!k.WriteClock(reinterpret_cast<const uint8_t *>(clock.constData())))
+        throw ECommError::forOperation(QStringLiteral("Write RTC"), 1);
+    k.SetProgress(50);
+    k.EraseAfterConfigWrite();
+    k.RestartAfterConfigWrite();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The clock dialog: sets the connected unit's clock to a chosen date and time, which erases the
+// unit's measured data. The pickers follow the program's clock every second until the user
+// touches one of them.
+
+#include "app/core/Routines.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class QDateEdit;
+class QPushButton;
+class QTimeEdit;
+class QTimer;
+class TfKomunikace;
+
+class TfDateTime : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfDateTime(TfKomunikace &komunikace, QWidget *parent = nullptr);
+
+    QTimeEdit *MaskEdit1 = nullptr;   // "Čas"
+    QDateEdit *DateEdit1 = nullptr;   // "Datum"
+    QPushButton *BitBtn1 = nullptr;   // "OK"
+    QPushButton *BitBtn2 = nullptr;   // "Storno"
+    QTimer *Timer1 = nullptr;         // 1000 ms while shown, until a picker is touched
+
+    // The six BCD bytes s, m, h, d, mo, y % 100 of a moment.
+    static QByteArray ClockBytes(TDateTime moment);
+
+    // OK: question, rights, then the clock written, the memory erased and the unit restarted.
+    // Raises ECommError ("Write RTC") when the unit does not acknowledge the clock; nothing is
+    // erased then. The button's slot shows a failure in the error box.
+    void Button1Click();
+
+public slots:
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void stopFollowing();
+    TfKomunikace &k;
+};

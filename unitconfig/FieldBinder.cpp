@@ -1,0 +1,187 @@
+#include "unitconfig/FieldBinder.h"
+
+#include "app/core/Errors.h"
+#include "app/core/Prompts.h"
+#include "data/Table.h"
+#include "data/TableDef.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cmath>
+
+FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
+{
+}
+
+QString FieldBinder::formatNumber(double value, const QString &format)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const int dot = format.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+    QString s = QString::number(value, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s;
+}
+
+void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
+{
+    bindings.append({box, field, QString(), nullptr, {}});
+    connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
+        if (loading)
+            return;
+        if (!write(field, on)) {
+            for (const Binding &b : bindings)
+                if (b.widget == box)
+                    show(b);
+        }
+    });
+}
+
+void FieldBinder::bindEdit(QLineEdit *edit, const QString &field, const QString &format)
+{
+    bindings.append({edit, field, format, nullptr, {}});
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (loading || !edit->isModified())
+            return;
+        edit->setModified(false);
+        QVariant value = edit->text();
+        try {
+            const FieldType type = t.fieldByName(field).type();
+            const bool integer = type == FieldType::Byte || type == FieldType::Int16 || type == FieldType::Word
+                                 || type == FieldType::Int32;
+            if (integer || type == FieldType::Double) {
+                QString text = edit->text().trimmed();
+                text.replace(QLatin1Char(','), QLatin1Char('.'));
+                bool ok = false;
+                const double d = text.toDouble(&ok);
+                if (!ok || (integer && d != std::floor(d))) {
+                    ShowError(QStringLiteral("'%1' není platná číselná hodnota.").arg(edit->text()));
+                    refresh();
+                    return;
+                }
+                value = integer ? QVariant(qlonglong(d)) : QVariant(d);
+            }
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+            return;
+        }
+        if (!write(field, value))
+            refresh();
+    });
+}
+
+void FieldBinder::bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values)
+{
+    bindings.append({nullptr, field, QString(), group, values});
+    connect(group, &QButtonGroup::idToggled, this, [this, group, field, values](int id, bool on) {
+        if (loading || !on || id < 0 || id >= values.size())
+            return;
+        if (!write(field, values[id]))
+            refresh();
+        (void)group;
+    });
+}
+
+void FieldBinder::bindNavigator(QAbstractButton *first, QAbstractButton *prior, QAbstractButton *next,
+                                QAbstractButton *last)
+{
+    int how = 0;
+    for (QAbstractButton *b : {first, prior, next, last}) {
+        if (b)
+            connect(b, &QAbstractButton::clicked, this, [this, how] { move(how); });
+        ++how;
+    }
+}
+
+void FieldBinder::move(int how)
+{
+    if (!post())
+        return;
+    switch (how) {
+    case 0: t.first(); break;
+    case 1: t.prior(); break;
+    case 2: t.next(); if (t.eof()) t.last(); break;
+    default: t.last(); break;
+    }
+    refresh();
+    if (afterMove)
+        afterMove();
+}
+
+bool FieldBinder::post()
+{
+    if (t.state() != TableState::Edit && t.state() != TableState::Insert)
+        return true;
+    try {
+        t.post();
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool FieldBinder::write(const QString &field, const QVariant &value)
+{
+    try {
+        if (t.state() != TableState::Edit && t.state() != TableState::Insert)
+            t.edit();
+        t.fieldByName(field).setValue(value);
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void FieldBinder::show(const Binding &b)
+{
+    if (!t.isOpen())
+        return;
+    const bool empty = t.isEmpty();
+    if (b.group) {
+        const QVariant v = empty ? QVariant() : t.fieldByName(b.field).value();
+        const bool wasExclusive = b.group->exclusive();
+        b.group->setExclusive(false);
+        for (QAbstractButton *button : b.group->buttons())
+            button->setChecked(false);
+        for (int i = 0; i < b.values.size(); ++i)
+            if (v.isValid() && b.values[i] == v && b.group->button(i))
+                b.group->button(i)->setChecked(true);
+        b.group->setExclusive(wasExclusive);
+        return;
+    }
+    if (auto *box = qobject_cast<QCheckBox *>(b.widget.data())) {
+        box->setChecked(!empty && t.fieldByName(b.field).asBoolean());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data())) {
+        if (empty) {
+            edit->clear();
+        } else {
+            Field f = t.fieldByName(b.field);
+            const QVariant v = f.value();
+            if (!b.format.isEmpty() && v.isValid() && !f.isNull())
+                edit->setText(formatNumber(f.asFloat(), b.format));
+            else
+                edit->setText(f.asString());
+        }
+        edit->setModified(false);
+    }
+}
+
+void FieldBinder::refresh()
+{
+    loading = true;
+    for (const Binding &b : bindings)
+        show(b);
+    loading = false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The recording parameters dialog: which channels are recorded, cyclic or linear memory, the
+// recording period and the unit name of the connected unit, edited on the Zazn_par row; OK writes
+// what changed. It also opens the clock dialog.
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class FieldBinder;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TfKomunikace;
+
+class TfNastaveni : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfNastaveni(TfKomunikace &komunikace, QWidget *parent = nullptr);
+    ~TfNastaveni() override;
+
+    QGroupBox *EMereneKanaly = nullptr;
+    std::array<QCheckBox *, 16> EK{};         // EK1 .. EK16 ("KANAL 1" .. "KANAL 16")
+    QGroupBox *DBRadioGroup1 = nullptr;       // "Typ záznamu": CYKLICKY
+    QButtonGroup *RecordingMode = nullptr;    // its buttons: 0 "Cyklický", 1 "Necyklický"
+    QGroupBox *DBRadioGroup3 = nullptr;       // "Interval záznamu " (not bound)
+    QButtonGroup *Interval = nullptr;         // its 20 buttons
+    QGroupBox *GroupBox1 = nullptr;           // "Jméno ústředny"
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;           // "&OK"
+    QPushButton *BitBtn2 = nullptr;           // "&Storno"
+    QPushButton *BitBtn3 = nullptr;           // "Čas a &datum"
+
+    QString OriginalUnitName;
+
+    // Fills the captions, the interval and the name from the tables (done when shown).
+    void FormShow();
+    // OK: writes what changed (see the source); failures raise after the communication window is
+    // hidden. The button's slot shows them in the error box.
+    void Button1Click();
+    // The clock button: both rights, then the clock dialog; edits here are dropped.
+    void BitBtn3Click();
+
+    // The interval item selected, -1 when none.
+    int selectedInterval() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void cancelEdit();
+    TfKomunikace &k;
+    FieldBinder *binder = nullptr;
+    bool shownOnce = false;
+};
