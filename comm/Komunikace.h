@@ -102,6 +102,19 @@ public:
     int DownloadData(QString &fileName, bool automatic) { return sess->DownloadData(fileName, automatic); }
     QString DownloadPartFolder() const { return sess->DownloadPartFolder(); }
     void EraseUnitMemory(bool silent) { sess->EraseUnitMemory(silent); }
+    bool EraseMemory() { return sess->EraseMemory(); }
+    bool ServiceCommand1C() { return sess->ServiceCommand1C(); }
+    void ReadInputModules(std::array<bool, 16> &fitted) { sess->ReadInputModules(fitted); }
+    bool WriteEeprom(int count, uint8_t addressHigh, uint8_t addressLow, const uint8_t *data,
+                     const QString &stepName, int stepCode)
+    {
+        return sess->WriteEeprom(count, addressHigh, addressLow, data, stepName, stepCode);
+    }
+    bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data, const QString &stepName,
+                     int stepCode)
+    {
+        return sess->WriteModule(count, channel, moduleAddress, data, stepName, stepCode);
+    }
     int ClearCounters(bool silent) { return sess->ClearCounters(silent); }
     static int ExpectedPages(int x, int capacityKb) { return UnitSession::ExpectedPages(x, capacityKb); }
     [[noreturn]] static void RaiseCommError(const QString &message, int code)

@@ -410,6 +410,9 @@ public:
     // ECommError naming the step when all attempts fail.
     bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
                      const QString &stepName, int stepCode);
+    // Service command 0x1C (after calibration constants are written); 1 + 8 attempts; true when a
+    // reply of type 0x1C arrives.
+    bool ServiceCommand1C();
     // Erase after a confirmation (none when silent), then restart; the work is hidden afterwards.
     void EraseUnitMemory(bool silent);
     // Clears every counter input and erases; the number of counters cleared, -2 when declined,
