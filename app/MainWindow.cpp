@@ -65,7 +65,9 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
-                                                  Command::Language, Command::About, Command::ModemHangUp};
+                                                  Command::Language, Command::About, Command::ModemHangUp,
+                                                  Command::ModuleInstall, Command::ConfigInfo,
+                                                  Command::ConstantsEditor};
     return implemented;
 }
 
@@ -651,6 +653,15 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::PrinterSetup:
         Nastaventiskrny1Click();
+        break;
+    case Command::ModuleInstall:
+        Servis2Click();
+        break;
+    case Command::ConfigInfo:
+        Konfig2Click();
+        break;
+    case Command::ConstantsEditor:
+        KonstEdit1Click();
         break;
     default:
         break;
