@@ -320,7 +320,6 @@ void TfKonstDlg::FormShow()
 {
     ClearFields();
     EnableFields(false);
-    relist();
 }
 
 void TfKonstDlg::EnableFields(bool on)
