@@ -87,6 +87,16 @@ TEST_F(KonstDlgTest, LoadListsByTypeAndSaveGivesTheFileBack)
     const QByteArray saved = f.readAll();
     // Sorted by type: the records come back in the list's order, each byte for byte.
     EXPECT_EQ(saved, file.mid(720, 360) + file.mid(360, 360) + file.mid(0, 360));
+
+    // A file in the list's order comes back as it was.
+    chooseFile(out);
+    dlg->bLoadClick();
+    const QString again = dir.path() + QStringLiteral("/again.kdt");
+    chooseFile(again);
+    dlg->bSaveClick();
+    QFile g(again);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), saved);
 }
 
 TEST_F(KonstDlgTest, ChooseEditApply)
