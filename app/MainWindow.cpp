@@ -71,7 +71,9 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::EraseMemory, Command::ClearCounters,
                                                   Command::ConfigBackup, Command::ConfigRestore,
                                                   Command::ServiceRestore,
-                                                  Command::Language, Command::About, Command::ModemHangUp};
+                                                  Command::Language, Command::About, Command::ModemHangUp,
+                                                  Command::ModuleInstall, Command::ConfigInfo,
+                                                  Command::ConstantsEditor};
     return implemented;
 }
 
@@ -683,6 +685,15 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::ServiceRestore:
         Obnovenkonfiguracestednyzesouboru1Click();
+        break;
+    case Command::ModuleInstall:
+        Servis2Click();
+        break;
+    case Command::ConfigInfo:
+        Konfig2Click();
+        break;
+    case Command::ConstantsEditor:
+        KonstEdit1Click();
         break;
     default:
         break;

@@ -117,6 +117,10 @@ public:
     void Pidatsoubor1Click();        // "Přidat soubor": append a file of the same unit
     void Zstedny1Click();            // "Z &ústředny": download from the unit and show the file
     void Nastaventiskrny1Click();    // "&Nastavení tiskárny"
+    // Service commands (ServiceCommands.cpp); the first two need "konsts.kdt" beside the program.
+    void Servis2Click();             // "Zavedení vstupů": module installation
+    void Konfig2Click();             // "Informace o konfiguraci"
+    void KonstEdit1Click();          // "Editor konstant"
     // A recent item: opens it (the list has moved it to the top) and remembers its folder.
     void OpenRecentFile(const QString &path);
     // The open dialog "OpenDialog1" of the open and append commands, run through Prompts(), in

@@ -330,7 +330,7 @@ bool UnitSession::WriteUserConstants()
     RestartUnit();
     SetProgress(55);
     sleepMs(ConfigWriteTimes.beforeServiceCommand);
-    serviceCommandAfterConstants();
+    ServiceCommand1C();
     SetProgress(60);
     sleepMs(ConfigWriteTimes.beforeErrorCodes);
     int errors[16] = {};
@@ -355,18 +355,6 @@ bool UnitSession::WriteUserConstants()
     }
     SetProgress(95);
     return true;
-}
-
-bool UnitSession::serviceCommandAfterConstants()
-{
-    const uint8_t zero = 0;
-    for (int attempt = 0; attempt <= ProtocolEngine::TransactRetries; ++attempt) {
-        if (attempt > 0)
-            FlushUntilQuiet();
-        if (SendFrame(1, &zero, Cmd::ServiceCommand1C) && ReceiveReply(Reply) && Reply[0].type == Cmd::ServiceCommand1C)
-            return true;
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------- counters, RS485 devices

@@ -102,9 +102,21 @@ public:
     int DownloadData(QString &fileName, bool automatic) { return sess->DownloadData(fileName, automatic); }
     QString DownloadPartFolder() const { return sess->DownloadPartFolder(); }
     void EraseUnitMemory(bool silent) { sess->EraseUnitMemory(silent); }
+    bool EraseMemory() { return sess->EraseMemory(); }
+    bool ServiceCommand1C() { return sess->ServiceCommand1C(); }
+    void ReadInputModules(std::array<bool, 16> &fitted) { sess->ReadInputModules(fitted); }
+    bool WriteEeprom(int count, uint8_t addressHigh, uint8_t addressLow, const uint8_t *data,
+                     const QString &stepName, int stepCode)
+    {
+        return sess->WriteEeprom(count, addressHigh, addressLow, data, stepName, stepCode);
+    }
+    bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data, const QString &stepName,
+                     int stepCode)
+    {
+        return sess->WriteModule(count, channel, moduleAddress, data, stepName, stepCode);
+    }
     int ClearCounters(bool silent) { return sess->ClearCounters(silent); }
     bool WriteClock(const uint8_t *clock) { return sess->WriteClock(clock); }
-    bool EraseMemory() { return sess->EraseMemory(); }
     bool WriteRecordParams() { return sess->WriteRecordParams(); }
     bool WriteUnitName() { return sess->WriteUnitName(); }
     bool WriteChannelNames() { return sess->WriteChannelNames(); }

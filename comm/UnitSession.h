@@ -426,6 +426,9 @@ public:
     // ECommError naming the step when all attempts fail.
     bool WriteModule(int count, int channel, uint8_t moduleAddress, const uint8_t *data,
                      const QString &stepName, int stepCode);
+    // Service command 0x1C (after calibration constants are written); 1 + 8 attempts; true when a
+    // reply of type 0x1C arrives.
+    bool ServiceCommand1C();
     // Erase after a confirmation (none when silent), then restart; the work is hidden afterwards.
     void EraseUnitMemory(bool silent);
     // Clears every counter input and erases; the number of counters cleared, -2 when declined,
@@ -516,8 +519,6 @@ private:
     void readBlock(int address);
     // count bytes of the image at address to the unit (WriteEeprom).
     void writeImageBytes(int address, int count, const QString &stepName, int stepCode);
-    // Command 0x1C after new calibration constants; true when the unit answers with type 0x1C.
-    bool serviceCommandAfterConstants();
     bool kanalyRowTexts(QString &openText, QString &closedText) const;
 
     UnitSessionMonitor *mon;

@@ -188,6 +188,7 @@ public:
     // --- counters of unit operations
     int restartCount() const { return restarts; }
     int eraseCount() const { return erases; }
+    int command1CCount() const { return commands1C; }   // service command 0x1C
 
     // --- journal
     const QVector<FakeUnitFrame> &journal() const { return frames; }
@@ -255,7 +256,7 @@ private:
     int analogLast = -1, eventLast = -1;      // page sent last, -1 the end marker
     int fillOverride = -1, eventFillOverride = -1;
 
-    int restarts = 0, erases = 0;
+    int restarts = 0, erases = 0, commands1C = 0;
     bool silent = false;
     bool noEndMarker = false;
 

@@ -6,16 +6,79 @@
 //                           a real serial line (10 bits a byte)
 //   --file <name.kxr>       serve the unit and the pages of a recorded measured-data file instead of
 //                           the sample unit
+//   --konsts <folder>       write a small constants file "konsts.kdt" into the folder (the program's
+//                           own, for its service tools) and fit matching input modules to the sample
 //   -v                      print every frame received and the reply
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "unitconfig/KonstList.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Constants for four kinds of module, and the sample unit's channels fitted with them.
+void fitSampleModules(FakeUnit &unit, const QString &folder)
+{
+    KonstList list;
+    auto record = [&list](int code, const char *typ, const char *name, const char *nameEn, const char *unitText,
+                          float fixLo, float fixHi, float setLo, float setHi, int dp) {
+        KonstRecord r;
+        r.SetKodVstupu(uint8_t(code));
+        r.SetTyp(QString::fromUtf8(typ).leftJustified(3));
+        r.SetPopisHi(1, QString::fromUtf8(name));
+        r.SetPopisHi(2, QString::fromUtf8(nameEn));
+        r.SetPopisLo(1, QString::fromUtf8(unitText));
+        r.SetPopisLo(2, QString::fromUtf8(unitText));
+        r.SetFixLo(fixLo);
+        r.SetFixHi(fixHi);
+        r.SetSetLo(setLo);
+        r.SetSetHi(setHi);
+        r.SetDP(uint8_t(dp));
+        r.SetAl1(setHi * 0.8f);
+        r.SetAl2(setLo + (setHi - setLo) * 0.1f);
+        r.SetHyst1(1);
+        r.SetHyst2(1);
+        r.SetZaruka(1, QString::fromUtf8(unitText).trimmed());
+        r.SetZaruka(2, QString::fromUtf8(unitText).trimmed());
+        list.AddKonst(r, false, 0);
+    };
+    record(10, "A4", "Teplota %d", "Temperature %d", "°C", 4, 20, -50, 150, 1);
+    record(11, "A1", "Vlhkost %d", "Humidity %d", "%", 0, 10, 0, 100, 1);
+    record(30, "B5", "Dveře %d", "Door %d", "", 0, 1, 0, 1, 0);
+    KonstRecord *door = list.FindKonstByInput(30);
+    door->SetPopisLo1(1, QString::fromUtf8("Otevřeno"));
+    door->SetPopisLo2(1, QString::fromUtf8("Zavřeno"));
+    door->SetPopisLo1(2, QStringLiteral("Open"));
+    door->SetPopisLo2(2, QStringLiteral("Closed"));
+    record(40, "C6", "Průtok %d", "Flow %d", "m3", 0, 1, 0, 1, 0);
+    list.SaveKonstFile(folder + QStringLiteral("/konsts.kdt"));
+
+    const struct {
+        int channel, info, type;
+        float fixLo, fixHi;
+    } modules[] = {{1, 10, 3, 4, 20}, {2, 11, 8, 0, 0}, {3, 11, 8, 0, 0}, {4, 40, 6, 0, 0}, {5, 30, 5, 0, 0}};
+    for (const auto &m : modules) {
+        QByteArray &mem = unit.moduleMemory(m.channel);
+        mem[0] = char(m.info);
+        mem[2] = char(m.type);
+        for (int p = 0; p < 2; ++p) {
+            const float v = p == 0 ? m.fixLo : m.fixHi;
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            for (int b = 0; b < 4; ++b)
+                mem[0x20 + 4 * p + b] = char(u >> (8 * b));
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,7 +86,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     bool pty = false, paced = false, verbose = false;
     quint16 port = 10001;
-    QString recorded;
+    QString recorded, konstsFolder;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         bool ok = false;
@@ -34,12 +97,14 @@ int main(int argc, char **argv)
             paced = true;
         } else if (a == QLatin1String("--file") && i + 1 < args.size()) {
             recorded = args[++i];
+        } else if (a == QLatin1String("--konsts") && i + 1 < args.size()) {
+            konstsFolder = args[++i];
         } else if (a == QLatin1String("-v")) {
             verbose = true;
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
-            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [-v]\n");
+            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] [-v]\n");
             return 2;
         }
     }
@@ -60,6 +125,15 @@ int main(int argc, char **argv)
         }
         std::printf("serving %d analog and %d event pages of %s\n", unit.analogPageCount(),
                     unit.eventPageCount(), recorded.toLocal8Bit().constData());
+    }
+    if (!konstsFolder.isEmpty()) {
+        try {
+            fitSampleModules(unit, konstsFolder);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        std::printf("constants written to %s/konsts.kdt\n", konstsFolder.toLocal8Bit().constData());
     }
     if (verbose) {
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [&unit](int i) {

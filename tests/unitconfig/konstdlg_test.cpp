@@ -1,0 +1,199 @@
+// The constants editor on a list of its own: load, choose, edit, sort, apply, add, delete, save.
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/unitconfig/KonstBytes.h"
+#include "unitconfig/KonstDlg.h"
+#include "unitconfig/KonstList.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class KonstDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DefaultTestPrompter().clear();
+        KonstBytes a = KonstBytes::module(20, "T1 ", 0, 1, 0, 1, 1, 1);
+        a.byte(7, 0x5A);   // padding
+        const KonstBytes b = KonstBytes::module(5, "pt1", 0, 1, 0, 1, 1, 1);
+        const KonstBytes c = KonstBytes::module(9, "A4 ", 0, 1, 0, 1, 1, 1);
+        file = a.b + b.b + c.b;
+        path = dir.path() + QStringLiteral("/db.kdt");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        dlg = std::make_unique<TfKonstDlg>(konsts);
+        dlg->FormShow();
+    }
+
+    void chooseFile(const QString &name)
+    {
+        DefaultTestPrompter().addDialog([name](QDialog &d) {
+            auto &fd = static_cast<QFileDialog &>(d);
+            fd.selectFile(name);
+            return int(QDialog::Accepted);
+        });
+    }
+    void load()
+    {
+        chooseFile(path);
+        dlg->bLoadClick();
+    }
+    void click(int row)
+    {
+        dlg->lbSeznam->setCurrentRow(row);
+        dlg->lbSeznamClick();
+    }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < dlg->lbSeznam->count(); ++i)
+            out << dlg->lbSeznam->item(i)->text();
+        return out;
+    }
+    QLineEdit *text(int tag) { return static_cast<QLineEdit *>(dlg->control(tag)); }
+
+    QTemporaryDir dir;
+    QString path;
+    QByteArray file;
+    KonstList konsts;
+    std::unique_ptr<TfKonstDlg> dlg;
+};
+
+TEST_F(KonstDlgTest, LoadListsByTypeAndSaveGivesTheFileBack)
+{
+    EXPECT_FALSE(dlg->rbTyp->isEnabled());
+    EXPECT_FALSE(dlg->control(2)->isEnabled());
+    load();
+    EXPECT_EQ(lines(), QStringList({"A4  - 9", "pt1 - 5", "T1  - 20"}));
+    EXPECT_TRUE(dlg->rbTyp->isEnabled());
+    EXPECT_FALSE(dlg->control(2)->isEnabled());
+    EXPECT_EQ(dlg->fileName, path);
+
+    const QString out = dir.path() + QStringLiteral("/copy.kdt");
+    chooseFile(out);
+    dlg->bSaveClick();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    // Sorted by type: the records come back in the list's order, each byte for byte.
+    EXPECT_EQ(saved, file.mid(720, 360) + file.mid(360, 360) + file.mid(0, 360));
+
+    // A file in the list's order comes back as it was.
+    chooseFile(out);
+    dlg->bLoadClick();
+    const QString again = dir.path() + QStringLiteral("/again.kdt");
+    chooseFile(again);
+    dlg->bSaveClick();
+    QFile g(again);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), saved);
+}
+
+TEST_F(KonstDlgTest, ChooseEditApply)
+{
+    load();
+    click(2);
+    EXPECT_TRUE(dlg->control(2)->isEnabled());
+    EXPECT_EQ(text(2)->text(), QStringLiteral("T1"));            // shown trimmed
+    EXPECT_EQ(text(22)->text(), QStringLiteral("Vstup %d"));
+    EXPECT_EQ(dlg->eKodVstupu->value(), 20);
+    text(22)->setText(QStringLiteral("Teplota %d"));
+    dlg->StoreField(22);
+    EXPECT_EQ(dlg->editCopy().PopisHi(1), QStringLiteral("Teplota %d") + QString(15, QLatin1Char(' ')));
+    text(5)->setText(QStringLiteral("2.5"));
+    dlg->StoreField(5);
+    text(6)->setText(QStringLiteral("not a number"));
+    dlg->StoreField(6);
+    EXPECT_EQ(text(6)->text(), QStringLiteral("1"));
+    EXPECT_EQ(konsts.GetKonst(2)->PopisHi(1), QStringLiteral("Vstup %d"));   // not before Apply
+    dlg->bApplyClick();
+    EXPECT_EQ(konsts.GetKonst(2)->PopisHi(1).trimmed(), QStringLiteral("Teplota %d"));
+    EXPECT_FLOAT_EQ(konsts.GetKonst(2)->FixLo(), 2.5f);
+    EXPECT_FLOAT_EQ(konsts.GetKonst(2)->FixHi(), 1.0f);
+
+    // After a new load nothing is chosen: Apply changes nothing.
+    load();
+    const QByteArray before = konsts.SaveKonstBytes();
+    dlg->bApplyClick();
+    EXPECT_EQ(konsts.SaveKonstBytes(), before);
+}
+
+TEST_F(KonstDlgTest, SortingKeepsTheSelection)
+{
+    load();
+    click(1);   // "pt1 - 5"
+    dlg->rbKod->setChecked(true);
+    dlg->rbTypClick();
+    EXPECT_EQ(lines(), QStringList({"pt1 - 5", "A4  - 9", "T1  - 20"}));
+    EXPECT_EQ(dlg->lbSeznam->currentRow(), 0);
+    EXPECT_EQ(dlg->chosenIndex(), 0);
+    EXPECT_EQ(dlg->eKodVstupu->value(), 5);
+    EXPECT_TRUE(dlg->control(2)->isEnabled());
+}
+
+TEST_F(KonstDlgTest, NewRefusesAUsedCodeAndAppendsOtherwise)
+{
+    load();
+    click(0);   // A4, code 9
+    dlg->bNewClick();
+    EXPECT_EQ(konsts.count(), 3);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(QStringLiteral("Kód vstupu, který se snažíte uložit již existuje.")));
+    {
+        const QSignalBlocker block(dlg->eKodVstupu);
+        dlg->eKodVstupu->setValue(33);
+    }
+    dlg->bNewClick();
+    ASSERT_EQ(konsts.count(), 4);
+    EXPECT_EQ(konsts.GetKonst(3)->KodVstupu(), 33);
+    EXPECT_EQ(lines().last(), QStringLiteral("A4  - 33"));
+    EXPECT_EQ(dlg->lbSeznam->currentRow(), 3);
+    EXPECT_EQ(dlg->chosenIndex(), 3);
+}
+
+TEST_F(KonstDlgTest, DeleteAsksFirst)
+{
+    load();
+    click(1);
+    DefaultTestPrompter().addAnswer(PbNo);
+    dlg->bDeleteClick();
+    EXPECT_EQ(konsts.count(), 3);
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Opravdu si přejete smazat vstup z databáze ?"));
+    DefaultTestPrompter().addAnswer(PbYes);
+    dlg->bDeleteClick();
+    EXPECT_EQ(lines(), QStringList({"A4  - 9", "T1  - 20"}));
+    EXPECT_EQ(dlg->chosenIndex(), -1);
+    EXPECT_FALSE(dlg->control(2)->isEnabled());
+    dlg->bDeleteClick();   // nothing chosen: nothing asked, nothing deleted
+    EXPECT_EQ(konsts.count(), 2);
+}
+
+TEST_F(KonstDlgTest, CodeSteppingSkipsCodesOfOtherTypes)
+{
+    load();
+    konsts.AddKonst(KonstRecord::fromBytes(KonstBytes::module(254, "Z9 ", 0, 1, 0, 1, 1, 1).b), false, 0);
+    konsts.AddKonst(KonstRecord::fromBytes(KonstBytes::module(255, "Z9 ", 0, 1, 0, 1, 1, 1).b), false, 0);
+    konsts.AddKonst(KonstRecord::fromBytes(KonstBytes::module(21, "Q1 ", 0, 1, 0, 1, 1, 1).b), false, 0);
+    click(2);   // T1, code 20
+    dlg->eKodVstupu->setValue(9);            // A4's code, going down: on to 8
+    EXPECT_EQ(dlg->eKodVstupu->value(), 8);
+    dlg->eKodVstupu->setValue(5);            // pt1's code, going down: on to 4
+    EXPECT_EQ(dlg->eKodVstupu->value(), 4);
+    dlg->eKodVstupu->setValue(21);           // going up past Q1
+    EXPECT_EQ(dlg->eKodVstupu->value(), 22);
+    dlg->eKodVstupu->setValue(254);          // nothing free above: back to the last accepted code
+    EXPECT_EQ(dlg->eKodVstupu->value(), 22);
+    dlg->eKodVstupu->setValue(20);           // its own code
+    EXPECT_EQ(dlg->eKodVstupu->value(), 20);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// "Editor konstant": edits a constants database file record by record on the program's constants
+// list - load, choose a record in the sorted list, change its fields, apply, add, delete, save.
+//
+// Each record control carries its field's Tag; leaving the control stores its value into the edit
+// copy (texts filled with blanks to the field's length). Apply writes the edit copy back into the
+// record last chosen in the list, and only when one is chosen.
+
+#include "unitconfig/KonstRecord.h"
+
+#include <QDialog>
+#include <QVector>
+
+class KonstList;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+class TfKonstDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfKonstDlg(KonstList &konsts, QWidget *parent = nullptr);
+
+    void FormShow();
+    void EnableFields(bool on);
+    void ClearFields();
+    void ShowRecord();
+    // Loads `fileName` (the open dialog's choice) and lists it.
+    void LoadFile(const QString &fileName);
+    void bLoadClick();
+    void bSaveClick();
+    void lbSeznamClick();
+    void bApplyClick();
+    void bNewClick();
+    void bDeleteClick();
+    void rbTypClick();
+    // Stores the value of the control with that Tag into the edit copy.
+    void StoreField(int tag);
+
+    const KonstRecord &editCopy() const { return edit; }
+    int chosenIndex() const { return chosen; }
+    // The file name the open and save dialogs share.
+    QString fileName;
+
+    QListWidget *lbSeznam = nullptr;
+    QLabel *lSort = nullptr;
+    QRadioButton *rbTyp = nullptr, *rbKod = nullptr;
+    QSpinBox *eKodVstupu = nullptr;
+    QPushButton *bLoad = nullptr, *bSave = nullptr, *bApply = nullptr, *bNew = nullptr, *bDelete = nullptr,
+                *bExit = nullptr;
+    QCheckBox *cbAutoKalibrace = nullptr;
+    // Every record control and label (by Tag for the controls).
+    QWidget *control(int tag) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct FieldControl {
+        int tag;
+        QWidget *widget;
+        QLabel *label;
+    };
+    void eKodVstupuChange(int value);
+    // Moves value off codes that belong to a record of another type; returns the code accepted.
+    int stepCode(int value, const QString &type);
+    void relist();
+    void listChanged();
+
+    KonstList &konsts;
+    KonstRecord edit;
+    int chosen = -1;
+    int lastCode = 0;
+    QVector<FieldControl> fields;
+    QVector<QWidget *> groups;
+};
