@@ -62,7 +62,7 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
     static const std::set<Command> implemented = {Command::OpenFile, Command::AppendFile, Command::Download,
-                                                  Command::PrinterSetup,
+                                                  Command::Print, Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::Language, Command::About, Command::ModemHangUp};
@@ -98,6 +98,7 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 
     createMenus();
     createToolBar();
+    createPreview();
 
     HistoryList1 = new THistoryList(this);
     HistoryList1->setObjectName(QStringLiteral("HistoryList1"));
@@ -651,6 +652,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::PrinterSetup:
         Nastaventiskrny1Click();
+        break;
+    case Command::Print:
+        Tisk1Click();
         break;
     default:
         break;

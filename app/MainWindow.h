@@ -14,6 +14,7 @@
 class QAction;
 class QLineEdit;
 class QPrinter;
+class TPreviewPrinter;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -122,6 +123,12 @@ public:
     QString ChooseDataFile();
     // The printer the set-up dialog edits and printouts use.
     QPrinter &Printer();
+    // "&Tisk": the print choice, the table print settings, the measurement protocol and its
+    // preview; afterwards, also after a failure, DATA unfiltered, DataBin filtered, the date range
+    // 0 to 1 January 2099 and both tables at their positions again.
+    void Tisk1Click();
+    // The program's one print engine (a child of the window), recording on Printer().
+    TPreviewPrinter *Preview = nullptr;
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;
@@ -178,6 +185,8 @@ private:
     void disableGraphControls();
     void enableDataCommands();
     void openChosenFile(bool append);
+    void createPreview();
+    void endSingleChannelView();
     std::shared_ptr<QPrinter> fPrinter;
 
     QHash<const QAction *, Command> commands;
