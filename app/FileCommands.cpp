@@ -237,6 +237,8 @@ void TfHlavniFormular::createPreview()
         if (MainPreview == engine)
             MainPreview = nullptr;
     });
+    // The protocol marks alarms as the table window colours them.
+    ProtocolInputs().AlarmColoring = [] { return ::fDataTab && ::fDataTab->AlarmColoring; };
 }
 
 void TfHlavniFormular::endSingleChannelView()
