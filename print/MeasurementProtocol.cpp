@@ -14,8 +14,12 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QFontInfo>
+#include <QHash>
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <cmath>
 #include <optional>
 
 TProtocolInputs &ProtocolInputs()
@@ -129,8 +133,8 @@ private:
     PageCanvas &canvas() { return engine.GetCanvas(); }
     void setFont(const QString &family, int points, bool bold, bool fixed);
     void setBold(bool bold);
-    void textOut(int px, int py, const QString &text) { canvas().drawText(px, py + ascent, text); }
-    int textWidth(const QString &text) const { return metrics->horizontalAdvance(text); }
+    void textOut(int px, int py, const QString &text) { canvas().drawText(px, py + face().ascent, text); }
+    int textWidth(const QString &text);
     void tableFont() { setFont(tableFontName, tableFontSize, false, true); }
     void listFont() { setFont(tableFontName, 10, false, true); }
     void clearPage();
@@ -156,11 +160,39 @@ private:
 
     QString tableFontName;
     int tableFontSize = 0;
+    // The current font in its regular and bold face, with their metrics and measured widths.
+    struct Face {
+        QFont font;
+        std::optional<QFontMetrics> metrics;
+        int ascent = 0;
+        QHash<QString, int> *widths = nullptr;
+    };
+    // Measured widths per font (the fonts change at every page end and back).
+    std::map<QString, QHash<QString, int>> widthsByFont;
+    Face faces[2];
+    bool bold = false;
+    Face &face() { return faces[bold ? 1 : 0]; }
     QFont font;
-    std::optional<QFontMetrics> metrics;
-    int ascent = 0;
     int fontHeight = 0;
     int lineStep = 0;
+    // A fixed-pitch table font whose texts sit on a grid of character cells: the pieces of a row
+    // that share a style and a height are drawn as one text.
+    bool cellGrid = false;
+    qreal cellWidth = 0;
+    struct RowText {
+        QString text;
+        int y = 0;
+    };
+    RowText rowTexts[4];   // regular at the row's two heights, then bold
+    void place(int at, int px, int py, const QString &text);
+    void flushRow();
+    QString dateText(TDateTime value);
+    QString numberText(const QString &format, double value);
+    // Value texts per display format (measured values repeat).
+    std::map<QString, QHash<double, QString>> numberTexts;
+    QString timeText(TDateTime value);
+    double lastDay = -1;
+    QString lastDayText;
 
     int left = 0, right = 0, top = 0, bottom = 0;
     int usableWidth = 0, usableHeight = 0;
@@ -186,6 +218,7 @@ private:
     bool alarmColoring = false;
     int datumField = -1, casField = -1, vypadekField = -1;
     QString dateFormat, timeFormat;
+    QString decimalPoint = QLocale().decimalPoint();
 };
 
 void Protocol::setFont(const QString &family, int points, bool bold, bool fixed)
@@ -199,22 +232,54 @@ void Protocol::setFont(const QString &family, int points, bool bold, bool fixed)
     } else {
         f.setStyleHint(QFont::SansSerif);
     }
-    font = PageCanvas::ToPixelSize(f, canvas().PixelsPerInch());
+    const QFont sized = PageCanvas::ToPixelSize(f, canvas().PixelsPerInch());
+    for (int b = 0; b < 2; ++b) {
+        Face &fc = faces[b];
+        fc.font = sized;
+        fc.font.setBold(b == 1);
+        fc.metrics.emplace(fc.font, canvas().device());
+        fc.ascent = fc.metrics->ascent();
+        fc.widths = &widthsByFont[fc.font.key()];
+    }
+    this->bold = bold;
+    font = face().font;
     canvas().setFont(font);
-    metrics.emplace(font, canvas().device());
-    ascent = metrics->ascent();
-    fontHeight = metrics->height();
+    fontHeight = face().metrics->height();
     lineStep = qRound(1.5 * fontHeight);   // the cell height of "ÁMy"
+
+    // Every character of a row is as wide as "M" (and a run of them as wide as their sum).
+    cellGrid = false;
+    if (fixed) {
+        const QFontMetricsF m(faces[0].font, canvas().device());
+        const QFontMetricsF mb(faces[1].font, canvas().device());
+        cellWidth = m.horizontalAdvance(QLatin1Char('M'));
+        cellGrid = cellWidth > 0;
+        for (QChar ch : QStringLiteral(" 0123456789.,:-/iW"))
+            cellGrid = cellGrid && m.horizontalAdvance(ch) == cellWidth && mb.horizontalAdvance(ch) == cellWidth;
+        cellGrid = cellGrid && qAbs(m.horizontalAdvance(QString(20, QLatin1Char('0'))) - 20 * cellWidth) < 0.01;
+    }
 }
 
-void Protocol::setBold(bool bold)
+int Protocol::textWidth(const QString &text)
 {
-    if (font.bold() == bold)
+    Face &fc = face();
+    auto it = fc.widths->constFind(text);
+    if (it != fc.widths->cend())
+        return *it;
+    if (fc.widths->size() > 100000)
+        fc.widths->clear();
+    const int w = fc.metrics->horizontalAdvance(text);
+    fc.widths->insert(text, w);
+    return w;
+}
+
+void Protocol::setBold(bool on)
+{
+    if (bold == on)
         return;
-    font.setBold(bold);
+    bold = on;
+    font = face().font;
     canvas().setFont(font);
-    metrics.emplace(font, canvas().device());
-    ascent = metrics->ascent();
 }
 
 void Protocol::clearPage()
@@ -519,8 +584,8 @@ void Protocol::tableHead(int block, bool xStays)
         x += columnWidth;
     }
 
+    // The frame and the rows below it use a pen of width 3.
     PageCanvas &c = canvas();
-    const QPen pen = c.pen();
     c.setPen(QPen(Qt::black, 3));
     c.setBrush(Qt::NoBrush);
     const int y1 = y - 5;
@@ -534,34 +599,102 @@ void Protocol::tableHead(int block, bool xStays)
     const int base = edge + (offset ? dateWidth + timeWidth : 0);
     for (int k = 1; k < int(cols.size()); ++k)
         c.drawLine(base + k * columnWidth + 5, y1, base + k * columnWidth + 5, y2);
-    c.setPen(pen);
     y += 3 * lineStep;
     setBold(false);
 }
 
 void Protocol::alarmArrow(int xr, bool downward)
 {
-    PageCanvas &c = canvas();
+    // Drawn in the rows' pen (width 3): a shaft and a head of two strokes.
     const int h = textWidth(QStringLiteral("H"));
     const int a = h / 3;
-    const int half = h / 2;
+    const int ax = xr - h / 2;
     const int th = fontHeight;
     const int len = th / 2 - th / 8;
-    const int ax = xr - half;
-    const QPen pen = c.pen();
-    c.setPen(QPen(Qt::black, 3));
-    if (downward) {
-        const int tip = y + 2 + th;
-        c.drawLine(ax, tip, ax, tip - len);
-        c.drawLine(ax - a, tip - a, ax, tip);
-        c.drawLine(ax, tip, ax + a, tip - a);
-    } else {
-        const int tip = y + 2;
-        c.drawLine(ax, tip, ax, tip + len);
-        c.drawLine(ax - a, tip + a, ax, tip);
-        c.drawLine(ax, tip, ax + a, tip + a);
+    const int tip = downward ? y + 2 + th : y + 2;
+    const int back = downward ? -1 : 1;
+    const QLine strokes[3] = {QLine(ax, tip, ax, tip + back * len), QLine(ax - a, tip + back * a, ax, tip),
+                              QLine(ax, tip, ax + a, tip + back * a)};
+    canvas().drawLines(strokes, 3);
+}
+
+QString Protocol::dateText(TDateTime value)
+{
+    const double day = std::floor(value);
+    if (day != lastDay) {
+        lastDay = day;
+        lastDayText = formatDateTime(day, dateFormat);
     }
-    c.setPen(pen);
+    return lastDayText;
+}
+
+QString Protocol::numberText(const QString &format, double value)
+{
+    QHash<double, QString> &texts = numberTexts[format];
+    auto it = texts.constFind(value);
+    if (it != texts.cend())
+        return *it;
+    if (texts.size() > 100000)
+        texts.clear();
+    QString text;
+    if (!FormatNumberPattern(format, value, decimalPoint, 30, text))
+        text = QString::number(value);
+    texts.insert(value, text);
+    return text;
+}
+
+QString Protocol::timeText(TDateTime value)
+{
+    // The common forms directly; any other through the locale.
+    const bool padded = timeFormat == QLatin1String("HH:mm:ss");
+    if (!padded && timeFormat != QLatin1String("H:mm:ss"))
+        return formatDateTime(value, timeFormat);
+    int y, mo, d, h, mi, sec, ms;
+    DecodeDateTime(value, y, mo, d, h, mi, sec, ms);
+    QChar out[8];
+    int n = 0;
+    if (padded || h >= 10)
+        out[n++] = QLatin1Char(char('0' + h / 10));
+    out[n++] = QLatin1Char(char('0' + h % 10));
+    out[n++] = QLatin1Char(':');
+    out[n++] = QLatin1Char(char('0' + mi / 10));
+    out[n++] = QLatin1Char(char('0' + mi % 10));
+    out[n++] = QLatin1Char(':');
+    out[n++] = QLatin1Char(char('0' + sec / 10));
+    out[n++] = QLatin1Char(char('0' + sec % 10));
+    return QString(out, n);
+}
+
+// A regular piece of a row: on the cell grid it joins the row's text at its height, else it is
+// drawn at once.
+void Protocol::place(int at, int px, int py, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const qreal cells = (px - left) / cellWidth;
+    const int cell = qRound(cells);
+    if (!cellGrid || cell < 0 || qAbs(cells - cell) > 0.25) {
+        textOut(px, py, text);
+        return;
+    }
+    RowText &row = rowTexts[at + (bold ? 2 : 0)];
+    row.y = py;
+    if (row.text.size() < cell + text.size())
+        row.text.resize(cell + text.size(), QLatin1Char(' '));
+    row.text.replace(cell, text.size(), text);
+}
+
+void Protocol::flushRow()
+{
+    for (int i = 0; i < 4; ++i) {
+        RowText &row = rowTexts[i];
+        if (row.text.isEmpty())
+            continue;
+        setBold(i >= 2);
+        textOut(left, row.y, row.text);
+        row.text.clear();
+    }
+    setBold(false);
 }
 
 void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
@@ -575,8 +708,8 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
         const bool outage = table->field(vypadekField).asBoolean();
         if (outage)
             setBold(true);
-        textOut(x, y, formatDateTime(table->field(datumField).asDateTime(), dateFormat));
-        textOut(x + dateWidth, y, formatDateTime(table->field(casField).asDateTime(), timeFormat));
+        place(0, x, y, dateText(table->field(datumField).asDateTime()));
+        place(0, x + dateWidth, y, timeText(table->field(casField).asDateTime()));
         if (outage)
             setBold(false);
         x += dateWidth + timeWidth;
@@ -591,36 +724,35 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
         } else if (!analog) {
             QString text;
             if (c.field >= 0) {
-                const Field f = table->field(c.field);
-                if (!f.isNull())
-                    text = f.asBoolean() ? c.onText : c.offText;
+                const QVariant v = table->field(c.field).value();
+                if (!v.isNull())
+                    text = v.toBool() ? c.onText : c.offText;
             }
-            textOut(xr - textWidth(text), y, text);
+            place(0, xr - textWidth(text), y, text);
         } else {
             QString text;
             AlarmHit hit = AlarmHit::None;
             if (c.field >= 0) {
-                const Field f = table->field(c.field);
-                if (!f.isNull()) {
-                    const double v = f.asFloat();
-                    if (IsMissingValue(v)) {
+                const QVariant v = table->field(c.field).value();
+                if (!v.isNull()) {
+                    const double value = v.toDouble();
+                    if (IsMissingValue(value)) {
                         text = QStringLiteral("   ---");
                     } else {
-                        if (!FormatNumberPattern(c.format, v, QLocale().decimalPoint(), 30, text))
-                            text = QString::number(v);
+                        text = numberText(c.format, value);
                         if (alarmColoring)
-                            hit = AnalogAlarmHit(c.rule, float(v));
+                            hit = AnalogAlarmHit(c.rule, float(value));
                     }
                 }
             }
-            const bool bold = hit != AlarmHit::None;
-            if (bold)
+            const bool hitAny = hit != AlarmHit::None;
+            if (hitAny)
                 setBold(true);
             if (alarmColoring)
-                textOut(xr - h - textWidth(text), y + 2, text);
+                place(1, xr - h - textWidth(text), y + 2, text);
             else
-                textOut(xr - textWidth(text), y, text);
-            if (bold)
+                place(0, xr - textWidth(text), y, text);
+            if (hitAny)
                 setBold(false);
             if (hit == AlarmHit::Limit1 || hit == AlarmHit::Both)
                 alarmArrow(xr, true);
@@ -629,6 +761,7 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
         }
         x += columnWidth;
     }
+    flushRow();
     y += lineStep;
 }
 

@@ -151,7 +151,7 @@ TEST_F(ProtocolTest, SixteenChannelsArePagedInBlocksWithFootersAndOneEndMarkPerB
             for (const DrawnText &t : doc[p].texts) {
                 if (t.text.startsWith(QStringLiteral("Kanal ")) && t.text.size() == 8 && t.bold)
                     ++heads[t.text];
-                if (t.text == dateText())
+                if (t.text.startsWith(dateText()))   // a row's regular pieces may form one text
                     ++dates;
             }
         }
@@ -219,9 +219,10 @@ TEST_F(ProtocolTest, MissingValuesOutagesAndAlarmMarks)
         const std::vector<PageContent> doc = pages();
         ASSERT_EQ(doc.size(), 1u);
         const PageContent &page = doc[0];
+        // The drawn text holding the piece (regular pieces of a row may be drawn as one text).
         auto find = [&](const QString &text) {
             for (const DrawnText &t : page.texts)
-                if (t.text == text)
+                if (t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(text.trimmed()))
                     return t;
             ADD_FAILURE() << text.toStdString();
             return DrawnText{};
@@ -276,10 +277,8 @@ TEST_F(ProtocolTest, OnOffPagesFollowTheAnalogSheetsAndShowEachChannelsOwnTexts)
     EXPECT_TRUE(bin.has(QStringLiteral("Měřené binární kanály:")));
     EXPECT_TRUE(bin.has(QStringLiteral(" 2  Dvere             ")));
     EXPECT_TRUE(bin.has(QStringLiteral("Dvere")));
-    EXPECT_TRUE(bin.has(QStringLiteral("otevřeno")));
-    EXPECT_TRUE(bin.has(QStringLiteral("zavřeno")));
-    EXPECT_TRUE(bin.has(QStringLiteral("Sepnuto")));     // channel 3's default texts
-    EXPECT_TRUE(bin.has(QStringLiteral("Rozepnuto")));
+    for (const char *state : {"otevřeno", "zavřeno", "Sepnuto", "Rozepnuto"})   // channel 3's default texts
+        EXPECT_FALSE(bin.containing(QString::fromUtf8(state)).empty()) << state;
 }
 
 TEST_F(ProtocolTest, APageWithoutRoomForOneRowEndsTheDocumentWithAnError)
