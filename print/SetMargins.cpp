@@ -68,7 +68,7 @@ TfSetMargins::TfSetMargins(QWidget *parent) : QDialog(parent)
         grid->addWidget(f.edit, f.row, f.col + 1);
         grid->addWidget(new QLabel(QStringLiteral("mm"), this), f.row, f.col + 2);
     }
-    grid->setColumnMinimumWidth(3, 0);
+    grid->setColumnMinimumWidth(2, 40);   // "mm" and a gap before the right-hand pair
     main->addLayout(grid);
 
     ChosenFont = QFont(ReadSettingString(Section, QStringLiteral("TabFontName"), QStringLiteral("Courier New")));
