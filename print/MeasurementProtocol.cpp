@@ -228,7 +228,8 @@ void Protocol::setFont(const QString &family, int points, bool bold, bool fixed)
     f.setBold(bold);
     if (fixed) {
         f.setFixedPitch(true);
-        f.setStyleHint(QFont::TypeWriter);
+        // Table texts are plain: a font without typographic tables draws them unshaped.
+        f.setStyleHint(QFont::TypeWriter, QFont::PreferNoShaping);
     } else {
         f.setStyleHint(QFont::SansSerif);
     }
