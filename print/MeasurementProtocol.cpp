@@ -133,7 +133,7 @@ private:
     PageCanvas &canvas() { return engine.GetCanvas(); }
     void setFont(const QString &family, int points, bool bold, bool fixed);
     void setBold(bool bold);
-    void textOut(int px, int py, const QString &text) { canvas().drawText(px, py + face().ascent, text); }
+    void textOut(int px, int py, const QString &text);
     int textWidth(const QString &text);
     void tableFont() { setFont(tableFontName, tableFontSize, false, true); }
     void listFont() { setFont(tableFontName, 10, false, true); }
@@ -171,6 +171,7 @@ private:
     std::map<QString, QHash<QString, int>> widthsByFont;
     Face faces[2];
     bool bold = false;
+    bool fontPending = false;   // the canvas gets the face at the next text
     Face &face() { return faces[bold ? 1 : 0]; }
     QFont font;
     int fontHeight = 0;
@@ -245,6 +246,7 @@ void Protocol::setFont(const QString &family, int points, bool bold, bool fixed)
     this->bold = bold;
     font = face().font;
     canvas().setFont(font);
+    fontPending = false;
     fontHeight = face().metrics->height();
     lineStep = qRound(1.5 * fontHeight);   // the cell height of "ÁMy"
 
@@ -280,7 +282,17 @@ void Protocol::setBold(bool on)
         return;
     bold = on;
     font = face().font;
-    canvas().setFont(font);
+    fontPending = true;
+}
+
+void Protocol::textOut(int px, int py, const QString &text)
+{
+    PageCanvas &c = canvas();
+    if (fontPending) {
+        c.setFont(font);
+        fontPending = false;
+    }
+    c.drawText(px, py + face().ascent, text);
 }
 
 void Protocol::clearPage()
@@ -296,6 +308,7 @@ void Protocol::newPage()
     engine.NewPage();
     clearPage();
     canvas().setFont(font);
+    fontPending = false;
 }
 
 void Protocol::readChannels()
