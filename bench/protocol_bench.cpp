@@ -1,7 +1,7 @@
-// The measurement protocol of 250,000 records x 16 analog channels (alarm colouring on, an outage
-// every 5,000 records, every seventh record missing) recorded at 600 dpi on US Letter: rows per
-// second, the pages, the bytes a recorded page holds and the peak memory added; then the same
-// document written to a PDF file: pages per second.
+// The measurement protocol of 250,000 records x 16 analog channels (an outage every 5,000 records,
+// every seventh record missing) recorded at 600 dpi on US Letter, with the alarm colouring on and
+// off: rows per second, the pages, the bytes a recorded page holds and the peak memory added; then
+// the same document written to a PDF file: pages per second. KX_ROWS sets another record count.
 #include "app/core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"

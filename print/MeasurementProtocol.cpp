@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QLocale>
-#include <QFontInfo>
 #include <QHash>
 #include <algorithm>
 #include <climits>
