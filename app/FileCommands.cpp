@@ -1,5 +1,5 @@
 // The main window's file commands: open and append a measured-data file, recent files, download
-// from a unit, printer set-up; and OpenDataFile, which loads a file and shows it in the table window.
+// from a unit, printer set-up, print; and OpenDataFile, which loads a file and shows it in the table window.
 
 #include "app/MainWindow.h"
 
@@ -9,10 +9,16 @@
 #include "comm/DataFileLoader.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
+#include "app/core/ScopeExit.h"
 #include "data/DataUnit.h"
+#include "print/MeasurementProtocol.h"
+#include "print/PreviewPrinter.h"
+#include "print/SetMargins.h"
+#include "print/VyberProTisk.h"
 #include "tables/DataView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -46,6 +52,13 @@ void openAtFirstRow(Table *table)
         table->first();
     } catch (const std::exception &) {
     }
+}
+
+// Goes back to a remembered row when it is still visible.
+void returnToMark(Table &table, Bookmark mark)
+{
+    if (mark != 0 && table.bookmarkValid(mark))
+        table.gotoBookmark(mark);
 }
 
 QString folderOf(const QString &path)
@@ -211,4 +224,85 @@ void TfHlavniFormular::Nastaventiskrny1Click()
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(Res("OK"));
     Prompts().execDialog(dialog);
+}
+
+// ---------------------------------------------------------------- print
+
+void TfHlavniFormular::createPreview()
+{
+    Preview = new TPreviewPrinter(this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    MainPreview = Preview;
+    connect(Preview, &QObject::destroyed, [engine = Preview] {
+        if (MainPreview == engine)
+            MainPreview = nullptr;
+    });
+    // The protocol marks alarms as the table window colours them.
+    ProtocolInputs().AlarmColoring = [] { return ::fDataTab && ::fDataTab->AlarmColoring; };
+}
+
+void TfHlavniFormular::endSingleChannelView()
+{
+    ToolButton22->setChecked(false);
+    for (QAction *a : {ToolButton23, ToolButton24})
+        a->setEnabled(false);
+    Edit972->setEnabled(false);
+    Edit972->clear();
+}
+
+void TfHlavniFormular::Tisk1Click()
+{
+    if (!DataUnit)
+        return;
+    TDataUnit &du = *DataUnit;
+    Table *data = du.tData;
+    Table *bin = du.tDataBin;
+    data->disableControls();
+    bin->disableControls();
+    const Bookmark dataMark = data->isOpen() ? data->bookmark() : 0;
+    const Bookmark binMark = bin->isOpen() ? bin->bookmark() : 0;
+    ScopeExit restore([&] {
+        du.RangeStart = 0;
+        du.RangeEnd = EncodeDateTime(2099, 1, 1);
+        try {
+            if (data->isOpen()) {
+                data->setFiltered(false);
+                returnToMark(*data, dataMark);
+            }
+        } catch (const std::exception &) {
+        }
+        try {
+            if (bin->isOpen()) {
+                if (bin->filtered())
+                    bin->refresh();
+                else
+                    bin->setFiltered(true);
+                returnToMark(*bin, binMark);
+            }
+        } catch (const std::exception &) {
+        }
+        data->enableControls();
+        bin->enableControls();
+        endSingleChannelView();
+    });
+
+    TfVyberProTisk choice(this);
+    choice.IncludeBinary = true;
+    choice.FormShow();
+    if (Prompts().execDialog(choice) != QDialog::Accepted)
+        return;
+    TfSetMargins settings(this);
+    settings.Engine = Preview;
+    settings.CheckLandscape->setVisible(true);
+    Prompts().execDialog(settings);
+    {
+        // The hourglass while the protocol is laid out (not over the dialogs).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+        Printer();
+        Preview->SetPrinter(fPrinter);
+        Preview->Title = Res("Protokol o měření");
+        PrintMeasurementProtocol(*Preview, false, false);
+    }
+    Preview->Preview();
 }

@@ -64,7 +64,7 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
     static const std::set<Command> implemented = {Command::OpenFile, Command::AppendFile, Command::Download,
-                                                  Command::PrinterSetup,
+                                                  Command::Print, Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::RecordingParams, Command::Channels,
@@ -106,6 +106,7 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 
     createMenus();
     createToolBar();
+    createPreview();
 
     HistoryList1 = new THistoryList(this);
     HistoryList1->setObjectName(QStringLiteral("HistoryList1"));
@@ -694,6 +695,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::ConstantsEditor:
         KonstEdit1Click();
+        break;
+    case Command::Print:
+        Tisk1Click();
         break;
     default:
         break;

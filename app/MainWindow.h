@@ -14,6 +14,7 @@
 class QAction;
 class QLineEdit;
 class QPrinter;
+class TPreviewPrinter;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -128,6 +129,12 @@ public:
     QString ChooseDataFile();
     // The printer the set-up dialog edits and printouts use.
     QPrinter &Printer();
+    // "&Tisk": the print choice, the table print settings, the measurement protocol and its
+    // preview; afterwards, also after a failure, DATA unfiltered, DataBin filtered, the date range
+    // 0 to 1 January 2099 and both tables at their positions again.
+    void Tisk1Click();
+    // The program's one print engine (a child of the window), recording on Printer().
+    TPreviewPrinter *Preview = nullptr;
 
     // The automatic download: Timer1 (60000 ms) and its passes; the options OK restarts it.
     QTimer *Timer1 = nullptr;
@@ -199,6 +206,8 @@ private:
     void disableGraphControls();
     void enableDataCommands();
     void openChosenFile(bool append);
+    void createPreview();
+    void endSingleChannelView();
     std::shared_ptr<QPrinter> fPrinter;
 
     QHash<const QAction *, Command> commands;

@@ -1,0 +1,151 @@
+// The measurement protocol of 250,000 records x 16 analog channels (an outage every 5,000 records,
+// every seventh record missing) recorded at 600 dpi on US Letter, with the alarm colouring on and
+// off: rows per second, the pages, the bytes a recorded page holds and the peak memory added; then
+// the same document written to a PDF file: pages per second. KX_ROWS sets another record count.
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "data/Schema.h"
+#include "print/MeasurementProtocol.h"
+#include "print/PreviewPrinter.h"
+#include "print/SetMargins.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPicture>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const int Rows = qEnvironmentVariableIntValue("KX_ROWS") ? qEnvironmentVariableIntValue("KX_ROWS") : 250000;
+constexpr int Channels = 16;
+bool colouring = true;
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDataUnit> du;
+
+    Fixture()
+    {
+        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        du->RefreshWorkTables();
+        DataUnit = du.get();
+        Table &k = *du->tKanalyS;
+        k.first();
+        QVector<int> numbers;
+        for (int n = 1; n <= Channels; ++n, k.next()) {
+            numbers << n;
+            k.edit();
+            k.fieldByName(QStringLiteral("MERI SE")).setBoolean(true);
+            k.fieldByName(QStringLiteral("TISK")).setBoolean(true);
+            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(1);
+            k.fieldByName(QStringLiteral("POPIS KANALU")).setString(QStringLiteral("Kanal %1").arg(n));
+            k.fieldByName(QStringLiteral("JEDNOTKA")).setString(QStringLiteral("°C"));
+            k.fieldByName(QStringLiteral("POCET DES. MIST")).setInteger(1);
+            k.fieldByName(QStringLiteral("AKTIVNI 1")).setBoolean(true);
+            k.fieldByName(QStringLiteral("SMER 1")).setBoolean(true);
+            k.fieldByName(QStringLiteral("ALARM 1")).setFloat(80.0);
+            k.post();
+        }
+        du->OpenedFile.readTables(du->KXNexusDatabase);
+        du->OpenedFile.setUnitHasAlarms(true);
+        TableDef def;
+        BuildDataDictionary(def, numbers);
+        Table &t = *du->tData;
+        t.createTable(def);
+        t.open();
+        {
+            TableAppender add(t);
+            const TDateTime start = EncodeDateTime(2023, 3, 15);
+            for (int i = 0; i < Rows; ++i) {
+                const TDateTime when = start + i / 1440.0;
+                add.setDateTime(1, when);
+                add.setDateTime(2, when);
+                add.setBoolean(3, i % 5000 == 0);
+                for (int c = 0; c < Channels; ++c)
+                    add.setFloat(4 + c, i % 7 == 0 ? -99999999.0 : (i % 1000) * 0.1 + c);
+                add.post();
+            }
+        }
+        ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 8, false};
+        ProtocolInputs().AlarmColoring = [] { return colouring; };
+    }
+    ~Fixture() { DataUnit = nullptr; }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+std::unique_ptr<TPreviewPrinter> makeEngine()
+{
+    auto engine = std::make_unique<TPreviewPrinter>();
+    engine->UsePrinter = false;
+    engine->FallbackDpi = 600;
+    engine->TextOptions.MarginLeft = engine->TextOptions.MarginRight = 10;
+    engine->TextOptions.MarginTop = engine->TextOptions.MarginBottom = 10;
+    return engine;
+}
+
+// Argument: alarm colouring on (1; about a third of the values above their limit) or off (0).
+void BM_ProtocolRecord(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    (void)f;
+    colouring = state.range(0) != 0;
+    auto engine = makeEngine();
+    const double peakBefore = peakRssMb();
+    for (auto _ : state) {
+        engine->ClearPages();
+        PrintMeasurementProtocol(*engine, false, false);
+    }
+    qint64 bytes = 0;
+    for (int i = 0; i < engine->GetPageCount(); ++i)
+        bytes += engine->GetPage(i)->size();
+    state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * Rows, benchmark::Counter::kIsRate);
+    state.counters["pages"] = engine->GetPageCount();
+    state.counters["bytes/page"] = engine->GetPageCount() ? double(bytes) / engine->GetPageCount() : 0.0;
+    state.counters["peak_rss_added_MB"] = peakRssMb() - peakBefore;
+}
+BENCHMARK(BM_ProtocolRecord)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ProtocolPdf(benchmark::State &state)
+{
+    fixture();
+    colouring = true;
+    auto engine = makeEngine();
+    PrintMeasurementProtocol(*engine, false, false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("protocol.pdf"));
+    const int pages = engine->GetPageCount();
+    for (auto _ : state)
+        engine->PrintToPdf(file, 0, pages - 1);
+    state.counters["pages/s"] = benchmark::Counter(double(state.iterations()) * pages, benchmark::Counter::kIsRate);
+    state.counters["pages"] = pages;
+    state.counters["kB/page"] = double(QFileInfo(file).size()) / 1024 / pages;
+}
+BENCHMARK(BM_ProtocolPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

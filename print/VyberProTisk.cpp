@@ -1,0 +1,284 @@
+#include "print/VyberProTisk.h"
+
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/Routines.h"
+#include "app/core/ScopeExit.h"
+#include "data/DataUnit.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QShowEvent>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QDate dateOf(TDateTime value)
+{
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+    return QDate(y, mo, d);
+}
+
+QTime timeOf(TDateTime value)
+{
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+    return QTime(h, mi, s);
+}
+
+TDateTime dateTimeOf(const QDate &date, const QTime &time)
+{
+    return EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+QListWidget *channelList(QWidget *parent, const char *name)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+QPushButton *moveButton(QWidget *parent, const char *name, const QString &glyph, const char *hint)
+{
+    auto *b = new QPushButton(glyph, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(Res(hint));
+    b->setFixedWidth(40);
+    return b;
+}
+
+// Filters a table by the data module's current date range (again when it was filtered already).
+void filterByRange(Table &table)
+{
+    if (!table.isOpen())
+        return;
+    if (table.filtered())
+        table.refresh();
+    else
+        table.setFiltered(true);
+}
+
+bool listHas(const QListWidget *list, const QString &text)
+{
+    return !list->findItems(text, Qt::MatchExactly).isEmpty();
+}
+
+} // namespace
+
+TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fVyberProTisk"));
+    setWindowTitle(Res("Výběr hodnot pro tisk a export"));
+    setProperty("HelpContext", 11);
+
+    auto *main = new QVBoxLayout(this);
+    auto *lists = new QGridLayout;
+    lists->addWidget(new QLabel(Res("Kanály, které se nebudou tisknout"), this), 0, 0);
+    lists->addWidget(new QLabel(Res("Kanály vybrané pro tisk"), this), 0, 2);
+    ListBox1 = channelList(this, "ListBox1");
+    ListBox2 = channelList(this, "ListBox2");
+    lists->addWidget(ListBox1, 1, 0);
+    lists->addWidget(ListBox2, 1, 2);
+    auto *moves = new QVBoxLayout;
+    AddBut = moveButton(this, "AddBut", QStringLiteral(">"), "Přesunout vybrané kanály do tisku");
+    AddAllBut = moveButton(this, "AddAllBut", QStringLiteral(">>"), "Přesunout všechny kanály do tisku");
+    RemoveBut = moveButton(this, "RemoveBut", QStringLiteral("<"), "Vyřadit vybrané kanály z tisku");
+    RemoveAllBut = moveButton(this, "RemoveAllBut", QStringLiteral("<<"), "Vyřadit všechny kanály z tisku");
+    moves->addStretch(1);
+    for (QPushButton *b : {AddBut, AddAllBut, RemoveBut, RemoveAllBut})
+        moves->addWidget(b);
+    moves->addStretch(1);
+    lists->addLayout(moves, 1, 1);
+    main->addLayout(lists, 1);
+
+    auto *period = new QGridLayout;
+    const auto picker = [this](const char *dateName, const char *timeName, QDateEdit *&date, QTimeEdit *&time) {
+        date = new QDateEdit(this);
+        date->setObjectName(QLatin1String(dateName));
+        date->setCalendarPopup(true);
+        date->setMinimumDate(QDate(1899, 12, 30));
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        time = new QTimeEdit(this);
+        time->setObjectName(QLatin1String(timeName));
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    };
+    picker("DateEdit1", "MaskEdit1", DateEdit1, MaskEdit1);
+    picker("DateEdit2", "MaskEdit2", DateEdit2, MaskEdit2);
+    period->addWidget(new QLabel(Res("Začátek tisku:"), this), 0, 0);
+    period->addWidget(DateEdit1, 0, 1);
+    period->addWidget(MaskEdit1, 0, 2);
+    period->addWidget(new QLabel(Res("Konec tisku:"), this), 1, 0);
+    period->addWidget(DateEdit2, 1, 1);
+    period->addWidget(MaskEdit2, 1, 2);
+    period->setColumnStretch(3, 1);
+    main->addLayout(period);
+
+    auto *buttons = new QHBoxLayout;
+    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut->setObjectName(QStringLiteral("OkBut"));
+    OkBut->setDefault(true);
+    CancelBut = new QPushButton(Res("Storno"), this);
+    CancelBut->setObjectName(QStringLiteral("CancelBut"));
+    buttons->addStretch(1);
+    buttons->addWidget(OkBut);
+    buttons->addWidget(CancelBut);
+    main->addLayout(buttons);
+    resize(480, 360);
+
+    connect(AddBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { AddButClick(); }); });
+    connect(AddAllBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { AddAllButClick(); }); });
+    connect(RemoveBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { RemoveButClick(); }); });
+    connect(RemoveAllBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { RemoveAllButClick(); }); });
+    connect(OkBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { OkButClick(); }); });
+    connect(CancelBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { CancelButClick(); }); });
+}
+
+void TfVyberProTisk::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!shown)
+        GuardedCall([this] { FormShow(); });
+}
+
+void TfVyberProTisk::FormShow()
+{
+    shown = true;
+    if (!DataUnit)
+        return;
+    TDataUnit &du = *DataUnit;
+    Table &kanalys = *du.tKanalyS;
+    ListBox1->clear();
+    ListBox2->clear();
+    ScopeExit filterOff([&kanalys] {
+        try {
+            kanalys.setFiltered(false);
+        } catch (const std::exception &) {
+        }
+    });
+
+    TDateTime start = 0;
+    TDateTime end = 0;
+    Table &data = *du.tData;
+    if (data.isOpen() && !data.isEmpty()) {
+        data.first();
+        start = data.fieldByName(QStringLiteral("DATUM")).asDateTime();
+        data.last();
+        end = data.fieldByName(QStringLiteral("DATUM")).asDateTime();
+    }
+    Table &bin = *du.tDataBin;
+    if (bin.isOpen()) {
+        bin.setFiltered(false);
+        if (!bin.isEmpty()) {
+            bin.first();
+            const TDateTime first = bin.fieldByName(QStringLiteral("DATUM")).asDateTime();
+            if (first < start || start == 0)
+                start = first;
+            bin.last();
+            const TDateTime last = bin.fieldByName(QStringLiteral("DATUM")).asDateTime();
+            if (last > end || end == 0)
+                end = last;
+        }
+    }
+    DateEdit1->setDate(dateOf(start));
+    MaskEdit1->setTime(timeOf(start));
+    DateEdit2->setDate(dateOf(end));
+    MaskEdit2->setTime(timeOf(end));
+
+    if (!kanalys.isOpen())
+        kanalys.open();
+    for (kanalys.first(); !kanalys.eof(); kanalys.next()) {
+        if (!kanalys.fieldByName(QStringLiteral("MERI SE")).asBoolean())
+            continue;
+        if (!IncludeBinary && kanalys.fieldByName(QStringLiteral("BINARNI")).asBoolean())
+            continue;
+        const int number = kanalys.fieldByName(QStringLiteral("CISLO")).asInteger();
+        ListBox2->addItem(IntToStr2(uint8_t(std::clamp(number, 0, 99))) + QStringLiteral(" - ")
+                          + kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
+    }
+}
+
+void TfVyberProTisk::moveSelected(QListWidget *from, QListWidget *to)
+{
+    for (QListWidgetItem *item : from->selectedItems()) {
+        if (!listHas(to, item->text()))
+            to->addItem(item->text());
+    }
+    for (int i = from->count() - 1; i >= 0; --i) {
+        if (listHas(to, from->item(i)->text()))
+            delete from->takeItem(i);
+    }
+}
+
+void TfVyberProTisk::moveAll(QListWidget *from, QListWidget *to)
+{
+    for (int i = 0; i < from->count(); ++i) {
+        if (!listHas(to, from->item(i)->text()))
+            to->addItem(from->item(i)->text());
+    }
+    from->clear();
+}
+
+void TfVyberProTisk::AddButClick() { moveSelected(ListBox1, ListBox2); }
+void TfVyberProTisk::AddAllButClick() { moveAll(ListBox1, ListBox2); }
+void TfVyberProTisk::RemoveButClick() { moveSelected(ListBox2, ListBox1); }
+void TfVyberProTisk::RemoveAllButClick() { moveAll(ListBox2, ListBox1); }
+
+void TfVyberProTisk::OkButClick()
+{
+    ChosenAnalogCount = 0;
+    ChosenBinaryCount = 0;
+    if (!DataUnit)
+        throw EKxError(Res("Soubor neobsahuje žádná data!"));
+    TDataUnit &du = *DataUnit;
+    du.RangeStart = dateTimeOf(DateEdit1->date(), MaskEdit1->time());
+    du.RangeEnd = dateTimeOf(DateEdit2->date(), MaskEdit2->time());
+    filterByRange(*du.tData);
+    filterByRange(*du.tDataBin);
+
+    // The list is sorted by its texts, which start with the channel number: list order is
+    // channel order.
+    QSet<int> chosen;
+    for (int i = 0; i < ListBox2->count(); ++i) {
+        const QString text = ListBox2->item(i)->text();
+        chosen.insert(StrToIntVal(text.left(int(text.indexOf(QLatin1Char(' '))))));
+    }
+    Table &kanalys = *du.tKanalyS;
+    ScopeExit filterOff([&kanalys] {
+        try {
+            kanalys.setFiltered(false);
+        } catch (const std::exception &) {
+        }
+    });
+    if (!kanalys.isOpen())
+        kanalys.open();
+    for (kanalys.first(); !kanalys.eof(); kanalys.next()) {
+        if (!kanalys.fieldByName(QStringLiteral("MERI SE")).asBoolean())
+            continue;
+        const bool print = chosen.contains(kanalys.fieldByName(QStringLiteral("CISLO")).asInteger());
+        if (print)
+            ++(kanalys.fieldByName(QStringLiteral("BINARNI")).asBoolean() ? ChosenBinaryCount : ChosenAnalogCount);
+        kanalys.edit();
+        kanalys.fieldByName(QStringLiteral("TISK")).setBoolean(print);
+        kanalys.post();
+    }
+    kanalys.first();
+    ListBox1->clear();
+    ListBox2->clear();
+    accept();
+}
+
+void TfVyberProTisk::CancelButClick()
+{
+    if (DataUnit)
+        DataUnit->tKanalyS->setFiltered(false);
+    reject();
+}

@@ -1,0 +1,280 @@
+// The Print command of the table: enabled with an open file; the print choice, the table print
+// settings, the protocol and its preview, from which a file downloaded from the fake unit prints
+// into a PDF file through the print-range dialog; the tables and the date range put back
+// afterwards, also after a cancelled choice and a failed protocol.
+#include "app/HistoryList.h"
+#include "app/MainWindow.h"
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
+#include "comm/Nacitani.h"
+#include "comm/PortMap.h"
+#include "data/DataUnit.h"
+#include "print/PreviewForm.h"
+#include "print/PreviewPrinter.h"
+#include "print/PrintRange.h"
+#include "print/SetMargins.h"
+#include "print/VyberProTisk.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Unit 4711 "Kotelna", 16 analog channels, `pages` pages of 7 records an hour apart (each page
+// after the first follows an outage). Channel 1 has alarm I above 105.
+QByteArray protocolFile(int pages)
+{
+    KxrHeader h;
+    h.serialNumber = 4711;
+    h.unitType = 3;
+    h.period[1] = 0x01;
+    h.unitName = "Kotelna ";
+    h.firmware = 50;
+    for (int c = 0; c < 16; ++c) {
+        h.channels[c].adcType = 1;
+        h.channels[c].name = QByteArray("Teplota ") + QByteArray::number(c + 1);
+        h.channels[c].unit = "\xB0" "C";
+        h.channels[c].decimals = 1;
+        h.channels[c].exponent = 1;
+    }
+    h.channels[0].alarmMode[0] = 1;
+    h.channels[0].alarmLimit[0] = 10.5f;
+    QByteArray file = EncodeKxrHeader(h);
+    for (int p = 0; p < pages; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 16; ++c)
+                AppendKxrSample16(records, int16_t(100 + r + c * 10));
+        KxrStamp s;
+        s.year = 24;
+        s.month = 2;
+        s.day = 7;
+        s.hour = uint8_t(2 * p);
+        file += EncodeKxrAnalogPage(s, records);
+    }
+    return file;
+}
+
+class PrintCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        saved = {DataDir, DataFolder, LastDataFolder};
+        DataDir = dir.path() + QStringLiteral("/common/");
+        DataFolder = dir.path() + QStringLiteral("/data/");
+        QDir().mkpath(DataDir);
+        QDir().mkpath(DataFolder);
+        ProgramSettings().remove(QStringLiteral("Communication"));
+        ProgramSettings().remove(QStringLiteral("VELDA"));
+        ProgramSettings().remove(QStringLiteral("Printing"));
+        for (int n = 1; n <= MaxComPort; ++n)
+            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
+        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        DataUnit = du.get();
+        du->RefreshWorkTables();
+        SetAccessChecker([](int rights, bool) { return (rights & EraseMemory) == 0; });
+        CreateNacitani();
+        w = std::make_unique<TfHlavniFormular>(QStringList());
+        w->Preview->UsePrinter = false;
+        w->Preview->FallbackDpi = 150;
+        LastDataFolder = DataFolder;
+    }
+    void TearDown() override
+    {
+        w.reset();
+        FreeKomunikace();
+        FreeNacitani();
+        SetAccessChecker(nullptr);
+        DataUnit = nullptr;
+        du.reset();
+        DataDir = saved[0];
+        DataFolder = saved[1];
+        LastDataFolder = saved[2];
+        ProgramSettings().remove(QStringLiteral("Printing"));
+        ConfirmedTablePrint() = TTablePrintSettings{};
+    }
+
+    // Downloads the file from the fake unit over TCP and shows it.
+    void download(const QByteArray &recorded)
+    {
+        PacedClock clock;
+        FakeUnit unit(3);
+        QString why;
+        ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();
+        unit.setClockRunning(false);
+        FakeUnitTcpServer server(&unit);
+        ASSERT_TRUE(server.listen(0));
+        CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
+        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
+        DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
+        w->Zstedny1->trigger();
+        ASSERT_EQ(w->HistoryList1->Paths().size(), 1) << DefaultTestPrompter().lastText().toStdString();
+        ASSERT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+        DefaultTestPrompter().clear();
+    }
+
+    // The print choice as the user leaves it: channels 1..chosen printed, period from..to.
+    void scriptChoice(int chosen, const QDateTime &from, const QDateTime &to)
+    {
+        DefaultTestPrompter().addDialog([=](QDialog &d) {
+            auto &c = dynamic_cast<TfVyberProTisk &>(d);
+            EXPECT_EQ(c.windowTitle(), QString::fromUtf8("Výběr hodnot pro tisk a export"));
+            EXPECT_EQ(c.ListBox2->count(), 16);
+            EXPECT_EQ(c.ListBox2->item(0)->text(), QStringLiteral("01 - Teplota 1"));
+            c.ListBox2->clearSelection();
+            for (int i = 0; i < c.ListBox2->count(); ++i) {
+                const int number = c.ListBox2->item(i)->text().left(2).toInt();
+                c.ListBox2->item(i)->setSelected(number > chosen);
+            }
+            c.RemoveButClick();
+            c.DateEdit1->setDate(from.date());
+            c.MaskEdit1->setTime(from.time());
+            c.DateEdit2->setDate(to.date());
+            c.MaskEdit2->setTime(to.time());
+            c.OkButClick();
+            EXPECT_EQ(c.ChosenAnalogCount, chosen);
+            return c.result();
+        });
+    }
+
+    void scriptSettings(int margin, int fontSize, bool landscape)
+    {
+        DefaultTestPrompter().addDialog([=](QDialog &d) {
+            auto &s = dynamic_cast<TfSetMargins &>(d);
+            EXPECT_EQ(s.Engine, w->Preview);
+            for (QSpinBox *e : {s.EditLeft, s.EditRight, s.EditTop, s.EditBottom})
+                e->setValue(margin);
+            s.ChosenFont = QFont(QStringLiteral("Courier New"), fontSize);
+            s.CheckLandscape->setChecked(landscape);
+            s.OkButClick();
+            return s.result();
+        });
+    }
+
+    // Restored after the command: DATA unfiltered at its row, the range 0 .. 1 January 2099.
+    void expectPutBack(int dataRow)
+    {
+        EXPECT_FALSE(du->tData->filtered());
+        EXPECT_EQ(du->tData->recNo(), dataRow);
+        EXPECT_EQ(du->RangeStart, 0.0);
+        EXPECT_EQ(du->RangeEnd, EncodeDateTime(2099, 1, 1));
+        EXPECT_FALSE(du->tData->controlsDisabled());
+        EXPECT_FALSE(w->ToolButton22->isChecked());
+        EXPECT_FALSE(w->Edit972->isEnabled());
+    }
+
+    QTemporaryDir dir;
+    QStringList saved;
+    std::unique_ptr<TDataUnit> du;
+    std::unique_ptr<TfHlavniFormular> w;
+};
+
+int pdfPages(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+TEST_F(PrintCommandTest, ADownloadedFilePrintsItsProtocolIntoAPdfAndTheTablesArePutBack)
+{
+    EXPECT_TRUE(TfHlavniFormular::ImplementedCommands().count(TfHlavniFormular::Command::Print));
+    EXPECT_FALSE(w->Tisk1->isEnabled());
+    EXPECT_FALSE(w->ToolButton6->isEnabled());
+    download(protocolFile(12));
+    EXPECT_TRUE(w->Tisk1->isEnabled());
+    EXPECT_TRUE(w->ToolButton6->isEnabled());
+    ASSERT_EQ(du->tData->recordCount(), 84);
+    du->tData->setRecNo(7);
+
+    const QString pdf = dir.filePath(QStringLiteral("protokol.pdf"));
+    int recorded = 0;
+    scriptChoice(16, QDateTime(QDate(2024, 2, 7), QTime(0, 0, 5)), QDateTime(QDate(2024, 2, 7), QTime(22, 5, 0)));
+    scriptSettings(10, 12, false);
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &preview = dynamic_cast<TPreviewForm &>(d);
+        recorded = w->Preview->GetPageCount();
+        // The rows of the chosen period only: DATA filtered while the protocol is laid out.
+        EXPECT_TRUE(du->tData->filtered());
+        DefaultTestPrompter().addDialog([&](QDialog &r) {
+            auto &range = dynamic_cast<TfPrintRange &>(r);
+            EXPECT_TRUE(range.ToPdf());
+            range.PdfFile->setText(pdf);
+            range.OkButClick();
+            return range.result();
+        });
+        preview.PrintButClick();
+        return int(QDialog::Rejected);
+    });
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown,
+              QStringList({QStringLiteral("fVyberProTisk"), QStringLiteral("fSetMargins"), QStringLiteral("PreviewForm"),
+                           QStringLiteral("fPrintRange")}))
+        << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_GE(recorded, 2);
+    EXPECT_EQ(pdfPages(pdf), recorded);
+    expectPutBack(7);
+    EXPECT_EQ(ReadSettingInt(QStringLiteral("Printing"), QStringLiteral("TabFontSize"), 0), 12);
+    EXPECT_EQ(ConfirmedTablePrint().TabFontSize, 12);
+    if (!qEnvironmentVariableIsEmpty("KX_KEEP_PROTOCOL_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("KX_KEEP_PROTOCOL_PDF"));
+
+    // The print choice chose channels 1..16 for printing; a choice of three flags the rest off.
+    scriptChoice(3, QDateTime(QDate(2024, 2, 7), QTime(0, 0, 0)), QDateTime(QDate(2024, 2, 8), QTime(0, 0, 0)));
+    scriptSettings(10, 8, true);
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Tisk1->trigger();
+    int printed = 0;
+    Table &k = *du->tKanalyS;
+    for (k.first(); !k.eof(); k.next())
+        printed += k.fieldByName(QStringLiteral("TISK")).asBoolean() ? 1 : 0;
+    EXPECT_EQ(printed, 3);
+    EXPECT_EQ(w->Preview->Orientation, poLandscape);
+    expectPutBack(7);
+}
+
+TEST_F(PrintCommandTest, ACancelledChoiceAndAFailedProtocolLeaveTheTablesAsTheyWere)
+{
+    download(protocolFile(3));
+    du->tData->setRecNo(4);
+
+    // Cancel: no settings, no protocol.
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList{QStringLiteral("fVyberProTisk")});
+    expectPutBack(4);
+
+    // Margins of 80 mm and a large font leave no room for a row: the error box, no preview.
+    DefaultTestPrompter().clear();
+    scriptChoice(16, QDateTime(QDate(2024, 2, 7), QTime(0, 0, 0)), QDateTime(QDate(2024, 2, 8), QTime(0, 0, 0)));
+    scriptSettings(80, 20, false);
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown,
+              QStringList({QStringLiteral("fVyberProTisk"), QStringLiteral("fSetMargins")}));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("nevejde")));
+    EXPECT_FALSE(w->Preview->InDocument());
+    expectPutBack(4);
+}
+
+} // namespace

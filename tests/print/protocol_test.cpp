@@ -1,0 +1,371 @@
+// The measurement protocol read back from its recorded pages at 300 dpi on US Letter: page counts,
+// column blocks, footers and end marks for tables of several sizes, the marks of single values,
+// the on/off section, the statistics form, and a page too small for one row.
+#include "print/MeasurementProtocol.h"
+#include "print/PreviewPrinter.h"
+#include "print/SetMargins.h"
+#include "tests/print/PageRecorder.h"
+#include "tests/tables/TablesFixture.h"
+
+#include "app/core/Errors.h"
+
+#include <QRegularExpression>
+#include <map>
+#include <set>
+
+namespace {
+
+class ProtocolTest : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        engine = std::make_unique<TPreviewPrinter>();
+        engine->UsePrinter = false;
+        engine->FallbackDpi = Dpi;
+        setMargins(10);
+        ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 8, false};
+        ProtocolInputs() = TProtocolInputs{};
+        setRecordingParams(QStringLiteral("Sklad"), QStringLiteral("/data/2024-03-12.kxr"), 4711, 0);
+    }
+    void TearDown() override
+    {
+        ProtocolInputs() = TProtocolInputs{};
+        ConfirmedTablePrint() = TTablePrintSettings{};
+        engine.reset();
+        TablesTest::TearDown();
+    }
+
+    void setMargins(double mm)
+    {
+        engine->TextOptions.MarginLeft = engine->TextOptions.MarginRight = mm;
+        engine->TextOptions.MarginTop = engine->TextOptions.MarginBottom = mm;
+    }
+
+    // n analog channels "Kanal 01".. with every channel chosen for printing, and rows records of
+    // one value each minute.
+    void analogFile(int channels, int rows)
+    {
+        QVector<ChannelSetup> setup;
+        QVector<int> numbers;
+        for (int n = 1; n <= channels; ++n) {
+            setup.append({n, 1, QStringLiteral("Kanal %1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("°C"), 1});
+            numbers.append(n);
+        }
+        setChannels(setup);
+        chooseAll();
+        createData(numbers);
+        {
+            TableAppender add(*du->tData);
+            for (int r = 0; r < rows; ++r) {
+                const TDateTime when = EncodeDateTime(2024, 3, 12) + r / 1440.0 / 2;
+                add.setDateTime(1, when);
+                add.setDateTime(2, when);
+                add.setBoolean(3, false);
+                for (int c = 0; c < channels; ++c)
+                    add.setFloat(4 + c, 20.0 + c + r * 0.1);
+                add.post();
+            }
+        }
+        du->tData->first();
+    }
+
+    void chooseAll()
+    {
+        Table &k = *du->tKanalyS;
+        for (k.first(); !k.eof(); k.next()) {
+            k.edit();
+            k.fieldByName(QStringLiteral("TISK")).setBoolean(k.fieldByName(QStringLiteral("MERI SE")).asBoolean());
+            k.post();
+        }
+        k.first();
+    }
+
+    std::vector<PageContent> pages() const
+    {
+        std::vector<PageContent> out;
+        for (int i = 0; i < engine->GetPageCount(); ++i)
+            out.push_back(ReadPage(*engine->GetPage(i), Dpi, engine->PageWidth(), engine->PageHeight()));
+        return out;
+    }
+
+    static QString footerOf(const PageContent &page)
+    {
+        const auto f = page.containing(QStringLiteral("Stránka"));
+        return f.empty() ? QString() : f.back().text;
+    }
+
+    static QString dateText() { return QLocale().toString(QDate(2024, 3, 12), QLocale().dateFormat(QLocale::ShortFormat)); }
+
+    static constexpr int Dpi = 300;
+    std::unique_ptr<TPreviewPrinter> engine;
+};
+
+const QString EndMark = QStringLiteral("***KONEC PROTOKOLU***");
+
+TEST_F(ProtocolTest, SixteenChannelsArePagedInBlocksWithFootersAndOneEndMarkPerBlock)
+{
+    struct Case {
+        int rows;
+        bool landscape;
+        int fontSize;
+        int blocks;   // expected column blocks
+    };
+    const Case cases[] = {
+        {0, false, 8, 2}, {1, false, 8, 2}, {100, false, 8, 2}, {1000, false, 8, 2},
+        {1000, true, 8, 2}, {100, false, 20, 4},
+        {100, false, 24, 5},   // more than four blocks: the later channels go on, none dropped
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, landscape " << c.landscape << ", " << c.fontSize << " pt");
+        TearDown();
+        SetUp();
+        analogFile(16, c.rows);
+        ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), c.fontSize, c.landscape};
+        PrintMeasurementProtocol(*engine, false, false);
+        EXPECT_FALSE(engine->InDocument());
+        EXPECT_EQ(engine->PageWidth() > engine->PageHeight(), c.landscape);
+        const std::vector<PageContent> doc = pages();
+
+        if (c.rows == 0) {
+            // The first page ends after the table head: no rows, no footer.
+            ASSERT_EQ(doc.size(), 1u);
+            EXPECT_TRUE(footerOf(doc[0]).isEmpty());
+            EXPECT_TRUE(doc[0].has(QStringLiteral(" Datum")));
+            continue;
+        }
+        int parts = 1;
+        for (const PageContent &p : doc) {
+            const auto m = QRegularExpression(QStringLiteral("Část (\\d+)")).match(footerOf(p));
+            if (m.hasMatch())
+                parts = std::max(parts, m.captured(1).toInt());
+        }
+        EXPECT_EQ(parts, c.blocks);
+        ASSERT_EQ(int(doc.size()) % c.blocks, 0) << doc.size();
+        const int sheets = int(doc.size()) / c.blocks;
+
+        // Every channel heads exactly one column per sheet; all rows are printed once (block 1).
+        std::map<QString, int> heads;
+        int dates = 0;
+        for (size_t p = 0; p < doc.size(); ++p) {
+            for (const DrawnText &t : doc[p].texts) {
+                if (t.text.startsWith(QStringLiteral("Kanal ")) && t.text.size() == 8 && t.bold)
+                    ++heads[t.text];
+                if (t.text.startsWith(dateText()))   // a row's regular pieces may form one text
+                    ++dates;
+            }
+        }
+        EXPECT_EQ(heads.size(), 16u);
+        for (const auto &h : heads)
+            EXPECT_EQ(h.second, sheets) << h.first.toStdString();
+        EXPECT_EQ(dates, c.rows);
+
+        // Footers: sheet and part; the end mark on the last sheet's pages only.
+        for (size_t p = 0; p < doc.size(); ++p) {
+            const QString footer = footerOf(doc[p]);
+            const QString expected = QStringLiteral("Stránka %1 /Část %2      Datum a čas tisku: ")
+                                         .arg(int(p) / c.blocks + 1)
+                                         .arg(int(p) % c.blocks + 1);
+            EXPECT_TRUE(footer.startsWith(expected)) << p << ": " << footer.toStdString();
+            EXPECT_EQ(footer.endsWith(EndMark), int(p) / c.blocks == sheets - 1) << p;
+        }
+    }
+}
+
+TEST_F(ProtocolTest, OneBlockFootersNumberThePagesAndTheHeaderNamesFileUnitAndPeriod)
+{
+    analogFile(3, 120);
+    du->RangeStart = EncodeDateTime(2024, 3, 12, 0, 0, 0);
+    du->RangeEnd = EncodeDateTime(2024, 3, 13, 6, 30, 15);
+    PrintMeasurementProtocol(*engine, false, false);
+    const std::vector<PageContent> doc = pages();
+    ASSERT_GE(doc.size(), 2u);
+    for (size_t p = 0; p < doc.size(); ++p) {
+        EXPECT_TRUE(footerOf(doc[p]).startsWith(QStringLiteral("Stránka %1      ").arg(p + 1))) << footerOf(doc[p]).toStdString();
+        EXPECT_EQ(footerOf(doc[p]).endsWith(EndMark), p + 1 == doc.size());
+    }
+    const PageContent &first = doc[0];
+    EXPECT_TRUE(first.has(QStringLiteral("PROTOKOL O MĚŘENÍ")));
+    EXPECT_TRUE(first.has(QStringLiteral("Soubor: /data/2024-03-12.kxr")));
+    EXPECT_TRUE(first.has(QStringLiteral("Výrobní číslo: 00004711")));
+    EXPECT_TRUE(first.has(QStringLiteral("Jméno ústředny: Sklad")));
+    EXPECT_EQ(first.containing(QStringLiteral("Období: od ")).size(), 1u);
+    EXPECT_TRUE(first.containing(QStringLiteral("Období: od "))[0].text.contains(QStringLiteral("6:30:15")));
+    EXPECT_TRUE(first.has(QStringLiteral(" 1  Kanal 01          °C    ")));
+    // Later sheets start their table head at the top margin (10 mm).
+    const auto head2 = doc[1].containing(QStringLiteral("Kanal 01"));
+    ASSERT_FALSE(head2.empty());
+    EXPECT_LT(head2[0].at.y(), 118 + 60);
+}
+
+TEST_F(ProtocolTest, MissingValuesOutagesAndAlarmMarks)
+{
+    setChannels({{1, 1, QStringLiteral("Teplota"), QStringLiteral("°C"), 1, true, true, 30.0, true, false, 5.0},
+                 {2, 1, QStringLiteral("Vlhkost"), QStringLiteral("%"), 0}});
+    chooseAll();
+    du->OpenedFile.setUnitHasAlarms(true);
+    createData({1, 2});
+    addData(at(0), {35.0, 50});                     // alarm I (above 30): bold, downward arrow
+    addData(at(1), {MissingValueMarker, 51}, true); // missing; the record follows an outage
+    addData(at(2), {2.0, 52});                      // alarm II (below 5): bold, upward arrow
+    addData(at(3), {20.0, 53});
+    du->tData->first();
+
+    std::vector<int> lineCounts;
+    for (const bool colouring : {true, false}) {
+        SCOPED_TRACE(colouring);
+        ProtocolInputs().AlarmColoring = [colouring] { return colouring; };
+        PrintMeasurementProtocol(*engine, false, false);
+        const std::vector<PageContent> doc = pages();
+        ASSERT_EQ(doc.size(), 1u);
+        const PageContent &page = doc[0];
+        // The drawn text holding the piece (regular pieces of a row may be drawn as one text).
+        auto find = [&](const QString &text) {
+            for (const DrawnText &t : page.texts)
+                if (t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(text.trimmed()))
+                    return t;
+            ADD_FAILURE() << text.toStdString();
+            return DrawnText{};
+        };
+        const QString decimal = QLocale().decimalPoint();
+        EXPECT_EQ(find(QStringLiteral("35") + decimal + QStringLiteral("0")).bold, colouring);
+        EXPECT_EQ(find(QStringLiteral("2") + decimal + QStringLiteral("0")).bold, colouring);
+        EXPECT_FALSE(find(QStringLiteral("20") + decimal + QStringLiteral("0")).bold);
+        EXPECT_FALSE(find(QStringLiteral("50")).bold);
+        EXPECT_FALSE(find(QStringLiteral("   ---")).bold);
+        // The outage row's date and time are bold, the others not.
+        const auto dates = page.containing(dateText());
+        ASSERT_EQ(dates.size(), 4u);
+        EXPECT_FALSE(dates[0].bold);
+        EXPECT_TRUE(dates[1].bold);
+        EXPECT_FALSE(dates[2].bold);
+        // Two arrows of three strokes each (shaft and head) with the colouring on.
+        lineCounts.push_back(int(page.lines.size()) + page.paths);
+    }
+    EXPECT_EQ(lineCounts[0] - lineCounts[1], 6) << lineCounts[0] << " " << lineCounts[1];
+}
+
+TEST_F(ProtocolTest, OnOffPagesFollowTheAnalogSheetsAndShowEachChannelsOwnTexts)
+{
+    setChannels({{1, 1, QStringLiteral("Teplota"), QStringLiteral("°C")},
+                 {2, 5, QStringLiteral("Dvere"), QString()},
+                 {3, 5, QStringLiteral("Okno"), QString()}});
+    Table &k = *du->tKanalyS;
+    k.first();
+    k.moveBy(1);
+    k.edit();
+    k.fieldByName(QStringLiteral("BIN_SEPNUT")).setString(QStringLiteral("otevřeno"));
+    k.fieldByName(QStringLiteral("BIN_ROZEPNUT")).setString(QStringLiteral("zavřeno"));
+    k.post();
+    chooseAll();
+    createData({1});
+    createDataBin({2, 3});
+    for (int r = 0; r < 80; ++r)
+        addData(at(r % 60, 12 + r / 60), {20.0 + r});
+    addEvent(at(1), {true, false});
+    addEvent(at(2), {false, true});
+    du->tData->first();
+    du->tDataBin->first();
+
+    PrintMeasurementProtocol(*engine, false, false);
+    const std::vector<PageContent> doc = pages();
+    ASSERT_EQ(doc.size(), 3u);   // two analog sheets, then the on/off page
+    EXPECT_FALSE(footerOf(doc[1]).endsWith(EndMark));
+    EXPECT_TRUE(footerOf(doc[2]).startsWith(QStringLiteral("Stránka 3      ")));
+    EXPECT_TRUE(footerOf(doc[2]).endsWith(EndMark));
+    const PageContent &bin = doc[2];
+    EXPECT_TRUE(bin.has(QStringLiteral("Měřené binární kanály:")));
+    EXPECT_TRUE(bin.has(QStringLiteral(" 2  Dvere             ")));
+    EXPECT_TRUE(bin.has(QStringLiteral("Dvere")));
+    for (const char *state : {"otevřeno", "zavřeno", "Sepnuto", "Rozepnuto"})   // channel 3's default texts
+        EXPECT_FALSE(bin.containing(QString::fromUtf8(state)).empty()) << state;
+}
+
+TEST_F(ProtocolTest, APageWithoutRoomForOneRowEndsTheDocumentWithAnError)
+{
+    analogFile(16, 50);
+    setMargins(80);
+    ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 16, false};
+    try {
+        PrintMeasurementProtocol(*engine, false, false);
+        FAIL() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nevejde"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(engine->InDocument());
+    EXPECT_LE(engine->GetPageCount(), 1);
+    EXPECT_FALSE(du->tData->controlsDisabled());
+}
+
+class StatisticsStub : public TStatisticsProtocolSource {
+public:
+    TDateTime StatisticsStart() const override { return EncodeDateTime(2024, 3, 12, 8); }
+    TDateTime StatisticsEnd() const override { return EncodeDateTime(2024, 3, 12, 18); }
+    bool BinaryPageShown() const override { return false; }
+    int AnalogColumnCount() const override { return columns + 1; }
+    QString AnalogCell(int column, int row) const override
+    {
+        static const char *labels[] = {"", "", "Minimum", "Maximum", "Průměr", "Směrodatná odchylka", "Počet měření", "MKT"};
+        if (column == 0)
+            return row < 8 ? QString::fromUtf8(labels[row]) : QString();
+        if (row == 0)
+            return QStringLiteral("Kanal %1").arg(column, 2, 10, QLatin1Char('0'));
+        if (row == 1)
+            return QStringLiteral("°C");
+        return row < 7 ? QStringLiteral("  %1.%2").arg(column).arg(row) : QString();
+    }
+    int BinaryColumnCount() const override { return 0; }
+    QString BinaryCell(int, int) const override { return QString(); }
+    int columns = 3;
+};
+
+TEST_F(ProtocolTest, StatisticsFormPrintsSixRowsPerBlockAndFollowsOnTheSamePage)
+{
+    StatisticsStub stub;
+    ProtocolInputs().Statistics = &stub;
+    analogFile(3, 5);
+    struct Case {
+        int columns;
+        int pages;
+        int blocksOnPage1;
+    };
+    for (const Case &c : {Case{3, 1, 1}, Case{16, 1, 2}}) {
+        SCOPED_TRACE(c.columns);
+        stub.columns = c.columns;
+        PrintMeasurementProtocol(*engine, true, true);
+        const std::vector<PageContent> doc = pages();
+        ASSERT_EQ(int(doc.size()), c.pages);
+        const PageContent &page = doc[0];
+        EXPECT_TRUE(page.has(QStringLiteral("PROTOKOL O MĚŘENÍ - STATISTICKÉ ÚDAJE")));
+        EXPECT_TRUE(page.containing(QStringLiteral("Měřené analogové")).empty());
+        EXPECT_EQ(int(page.containing(QStringLiteral("Minimum")).size()), c.blocksOnPage1);
+        EXPECT_EQ(int(page.containing(QStringLiteral("MKT")).size()), c.blocksOnPage1);
+        for (int col = 1; col <= c.columns; ++col)
+            EXPECT_TRUE(page.has(QStringLiteral("%1.6").arg(col))) << col;
+        EXPECT_TRUE(footerOf(page).startsWith(QStringLiteral("Stránka 1      ")));
+        EXPECT_TRUE(footerOf(page).endsWith(EndMark));
+    }
+}
+
+TEST(ProtocolBlocks, EveryColumnGoesIntoABlock)
+{
+    struct Case {
+        int columns, first, rest;
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {
+        {16, 10, 12, {10, 6}},
+        {16, 3, 6, {3, 6, 6, 1}},
+        {16, 1, 4, {1, 4, 4, 4, 3}},   // beyond four blocks
+        {16, 16, 20, {16}},
+        {5, 9, 12, {5}},
+        {0, 4, 6, {0}},
+        {6, 2, 2, {2, 2, 2}},          // the statistics layout: every block as wide as the first
+        {4, 0, 3, {0, 3, 1}},          // date and time fill the first block
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProtocolBlocks(c.columns, c.first, c.rest), c.blocks) << c.columns << " " << c.first << " " << c.rest;
+    EXPECT_THROW(ProtocolBlocks(3, 0, 0), EKxError);
+}
+
+} // namespace
