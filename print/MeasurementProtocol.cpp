@@ -119,8 +119,8 @@ struct Column {
 
 class Protocol {
 public:
-    Protocol(TPreviewPrinter &engine, bool statistics, bool layout)
-        : engine(engine), stats(statistics), layout(layout)
+    Protocol(TPreviewPrinter &engine, bool statistics, bool layout, const TStatisticsProtocolSource *source)
+        : engine(engine), stats(statistics), layout(layout), source(source)
     {
     }
 
@@ -853,10 +853,9 @@ void Protocol::run()
 {
     if (!DataUnit)
         throw EKxError(Res("Soubor neobsahuje žádná data!"));
-    source = ProtocolInputs().Statistics;
     if (stats && !source)
         throw EKxError(QStringLiteral("Assertion failed: the statistics protocol without the statistics window"));
-    const TTablePrintSettings &settings = ConfirmedTablePrint();
+    const TTablePrintSettings settings = TablePrintSettingsInForce();
     tableFontName = settings.TabFontName;
     tableFontSize = settings.TabFontSize;
 
@@ -897,7 +896,8 @@ void Protocol::run()
 
 } // namespace
 
-void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout)
+void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
+                              const TStatisticsProtocolSource *statistics)
 {
-    Protocol(engine, IsStatistics, StatisticsLayout).run();
+    Protocol(engine, IsStatistics, StatisticsLayout, statistics).run();
 }

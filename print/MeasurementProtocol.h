@@ -33,18 +33,17 @@ public:
 struct TProtocolInputs {
     // The measured-values window's alarm colouring as it acts (unset or false: off).
     std::function<bool()> AlarmColoring;
-    // The statistics window while it is open.
-    const TStatisticsProtocolSource *Statistics = nullptr;
 };
 TProtocolInputs &ProtocolInputs();
 
 // Lays the protocol out on engine (BeginDoc .. EndDoc; EndDoc also after a failure, which goes on
 // to the caller). Table form: IsStatistics and StatisticsLayout false, over the data module's
 // zazn_pars, kanalys (its TISK flags), the filtered DATA and DataBin and the date range. Statistics
-// form: both true, over ProtocolInputs().Statistics. Margins come from engine.TextOptions
+// form: both true, over the statistics window's grids (statistics). Margins come from engine.TextOptions
 // (millimetres); the table font and orientation from the confirmed table print settings.
 // A page whose table head leaves no room for a row ends the document with EKxError.
-void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout);
+void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
+                              const TStatisticsProtocolSource *statistics = nullptr);
 
 // Column counts of the blocks a table of `columns` columns is cut into: the first holds `first`
 // columns (those beside the date and time), every further one `rest` (the statistics layout:

@@ -23,8 +23,23 @@ TTablePrintSettings &ConfirmedTablePrint()
 }
 
 namespace {
-
 const QString Section = QStringLiteral("Printing");
+} // namespace
+
+TTablePrintSettings TablePrintSettingsInForce()
+{
+    TTablePrintSettings s = ConfirmedTablePrint();
+    if (s.TabFontName.isEmpty()) {
+        s.TabFontName = ReadSettingString(Section, QStringLiteral("TabFontName"), QStringLiteral("Courier New"));
+        s.TabFontSize = std::max(1, ReadSettingInt(Section, QStringLiteral("TabFontSize"), 8));
+        s.Landscape = ReadSettingBool(Section, QStringLiteral("Landscape"), false);
+        if (s.TabFontName.isEmpty())
+            s.TabFontName = QStringLiteral("Courier New");
+    }
+    return s;
+}
+
+namespace {
 
 QSpinBox *marginEdit(QWidget *parent, const char *name, int value)
 {

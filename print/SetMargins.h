@@ -20,6 +20,9 @@ struct TTablePrintSettings {
     bool Landscape = false;
 };
 TTablePrintSettings &ConfirmedTablePrint();
+// What the protocols print with: the confirmed values, or while none were confirmed in this run
+// (the settings dialog cancelled) the stored "Printing" values with their defaults.
+TTablePrintSettings TablePrintSettingsInForce();
 
 // The program's one engine, the main window's `Preview` (nullptr while there is none), for the
 // windows that print from below the main window.

@@ -5,8 +5,10 @@
 #include "app/core/ScopeExit.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/SetMargins.h"
 #include "tables/ParamSoub.h"
 #include "tables/Statistics.h"
+#include "tables/StatisticsPrint.h"
 #include "tables/Vypadky.h"
 
 #include <QApplication>
@@ -481,6 +483,8 @@ void TfDataTab::Statistickdaje1Click()
         const ScopeExit restore([] { QApplication::restoreOverrideCursor(); });
         dialog = std::make_unique<TfStatistics>(this, this);
     }
+    if (MainPreview)
+        dialog->SetPrintHandler([this](const StatisticsSheet &sheet) { PrintStatisticsProtocol(sheet, this); });
     Prompts().execDialog(*dialog);
 }
 

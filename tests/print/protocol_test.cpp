@@ -322,7 +322,6 @@ public:
 TEST_F(ProtocolTest, StatisticsFormPrintsSixRowsPerBlockAndFollowsOnTheSamePage)
 {
     StatisticsStub stub;
-    ProtocolInputs().Statistics = &stub;
     analogFile(3, 5);
     struct Case {
         int columns;
@@ -332,7 +331,7 @@ TEST_F(ProtocolTest, StatisticsFormPrintsSixRowsPerBlockAndFollowsOnTheSamePage)
     for (const Case &c : {Case{3, 1, 1}, Case{16, 1, 2}}) {
         SCOPED_TRACE(c.columns);
         stub.columns = c.columns;
-        PrintMeasurementProtocol(*engine, true, true);
+        PrintMeasurementProtocol(*engine, true, true, &stub);
         const std::vector<PageContent> doc = pages();
         ASSERT_EQ(int(doc.size()), c.pages);
         const PageContent &page = doc[0];

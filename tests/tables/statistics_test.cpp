@@ -4,6 +4,9 @@
 // failure.
 
 #include "app/core/Errors.h"
+#include "app/core/ScopeExit.h"
+#include "print/PreviewPrinter.h"
+#include "print/SetMargins.h"
 #include "tables/DataView.h"
 #include "tables/Statistics.h"
 #include "tables/StatisticsMath.h"
@@ -548,6 +551,40 @@ TEST_F(StatisticsTest, OnOffTableClosedUnderTheWindowIsAnErrorAndChangesNothing)
         EXPECT_EQ(text(s.SGrid, 4, 1), QStringLiteral("      12.0"));
     }
     EXPECT_EQ(snapshot(*du), before);
+}
+
+TEST_F(StatisticsTest, PrintFromThePopupLaysTheStatisticsProtocolOnTheProgramsEngine)
+{
+    makeFile();
+    TfDataTab &table = openTable();
+    TPreviewPrinter engine;
+    engine.FallbackDpi = 96;
+    engine.UsePrinter = false;
+    MainPreview = &engine;
+    const ScopeExit reset([] { MainPreview = nullptr; });
+    QStringList shown;
+    prompter().addDialog([&](QDialog &d) {
+        auto *s = qobject_cast<TfStatistics *>(&d);
+        EXPECT_NE(s, nullptr);
+        if (!s)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(s->bTisk->isEnabled());
+        // The print settings, then the preview, each shown once.
+        prompter().addDialog([&](QDialog &settings) {
+            shown << settings.metaObject()->className();
+            return int(QDialog::Accepted);
+        });
+        prompter().addDialog([&](QDialog &preview) {
+            shown << preview.metaObject()->className();
+            return int(QDialog::Accepted);
+        });
+        s->bTisk->click();
+        return int(QDialog::Accepted);
+    });
+    table.Statistickdaje1->trigger();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("TfSetMargins"), QStringLiteral("TPreviewForm")}));
+    EXPECT_GE(engine.GetPageCount(), 1);
+    EXPECT_TRUE(prompter().shown.isEmpty()) << prompter().lastText().toStdString();
 }
 
 TEST_F(StatisticsTest, PopupItemOpensTheWindowModally)
