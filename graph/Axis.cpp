@@ -9,6 +9,12 @@
 
 namespace {
 
+// More than n steps: a count that only rounding lifts above n does not count.
+bool moreSteps(double span, double step, int n)
+{
+    return span / step > n * (1 + 1e-9);
+}
+
 // Natural logarithm with every value at or below zero as minus infinity.
 double lnOrMinusInf(double v)
 {
@@ -425,7 +431,7 @@ bool TAxis::ChooseDateTickType(int maxSteps, double plotLength)
         return false;
     }
     stepSize = NominalStep(dateTickType);
-    while ((max - min) / stepSize > maxSteps) {
+    while (moreSteps(max - min, stepSize, maxSteps)) {
         if (dateTickType == dt_century)
             centuryExceeded = true;
         dateTickType = Dateticks(dateTickType + 1);
@@ -451,7 +457,7 @@ void TAxis::TakeDrawingStep(int maxSteps)
         savedStep = stepSize;
         stepSaved = true;
     }
-    if (!(stepSize > 0) || (max - min) / stepSize > maxSteps)
+    if (!(stepSize > 0) || moreSteps(max - min, stepSize, maxSteps))
         stepSize = DecimalStep(min, max, minSteps());
 }
 
