@@ -328,6 +328,9 @@ void TAxis::logRange(double a, double b)
         linearFallback = true;
         labelEveryTick = true;
         linearRange(lo, hi);
+        // A step as large as the data would take Min to 0 or below, where the axis is invalid.
+        if (min <= 0)
+            min = lo;
         return;
     }
     linearFallback = false;
@@ -495,7 +498,9 @@ std::vector<TAxisTick> TAxis::linearTicks(int maxSteps)
     const double end = max + 0.001 * (max - min);
     const size_t limit = size_t(std::max(0, maxSteps)) + 2;
     while (tick < end && ticks.size() < limit) {
-        ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals)});
+        // A logarithmic axis (linear fallback) has no place for values at or below zero.
+        if (!logScale || tick > 0)
+            ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals)});
         const double next = tick + s;
         if (!(next > tick))
             break;

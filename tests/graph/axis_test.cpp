@@ -334,6 +334,7 @@ TEST_F(AxisTest, LogarithmicAutomaticRanges)
         {30, 200, 20, 200, false},
         {1, 1000, 1, 10000, false}, // a top on a power of ten above 1 goes up a decade
         {5, 15, 4.8, 15.2, true},   // r < 4: the linear rule with the step 0.2
+        {0.001, 0.003, 0.001, 0.2, true},   // the linear rule would give Min <= 0: Lo instead
     };
     for (const Case &c : cases) {
         TAxis &x = axis(c.a, c.b);
