@@ -517,7 +517,7 @@ std::vector<TAxisTick> TAxis::timeTicks(int maxSteps)
     const size_t limit = size_t(std::max(0, maxSteps)) + 2;
     double tick = FirstTimeTick(dateTickType, min);
     // A first tick before the range (weekly and decade types) is passed over, not drawn.
-    for (int pass = 0; tick < end && ticks.size() < limit && pass < maxSteps + 8; ++pass) {
+    for (size_t pass = 0; tick < end && ticks.size() < limit && pass < limit + 8; ++pass) {
         if (tick >= left)
             ticks.push_back({tick, true, TimeLabel(tick)});
         const double next = NextTimeTick(dateTickType, tick, stepSize);
