@@ -3,10 +3,15 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -132,6 +137,40 @@ TEST_F(Drawing, InvalidRangeDrawsNoSeries)
     EXPECT_EQ(img.pixelColor(QPoint(200, 155)), WinColor(Plot));
     for (int x = 41; x < 460; ++x)
         ASSERT_NE(img.pixelColor(x, at(0, 50).y()), WinColor(0x008000)) << x;
+}
+
+// The window on the screen shows the picture of the last drawing, framed.
+TEST_F(Drawing, ShownWindowShowsTheDrawing)
+{
+    graph->resize(640, 400);
+    graph->YAxis()->SetMin(-10);
+    graph->YAxis()->SetMax(110);
+    TSeries *wave = graph->GetSeries(1);  // drawn before the diamonds
+    wave->SetShowPoints(false);
+    wave->SetUpdateLock(true);
+    for (int i = 0; i <= 10000; ++i)
+        wave->AddPoint(i / 1000.0, 50 + 40 * std::sin(i / 400.0) + 4 * std::sin(i * 1.7));
+    wave->SetUpdateLock(false);
+    TSeries *marks = graph->GetSeries(3);
+    for (int x = 1; x <= 9; ++x)
+        marks->AddPoint(x, 100 - 8 * x);
+    graph->SetPlotting(true);
+    graph->show();
+    QElapsedTimer t;
+    t.start();
+    while ((!graph->windowHandle() || !graph->windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage screen = graph->screen()->grabWindow(graph->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QByteArray dir = qgetenv("KX_GRAPH_SHOT_DIR");
+    if (!dir.isEmpty())
+        screen.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("screen.png")));
+    ASSERT_EQ(screen.size(), QSize(640, 400));
+    EXPECT_EQ(screen.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(screen.pixelColor(10, 10), WinColor(Margin));
+    for (int x = 1; x <= 9; ++x)
+        EXPECT_EQ(screen.pixelColor(at(x, 100 - 8 * x)), WinColor(0x0000FF)) << x;
+    EXPECT_EQ(screen.pixelColor(at(0, 50)), WinColor(0x008000));
 }
 
 } // namespace
