@@ -277,17 +277,15 @@ void TxyGraph::drawSeries()
 
 void TxyGraph::fullDrawing()
 {
+    ++drawingCount;
     QPainter &p = *surface.painter;
     p.setBackground(WinColor(appearance->BackgroundColor()));
     dataLimits();
     ranges();
     background();
     p.setBackground(WinColor(appearance->BackgroundColor()));
-    if (!rangesValid || !plotting) {
-        if (OnPaintEnd)
-            OnPaintEnd(this, surface);
+    if (!rangesValid || !plotting)
         return;
-    }
     drawSeries();
     if (OnPaintEnd)
         OnPaintEnd(this, surface);
@@ -297,30 +295,43 @@ void TxyGraph::renderImage(bool partial)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    if (partial && (image.size() != size() || image.isNull()))
-        partial = false;
-    if (!partial && image.size() != size())
-        image = QImage(size(), QImage::Format_RGB32);
-    lastDrawError.clear();
-    QPainter painter(&image);
-    const GraphSurface saved = surface;
-    surface = GraphSurface();
-    surface.painter = &painter;
-    surface.measure = this;
-    surface.W = width();
-    surface.H = height();
-    try {
-        if (partial)
-            drawSeries();
-        else
-            fullDrawing();
-    } catch (const std::exception &e) {
-        lastDrawError = QString::fromUtf8(e.what());
-        qWarning("graph drawing ended: %s", e.what());
-    } catch (...) {
-        lastDrawError = QStringLiteral("...");
+    if (rendering) {
+        repaintPending = true;
+        return;
     }
-    surface = saved;
+    rendering = true;
+    // A handler that keeps changing the graph gets a few more drawings, not an endless loop.
+    for (int round = 0; round < 4; ++round) {
+        repaintPending = false;
+        if (partial && (image.size() != size() || image.isNull()))
+            partial = false;
+        if (!partial && image.size() != size())
+            image = QImage(size(), QImage::Format_RGB32);
+        lastDrawError.clear();
+        QPainter painter(&image);
+        const GraphSurface saved = surface;
+        surface = GraphSurface();
+        surface.painter = &painter;
+        surface.measure = this;
+        surface.W = width();
+        surface.H = height();
+        try {
+            if (partial)
+                drawSeries();
+            else
+                fullDrawing();
+        } catch (const std::exception &e) {
+            lastDrawError = QString::fromUtf8(e.what());
+            qWarning("graph drawing ended: %s", e.what());
+        } catch (...) {
+            lastDrawError = QStringLiteral("...");
+        }
+        surface = saved;
+        if (!repaintPending)
+            break;
+        partial = false;
+    }
+    rendering = false;
     imageFresh = true;
 }
 

@@ -105,6 +105,8 @@ public:
     bool PrintInProgress = false;
     // The text of the failure that ended the last drawing (empty when it completed).
     QString LastDrawError() const { return lastDrawError; }
+    // Full drawings made so far, on any surface.
+    quint64 DrawingCount() const { return drawingCount; }
 
     // Public fields read and written by the views.
     bool ZoomArmed = false;
@@ -186,5 +188,10 @@ private:
     GraphSurface surface;
     QImage image;
     bool imageFresh = false;
+    // A repaint asked for while the image is being drawn (an event handler changed the graph)
+    // runs when that drawing ends.
+    bool rendering = false;
+    bool repaintPending = false;
+    quint64 drawingCount = 0;
     QString lastDrawError;
 };

@@ -14,12 +14,12 @@ namespace {
 // A 400 x 300 graph with fixed ranges X 0..10 and Y 0..100, counting its full drawings.
 struct GraphFixture : ::testing::Test {
     std::unique_ptr<TxyGraph> graph = std::make_unique<TxyGraph>();
-    int drawings = 0;
+    quint64 base = 0;
+    int drawn() const { return int(graph->DrawingCount() - base); }
 
     void SetUp() override
     {
         graph->resize(400, 300);
-        graph->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { ++drawings; };
         graph->XAxis()->SetMin(0);
         graph->XAxis()->SetMax(10);
         graph->YAxis()->SetMin(0);
@@ -128,42 +128,42 @@ TEST_F(SeriesChanges, SettersRepaintOnlyOnADifferentValue)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        drawings = 0;
+        base = graph->DrawingCount();
         c.same();
-        EXPECT_EQ(drawings, 0);
+        EXPECT_EQ(drawn(), 0);
         c.other();
-        EXPECT_EQ(drawings, 1);
+        EXPECT_EQ(drawn(), 1);
         c.other();
-        EXPECT_EQ(drawings, 1);
+        EXPECT_EQ(drawn(), 1);
     }
     EXPECT_EQ(s->YAxis(), graph->YAxis_Second());
 
     // Without Plotting a change draws nothing.
     graph->SetPlottingQuiet(false);
-    drawings = 0;
+    base = graph->DrawingCount();
     s->SetActive(true);
     s->AddPoint(2, 20);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(SeriesChanges, LockedFillEndsWithOneRepaint)
 {
     graph->SetPlotting(true);
     TSeries *s = graph->GetSeries(1);
-    drawings = 0;
+    base = graph->DrawingCount();
     s->SetUpdateLock(true);
     for (int i = 0; i < 1000; ++i)
         s->AddPoint(i * 0.01, i % 100);
     s->SetLineColor(0x00FF00);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
     s->SetUpdateLock(false);
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
     EXPECT_EQ(s->Count(), 1000);
 
     // Locking and unlocking without a change draws nothing; locking again drops an old change.
     s->SetUpdateLock(true);
     s->SetUpdateLock(false);
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
 }
 
 TEST_F(SeriesChanges, AppendedPointDrawsOnlyTheSeriesWhileInsideTheRanges)
@@ -178,28 +178,28 @@ TEST_F(SeriesChanges, AppendedPointDrawsOnlyTheSeriesWhileInsideTheRanges)
     graph->SetPlotting(true);
     const double yMax = graph->YAxis()->Max();
     EXPECT_EQ(yMax, 60);
-    drawings = 0;
+    base = graph->DrawingCount();
 
     // Inside the ranges: the series alone is drawn over the picture.
     EXPECT_NE(graph->BackingImage().pixelColor(pixel(12.5, 50)), WinColor(s->LineColor()));
     s->AddPoint(15, 50);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
     EXPECT_EQ(graph->BackingImage().pixelColor(pixel(12.5, 50)), WinColor(s->LineColor()));
 
     // A replacement is no appended point: full drawing.
     s->AddPoint(15, 40);
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
 
     // Above the automatic Y range: a full drawing with a new range.
     s->AddPoint(16, 10 * yMax);
-    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(drawn(), 2);
     EXPECT_GT(graph->YAxis()->Max(), yMax);
 
     // Without PreventFlicker every appended point repaints fully.
     graph->Appearance()->SetPreventFlicker(false);
-    drawings = 0;
+    base = graph->DrawingCount();
     s->AddPoint(17, 50);
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
 }
 
 TEST_F(SeriesChanges, TooManyPointsRaisesTheGraphEventThenTheListEvent)

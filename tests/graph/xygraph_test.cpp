@@ -4,6 +4,7 @@
 #include "graph/XyGraph.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
 #include <functional>
@@ -14,11 +15,8 @@ namespace {
 
 struct Graph : ::testing::Test {
     std::unique_ptr<TxyGraph> graph = std::make_unique<TxyGraph>();
-    int drawings = 0;
-    void SetUp() override
-    {
-        graph->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { ++drawings; };
-    }
+    quint64 base = 0;
+    int drawn() const { return int(graph->DrawingCount() - base); }
 };
 
 TEST_F(Graph, Defaults)
@@ -114,14 +112,14 @@ TEST_F(Graph, StepCountLimitsRefuseButRepaint)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        drawings = 0;
+        base = graph->DrawingCount();
         if (c.isMin)
             a.SetMinSteps(c.value);
         else
             a.SetMaxSteps(c.value);
         EXPECT_EQ(a.MinSteps(), c.minAfter);
         EXPECT_EQ(a.MaxSteps(), c.maxAfter);
-        EXPECT_EQ(drawings, 1);
+        EXPECT_EQ(drawn(), 1);
     }
 }
 
@@ -130,7 +128,7 @@ TEST_F(Graph, CapsAndClamps)
     TAppearance &a = *graph->Appearance();
     TDimensions &d = *graph->Dimensions();
     graph->SetPlotting(true);
-    drawings = 0;
+    base = graph->DrawingCount();
     const std::vector<std::pair<std::function<void(int)>, std::function<int()>>> widths = {
         {[&](int v) { a.SetLinesPenWidth(v); }, [&] { return a.LinesPenWidth(); }},
         {[&](int v) { a.SetAxesPenWidth(v); }, [&] { return a.AxesPenWidth(); }},
@@ -155,13 +153,13 @@ TEST_F(Graph, CapsAndClamps)
     EXPECT_EQ(d.PrintXOffsetPct(), 100);
     d.SetPrintScalePct(250);
     EXPECT_EQ(d.PrintScalePct(), 250);
-    EXPECT_EQ(drawings, 0);  // none of these repaint
+    EXPECT_EQ(drawn(), 0);  // none of these repaint
 
     d.SetTickLength(0);
     EXPECT_FALSE(a.ShowTicks());
     d.SetTickLength(4);
     EXPECT_FALSE(a.ShowTicks());
-    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(drawn(), 2);
 }
 
 TEST_F(Graph, RepaintRulesOfTheSetters)
@@ -193,24 +191,24 @@ TEST_F(Graph, RepaintRulesOfTheSetters)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        drawings = 0;
+        base = graph->DrawingCount();
         c.set();
-        EXPECT_EQ(drawings, c.repaints);
+        EXPECT_EQ(drawn(), c.repaints);
     }
 
     // An invalid range makes the error caption repaint.
     graph->XAxis()->SetMax(graph->XAxis()->Min());
     EXPECT_FALSE(graph->RangesValid());
-    drawings = 0;
+    base = graph->DrawingCount();
     a.SetErrorCaption(QStringLiteral("Y"));
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
 
     // Without Plotting nothing repaints.
     graph->SetPlottingQuiet(false);
-    drawings = 0;
+    base = graph->DrawingCount();
     a.SetBackgroundColor(0xFFFFFF);
     graph->Dimensions()->SetTopMargin(20);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(Graph, SeriesOrderAndEvents)
@@ -242,9 +240,9 @@ TEST_F(Graph, SeriesOrderAndEvents)
     EXPECT_EQ(graph->Legend()->Items()[0].text.size(), 255);
 
     graph->SetPlotting(true);
-    drawings = 0;
+    base = graph->DrawingCount();
     graph->ClearSeries();
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
     EXPECT_EQ(graph->SeriesCount(), 0);
     ASSERT_EQ(deleted.size(), 3u);
     for (const auto &d : deleted)
@@ -272,16 +270,16 @@ TEST_F(Graph, PlottingAndTheRescaleNotice)
     graph->XAxis()->SetAutoSizing(true);
     graph->YAxis()->SetAutoSizing(true);
     graph->YAxis()->SetStepSize(2);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
 
     graph->SetPlottingQuiet(true);
     graph->SetPlottingQuiet(false);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
 
     // Becoming true: notice (the first drawing has not yet found the ranges valid) and drawing,
     // whose changed automatic ranges give a notice.
     graph->SetPlotting(true);
-    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(drawn(), 1);
     EXPECT_EQ(rescales, 1);
     EXPECT_EQ(graph->YAxis()->Min(), 0);  // 3 / (22 - 2) < 0.25
     EXPECT_EQ(graph->YAxis()->Max(), 22);
@@ -295,9 +293,9 @@ TEST_F(Graph, PlottingAndTheRescaleNotice)
     EXPECT_FALSE(graph->XAxis()->AutoSizing());
 
     // Plotting again true with no change does nothing.
-    drawings = 0;
+    base = graph->DrawingCount();
     graph->SetPlotting(true);
-    EXPECT_EQ(drawings, 0);
+    EXPECT_EQ(drawn(), 0);
 }
 
 TEST_F(Graph, DataLimitsComeFromActiveSeriesOfEachAxis)
@@ -376,6 +374,43 @@ TEST_F(Graph, TopMarginWithTheLegendSpace)
     d.SetTopMargin(20);
     EXPECT_EQ(d.TopMargin(), 20);
     EXPECT_EQ(d.EffectiveTopMargin(), 20);
+}
+
+TEST_F(Graph, PaintEndAfterCompleteFullDrawingsOnly)
+{
+    graph->resize(300, 200);
+    TSeries *s = graph->GetSeries(1);
+    s->AddPoint(1, 0.5);
+    std::vector<std::pair<TxyGraph *, QPaintDevice *>> ends;
+    graph->OnPaintEnd = [&](TxyGraph *g, GraphSurface &surface) { ends.push_back({g, surface.painter->device()}); };
+    graph->Appearance()->SetPreventFlicker(true);
+    graph->Repaint();  // Plotting false: the frame only
+    EXPECT_TRUE(ends.empty());
+    graph->SetPlotting(true);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, graph.get());
+    EXPECT_EQ(ends[0].second, &graph->BackingImage());
+    s->AddPoint(0.5, 0.5);  // inside the fixed ranges: the series alone
+    EXPECT_EQ(ends.size(), 1u);
+    graph->XAxis()->SetMax(0);  // invalid: the drawing stops before the series
+    EXPECT_EQ(ends.size(), 1u);
+    graph->XAxis()->SetMax(2);
+    EXPECT_EQ(ends.size(), 2u);
+}
+
+// A handler that changes the graph while it is drawn gets its repaint after that drawing.
+TEST_F(Graph, RepaintFromAHandlerRunsAfterTheDrawing)
+{
+    graph->resize(300, 200);
+    graph->GetSeries(1)->AddPoint(1, 0.5);
+    int calls = 0;
+    graph->OnPaintEnd = [&](TxyGraph *g, GraphSurface &) {
+        if (++calls == 1)
+            g->Appearance()->SetBackgroundColor(0x00FFFF);
+    };
+    graph->SetPlotting(true);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(graph->BackingImage().pixelColor(150, 100), WinColor(0x00FFFF));
 }
 
 TEST_F(Graph, NoExceptionLeavesThePaintEvent)
