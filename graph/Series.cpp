@@ -367,10 +367,11 @@ void TSeries::drawSymbolsOn(GraphSurface &g, int first)
     }
 
     // All symbols of a series are the same opaque stamp, so of several at one pixel only the last
-    // one drawn shows: the earlier ones are left out (the picture stays the same).
+    // one drawn shows: on screen and bitmaps the earlier ones are left out (the picture stays the
+    // same). Pages keep every symbol.
     std::vector<char> keep;
     const qint64 area = qint64(reach.width()) * reach.height();
-    if (!PlainDrawing && centres.size() > DedupeFrom && area <= DedupeMaxArea) {
+    if (!PlainDrawing && !g.printing && centres.size() > DedupeFrom && area <= DedupeMaxArea) {
         keep.assign(centres.size(), 0);
         std::vector<char> seen(size_t(area), 0);
         for (size_t i = centres.size(); i-- > 0;) {

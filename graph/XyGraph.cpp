@@ -182,12 +182,11 @@ TPixelMap TxyGraph::PixelMap(const TAxis *axis, const GraphSurface &g) const
     return m;
 }
 
-int TxyGraph::textHeight(const QFont &f, const QString &text) const
+int TxyGraph::textHeight(const QFont &f) const
 {
     QPaintDevice *dev = surface.measure ? surface.measure
                                         : (surface.painter ? surface.painter->device() : nullptr);
     const QFontMetrics fm = dev ? QFontMetrics(f, dev) : QFontMetrics(f);
-    Q_UNUSED(text);
     return fm.height();
 }
 
@@ -231,17 +230,15 @@ void TxyGraph::dataLimits()
 // Automatic ranges, validity and automatic steps of the three axes, then their scales.
 void TxyGraph::ranges()
 {
-    const QRect plot = PlotRect(surface);
     const int plotWidth = surface.W - dimensions->LeftMargin() - dimensions->RightMargin();
     const int plotHeight = surface.H - dimensions->EffectiveTopMargin() - dimensions->BottomMargin();
-    Q_UNUSED(plot);
     bool changed = false;
     bool valid = true;
     rangesValid = false;
     for (TAxis *a : {xAxis.get(), yAxis.get(), yAxis2.get()}) {
         if (a->AutoSizing()) {
             if (a == yAxis.get())
-                appearance->StoreMinSteps(VerticalAxisMinSteps(plotHeight, textHeight(appearance->LabelFont(), QStringLiteral("123"))));
+                appearance->StoreMinSteps(VerticalAxisMinSteps(plotHeight, textHeight(appearance->LabelFont())));
             changed = a->SetMinMax() || changed;
         }
         const bool ok = a->CheckValid();

@@ -172,7 +172,8 @@ private:
     void drawSeries();
     // Renders into the backing image; a failure is kept in lastDrawError.
     void renderImage(bool partial);
-    int textHeight(const QFont &f, const QString &text) const;
+    // Height of a line of text ("123") in a font on the measuring device.
+    int textHeight(const QFont &f) const;
 
     std::unique_ptr<TAxis> xAxis;
     std::unique_ptr<TAxis> yAxis;
