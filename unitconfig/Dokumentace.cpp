@@ -212,9 +212,8 @@ void TfDokumentace::RecordPage(TPreviewPrinter &engine, const TemplateValues &va
         renderer.Values = values;
         renderer.SetTemplateCanvas(&canvas, m.LogPixelsY);
         renderer.SetTemplatePage(area, margin);
-        if (templatePath.isEmpty() || !QFileInfo::exists(templatePath))
-            failure = Res("Šablona tisku nebyla nalezena:") + QLatin1Char(' ')
-                      + QDir::toNativeSeparators(templatePath.isEmpty() ? ExeDir : templatePath);
+        if (!QFileInfo::exists(templatePath))
+            failure = Res("Šablona tisku nebyla nalezena:") + QLatin1Char(' ') + QDir::toNativeSeparators(templatePath);
         else
             renderer.PrintTemplateFile(templatePath);
     } catch (const std::exception &e) {
@@ -246,7 +245,7 @@ QString TfDokumentace::TemplatePath(bool english)
         if (QFileInfo::exists(folder + name))
             return QDir::cleanPath(folder + name);
     }
-    return QString();
+    return ExeDir + name;
 }
 
 QString TfDokumentace::OutputFolder(const QString &name)

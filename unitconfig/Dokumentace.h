@@ -50,7 +50,7 @@ public:
     // (".000", ".001", ...), creating its folder; returns the name. Raises EKxError on failure.
     static QString SavePage(TPreviewPrinter &engine, const QString &baseName);
     // The template of the language: beside the executable, else in the installed data folder;
-    // empty when neither has it.
+    // when neither has it, the name beside the executable.
     static QString TemplatePath(bool english);
     // The program's folder name + "/" beside the executable when that folder can be written,
     // else below DataDir.

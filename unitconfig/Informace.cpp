@@ -38,11 +38,13 @@ Table &zaznPar()
     return *t;
 }
 
-QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
+// characters: how many characters the edit shows without scrolling.
+QLineEdit *readOnlyEdit(QWidget *parent, const char *name, int characters)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 12);
     return e;
 }
 
@@ -73,17 +75,17 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
 
     auto *identity = new QGroupBox(Res("Identifikace ústředny"), this);
     auto *identityForm = new QFormLayout(identity);
-    EJmenoJed = readOnlyEdit(identity, "EJmenoJed");
-    EVyrCis = readOnlyEdit(identity, "EVyrCis");
-    Edit1 = readOnlyEdit(identity, "Edit1");
+    EJmenoJed = readOnlyEdit(identity, "EJmenoJed", 10);
+    EVyrCis = readOnlyEdit(identity, "EVyrCis", 9);
+    Edit1 = readOnlyEdit(identity, "Edit1", 6);
     identityForm->addRow(Res("Jméno ústředny:"), EJmenoJed);
     identityForm->addRow(Res("Výrobní číslo:"), EVyrCis);
     identityForm->addRow(Res("Typ:"), Edit1);
 
     auto *memory = new QGroupBox(Res("Paměť"), this);
     auto *memoryGrid = new QGridLayout(memory);
-    EKapPam = readOnlyEdit(memory, "EKapPam");
-    EProcPam = readOnlyEdit(memory, "EProcPam");
+    EKapPam = readOnlyEdit(memory, "EKapPam", 5);
+    EProcPam = readOnlyEdit(memory, "EProcPam", 5);
     memoryGrid->addWidget(new QLabel(Res("Kapacita:"), memory), 0, 0);
     memoryGrid->addWidget(EKapPam, 0, 1);
     memoryGrid->addWidget(new QLabel(QStringLiteral("kB"), memory), 0, 2);
@@ -93,7 +95,7 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
 
     auto *recording = new QGroupBox(Res("Záznam"), this);
     auto *recordingForm = new QFormLayout(recording);
-    EPerioda = readOnlyEdit(recording, "EPerioda");
+    EPerioda = readOnlyEdit(recording, "EPerioda", 8);
     recordingForm->addRow(Res("Perioda: "), EPerioda);
 
     DBRadioGroup1 = new QGroupBox(Res("Typ záznamu"), this);
@@ -110,13 +112,13 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
 
     auto *link = new QGroupBox(Res("Komunikace"), this);
     auto *linkForm = new QFormLayout(link);
-    EKomPort = readOnlyEdit(link, "EKomPort");
-    ERychlost = readOnlyEdit(link, "ERychlost");
+    EKomPort = readOnlyEdit(link, "EKomPort", 4);
+    ERychlost = readOnlyEdit(link, "ERychlost", 6);
     linkForm->addRow(Res("Sériový port: COM"), EKomPort);
     linkForm->addRow(Res("Rychlost:"), ERychlost);
 
     auto *clockBox = new QGroupBox(Res("Čas a datum"), this);
-    ECasDatum = readOnlyEdit(clockBox, "ECasDatum");
+    ECasDatum = readOnlyEdit(clockBox, "ECasDatum", 17);
     (new QVBoxLayout(clockBox))->addWidget(ECasDatum);
 
     BitBtn1 = new QPushButton(Res("&Zavřít"), this);
