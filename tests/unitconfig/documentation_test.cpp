@@ -179,6 +179,11 @@ TEST(DocumentationPage, RecordedSavedNumberedAndAMissingTemplateReported)
     }
     EXPECT_FALSE(engine.InDocument());
     EXPECT_EQ(engine.GetPageCount(), 1);
+    // One that cannot be read (a folder of that name): the same.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bad.pmk")));
+    EXPECT_THROW(TfDokumentace::RecordPage(engine, values, dir.filePath(QStringLiteral("bad.pmk"))), EKxError);
+    EXPECT_FALSE(engine.InDocument());
+    EXPECT_EQ(engine.GetPageCount(), 1);
 
     TfDokumentace::RecordPage(engine, values, TemplateFolder + QStringLiteral("PrintCZ.pmk"));
     const QString base = dir.filePath(QStringLiteral("docprint/12345678"));

@@ -235,6 +235,10 @@ TEST_F(UnitInfoTest, SelftestNeverOverlapsUnderASlowUnit)
     TfSelftest d(*k);
     d.Timer1->setInterval(40);
     d.show();
+    // Ticks also come from elsewhere while a reading waits (Qt never re-enters one timer).
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &d, &TfSelftest::Timer1Timer);
+    ticker.start(40);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1500)
