@@ -11,6 +11,7 @@
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/ExportDbf.h"
 #include "print/MeasurementProtocol.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
@@ -250,6 +251,14 @@ void TfHlavniFormular::endSingleChannelView()
         a->setEnabled(false);
     Edit972->setEnabled(false);
     Edit972->clear();
+}
+
+void TfHlavniFormular::Export1Click()
+{
+    if (!DataUnit)
+        return;
+    ProgramDbfExportUi ui(fKomunikace, fNacitani);
+    ExportDbf(*DataUnit, ui, this);
 }
 
 void TfHlavniFormular::Tisk1Click()

@@ -64,7 +64,7 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
     static const std::set<Command> implemented = {Command::OpenFile, Command::AppendFile, Command::Download,
-                                                  Command::Print, Command::PrinterSetup,
+                                                  Command::Print, Command::Export, Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::RecordingParams, Command::Channels,
@@ -712,6 +712,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Print:
         Tisk1Click();
+        break;
+    case Command::Export:
+        Export1Click();
         break;
     default:
         break;

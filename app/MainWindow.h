@@ -138,6 +138,8 @@ public:
     // preview; afterwards, also after a failure, DATA unfiltered, DataBin filtered, the date range
     // 0 to 1 January 2099 and both tables at their positions again.
     void Tisk1Click();
+    // "&Export": dBase export of the opened data after the print choice.
+    void Export1Click();
     // The program's one print engine (a child of the window), recording on Printer().
     TPreviewPrinter *Preview = nullptr;
 

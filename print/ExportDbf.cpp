@@ -7,6 +7,7 @@
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "print/DbfExport.h"
+#include "print/VyberProTisk.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -165,9 +166,10 @@ TDbfExportTables::~TDbfExportTables()
         Table *bin = dm.tDataBin;
         if (accepted && data && data->isOpen())
             data->setFiltered(false);
+        // The whole period again, also for a file without on/off channels.
+        dm.RangeStart = 0;
+        dm.RangeEnd = EncodeDateTime(2099, 1, 1);
         if (bin && bin->isOpen()) {
-            dm.RangeStart = 0;
-            dm.RangeEnd = EncodeDateTime(2099, 1, 1);
             dm.BinaryEventsOnly = true;
             bin->setFiltered(false);
             bin->setFiltered(true);
@@ -305,4 +307,16 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
             }
         }
     }
+}
+
+void ExportDbf(TDataUnit &dm, DbfExportUi &ui, QWidget *parent)
+{
+    TDbfExportTables tables(dm);
+    TfVyberProTisk choice(parent);
+    choice.IncludeBinary = true;
+    choice.FormShow();
+    if (Prompts().execDialog(choice) != QDialog::Accepted)
+        return;
+    tables.accepted = true;
+    ExportDbfChosen(dm, choice.ChosenAnalogCount, choice.ChosenBinaryCount, ui);
 }

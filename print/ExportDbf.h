@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class QWidget;
 class TDataUnit;
 class TfKomunikace;
 class TfNacitani;
@@ -71,6 +72,10 @@ private:
 // file when chosenBinaryCount is not 0, each through the save dialog and the extension question.
 // A file that cannot be written is reported in an error box naming it and the reason.
 void ExportDbfChosen(TDataUnit &dataUnit, int chosenAnalogCount, int chosenBinaryCount, DbfExportUi &ui);
+
+// The export command: the print choice (IncludeBinary on) over the tables kept by a
+// TDbfExportTables scope, then, after its OK, the files of ExportDbfChosen.
+void ExportDbf(TDataUnit &dataUnit, DbfExportUi &ui, QWidget *parent);
 
 // Writers of one file each from the rows the tables show (the chosen channels: TISK of kanalys).
 // Progress every 512 rows. Raise EKxError naming the file when it cannot be written.

@@ -3,8 +3,10 @@
 #include "app/core/Errors.h"
 #include "app/core/Prompts.h"
 #include "app/core/ScopeExit.h"
+#include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/ExportDbf.h"
 #include "print/SetMargins.h"
 #include "tables/ParamSoub.h"
 #include "tables/Statistics.h"
@@ -176,11 +178,9 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
     Barevalarm->setCheckable(true);
     SynchroTab->setCheckable(true);
     SynchroTab->setEnabled(false);
-    // The dBase export comes with its own window.
-    Export1->setEnabled(false);
-
     connect(Parametry1, &QAction::triggered, this, [this] { GuardedCall([&] { Parametry1Click(); }); });
     connect(Zmna1, &QAction::triggered, this, [this] { GuardedCall([&] { Zmna1Click(); }); });
+    connect(Export1, &QAction::triggered, this, [this] { GuardedCall([&] { Export1Click(); }); });
     connect(Barevalarm, &QAction::triggered, this, [this] { GuardedCall([&] { BarevalarmClick(); }); });
     connect(SynchroTab, &QAction::triggered, this, [this] { GuardedCall([&] { SynchroTabClick(); }); });
     connect(Statistickdaje1, &QAction::triggered, this, [this] { GuardedCall([&] { Statistickdaje1Click(); }); });
@@ -471,6 +471,14 @@ void TfDataTab::Zmna1Click()
     }
     TfVypadky dialog(this);
     Prompts().execDialog(dialog);
+}
+
+void TfDataTab::Export1Click()
+{
+    if (!DataUnit)
+        return;
+    ProgramDbfExportUi ui(fKomunikace, fNacitani);
+    ExportDbf(*DataUnit, ui, this);
 }
 
 void TfDataTab::Statistickdaje1Click()

@@ -45,6 +45,8 @@ public:
 
     void Parametry1Click();
     void Zmna1Click();
+    // dBase export of the opened data after the print choice.
+    void Export1Click();
     void BarevalarmClick();
     // The statistics window over the grids shown, modal.
     void Statistickdaje1Click();

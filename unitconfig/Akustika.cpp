@@ -6,31 +6,13 @@
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
+#include "unitconfig/WorkTables.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-Table &zaznPar()
-{
-    Table *t = DataUnit ? DataUnit->tZaznPar : nullptr;
-    if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
-    if (!t->isOpen())
-        t->open();
-    return *t;
-}
-
-bool editing(Table &t)
-{
-    return t.state() == TableState::Edit || t.state() == TableState::Insert;
-}
-
-} // namespace
 
 TfAkustika::TfAkustika(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
 {
@@ -68,7 +50,7 @@ TfAkustika::TfAkustika(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     layout->addWidget(panel);
     layout->addLayout(buttons);
 
-    binder = new FieldBinder(zaznPar(), this);
+    binder = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
     binder->bindCheckBox(DBCheckBox1, QStringLiteral("AKUST_MER"));
     binder->bindCheckBox(DBCheckBox2, QStringLiteral("AKUST_FULL"));
     binder->bindCheckBox(DBCheckBox3, QStringLiteral("AKUST_INT"));
@@ -82,8 +64,8 @@ TfAkustika::~TfAkustika() = default;
 
 void TfAkustika::FormShow()
 {
-    Table &par = zaznPar();
-    if (!editing(par))
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
+    if (!IsEditing(par))
         par.first();
     const bool alarms = k.session().UnitType() > 2;
     DBCheckBox3->setVisible(alarms);
@@ -100,8 +82,8 @@ void TfAkustika::showEvent(QShowEvent *event)
 
 void TfAkustika::cancelEdit()
 {
-    Table &par = zaznPar();
-    if (editing(par))
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
+    if (IsEditing(par))
         par.cancel();
 }
 

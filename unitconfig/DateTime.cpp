@@ -6,6 +6,7 @@
 #include "app/core/Errors.h"
 #include "app/core/Prompts.h"
 #include "comm/Komunikace.h"
+#include "unitconfig/WorkTables.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -126,16 +127,11 @@ void TfDateTime::Button1Click()
     const QByteArray clock = ClockBytes(DateTimeFromQt(QDateTime(date, time)));
     Timer1->stop();
     done(QDialog::Accepted);
-    if (Prompts().message(PromptKind::Warning, Res("Varování"),
-                          Res("Všechny naměřené údaje z paměti měřicí ústředny") + QLatin1Char(' ')
-                              + Res("budou vymazány. Pokračovat?"),
-                          PbYes | PbNo, this)
-        != PbYes)
-        return;
-    if (!CheckAccess(AccessRight::EraseMemory, false)) {
+    const EraseConsent consent = AskToEraseMeasuredData(this);
+    if (consent == EraseConsent::NoRight)
         setResult(QDialog::Rejected);
+    if (consent != EraseConsent::Given)
         return;
-    }
     TCommWindowScope scope(k, QString());
     k.SetProgress(0);
     if (!k.WriteClock(reinterpret_cast<const uint8_t *>(clock.constData())))

@@ -10,6 +10,7 @@
 #include "print/PreviewPrinter.h"
 #include "unitconfig/DocumentationRow.h"
 #include "unitconfig/KonstList.h"
+#include "unitconfig/WorkTables.h"
 #include "unitconfig/ZarukaUpres.h"
 
 #include <QButtonGroup>
@@ -26,19 +27,8 @@
 #include <QSpinBox>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
-
-Table &zaznPar()
-{
-    Table *t = DataUnit ? DataUnit->tZaznPar : nullptr;
-    if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
-    if (!t->isOpen())
-        t->open();
-    return *t;
-}
 
 // A file can be made in folder, or in its parent when folder does not exist yet.
 bool folderWritable(const QString &folder)
@@ -119,7 +109,7 @@ TfDokumentace::~TfDokumentace() = default;
 
 void TfDokumentace::FormShow()
 {
-    Table &par = zaznPar();
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const bool large = par.fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger() == 4;
     Skrin->button(large ? 1 : 0)->setChecked(true);
@@ -143,7 +133,7 @@ void TfDokumentace::bOKClick()
         s.ReadInputModules(s.Fitted);
     }
 
-    Table &par = zaznPar();
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const bool english = cbEnglish->isChecked();
     const QString serial = QString::number(par.fieldByName(QStringLiteral("VYROBNI_CISLO")).asInteger());

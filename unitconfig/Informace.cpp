@@ -10,6 +10,7 @@
 #include "unitconfig/KXInfo.h"
 #include "unitconfig/Nastaveni.h"
 #include "unitconfig/PeriodChoice.h"
+#include "unitconfig/WorkTables.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,16 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Table &zaznPar()
-{
-    Table *t = DataUnit ? DataUnit->tZaznPar : nullptr;
-    if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
-    if (!t->isOpen())
-        t->open();
-    return *t;
-}
 
 // characters: how many characters the edit shows without scrolling.
 QLineEdit *readOnlyEdit(QWidget *parent, const char *name, int characters)
@@ -156,7 +147,7 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     layout->addLayout(top);
     layout->addLayout(buttons);
 
-    binder = new FieldBinder(zaznPar(), this);
+    binder = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
     for (int i = 0; i < 16; ++i)
         binder->bindCheckBox(EK[size_t(i)], QStringLiteral("KANAL %1").arg(i + 1));
     binder->bindEdit(EJmenoJed, QStringLiteral("JMENO_JEDNOTKY"));
@@ -187,7 +178,7 @@ void TFInformace::FormShow()
     Timer1Timer();
     EKomPort->setText(QString::number(k.ComPort));
     ERychlost->setText(QString::number(k.BaudRate));
-    Table &par = zaznPar();
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const int type = par.fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger();
     Edit1->setText(type >= 2 && type <= 4 ? KXInfoText::ModelText(type) : QString());

@@ -7,6 +7,7 @@
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
+#include "unitconfig/WorkTables.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,21 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Table &table(Table *TDataUnit::*member)
-{
-    Table *t = DataUnit ? DataUnit->*member : nullptr;
-    if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
-    if (!t->isOpen())
-        t->open();
-    return *t;
-}
-
-bool editing(Table &t)
-{
-    return t.state() == TableState::Edit || t.state() == TableState::Insert;
-}
 
 const QString AlarmFormat = QStringLiteral("0.####");
 const QString CalibrationFormat = QStringLiteral("0.########");
@@ -67,8 +53,8 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("fKanaly"));
     setWindowTitle(Res("Nastavení kanálů"));
-    channels = new FieldBinder(table(&TDataUnit::tKanaly), this);
-    unitRow = new FieldBinder(table(&TDataUnit::tZaznPar), this);
+    channels = new FieldBinder(WorkTable(&TDataUnit::tKanaly), this);
+    unitRow = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
 
     auto edit = [this](const QString &name, const QString &field, const QString &format = QString(),
                        bool readOnly = false) {
@@ -336,7 +322,7 @@ void TfKanaly::hideEvent(QHideEvent *event)
 
 void TfKanaly::clearFilter()
 {
-    Table &kanaly = table(&TDataUnit::tKanaly);
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     channels->post();
     kanaly.setFiltered(false);
     kanaly.setOnFilterRecord(nullptr);
@@ -345,12 +331,12 @@ void TfKanaly::clearFilter()
 void TfKanaly::FormShow()
 {
     shownOnce = true;
-    Table &par = table(&TDataUnit::tZaznPar);
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     OriginalUnitName = par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString();
-    Table &kanaly = table(&TDataUnit::tKanaly);
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     kanaly.setFiltered(false);
-    DataUnit->CopyTable(kanaly, table(&TDataUnit::tKanalyP));
+    DataUnit->CopyTable(kanaly, WorkTable(&TDataUnit::tKanalyP));
     kanaly.setOnFilterRecord([](Table &t) { return t.fieldByName(QStringLiteral("OSAZEN")).asBoolean(); });
     kanaly.setFiltered(true);
     kanaly.first();
@@ -409,8 +395,8 @@ void TfKanaly::enableOnOffAlarm(int alarm, bool on)
 
 void TfKanaly::UpdatePages()
 {
-    Table &kanaly = table(&TDataUnit::tKanaly);
-    const int unitType = table(&TDataUnit::tZaznPar).fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger();
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
+    const int unitType = WorkTable(&TDataUnit::tZaznPar).fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger();
     const int kind = kanaly.isEmpty() ? 0 : kanaly.fieldByName(QStringLiteral("TYP_ADCMOD")).asInteger();
     const bool onOff = kind == 5, counter = kind == 6;
     if (unitType > 2) {
@@ -452,7 +438,7 @@ void TfKanaly::NavigatorMoved()
 {
     QWidget *old = activePage();
     UpdatePages();
-    Table &kanaly = table(&TDataUnit::tKanaly);
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     const int kind = kanaly.fieldByName(QStringLiteral("TYP_ADCMOD")).asInteger();
     QWidget *target = old;
     if (kind == 5) {
@@ -491,9 +477,9 @@ void TfKanaly::Button1Click()
         return;
     done(QDialog::Accepted);
     clearFilter();
-    Table &kanaly = table(&TDataUnit::tKanaly);
-    Table &snapshot = table(&TDataUnit::tKanalyP);
-    Table &par = table(&TDataUnit::tZaznPar);
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
+    Table &snapshot = WorkTable(&TDataUnit::tKanalyP);
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
 
     // Counters: the first calibration point fixed, so the multiplier becomes the slope.
     kanaly.first();
@@ -513,16 +499,11 @@ void TfKanaly::Button1Click()
     if (par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString() != OriginalUnitName)
         flags.names = true;
     if (flags.constants) {
-        if (Prompts().message(PromptKind::Warning, Res("Varování"),
-                              Res("Všechny naměřené údaje z paměti měřicí ústředny") + QLatin1Char(' ')
-                                  + Res("budou vymazány. Pokračovat?"),
-                              PbYes | PbNo, this)
-            != PbYes)
-            return;
-        if (!CheckAccess(AccessRight::EraseMemory, false)) {
+        const EraseConsent consent = AskToEraseMeasuredData(this);
+        if (consent == EraseConsent::NoRight)
             setResult(QDialog::Rejected);
+        if (consent != EraseConsent::Given)
             return;
-        }
     }
     const int speed = ComboBox1->currentIndex();
     if (speed >= 0 && par.fieldByName(QStringLiteral("MOD485BAUD")).asInteger() != speed + 3) {
@@ -532,7 +513,7 @@ void TfKanaly::Button1Click()
             par.fieldByName(QStringLiteral("MOD485BAUD")).setInteger(speed + 3);
             par.post();
         } catch (const std::exception &) {
-            if (editing(par))
+            if (IsEditing(par))
                 par.cancel();
         }
     }

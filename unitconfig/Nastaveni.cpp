@@ -9,6 +9,7 @@
 #include "unitconfig/DateTime.h"
 #include "unitconfig/FieldBinder.h"
 #include "unitconfig/PeriodChoice.h"
+#include "unitconfig/WorkTables.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,25 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-Table &table(Table *TDataUnit::*member)
-{
-    Table *t = DataUnit ? DataUnit->*member : nullptr;
-    if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
-    if (!t->isOpen())
-        t->open();
-    return *t;
-}
-
-bool editing(Table &t)
-{
-    return t.state() == TableState::Edit || t.state() == TableState::Insert;
-}
-
-} // namespace
 
 TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
 {
@@ -108,7 +90,7 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     layout->addLayout(top);
     layout->addLayout(buttons);
 
-    binder = new FieldBinder(table(&TDataUnit::tZaznPar), this);
+    binder = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
     for (int i = 0; i < 16; ++i)
         binder->bindCheckBox(EK[size_t(i)], QStringLiteral("KANAL %1").arg(i + 1));
     binder->bindRadioGroup(RecordingMode, QStringLiteral("CYKLICKY"), {true, false});
@@ -131,7 +113,7 @@ void TfNastaveni::showEvent(QShowEvent *event)
 
 void TfNastaveni::FillChannelCaptions(const std::array<QCheckBox *, 16> &boxes)
 {
-    Table &kanaly = table(&TDataUnit::tKanaly);
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     kanaly.setFiltered(false);
     kanaly.first();
     for (int n = 1; n <= 16; ++n) {
@@ -156,7 +138,7 @@ void TfNastaveni::FormShow()
 {
     shownOnce = true;
     FillChannelCaptions(EK);
-    Table &par = table(&TDataUnit::tZaznPar);
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const TDateTime period = par.fieldByName(QStringLiteral("PERIODA")).asDateTime();
     int item = PeriodChoice::ItemForPeriod(period);
@@ -176,8 +158,8 @@ int TfNastaveni::selectedInterval() const
 
 void TfNastaveni::cancelEdit()
 {
-    Table &par = table(&TDataUnit::tZaznPar);
-    if (editing(par))
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
+    if (IsEditing(par))
         par.cancel();
 }
 
@@ -198,8 +180,8 @@ void TfNastaveni::Button1Click()
     }
     done(QDialog::Accepted);
     // The one row of the unit, possibly in edit state already (a move would post it).
-    Table &par = table(&TDataUnit::tZaznPar);
-    if (!editing(par)) {
+    Table &par = WorkTable(&TDataUnit::tZaznPar);
+    if (!IsEditing(par)) {
         par.first();
         par.edit();
     }
@@ -208,17 +190,11 @@ void TfNastaveni::Button1Click()
         par.fieldByName(QStringLiteral("PERIODA")).setDateTime(PeriodChoice::PeriodOfItem(item));
     const bool changed = par.modified();
     if (changed) {
-        if (Prompts().message(PromptKind::Warning, Res("Varování"),
-                              Res("Všechny naměřené údaje z paměti měřicí ústředny") + QLatin1Char(' ')
-                                  + Res("budou vymazány. Pokračovat?"),
-                              PbYes | PbNo, this)
-            != PbYes) {
+        const EraseConsent consent = AskToEraseMeasuredData(this);
+        if (consent != EraseConsent::Given) {
             cancelEdit();
-            return;
-        }
-        if (!CheckAccess(AccessRight::EraseMemory, false)) {
-            cancelEdit();
-            setResult(QDialog::Rejected);
+            if (consent == EraseConsent::NoRight)
+                setResult(QDialog::Rejected);
             return;
         }
     }
@@ -230,7 +206,7 @@ void TfNastaveni::Button1Click()
     }
     const QString name = Edit1->text().trimmed();
     if (Edit1->text() != OriginalUnitName) {
-        if (!editing(par))
+        if (!IsEditing(par))
             par.edit();
         par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).setString(name);
         if ((k.Rs485Mode || k.ModemMode) && DataUnit->tUstredny && DataUnit->tUstredny->isOpen()
@@ -243,7 +219,7 @@ void TfNastaveni::Button1Click()
             }
         }
     }
-    if (editing(par))
+    if (IsEditing(par))
         par.post();
     if (par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString() != OriginalUnitName)
         k.WriteUnitName();

@@ -1,7 +1,8 @@
 // The Print command of the table: enabled with an open file; the print choice, the table print
 // settings, the protocol and its preview, from which a file downloaded from the fake unit prints
 // into a PDF file through the print-range dialog; the tables and the date range put back
-// afterwards, also after a cancelled choice and a failed protocol.
+// afterwards, also after a cancelled choice and a failed protocol. The Export command writes the
+// chosen channels and period to a dBase file and puts the tables back likewise.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
 #include "app/core/AccessCheck.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -274,6 +276,46 @@ TEST_F(PrintCommandTest, ACancelledChoiceAndAFailedProtocolLeaveTheTablesAsTheyW
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("nevejde")));
     EXPECT_FALSE(w->Preview->InDocument());
+    expectPutBack(4);
+}
+
+TEST_F(PrintCommandTest, ExportWritesTheChosenChannelsAndPeriodAndPutsTheTablesBack)
+{
+    EXPECT_FALSE(w->Export1->isEnabled());
+    download(protocolFile(3));
+    EXPECT_TRUE(w->Export1->isEnabled());
+    du->tData->setRecNo(4);
+
+    // Channels 1 and 2, the second page's records only (02:00 to 02:06 on the day).
+    scriptChoice(2, QDateTime(QDate(2024, 2, 7), QTime(2, 0, 0)), QDateTime(QDate(2024, 2, 7), QTime(2, 30, 0)));
+    const QString out = dir.filePath(QStringLiteral("data/export.dbf"));
+    QString proposed;
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        proposed = QFileInfo(fd.directory(), fd.selectedFiles().value(0)).fileName();
+        fd.selectFile(out);
+        return int(QDialog::Accepted);
+    });
+    w->Export1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".dbf"))) << proposed.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dbf = f.readAll();
+    ASSERT_GE(dbf.size(), 32);
+    const auto le16 = [&](int at) { return int(uint8_t(dbf[at])) | int(uint8_t(dbf[at + 1])) << 8; };
+    EXPECT_EQ(le16(4), 7);                      // the records of the chosen hour
+    EXPECT_EQ((le16(8) - 1) / 32 - 1, 3 + 2);   // date, time, outage and the two channels
+    expectPutBack(4);
+
+    // Cancelling the choice writes nothing.
+    DefaultTestPrompter().clear();
+    QFile::remove(out);
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Export1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList{QStringLiteral("fVyberProTisk")});
+    EXPECT_FALSE(QFile::exists(out));
     expectPutBack(4);
 }
 

@@ -133,7 +133,7 @@ TEST_F(DataViewTest, AnalogColumnsTakeCaptionsUnitsAndDecimalsFromTheChannels)
     EXPECT_TRUE(w.Barevalarm->isChecked());
     EXPECT_TRUE(w.SynchroTab->isEnabled());
     EXPECT_FALSE(w.SynchroTab->isChecked());
-    EXPECT_FALSE(w.Export1->isEnabled());
+    EXPECT_TRUE(w.Export1->isEnabled());
     EXPECT_TRUE(w.Statistickdaje1->isEnabled());
     EXPECT_EQ(fDataTab, &w);
 }
