@@ -233,6 +233,8 @@ void TfHlavniFormular::createPreview()
 {
     Preview = new TPreviewPrinter(this);
     Preview->setObjectName(QStringLiteral("Preview"));
+    // The program's engine measures in centimetres (the graph printout switches to millimetres).
+    Preview->SetUnits(unCentimeters);
     MainPreview = Preview;
     connect(Preview, &QObject::destroyed, [engine = Preview] {
         if (MainPreview == engine)

@@ -73,7 +73,9 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::ServiceRestore,
                                                   Command::Language, Command::About, Command::ModemHangUp,
                                                   Command::ModuleInstall, Command::ConfigInfo,
-                                                  Command::ConstantsEditor};
+                                                  Command::ConstantsEditor,
+                                                  Command::UnitInfo, Command::Acoustics, Command::SelfTest,
+                                                  Command::Documentation};
     return implemented;
 }
 
@@ -695,6 +697,18 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::ConstantsEditor:
         KonstEdit1Click();
+        break;
+    case Command::UnitInfo:
+        Informace1Click();
+        break;
+    case Command::Acoustics:
+        NastavenAkusticksignalizace1Click();
+        break;
+    case Command::SelfTest:
+        Selftest1Click();
+        break;
+    case Command::Documentation:
+        Dokumentace1Click();
         break;
     case Command::Print:
         Tisk1Click();

@@ -122,6 +122,11 @@ public:
     void Servis2Click();             // "Zavedení vstupů": module installation
     void Konfig2Click();             // "Informace o konfiguraci"
     void KonstEdit1Click();          // "Editor konstant"
+    void Dokumentace1Click();        // "Dokumentace": the unit's documentation sheet
+    // Unit information commands (UnitInfoCommands.cpp).
+    void Informace1Click();                      // "&Informace o ústředně"
+    void NastavenAkusticksignalizace1Click();    // acoustic signalling
+    void Selftest1Click();                       // "&Selftest"
     // A recent item: opens it (the list has moved it to the top) and remembers its folder.
     void OpenRecentFile(const QString &path);
     // The open dialog "OpenDialog1" of the open and append commands, run through Prompts(), in

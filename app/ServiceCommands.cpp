@@ -1,4 +1,5 @@
-// The service menu's module installation, configuration information and constants editor.
+// The service menu's module installation, configuration information, documentation and constants
+// editor.
 
 #include "app/MainWindow.h"
 
@@ -6,6 +7,8 @@
 #include "app/core/Prompts.h"
 #include "app/core/ScopeExit.h"
 #include "comm/Komunikace.h"
+#include "print/PreviewPrinter.h"
+#include "unitconfig/Dokumentace.h"
 #include "unitconfig/KXInfo.h"
 #include "unitconfig/KXServis.h"
 #include "unitconfig/KonstDlg.h"
@@ -51,6 +54,23 @@ void TfHlavniFormular::Konfig2Click()
     TfKXInfo dialog(*fKomunikace, GlobalKonstList(), this);
     if (dialog.ReadConfiguration())
         Prompts().execDialog(dialog);
+}
+
+void TfHlavniFormular::Dokumentace1Click()
+{
+    if (!fKomunikace || !Preview || !loadProgramConstants(this))
+        return;
+    TfDokumentace dialog(*fKomunikace, GlobalKonstList(), *Preview, this);
+    {
+        ScopeExit hideAtEnd([] { fKomunikace->hide(); });
+        fKomunikace->ConnectUnit();
+        fKomunikace->session().ReadRecordParams();
+    }
+    Printer();
+    Preview->SetPrinter(fPrinter);
+    Preview->Title = Res("Dokumentace k VAz");
+    dialog.FormShow();
+    Prompts().execDialog(dialog);
 }
 
 void TfHlavniFormular::KonstEdit1Click()

@@ -121,12 +121,17 @@ uint8_t UnitSession::ReadMemoryFill()
 
 bool UnitSession::ReadSelfTest(int &supply, int &negative, int &battery)
 {
+    bool valid = true;
     simpleRead(*this, Cmd::ReadSelfTest, "Read selftest", [&](const auto &d) {
+        for (int i = 0; i < 3; ++i)
+            valid = valid && (d[size_t(i)] & 0x0F) <= 9 && (d[size_t(i)] >> 4) <= 9;
+        if (!valid)
+            return;
         supply = BcdToByte(d[0]);
         negative = BcdToByte(d[1]);
         battery = BcdToByte(d[2]);
     });
-    return true;
+    return valid;
 }
 
 // ---------------------------------------------------------------- composite reads

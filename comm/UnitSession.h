@@ -277,6 +277,8 @@ public:
     void CheckStop();
     // Processes events, blocking at most maxWaitMs for new ones; marks the session as waiting.
     void pumpEvents(uint32_t maxWaitMs);
+    // An exchange is waiting for the unit (an event handler must not start another one now).
+    bool Waiting() const { return waitDepth > 0; }
 
     // ------------------------------------------------------------ communication log
     bool CommLogOpen() const;
@@ -308,6 +310,8 @@ public:
     bool ReadErrorCodes(int *destination);         // 16 values
     bool ReadChannelStatus(uint8_t *destination);  // 16 bytes
     uint8_t ReadMemoryFill();
+    // Supply, negative and battery voltage bytes, BCD-decoded; false (values untouched) when a byte
+    // is not valid BCD.
     bool ReadSelfTest(int &supply, int &negative, int &battery);
     bool ReadChannelValues(std::array<double, 16> &values);
     bool ReadAlarmStates(std::array<bool, 16> &alarm1, std::array<bool, 16> &alarm2);

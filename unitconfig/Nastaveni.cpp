@@ -111,14 +111,13 @@ void TfNastaveni::showEvent(QShowEvent *event)
     }
 }
 
-void TfNastaveni::FormShow()
+void TfNastaveni::FillChannelCaptions(const std::array<QCheckBox *, 16> &boxes)
 {
-    shownOnce = true;
     Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     kanaly.setFiltered(false);
     kanaly.first();
     for (int n = 1; n <= 16; ++n) {
-        QCheckBox *box = EK[size_t(n - 1)];
+        QCheckBox *box = boxes[size_t(n - 1)];
         const bool present = !kanaly.eof();
         if (!present || !kanaly.fieldByName(QStringLiteral("OSAZEN")).asBoolean()) {
             box->setEnabled(false);
@@ -133,6 +132,12 @@ void TfNastaveni::FormShow()
         if (present)
             kanaly.next();
     }
+}
+
+void TfNastaveni::FormShow()
+{
+    shownOnce = true;
+    FillChannelCaptions(EK);
     Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const TDateTime period = par.fieldByName(QStringLiteral("PERIODA")).asDateTime();

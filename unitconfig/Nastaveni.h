@@ -38,6 +38,9 @@ public:
 
     // Fills the captions, the interval and the name from the tables (done when shown).
     void FormShow();
+    // The channel boxes' captions from the Kanaly rows: name and unit (on/off inputs "(binární)"),
+    // or "Kanál n neosazen" disabled for a channel without a module.
+    static void FillChannelCaptions(const std::array<QCheckBox *, 16> &boxes);
     // OK: writes what changed (see the source); failures raise after the communication window is
     // hidden. The button's slot shows them in the error box.
     void Button1Click();

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ServiceCommandsTest, WithoutTheConstantsFileNothingOpens)
 {
-    for (QAction *item : {w->Servis2, w->Konfig2}) {
+    for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
         ASSERT_TRUE(item->isEnabled());
         DefaultTestPrompter().clear();
         item->trigger();
@@ -114,7 +114,9 @@ TEST_F(ServiceCommandsTest, TheCommandsOpenTheirWindows)
     w->Konfig2->trigger();
     EXPECT_FALSE(fKomunikace->isVisible());
     w->KonstEdit1->trigger();
-    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList({"fKXServis", "fKXInfo", "fKonstDlg"}));
+    w->Dokumentace1->trigger();
+    EXPECT_FALSE(fKomunikace->isVisible());
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList({"fKXServis", "fKXInfo", "fKonstDlg", "fDokumentace"}));
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
     // A unit that does not answer: the error box, the window hidden, nothing shown.

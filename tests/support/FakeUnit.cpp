@@ -155,6 +155,13 @@ void FakeUnit::setSelfTest(int supplyVolts, int negativeTenths, int batteryTenth
     selfTest[2] = toBcd(batteryTenths);
 }
 
+void FakeUnit::setSelfTestBytes(uint8_t supply, uint8_t negative, uint8_t battery)
+{
+    selfTest[0] = supply;
+    selfTest[1] = negative;
+    selfTest[2] = battery;
+}
+
 void FakeUnit::setChannelValue(int channel, double value)
 {
     values[idx(channel)] = value;

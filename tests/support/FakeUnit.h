@@ -142,6 +142,8 @@ public:
     uint8_t firmwareVersion() const { return firmware; }
     // Self-test answer: supply in V, negative and battery voltage in 0.1 V (0..99 each).
     void setSelfTest(int supplyVolts, int negativeTenths, int batteryTenths);
+    // The three self-test bytes as sent, valid BCD or not.
+    void setSelfTestBytes(uint8_t supply, uint8_t negative, uint8_t battery);
 
     // Live values: analog channels as floats, counters as whole counts (command 0x19).
     void setChannelValue(int channel, double value);

@@ -8,6 +8,8 @@
 //                           the sample unit
 //   --konsts <folder>       write a small constants file "konsts.kdt" into the folder (the program's
 //                           own, for its service tools) and fit matching input modules to the sample
+//   --model <2|3|4>         the sample unit is a VU2, RO3 or KX4 (default 4)
+//   --selftest <hex>        the three self-test bytes as sent, e.g. 124536 (default 125036)
 //   -v                      print every frame received and the reply
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -45,8 +47,9 @@ void fitSampleModules(FakeUnit &unit, const QString &folder)
         r.SetAl2(setLo + (setHi - setLo) * 0.1f);
         r.SetHyst1(1);
         r.SetHyst2(1);
-        r.SetZaruka(1, QString::fromUtf8(unitText).trimmed());
-        r.SetZaruka(2, QString::fromUtf8(unitText).trimmed());
+        const QString range = QStringLiteral("%1 ... %2 %3").arg(setLo).arg(setHi).arg(QString::fromUtf8(unitText));
+        r.SetZaruka(1, range.trimmed());
+        r.SetZaruka(2, range.trimmed());
         list.AddKonst(r, false, 0);
     };
     record(10, "A4", "Teplota %d", "Temperature %d", "°C", 4, 20, -50, 150, 1);
@@ -86,6 +89,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     bool pty = false, paced = false, verbose = false;
     quint16 port = 10001;
+    int model = 4;
+    QByteArray selfTest;
     QString recorded, konstsFolder;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -99,18 +104,34 @@ int main(int argc, char **argv)
             recorded = args[++i];
         } else if (a == QLatin1String("--konsts") && i + 1 < args.size()) {
             konstsFolder = args[++i];
+        } else if (a == QLatin1String("--model") && i + 1 < args.size()) {
+            model = args[++i].toInt();
+            if (model < 2 || model > 4) {
+                std::fprintf(stderr, "--model takes 2, 3 or 4\n");
+                return 2;
+            }
+        } else if (a == QLatin1String("--selftest") && i + 1 < args.size()) {
+            selfTest = QByteArray::fromHex(args[++i].toLatin1());
+            if (selfTest.size() != 3) {
+                std::fprintf(stderr, "--selftest takes three bytes in hexadecimal\n");
+                return 2;
+            }
         } else if (a == QLatin1String("-v")) {
             verbose = true;
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
-            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] [-v]\n");
+            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] "
+                                 "[--model 2|3|4] [--selftest hex] [-v]\n");
             return 2;
         }
     }
 
-    FakeUnit unit(4);
+    FakeUnit unit(model);
     unit.loadSample(QDateTime::currentDateTime());
+    unit.config().SetUnitType(uint8_t(model));
+    if (!selfTest.isEmpty())
+        unit.setSelfTestBytes(uint8_t(selfTest[0]), uint8_t(selfTest[1]), uint8_t(selfTest[2]));
     if (!recorded.isEmpty()) {
         QFile f(recorded);
         QString why;

@@ -1,0 +1,290 @@
+// The information window, the acoustic signalling dialog and the self-test window against the
+// fake unit: what they show, the frames they send, and the self-test's timer under a slow or
+// failing unit.
+#include "app/core/AccessCheck.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "comm/Komunikace.h"
+#include "data/DataUnit.h"
+#include "tests/support/CommFixture.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/PacedClock.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "unitconfig/Akustika.h"
+#include "unitconfig/Informace.h"
+#include "unitconfig/Selftest.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(SelftestTexts, RightAlignedWithAPoint)
+{
+    const struct {
+        int supply, negative, battery;
+        const char *ucc, *uneg, *ubat;
+    } cases[] = {{12, 45, 36, " 12 V", "-4.5 V", "3.6 V"},
+                 {5, 0, 99, "  5 V", "0.0 V", "9.9 V"},
+                 {99, 99, 0, " 99 V", "-9.9 V", "0.0 V"}};
+    for (const auto &c : cases) {
+        const QStringList t = TfSelftest::VoltageTexts(c.supply, c.negative, c.battery);
+        EXPECT_EQ(t, (QStringList{QLatin1String(c.ucc), QLatin1String(c.uneg), QLatin1String(c.ubat)})) << c.supply;
+    }
+}
+
+class UnitInfoTest : public CommFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
+        DefaultTestPrompter().clear();
+        SetAccessChecker([this](int rights, bool) { return (granted & rights) == rights; });
+        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
+        openDataUnit();
+        for (int n = 1; n <= 16; ++n)
+            unit.clearChannel(n);
+        FakeChannel temp;
+        temp.name = QStringLiteral("Teplota");
+        temp.unit = QStringLiteral("°C");
+        unit.setChannel(1, temp);
+        unit.config().SetUnitName(QStringLiteral("Sklad"));
+        connectTcp(server);
+        k->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
+    }
+    void TearDown() override
+    {
+        SetAccessChecker(nullptr);
+        CommFixture::TearDown();
+    }
+    void readForAcoustics()
+    {
+        k->session().ReadRecordParams();
+        k->session().ReadAlarmConfig(false);
+        unit.clearJournal();
+    }
+    // Frame types the unit received, memory writes as "0A AAAA data".
+    QStringList frames() const
+    {
+        QStringList out;
+        for (const FakeUnitFrame &f : unit.journal()) {
+            if (f.type == 0x0A)
+                out << QStringLiteral("0A %1 %2").arg(QString::fromLatin1(f.data.mid(1, 2).toHex().toUpper()),
+                                                     QString::fromLatin1(f.data.mid(3).toHex().toUpper()));
+            else
+                out << QString::number(f.type, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        }
+        return out;
+    }
+    ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
+    void shoot(QWidget &w, const char *name)
+    {
+        const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
+        if (shots.isEmpty())
+            return;
+        w.adjustSize();
+        w.grab().save(shots + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
+    PacedClock clock;
+    FakeUnit unit{4};
+    FakeUnitTcpServer server{&unit};
+};
+
+TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
+{
+    const QDateTime pcNow = DateTimeToQt(clock.now());
+    unit.setClock(pcNow.addSecs(-300));
+    k->session().ReadRecordParams();
+    k->session().ReadChannelDescriptions();
+    unit.clearJournal();
+
+    TFInformace d(*k);
+    d.show();
+    EXPECT_TRUE(d.Timer1->isActive());
+    EXPECT_EQ(d.EJmenoJed->text(), QStringLiteral("Sklad   "));
+    EXPECT_EQ(d.EVyrCis->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(d.Edit1->text(), UnitTypeNames.value(2));
+    EXPECT_EQ(d.EKapPam->text(), QStringLiteral("128"));
+    EXPECT_EQ(d.EPerioda->text(), QStringLiteral("00:01:00"));
+    EXPECT_EQ(d.EKomPort->text(), QString::number(k->ComPort));
+    EXPECT_EQ(d.ERychlost->text(), QString::number(k->BaudRate));
+    EXPECT_TRUE(d.RecordingMode->button(0)->isChecked());
+    EXPECT_EQ(d.EK[0]->text(), QStringLiteral("Teplota          °C    "));
+    EXPECT_TRUE(d.EK[0]->isChecked());
+    EXPECT_EQ(d.EK[2]->text(), QStringLiteral("Kanál 3 neosazen"));
+    EXPECT_TRUE(d.BitBtn3->isHidden());
+
+    // Five minutes behind the PC, and a minute later a minute on, with no frame sent.
+    const QDateTime shownFirst = DateTimeToQt(d.UnitClockNow());
+    EXPECT_NEAR(double(shownFirst.secsTo(DateTimeToQt(clock.now()))), 300.0, 2.0);
+    const QString firstText = d.ECasDatum->text();
+    clock.onDelay(60000);
+    d.Timer1Timer();
+    EXPECT_EQ(shownFirst.secsTo(DateTimeToQt(d.UnitClockNow())), 60);
+    EXPECT_EQ(d.ECasDatum->text(), QLocale().toString(DateTimeToQt(d.UnitClockNow()), QLocale::ShortFormat));
+    EXPECT_NE(d.ECasDatum->text(), firstText);
+    EXPECT_TRUE(unit.journal().isEmpty());
+    shoot(d, "informace");
+    d.hide();
+    EXPECT_FALSE(d.Timer1->isActive());
+}
+
+TEST_F(UnitInfoTest, AcousticsWritesAllFourFlagsAndRestarts)
+{
+    const struct {
+        const char *what;
+        int model;
+        uint8_t stored;
+        int click;          // box to click (1..4), 0 none
+        int granted;
+        QStringList expected;
+        bool alarmBoxes;
+    } cases[] = {
+        {"KX4 unchanged", 4, 0x05, 0, AccessRight::ChangeParameters, {"0A 05D6 05", "06"}, true},
+        {"KX4 external on", 4, 0x05, 4, AccessRight::ChangeParameters, {"0A 05D6 0D", "06"}, true},
+        {"KX4 memory full off", 4, 0x05, 2, AccessRight::ChangeParameters, {"0A 05D6 01", "06"}, true},
+        {"VU2 keeps the hidden bits", 2, 0x0A, 1, AccessRight::ChangeParameters, {"0A 05D6 0B", "06"}, false},
+        {"no right", 4, 0x05, 4, 0, {}, true},
+    };
+    for (const auto &c : cases) {
+        unit.config().SetUnitType(uint8_t(c.model));
+        unit.config().SetAcousticFlags(c.stored);
+        readForAcoustics();
+        granted = c.granted;
+        TfAkustika d(*k);
+        d.show();
+        EXPECT_EQ(d.DBCheckBox3->isVisible(), c.alarmBoxes) << c.what;
+        EXPECT_EQ(d.DBCheckBox4->isVisible(), c.alarmBoxes) << c.what;
+        EXPECT_EQ(d.DBCheckBox1->isChecked(), (c.stored & 0x01) != 0) << c.what;
+        EXPECT_EQ(d.DBCheckBox2->isChecked(), (c.stored & 0x04) != 0) << c.what;
+        if (c.click > 0)
+            (std::array<QCheckBox *, 4>{d.DBCheckBox1, d.DBCheckBox2, d.DBCheckBox3, d.DBCheckBox4})[size_t(c.click - 1)]->click();
+        if (c.model == 2)
+            shoot(d, "akustika_vu2");
+        else if (c.click == 0)
+            shoot(d, "akustika_kx4");
+        d.BitBtn1Click();
+        EXPECT_EQ(frames(), c.expected) << c.what;
+        EXPECT_EQ(d.result(), c.expected.isEmpty() ? QDialog::Rejected : QDialog::Accepted) << c.what;
+        EXPECT_FALSE(k->isVisible()) << c.what;
+        EXPECT_NE(du->tZaznPar->state(), TableState::Edit) << c.what;
+    }
+}
+
+TEST_F(UnitInfoTest, AcousticsWriteNotAcknowledgedIsAnErrorAndHidesTheWindow)
+{
+    readForAcoustics();
+    unit.addFault({FakeFault::Drop, 0x0A, 0, -1});
+    TfAkustika d(*k);
+    d.show();
+    EXPECT_THROW(d.BitBtn1Click(), ECommError);
+    EXPECT_EQ(unit.frameCount(0x06), 0);
+    EXPECT_FALSE(k->isVisible());
+}
+
+TEST_F(UnitInfoTest, SelftestFirstReadingAndTicks)
+{
+    unit.setSelfTestBytes(0x12, 0x45, 0x36);
+    TfSelftest d(*k);
+    d.ReadValues();
+    EXPECT_EQ(d.Label5->text(), QStringLiteral(" 12 V"));
+    EXPECT_EQ(d.Label6->text(), QStringLiteral("-4.5 V"));
+    EXPECT_EQ(d.Label7->text(), QStringLiteral("3.6 V"));
+    EXPECT_EQ(unit.journal().last().text, QByteArray(":0100010D00F1"));
+    d.show();
+    EXPECT_TRUE(d.Timer1->isActive());
+    unit.setSelfTest(13, 50, 37);
+    d.Timer1Timer();
+    EXPECT_EQ(d.Label5->text(), QStringLiteral(" 13 V"));
+    EXPECT_TRUE(d.Timer1->isActive());
+    EXPECT_EQ(unit.frameCount(0x0D), 2);
+    // Busy for another operation: the tick is skipped.
+    k->Busy = true;
+    d.Timer1Timer();
+    k->Busy = false;
+    EXPECT_EQ(unit.frameCount(0x0D), 2);
+    shoot(d, "selftest");
+    d.hide();
+    EXPECT_FALSE(d.Timer1->isActive());
+}
+
+// A unit that answers each reading after 250 ms while the timer is due every 40 ms: no request
+// leaves before the previous reply came back, and the readings go on.
+TEST_F(UnitInfoTest, SelftestNeverOverlapsUnderASlowUnit)
+{
+    clock.setRealBudgetMs(1000);   // the unit answers late, not never
+    unit.addFault({FakeFault::Delay, 0x0D, 0, -1, 250});
+    bool outstanding = false, overlap = false;
+    QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [&](int) {
+        overlap = overlap || outstanding;
+        outstanding = true;
+    });
+    QObject::connect(&unit, &FakeLinePeer::transmit, &unit, [&](const QByteArray &) { outstanding = false; });
+    TfSelftest d(*k);
+    d.Timer1->setInterval(40);
+    d.show();
+    // Ticks also come from elsewhere while a reading waits (Qt never re-enters one timer).
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &d, &TfSelftest::Timer1Timer);
+    ticker.start(40);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    d.hide();
+    EXPECT_FALSE(overlap);
+    EXPECT_GE(unit.frameCount(0x0D), 3);
+    EXPECT_FALSE(d.Failed());
+    EXPECT_TRUE(prompts().shown.isEmpty());
+}
+
+TEST_F(UnitInfoTest, SelftestFailureStopsTheTimerWithOneError)
+{
+    const struct {
+        const char *what;
+        std::function<void()> fault;
+        const char *textPart;
+    } cases[] = {
+        {"silent", [this] { unit.setSilent(true); }, "Read selftest"},
+        {"not BCD", [this] { unit.setSelfTestBytes(0x1A, 0x45, 0x36); }, "neplatnými"},
+    };
+    for (const auto &c : cases) {
+        prompts().clear();
+        unit.setSilent(false);
+        unit.setSelfTest(12, 45, 36);
+        TfSelftest d(*k);
+        d.Timer1->setInterval(30);
+        d.ReadValues();
+        d.show();
+        c.fault();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500 && !d.Failed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int sent = unit.frameCount(0x0D) + int(unit.journal().size());
+        t.restart();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(d.Failed()) << c.what;
+        EXPECT_FALSE(d.Timer1->isActive()) << c.what;
+        ASSERT_EQ(prompts().shown.size(), 1) << c.what;
+        EXPECT_TRUE(prompts().shown[0].text.contains(QString::fromUtf8(c.textPart))) << c.what;
+        EXPECT_EQ(unit.frameCount(0x0D) + int(unit.journal().size()), sent) << c.what;
+        EXPECT_EQ(d.Label5->text(), QStringLiteral(" 12 V")) << c.what;
+        d.hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// "Informace": what the unit reads of the connected unit show - identity, memory, recording, the
+// link and the unit's clock, which runs on from the offset read (no exchange with the unit while
+// the window is open). "&Nastavení" opens the recording parameters dialog.
+
+#include "app/core/Routines.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class FieldBinder;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TfKomunikace;
+
+class TFInformace : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFInformace(TfKomunikace &komunikace, QWidget *parent = nullptr);
+    ~TFInformace() override;
+
+    QGroupBox *EMereneKanaly = nullptr;       // "Měřené kanály"
+    std::array<QCheckBox *, 16> EK{};         // EK1 .. EK16, read-only
+    QLineEdit *EJmenoJed = nullptr, *EVyrCis = nullptr, *Edit1 = nullptr;   // name, serial, model
+    QLineEdit *EKapPam = nullptr, *EProcPam = nullptr;                      // capacity, fill
+    QLineEdit *EPerioda = nullptr;
+    QGroupBox *DBRadioGroup1 = nullptr;       // "Typ záznamu"
+    QButtonGroup *RecordingMode = nullptr;    // 0 "Cyklický", 1 "Necyklický"
+    QLineEdit *EKomPort = nullptr, *ERychlost = nullptr;
+    QLineEdit *ECasDatum = nullptr;           // the unit's clock, running
+    QPushButton *BitBtn1 = nullptr;           // "&Zavřít"
+    QPushButton *BitBtn2 = nullptr;           // "&Nastavení"
+    QPushButton *BitBtn3 = nullptr;           // "Čas a &datum", never shown
+    QTimer *Timer1 = nullptr;                 // 1000 ms while shown
+
+    // Fills the controls from the tables and the link (done when shown).
+    void FormShow();
+    // The unit's clock now: the program's clock minus the offset read from the unit.
+    TDateTime UnitClockNow() const;
+    // "&Nastavení": closes this window and runs the recording parameters dialog.
+    void BitBtn2Click();
+
+public slots:
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    TfKomunikace &k;
+    FieldBinder *binder = nullptr;
+};
