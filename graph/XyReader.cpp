@@ -214,9 +214,10 @@ QString TxyReader::ReadString()
     case xytag::WString: {
         const qint64 count = ReadInt32Raw();
         const QByteArray bytes = ReadBlock(count < 0 ? -1 : count * 2);
+        const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
         QString text(qsizetype(count), Qt::Uninitialized);
-        for (qint64 i = 0; i < count; ++i)
-            text[qsizetype(i)] = QChar(ushort(uint8_t(bytes[qsizetype(2 * i)]) | uint8_t(bytes[qsizetype(2 * i + 1)]) << 8));
+        for (qsizetype i = 0; i < qsizetype(count); ++i)
+            text[i] = QChar(ushort(b[2 * i] | b[2 * i + 1] << 8));
         return text;
     }
     default:

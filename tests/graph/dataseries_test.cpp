@@ -1,6 +1,7 @@
 #include "graph/DataSeries.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
@@ -411,10 +412,12 @@ TEST(DataSeries, FirstIndexAtOrAfter)
 TEST(DataSeries, MatchesTheLinkedListRules)
 {
     std::mt19937 rng(1234);
-    for (int round = 0; round < 300; ++round) {
+    const double tolerances[] = {0.0, 0.5, 2.0, -0.5};
+    int unorderedSteps = 0;
+    for (int round = 0; round < 400; ++round) {
         Recorder s;
         LinkedModel m;
-        const double tol = round % 3 == 0 ? 0.0 : (round % 3 == 1 ? 0.5 : 2.0);
+        const double tol = tolerances[round % 4];
         s.SetNumericalTolerance(tol);
         m.tol = tol;
         for (int step = 0; step < 60; ++step) {
@@ -461,8 +464,11 @@ TEST(DataSeries, MatchesTheLinkedListRules)
                 ASSERT_EQ(s.YMax(), m.yMax);
             }
             ASSERT_EQ(s.kinds, m.kinds);
+            if (!std::is_sorted(m.pts.begin(), m.pts.end(), [](const P &a, const P &b) { return a.x < b.x; }))
+                ++unorderedSteps;
         }
     }
+    EXPECT_GT(unorderedSteps, 0) << "the run must reach lists out of X order (walks instead of bisection)";
 }
 
 TEST(DataSeries, NotANumberNeverBreaksTheList)

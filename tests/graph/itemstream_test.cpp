@@ -364,6 +364,8 @@ TEST(ItemReader, TypedReadsConvertAsTheTableSays)
         {Str(" 6D") + B({5}) + ExtOne, Op::Bool, "bool false"},
         {Str(" 6D") + B({5}) + ExtMinus2_5, Op::Text, "text \"-2.5\""},
         {Str(" 6D") + B({5, 0x00, 0xD0, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}), Op::Text, "text \"0.1\""},
+        {Str(" 6D") + B({5, 0x00, 0x00, 0x62, 0xAC, 0xC5, 0xEB, 0x78, 0xAD, 0x41, 0x40}), Op::Text, "text \"1e+20\""},
+        {Str(" 6D") + B({5, 0x00, 0x00, 0x62, 0xAC, 0xC5, 0xEB, 0x78, 0xAD, 0x41, 0x40}), Op::Float, "float 1e+20"},
         {Str(" 6D") + B({2, 7}), Op::Float, "float 7"},   // an integer tag is a float too
         {Str(" 6D") + B({5}) + ExtNaN, Op::Int, ConvErr},
         {Str(" 6D") + B({5}) + Ext3e9, Op::Int, ConvErr},
