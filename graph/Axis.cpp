@@ -9,6 +9,12 @@
 
 namespace {
 
+// More than n steps: a count that only rounding lifts above n does not count.
+bool moreSteps(double span, double step, int n)
+{
+    return span / step > n * (1 + 1e-9);
+}
+
 // Natural logarithm with every value at or below zero as minus infinity.
 double lnOrMinusInf(double v)
 {
@@ -322,6 +328,9 @@ void TAxis::logRange(double a, double b)
         linearFallback = true;
         labelEveryTick = true;
         linearRange(lo, hi);
+        // A step as large as the data would take Min to 0 or below, where the axis is invalid.
+        if (min <= 0)
+            min = lo;
         return;
     }
     linearFallback = false;
@@ -425,7 +434,7 @@ bool TAxis::ChooseDateTickType(int maxSteps, double plotLength)
         return false;
     }
     stepSize = NominalStep(dateTickType);
-    while ((max - min) / stepSize > maxSteps) {
+    while (moreSteps(max - min, stepSize, maxSteps)) {
         if (dateTickType == dt_century)
             centuryExceeded = true;
         dateTickType = Dateticks(dateTickType + 1);
@@ -451,7 +460,7 @@ void TAxis::TakeDrawingStep(int maxSteps)
         savedStep = stepSize;
         stepSaved = true;
     }
-    if (!(stepSize > 0) || (max - min) / stepSize > maxSteps)
+    if (!(stepSize > 0) || moreSteps(max - min, stepSize, maxSteps))
         stepSize = DecimalStep(min, max, minSteps());
 }
 
@@ -489,7 +498,9 @@ std::vector<TAxisTick> TAxis::linearTicks(int maxSteps)
     const double end = max + 0.001 * (max - min);
     const size_t limit = size_t(std::max(0, maxSteps)) + 2;
     while (tick < end && ticks.size() < limit) {
-        ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals)});
+        // A logarithmic axis (linear fallback) has no place for values at or below zero.
+        if (!logScale || tick > 0)
+            ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals)});
         const double next = tick + s;
         if (!(next > tick))
             break;
@@ -506,7 +517,7 @@ std::vector<TAxisTick> TAxis::timeTicks(int maxSteps)
     const size_t limit = size_t(std::max(0, maxSteps)) + 2;
     double tick = FirstTimeTick(dateTickType, min);
     // A first tick before the range (weekly and decade types) is passed over, not drawn.
-    for (int pass = 0; tick < end && ticks.size() < limit && pass < maxSteps + 8; ++pass) {
+    for (size_t pass = 0; tick < end && ticks.size() < limit && pass < limit + 8; ++pass) {
         if (tick >= left)
             ticks.push_back({tick, true, TimeLabel(tick)});
         const double next = NextTimeTick(dateTickType, tick, stepSize);

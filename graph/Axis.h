@@ -34,6 +34,13 @@ struct TAxisTick {
     QString Label;
 };
 
+// How a graph drives its axes in a full drawing:
+//   SetDataLimits (from the active series); SetMinMax for AutoSizing axes (the Y axis after
+//   MinSteps = VerticalAxisMinSteps); CheckValid; ApplyAutoStepping for valid AutoStepping axes;
+//   CalcMetrics with the plot width or height. Then per valid axis: a time axis runs
+//   ChooseDateTickType (the X axis with MaxSteps = TimeAxisMaxSteps of the wider of DateLabel and
+//   TimeLabel of Min), any other TakeDrawingStep; Ticks gives the ticks to draw; a vertical axis
+//   ends with DropDrawingStep.
 class TAxis {
 public:
     explicit TAxis(TAxisOwner *owner = nullptr, TAxisRole role = TAxisRole::X);

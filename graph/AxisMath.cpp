@@ -259,10 +259,10 @@ TDateTime TimeRangeHigh(Dateticks type, TDateTime b)
         const qint64 unit = secondsK(type) * MsSecond;
         return s.ms % unit != 0 ? join(s.day, nextMultiple(s.ms, unit)) : b;
     }
+    // Milliseconds beyond a boundary also round up, so that the range keeps b.
     if (isMinutes(type)) {
         const qint64 unit = minutesK(type) * MsMinute;
-        const qint64 noMs = floorMultiple(s.ms, MsSecond);   // milliseconds are not looked at
-        return noMs % unit != 0 ? join(s.day, nextMultiple(noMs, unit)) : join(s.day, noMs);
+        return s.ms % unit != 0 ? join(s.day, nextMultiple(s.ms, unit)) : b;
     }
     if (type == dt_halfhourly) {
         const qint64 inHour = s.ms % MsHour;
@@ -273,8 +273,7 @@ TDateTime TimeRangeHigh(Dateticks type, TDateTime b)
     }
     if (isHours(type)) {
         const qint64 unit = hoursK(type) * MsHour;
-        const qint64 noMs = floorMultiple(s.ms, MsSecond);
-        return noMs % unit != 0 ? join(s.day, nextMultiple(noMs, unit)) : join(s.day, noMs);
+        return s.ms % unit != 0 ? join(s.day, nextMultiple(s.ms, unit)) : b;
     }
     if (isDays(type))
         return s.ms != 0 ? join(s.day + 1, 0) : join(s.day, 0);
