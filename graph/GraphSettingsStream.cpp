@@ -201,6 +201,8 @@ void readSection(TxyReader &r, Apply apply)
 
 void readAppearance(TxyReader &r, TAppearance &a)
 {
+    // The setters cap widths at 10; a negative width is taken as 0.
+    const auto penWidth = [&] { return std::max<qint32>(r.ReadIntegerItem(), 0); };
     readSection(r, [&](int n) {
         switch (n) {
         case 1: a.SetAllowDuplicates(r.ReadBooleanItem()); break;
@@ -230,15 +232,15 @@ void readAppearance(TxyReader &r, TAppearance &a)
         case 21: a.SetCrosslength(r.ReadIntegerItem()); break;
         case 22: a.SetPrintLineStyle(r.ReadBooleanItem()); break;
         case 23: a.SetPreventFlicker(r.ReadBooleanItem()); break;
-        case 24: a.SetLinesPenWidth(r.ReadIntegerItem()); break;
-        case 25: a.SetAxesPenWidth(r.ReadIntegerItem()); break;
-        case 26: a.SetGridsPenWidth(r.ReadIntegerItem()); break;
+        case 24: a.SetLinesPenWidth(penWidth()); break;
+        case 25: a.SetAxesPenWidth(penWidth()); break;
+        case 26: a.SetGridsPenWidth(penWidth()); break;
         case 27: a.SetAlarm1Color(r.ReadIntegerItem()); break;
         case 28: a.SetAlarm2Color(r.ReadIntegerItem()); break;
         case 29: a.PrintLegend = r.ReadBooleanItem(); break;
-        case 30: a.SetLinesScreenPenWidth(r.ReadIntegerItem()); break;
-        case 31: a.SetAlarmsPenWidth(r.ReadIntegerItem()); break;
-        case 32: a.SetAlarmsScreenPenWidth(r.ReadIntegerItem()); break;
+        case 30: a.SetLinesScreenPenWidth(penWidth()); break;
+        case 31: a.SetAlarmsPenWidth(penWidth()); break;
+        case 32: a.SetAlarmsScreenPenWidth(penWidth()); break;
         default: return false;
         }
         return true;

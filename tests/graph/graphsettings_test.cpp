@@ -432,6 +432,16 @@ TEST_F(Settings, FontsAreFaceSizeColourAndFourStyles)
     EXPECT_TRUE(bytes.contains(expected)) << bytes.toHex(' ').constData();
 }
 
+TEST_F(Settings, TopMarginIsStoredWithoutTheLegendSpace)
+{
+    graph->Dimensions()->SetTopMargin(35);
+    graph->Dimensions()->SetLegendExtra(22);
+    EXPECT_TRUE(save(*graph).contains(head(" 4I") + hex("02 23")));
+    EXPECT_EQ(load(*other, save(*graph)), QString());
+    EXPECT_EQ(other->Dimensions()->TopMargin(), 35);
+    EXPECT_EQ(other->Dimensions()->LegendExtra(), 0);
+}
+
 TEST_F(Settings, CzechTitleIsStoredAsUtf8)
 {
     const QString title = QString::fromUtf8("Čas měření °C");
@@ -571,7 +581,8 @@ TEST_F(Settings, OutOfRangeValuesAreRefusedOrClamped)
 {
     graph->Appearance()->SetGridStyle(psDash);
     const QByteArray appearance = section("Appearance", {{" 8I", "02 07"}, {"16F", "06 01 'A' 02 00 02 00 08 08 08 08"},
-                                                         {"17F", "06 01 'B' 03 E8 03 02 00 08 08 08 08"}});
+                                                         {"17F", "06 01 'B' 03 E8 03 02 00 08 08 08 08"},
+                                                         {"30I", "02 FB"}});
     const QByteArray dimensions = section("Dimensions", {{" 1I", "04 00 00 00 80"}, {" 2I", "04 FF FF FF 7F"},
                                                          {" 6I", "04 00 00 00 80"}, {"13I", "02 00"}});
     const char *nan = "05 00 00 00 00 00 00 00 C0 FF 7F";
@@ -587,6 +598,7 @@ TEST_F(Settings, OutOfRangeValuesAreRefusedOrClamped)
     EXPECT_EQ(a.GridStyle(), psSolid);  // refused: the default stays
     EXPECT_EQ(GraphFontPoints(a.TitleFont()), 1);
     EXPECT_EQ(GraphFontPoints(a.CaptionFont()), 400);
+    EXPECT_EQ(a.LinesScreenPenWidth(), 0);
     const TDimensions &d = *graph->Dimensions();
     EXPECT_EQ(d.BottomMargin(), 0);
     EXPECT_EQ(d.LeftMargin(), GraphSettingsStream::MaxMargin);
@@ -747,7 +759,7 @@ TEST_F(SettingsFile, TruncatedFilesFailCleanly)
 {
     const QByteArray file = goldenFile();
     const QString name = path("t.gtp");
-    for (int n = 0; n < file.size(); n += 7) {
+    for (int n = 0; n < file.size(); ++n) {
         writeFile(name, file.left(n));
         std::vector<int> i1(3), i2(1);
         std::vector<bool> b(2);
