@@ -3,6 +3,7 @@
 #include "app/core/AppEnv.h"
 #include "app/core/Clock.h"
 #include "app/core/Errors.h"
+#include "app/core/LocaleFormats.h"
 #include "app/core/ScopeExit.h"
 #include "data/DataUnit.h"
 #include "data/DisplayFormat.h"
@@ -42,39 +43,6 @@ std::vector<int> ProtocolBlocks(int columns, int first, int rest)
 }
 
 namespace {
-
-// Without a configured locale the program's own Czech conventions apply (as in the grids).
-bool noLocale()
-{
-    return QLocale().language() == QLocale::C;
-}
-
-QString shortDateFormat()
-{
-    return noLocale() ? QStringLiteral("dd.MM.yyyy") : QLocale().dateFormat(QLocale::ShortFormat);
-}
-
-// The long time format without its time zone.
-QString longTimeFormat()
-{
-    if (noLocale())
-        return QStringLiteral("HH:mm:ss");
-    QString out;
-    bool quoted = false;
-    for (QChar c : QLocale().timeFormat(QLocale::LongFormat)) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
-
-QString shortTimeFormat()
-{
-    return noLocale() ? QStringLiteral("HH:mm") : QLocale().timeFormat(QLocale::ShortFormat);
-}
 
 // A wall-clock value in a Qt format (as UTC, so no daylight-saving rule shifts it).
 QString formatDateTime(TDateTime value, const QString &format)
@@ -375,8 +343,8 @@ void Protocol::header()
     y += lineStep;
     const TDateTime from = stats ? source->StatisticsStart() : du.RangeStart;
     const TDateTime to = stats ? source->StatisticsEnd() : du.RangeEnd;
-    const QString dateFmt = shortDateFormat();
-    const QString timeFmt = longTimeFormat();
+    const QString dateFmt = KXShortDateFormat();
+    const QString timeFmt = KXLongTimeFormat();
     textOut(left, y,
             Res("Období") + QStringLiteral(": ") + Res("od") + QLatin1Char(' ') + formatDateTime(from, dateFmt)
                 + QLatin1Char(' ') + formatDateTime(from, timeFmt) + QStringLiteral("      ") + Res("do")
@@ -487,8 +455,8 @@ void Protocol::section(Section which)
 
     y += lineStep;
     tableFont();
-    dateFormat = shortDateFormat();
-    timeFormat = longTimeFormat();
+    dateFormat = KXShortDateFormat();
+    timeFormat = KXLongTimeFormat();
     dateWidth = textWidth(QLocale().toString(QDate(2000, 12, 28), dateFormat) + QStringLiteral("  "));
     timeWidth = textWidth(QLocale().toString(QTime(11, 55, 55), timeFormat) + QStringLiteral("  "));
     if (analog)
@@ -831,7 +799,7 @@ void Protocol::pageEnd(int block)
     else
         page += QString::number(sheetBase + sheet);
     QString text = page + QStringLiteral("      ") + Res("Datum a čas tisku:") + QLatin1Char(' ')
-                   + formatDateTime(CurrentClock().now(), shortDateFormat() + QLatin1Char(' ') + shortTimeFormat());
+                   + formatDateTime(CurrentClock().now(), KXShortDateFormat() + QLatin1Char(' ') + KXShortTimeFormat());
     bool last;
     if (stats) {
         last = true;

@@ -1,5 +1,6 @@
 #include "tables/KXDBGrid.h"
 #include "app/core/Errors.h"
+#include "app/core/LocaleFormats.h"
 #include "app/core/Prompts.h"
 #include "data/DisplayFormat.h"
 #include "data/OpenedFile.h"
@@ -83,12 +84,9 @@ bool formatNumber(const QString &fmt, double x, QString &out)
 // locale's short date and long time, "c" for both.
 QString qtDateTimeFormat(const QString &fmt)
 {
-    if (fmt.compare(QLatin1String("ddddd"), Qt::CaseInsensitive) == 0)
-        return KXShortDateFormat();
-    if (fmt.compare(QLatin1String("tt"), Qt::CaseInsensitive) == 0)
-        return KXLongTimeFormat();
-    if (fmt.compare(QLatin1String("c"), Qt::CaseInsensitive) == 0)
-        return KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat();
+    QString named;
+    if (KXNamedDateTimeFormat(fmt, named))
+        return named;
     return QtDateTimePattern(fmt);
 }
 
@@ -153,37 +151,6 @@ const QPixmap &indicatorImage(int which)
 }
 
 } // namespace
-
-// Without a configured locale (the "C" locale) the program's own Czech conventions apply.
-static bool NoLocaleConfigured()
-{
-    return QLocale().language() == QLocale::C;
-}
-
-QString KXShortDateFormat()
-{
-    if (NoLocaleConfigured())
-        return QStringLiteral("dd.MM.yyyy");
-    return QLocale().dateFormat(QLocale::ShortFormat);
-}
-
-QString KXLongTimeFormat()
-{
-    if (NoLocaleConfigured())
-        return QStringLiteral("HH:mm:ss");
-    // The long form without the time zone.
-    const QString f = QLocale().timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (QChar c : f) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
 
 QString KXFormatValue(const FieldDef &field, const QVariant &value, const QString &displayFormat,
                       const QString &displayValues)

@@ -8,6 +8,7 @@
 // current record. The vertical scroll bar maps the table position (1 .. record count + visible rows
 // - 1, page = visible rows), not pixels. Painting never moves the table.
 
+#include "app/core/LocaleFormats.h" // the short date and long time forms the grids show
 #include "app/core/Routines.h" // before the table headers, which use TDateTime
 #include "data/Table.h"
 
@@ -485,6 +486,3 @@ protected:
 // the date and time forms come from the current locale.
 QString KXFormatValue(const FieldDef &field, const QVariant &value, const QString &displayFormat,
                       const QString &displayValues);
-// The locale's short date and long time forms (Qt notation, without a time zone).
-QString KXShortDateFormat();
-QString KXLongTimeFormat();

@@ -1,0 +1,68 @@
+#pragma once
+// The margins and offsets of a graph in screen pixels, and the print placement percentages.
+
+class TxyGraph;
+
+class TDimensions {
+public:
+    explicit TDimensions(TxyGraph *owner) : graph(owner) {}
+
+    int BottomMargin() const { return bottom; }
+    int LeftMargin() const { return left; }
+    int RightMargin() const { return right; }
+    // The value set, without the legend's extra space.
+    int TopMargin() const { return top; }
+    int TickLength() const { return tickLength; }
+    int XAxisTitleOffset() const { return xTitleOffset; }
+    int XAxisLabelOffset() const { return xLabelOffset; }
+    int YAxisTitleOffset() const { return yTitleOffset; }
+    int YAxisLabelOffset() const { return yLabelOffset; }
+    int GraphTitleOffset() const { return titleOffset; }
+    int PrintXOffsetPct() const { return printXOffset; }
+    int PrintYOffsetPct() const { return printYOffset; }
+    int PrintScalePct() const { return printScale; }
+
+    void SetBottomMargin(int v);
+    void SetLeftMargin(int v);
+    void SetRightMargin(int v);
+    // Also drops the legend's extra space.
+    void SetTopMargin(int v);
+    // 0 also switches the graph's ticks off.
+    void SetTickLength(int v);
+    void SetXAxisTitleOffset(int v);
+    void SetXAxisLabelOffset(int v);
+    void SetYAxisTitleOffset(int v);
+    void SetYAxisLabelOffset(int v);
+    void SetGraphTitleOffset(int v);
+    // Clamped to 0..100, no repaint.
+    void SetPrintXOffsetPct(int v);
+    void SetPrintYOffsetPct(int v);
+    // Stored without repaint.
+    void SetPrintScalePct(int v) { printScale = v; }
+
+    // The top margin the plot area uses: the value plus the legend's extra space.
+    int EffectiveTopMargin() const { return top + legendExtra; }
+    int LegendExtra() const { return legendExtra; }
+    void SetLegendExtra(int v) { legendExtra = v; }
+
+    void ResetDefaults();
+
+private:
+    void changed();
+
+    TxyGraph *graph;
+    int bottom = 40;
+    int left = 40;
+    int right = 15;
+    int top = 30;
+    int legendExtra = 0;
+    int tickLength = 4;
+    int xTitleOffset = 4;
+    int xLabelOffset = 2;
+    int yTitleOffset = 4;
+    int yLabelOffset = 2;
+    int titleOffset = 7;
+    int printXOffset = 5;
+    int printYOffset = 20;
+    int printScale = 90;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// A paint device that records what a graph draws on it: polylines, polygons, ellipses and lines
+// with the pen of each call, and the clip rectangle in force.
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <vector>
+
+struct RecordedShape {
+    enum Kind { Polyline, Polygon, Ellipse, Line } kind;
+    QPolygonF points;  // the polyline or polygon, the ellipse's box corners, the line's ends
+    QPen pen;
+};
+
+class GraphRecordingEngine : public QPaintEngine {
+public:
+    GraphRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyPen)
+            pen = state.pen();
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawPolygon(const QPointF *p, int n, PolygonDrawMode mode) override
+    {
+        RecordedShape s{mode == PolylineMode ? RecordedShape::Polyline : RecordedShape::Polygon, {}, pen};
+        for (int i = 0; i < n; ++i)
+            s.points << p[i];
+        shapes.push_back(s);
+    }
+    void drawEllipse(const QRectF &r) override
+    {
+        shapes.push_back({RecordedShape::Ellipse, QPolygonF() << r.topLeft() << r.bottomRight(), pen});
+    }
+    void drawLines(const QLineF *lines, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            shapes.push_back({RecordedShape::Line, QPolygonF() << lines[i].p1() << lines[i].p2(), pen});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<RecordedShape> shapes;
+    QPen pen;
+
+    std::vector<RecordedShape> of(RecordedShape::Kind kind) const
+    {
+        std::vector<RecordedShape> out;
+        for (const RecordedShape &s : shapes)
+            if (s.kind == kind)
+                out.push_back(s);
+        return out;
+    }
+};
+
+class GraphRecordingDevice : public QPaintDevice {
+public:
+    GraphRecordingDevice(int w, int h) : width(w), height(h) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable GraphRecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return width;
+        case PdmHeight: return height;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 1 << 24;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    int width;
+    int height;
+};
