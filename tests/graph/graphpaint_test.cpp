@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
@@ -205,6 +206,91 @@ TEST_F(Paint, TimeLabelsHaveTheirDateBelowUnlessReversed)
     img = draw("reversed");
     EXPECT_EQ(dark(img, QRect(plotLeft() + 1, b + 1, plotRight() - plotLeft() + 60, 30)), 0);
     EXPECT_GT(dark(img, QRect(plotLeft() - 20, b - 4 - 2 - h, plotRight() - plotLeft() + 40, h)), 30);
+}
+
+// Everything the frame draws follows the surface's offsets: drawn at (ox, oy) on a larger page, the
+// picture is the screen's picture moved there.
+TEST_F(Paint, OffsetSurfaceDrawsTheSamePictureMoved)
+{
+    graph->ShowAlarms = true;
+    graph->AlarmLimit1 = 60;
+    graph->Alarm1Above = true;
+    graph->AlarmLimit2 = 30;
+    graph->Appearance()->SetGraphTitle(QStringLiteral("Hala 2"));
+    graph->YAxis()->SetTitle(QStringLiteral("Vlhkost"));
+    graph->XAxis()->SetTitle(QStringLiteral("Den"));
+    graph->YAxis()->SetMin(-20);
+    graph->Appearance()->SetCrossAtZero(true);
+    graph->YAxis_Second()->SetShowAxis(true);
+    TSeries *s = graph->GetSeries(2);
+    s->SetShowInLegend(4);
+    s->AddPoint(1, 10);
+    s->AddPoint(9, 70);
+    graph->Legend()->AddItem({QStringLiteral("Kanál 2"), QStringLiteral("vlhkost"), 0, s});
+    graph->Legend()->setVisible(true);
+    const QImage onScreen = draw();
+
+    QImage page(graph->width() + 130, graph->height() + 90, QImage::Format_RGB32);
+    page.fill(Qt::magenta);
+    QPainter p(&page);
+    GraphSurface g;
+    g.painter = &p;
+    g.measure = graph.get();
+    g.W = graph->width();
+    g.H = graph->height();
+    g.ox = 70;
+    g.oy = 50;
+    graph->DrawOn(g);
+    p.end();
+    EXPECT_EQ(page.copy(70, 50, graph->width(), graph->height()), onScreen);
+    EXPECT_EQ(page.pixelColor(69, 49), QColor(Qt::magenta));
+    EXPECT_EQ(page.pixelColor(70 + graph->width(), 50 + graph->height()), QColor(Qt::magenta));
+}
+
+// A printed surface draws axes, grid and hatching with the print pens, the hatch lines 20 pixels
+// apart, and the cross scaled by the size factor.
+TEST_F(Paint, PrintedSurfaceUsesThePrintPens)
+{
+    graph->ShowAlarms = true;
+    graph->AlarmLimit1 = 50;
+    graph->Alarm1Above = true;
+    graph->AlarmLimit2 = -1e300;
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    graph->XAxis()->SetMin(-10);
+    graph->YAxis()->SetMin(-100);
+    graph->Appearance()->SetCrossAtZero(true);
+    graph->Appearance()->SetCrossColor(0xFF0000);
+    graph->SetPlottingQuiet(true);
+    QImage page(graph->width(), graph->height(), QImage::Format_RGB32);
+    QPainter p(&page);
+    GraphSurface g;
+    g.painter = &p;
+    g.measure = graph.get();
+    g.W = graph->width();
+    g.H = graph->height();
+    g.s = 2;
+    g.printing = true;
+    graph->DrawOn(g);
+    p.end();
+    const int l = plotLeft(), r = plotRight(), t = plotTop(), b = plotBottom();
+    // Axis lines 3 pixels wide.
+    int thick = 0;
+    for (int y = b - 4; y <= b + 4; ++y)
+        thick += is(page, (l + r) / 3, y, clBlack) ? 1 : 0;
+    EXPECT_EQ(thick, 3);
+    // Hatch lines every 20 pixels along a row of the upper half.
+    std::vector<int> starts;
+    for (int x = l + 3; x < r; ++x)  // right of the wide axis line
+        if (is(page, x, t + 40, clYellow) && !is(page, x - 1, t + 40, clYellow))
+            starts.push_back(x);
+    ASSERT_GT(starts.size(), 5u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], 20) << starts[i];
+    // The cross arms are nearest(4 x s) = 8 long.
+    const int cx = col(0), cy = row(0);
+    EXPECT_TRUE(is(page, cx + 8, cy, 0xFF0000));
+    EXPECT_FALSE(is(page, cx + 11, cy, 0xFF0000));
 }
 
 TEST(AlarmZoneRows, LimitsAgainstTheAxisRange)
