@@ -11,7 +11,6 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "tables/ParamSoub.h"
-#include "views/GraphZoomLink.h"
 #include "views/XyEdit.h"
 
 #include <QAction>
@@ -601,7 +600,7 @@ void TfGraf::xyGraph1Zoom()
         return;
     coupling = true;
     ScopeExit done([this] { coupling = false; });
-    GraphZoomX(*xyGraph2, xyGraph1->XAxis()->Min(), xyGraph1->XAxis()->Max());
+    xyGraph2->ZoomX(xyGraph1->XAxis()->Min(), xyGraph1->XAxis()->Max());
 }
 
 void TfGraf::xyGraph2Zoom()
@@ -610,7 +609,7 @@ void TfGraf::xyGraph2Zoom()
         return;
     coupling = true;
     ScopeExit done([this] { coupling = false; });
-    GraphZoomX(*xyGraph1, xyGraph2->XAxis()->Min(), xyGraph2->XAxis()->Max());
+    xyGraph1->ZoomX(xyGraph2->XAxis()->Min(), xyGraph2->XAxis()->Max());
 }
 
 void TfGraf::xyGraph1PaintEnd()
@@ -642,16 +641,15 @@ QString TfGraf::HintAt(TxyGraph *graph, int x, int y)
 {
     QString hint = CurrentHint;
     try {
-        const QRect plot = graph->PlotRect(graph->Surface());
-        const double xv = graph->XAxis()->PixelToValue(x - plot.left());
-        const double yv = graph->YAxis()->PixelToValue(y - plot.top());
+        const double xv = graph->XPixelToValue(x);
+        const double yv = graph->YPixelToValue(y);
         const QString when = std::isfinite(xv) && std::fabs(xv) < 3e6
                                  ? DateTimeToQt(xv).toString(KXShortDateFormat() + QLatin1Char(' ') +
                                                              KXLongTimeFormat())
                                  : QString();
         const QString prefix = HintPrefix(TooltipSwitch, when);
         if (graph == xyGraph1 && !graph->BinaryLegend) {
-            const double y2 = graph->YAxis_Second()->PixelToValue(y - plot.top());
+            const double y2 = graph->Y2PixelToValue(y);
             hint = AnalogHintText(prefix, yv, AnySecondAxis, y2);
         } else {
             BinaryHintText(prefix, yv, HintList, hint);
@@ -913,7 +911,7 @@ void TfGraf::CopyToClipboard(TxyGraph *graph)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
-    GraphCopyToClipboard(*graph);
+    graph->CopyToClipboard();
     graph->update();
 }
 
@@ -938,7 +936,7 @@ void TfGraf::SaveBitmap(TxyGraph *graph, const QString &defaultName)
     settings.setValue(QStringLiteral("Files/BitmapFolder"), chosen);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
-    GraphSaveToBitmapFile(*graph, name);
+    graph->SaveToBitmapFile(name);
 }
 
 void TfGraf::closeEvent(QCloseEvent *event)
