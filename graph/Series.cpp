@@ -183,7 +183,7 @@ void TSeries::SetShowInLegend(int v)
 
 void TSeries::SetYAxis(TAxis *v)
 {
-    if (axis == v || !v)
+    if (axis == v || !v || (graph && v != graph->YAxis() && v != graph->YAxis_Second()))
         return;
     axis = v;
     Changed(ckDrawingChanged);
