@@ -718,6 +718,7 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
     writeFile(big, goldenFile() + QByteArray(int(GraphSettingsStream::MaxFileSize), '\0'));
     EXPECT_THROW(LoadSettingsFromFile(*graph, big, i1, i2, b), EKxError);
     EXPECT_THROW(LoadSettingsFromFile(*graph, path("missing.gtp"), i1, i2, b), EKxError);
+    EXPECT_THROW(LoadSettingsFromFile(*graph, dir.path(), i1, i2, b), EKxError);
     // Refused before reading: the graph is as it was.
     EXPECT_EQ(graph->Appearance()->GraphTitle(), QStringLiteral("Untouched"));
     EXPECT_EQ(graph->SeriesCount(), 1);
