@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/GraphPrintChoice.h"
 #include "app/HistoryList.h"
 #include "app/core/AppEnv.h"
 #include "app/core/Prompts.h"
@@ -266,6 +267,9 @@ void TfHlavniFormular::Tisk1Click()
     if (!DataUnit)
         return;
     TDataUnit &du = *DataUnit;
+    const TPrintTarget target = ChoosePrintTarget(fGraphWindow, this);
+    if (target == TPrintTarget::None)
+        return;
     Table *data = du.tData;
     Table *bin = du.tDataBin;
     data->disableControls();
@@ -297,6 +301,12 @@ void TfHlavniFormular::Tisk1Click()
         endSingleChannelView();
     });
 
+    if (target == TPrintTarget::Graph) {
+        Printer();
+        Preview->SetPrinter(fPrinter);
+        PrintGraphWindow(fGraphWindow, *Preview, this);
+        return;
+    }
     TfVyberProTisk choice(this);
     choice.IncludeBinary = true;
     choice.FormShow();

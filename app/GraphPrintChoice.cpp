@@ -1,0 +1,31 @@
+#include "app/GraphPrintChoice.h"
+
+#include "app/core/ScopeExit.h"
+#include "data/DataUnit.h"
+#include "views/Graf.h"
+#include "views/PrintGraph.h"
+#include "views/PrintGrafTab.h"
+
+TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent)
+{
+    auto *graf = qobject_cast<TfGraf *>(graphWindow);
+    if (!graf || !graf->isVisible())
+        return TPrintTarget::Table;
+    switch (AskPrintGraphOrTable(parent)) {
+    case TfPrintGrafTab::GraphResult:
+        return TPrintTarget::Graph;
+    case TfPrintGrafTab::TableResult:
+        return TPrintTarget::Table;
+    default:
+        return TPrintTarget::None;
+    }
+}
+
+void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent)
+{
+    auto *graf = qobject_cast<TfGraf *>(graphWindow);
+    if (!graf)
+        return;
+    ScopeExit showAll([graf] { graf->ShowAllChannels(); });
+    PrintGraph(*graf, engine, OpenedFileIsOnOffOnly(DataUnit), parent);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The print command's choice while a graph window is shown, and the graph printout it leads to.
+
+class QWidget;
+class TPreviewPrinter;
+
+enum class TPrintTarget { Table, Graph, None };
+
+// Table when no graph window is shown; otherwise the question "graph or table", None when it is
+// cancelled.
+TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent);
+
+// The graph printout of the graph window and its preview; all channels are shown again
+// afterwards, also after a failure.
+void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent);

@@ -1,0 +1,232 @@
+#include "views/PrintGraph.h"
+
+#include "app/core/AppEnv.h"
+#include "app/core/ScopeExit.h"
+#include "comm/Nacitani.h"
+#include "data/DataUnit.h"
+#include "data/Table.h"
+#include "graph/Appearance.h"
+#include "graph/Axis.h"
+#include "graph/Dimensions.h"
+#include "graph/XyGraph.h"
+#include "print/GraphPrintPage.h"
+#include "print/PreviewPrinter.h"
+#include "views/Graf.h"
+#include "views/GraphPageWindows.h"
+#include "views/SetPrintGraph.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What the printout changes on a graph.
+struct TGraphState {
+    struct {
+        double min, max;
+        bool autoSizing;
+    } axes[3];
+    QString title;
+    int scalePct, yOffsetPct;
+    bool plotting;
+};
+
+TAxis *axisOf(TxyGraph &g, int i)
+{
+    return i == 0 ? g.XAxis() : (i == 1 ? g.YAxis() : g.YAxis_Second());
+}
+
+TGraphState saveState(TxyGraph &g)
+{
+    TGraphState s{};
+    for (int i = 0; i < 3; ++i) {
+        const TAxis *a = axisOf(g, i);
+        s.axes[i] = {a->Min(), a->Max(), a->AutoSizing()};
+    }
+    s.title = g.Appearance()->GraphTitle();
+    s.scalePct = g.Dimensions()->PrintScalePct();
+    s.yOffsetPct = g.Dimensions()->PrintYOffsetPct();
+    s.plotting = g.Plotting();
+    return s;
+}
+
+void restoreState(TxyGraph &g, const TGraphState &s)
+{
+    for (int i = 0; i < 3; ++i) {
+        TAxis *a = axisOf(g, i);
+        a->SetMin(s.axes[i].min);
+        a->SetMax(s.axes[i].max);
+        a->SetAutoSizing(s.axes[i].autoSizing);
+    }
+    g.Appearance()->SetGraphTitle(s.title);
+    g.Dimensions()->SetPrintScalePct(s.scalePct);
+    g.Dimensions()->SetPrintYOffsetPct(s.yOffsetPct);
+}
+
+void setXWindow(TxyGraph &g, double lo, double hi)
+{
+    g.XAxis()->SetMin(lo);
+    g.XAxis()->SetMax(hi);
+}
+
+} // namespace
+
+bool OpenedFileIsOnOffOnly(TDataUnit *dataUnit)
+{
+    if (!dataUnit || !dataUnit->tZaznParS)
+        return false;
+    Table &zp = *dataUnit->tZaznParS;
+    if (!zp.isOpen() || zp.isEmpty())
+        return false;
+    zp.first();
+    const int type = zp.fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger();
+    return type == 77 || type == 78;
+}
+
+bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *owner)
+{
+    TxyGraph &g1 = *graf.xyGraph1;
+    TxyGraph &g2 = *graf.xyGraph2;
+    const TGraphState s1 = saveState(g1);
+    const TGraphState s2 = saveState(g2);
+    g1.SetPlottingQuiet(false);
+    g2.SetPlottingQuiet(false);
+    graf.SavedTitle = s1.title;
+    bool analog = graf.AnalogCount > 0;
+    bool binary = graf.BinaryCount > 0;
+
+    ScopeExit restore([&] {
+        if (fNacitani)
+            fNacitani->hide();
+        g1.SetPlottingQuiet(false);
+        g2.SetPlottingQuiet(false);
+        restoreState(g1, s1);
+        restoreState(g2, s2);
+        g2.SetPlotting(s2.plotting);
+        g1.SetPlotting(s1.plotting);
+    });
+
+    int n = 0, unit = 0;
+    bool channelPerPage = false;
+    const bool ok = ExecuteSetPrintGraph(owner, g1, n, graf.PrintAlarms, true, false, &engine, binary, analog,
+                                         channelPerPage, unit);
+    if (onOffOnly) {
+        analog = true;
+        binary = false;
+    }
+    {
+        TAppearance &a1 = *g1.Appearance();
+        TAppearance &a2 = *g2.Appearance();
+        a2.PrintLegend = a1.PrintLegend;
+        a2.SetLinesPenWidth(a1.LinesPenWidth());
+        a2.SetAxesPenWidth(a1.AxesPenWidth());
+        a2.SetGridsPenWidth(a1.GridsPenWidth());
+        a2.BWPrint = a1.BWPrint;
+    }
+    if (!ok)
+        return false;
+    channelPerPage = channelPerPage && graf.AnalogCount > 0;
+
+    if (fNacitani) {
+        fNacitani->Label1->setText(Res("Probíhá příprava tisku!"));
+        fNacitani->BitBtn1->hide();
+        fNacitani->SetProgress(0);
+        fNacitani->show();
+        QApplication::processEvents();
+    }
+
+    const TPageUnit pageUnit = TPageUnit(std::clamp(unit, 0, 3));
+    const double xMin = g1.XAxis()->Min();
+    const double xMax = g1.XAxis()->Max();
+    const int estimate = PageEstimate(xMax - xMin, n, pageUnit, channelPerPage, graf.AnalogCount);
+    int printed = 0;
+
+    engine.Orientation = poLandscape;
+    engine.SetUnits(unMillimeters);
+    engine.BeginDoc();
+
+    // Every page after the first starts a new one, so there is never an empty page.
+    int pages = 0;
+    const auto beginPage = [&] {
+        if (pages++ > 0)
+            engine.NewPage();
+    };
+    const auto progress = [&] {
+        if (fNacitani)
+            fNacitani->SetProgress(PageProgress(++printed, estimate));
+    };
+    const auto printAlone = [&](TxyGraph &g) {
+        beginPage();
+        TGraphPrintPage page(engine);
+        double factor = 0;
+        g.Print(page, true, true, factor);
+        progress();
+    };
+    const auto setTitle = [&](const QString &caption) {
+        g1.SetPlottingQuiet(false);
+        g1.Appearance()->SetGraphTitle(caption + QStringLiteral("    ") + graf.SavedTitle);
+    };
+
+    const auto pageContent = [&] {
+        if (channelPerPage) {
+            g1.ShowAlarms = graf.PrintAlarms;
+            graf.CurrentChannel = 1;
+            QString caption;
+            if (graf.ChannelShown[1])
+                graf.ShowChannel(1, caption);
+            else
+                graf.NextChannel(caption);
+            setTitle(caption);
+            bool wrapped = false;
+            do {
+                printAlone(g1);
+                wrapped = graf.NextChannel(caption);
+                setTitle(caption);
+            } while (!wrapped);
+        } else if (binary && analog) {
+            const int h1 = std::max(0, g1.height());
+            const int h2 = std::max(0, g2.height());
+            const int share = h1 + h2 > 0 ? std::clamp(int(std::lround(h1 * 100.0 / (h1 + h2))), 1, 99) : 50;
+            beginPage();
+            TGraphPrintPage page(engine);
+            double factor = 0;
+            g1.Dimensions()->SetPrintScalePct(share);
+            g1.Dimensions()->SetPrintYOffsetPct(0);
+            g1.Print(page, true, false, factor);
+            g1.Dimensions()->SetPrintScalePct(100);
+            g2.Dimensions()->SetPrintScalePct(share);
+            g2.Dimensions()->SetPrintYOffsetPct(0);
+            g2.Print(page, false, true, factor);
+            g2.Dimensions()->SetPrintScalePct(100);
+            g2.Dimensions()->SetPrintYOffsetPct(0);
+            progress();
+        } else if (binary) {
+            printAlone(g2);
+        } else {
+            printAlone(g1);
+        }
+    };
+
+    if (n > 0) {
+        for (const TPageWindow &w : PageWindows(xMin, xMax, n, pageUnit, graf.DataXMin, graf.DataXMax)) {
+            setXWindow(g1, w.start, w.end);
+            setXWindow(g2, w.start, w.end);
+            pageContent();
+        }
+    } else {
+        // The on/off graph prints the range the dialog chose for the analog one.
+        setXWindow(g2, xMin, xMax);
+        pageContent();
+    }
+
+    g1.SetPlottingQuiet(false);
+    g2.SetPlottingQuiet(false);
+    engine.EndDoc();
+    if (fNacitani)
+        fNacitani->hide();
+    engine.Preview();
+    return true;
+}
