@@ -1,0 +1,252 @@
+// The graph printout of the graph window: the settings dialog moves the axes at once and a cancel
+// gives them back; fixed page windows print only pages with data; the two graphs share a page;
+// axes, titles and print factors come back after printing and after a failure.
+#include "app/core/Routines.h"
+#include "data/DataUnit.h"
+#include "graph/Appearance.h"
+#include "graph/Axis.h"
+#include "graph/Dimensions.h"
+#include "graph/Series.h"
+#include "graph/XyGraph.h"
+#include "print/PreviewForm.h"
+#include "print/PreviewPrinter.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "views/Graf.h"
+#include "views/GraphPageWindows.h"
+#include "views/PrintGraph.h"
+#include "views/SetPrintGraph.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+TDateTime at(int h, int mi)
+{
+    return EncodeDateTime(2024, 3, 5, h, mi);
+}
+
+struct AxisView {
+    double min, max;
+    bool autoSizing;
+    bool operator==(const AxisView &o) const { return min == o.min && max == o.max && autoSizing == o.autoSizing; }
+};
+
+std::vector<AxisView> axesOf(TxyGraph &g)
+{
+    std::vector<AxisView> v;
+    for (TAxis *a : {g.XAxis(), g.YAxis(), g.YAxis_Second()})
+        v.push_back({a->Min(), a->Max(), a->AutoSizing()});
+    return v;
+}
+
+class PrintGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        du->RefreshWorkTables();
+        graf = std::make_unique<TfGraf>(*du);
+        graf->resize(1000, 700);
+        TxyGraph &g1 = *graf->xyGraph1;
+        TxyGraph &g2 = *graf->xyGraph2;
+        g1.SetPlottingQuiet(false);
+        g2.SetPlottingQuiet(false);
+        // One analog channel from 10:37 to 15:10, one on/off channel switching every half hour.
+        for (int m = 0; m <= 273; ++m)
+            g1.GetSeries(1)->AddPoint(at(10, 37) + m / 1440.0, 20 + (m % 60) / 6.0);
+        for (int k = 0; k <= 9; ++k)
+            g2.GetSeries(1)->AddPoint(at(10, 37) + k / 48.0, k % 2);
+        graf->AnalogCount = 1;
+        graf->BinaryCount = 1;
+        graf->HasAnalog = graf->HasBinary = true;
+        graf->SeriesLists[1] = {1};
+        graf->ChannelShown[1] = true;
+        graf->DataXMin = at(10, 37);
+        graf->DataXMax = at(15, 10);
+        g1.Appearance()->SetGraphTitle(QStringLiteral("Kotelna"));
+        // The screen shows a zoomed hour; the whole graph is the day.
+        for (TxyGraph *g : {&g1, &g2}) {
+            g->XAxis()->SetMin(at(0, 0));
+            g->XAxis()->SetMax(at(23, 59));
+            g->YAxis()->SetMin(0);
+            g->YAxis()->SetMax(40);
+            g->SetZoomed(true);
+            g->XAxis()->SetMin(at(11, 0));
+            g->XAxis()->SetMax(at(12, 0));
+        }
+        g2.YAxis()->SetMax(1.5);
+        g1.SetPlotting(true);
+        g2.SetPlotting(true);
+        engine.UsePrinter = false;
+        engine.FallbackDpi = 72;
+        DefaultTestPrompter().clear();
+    }
+
+    // The dialog as the user leaves it, then the preview, which counts the pages.
+    void script(const std::function<int(TfSetPrintGraph &)> &fill)
+    {
+        DefaultTestPrompter().addDialog([fill](QDialog &d) { return fill(dynamic_cast<TfSetPrintGraph &>(d)); });
+        DefaultTestPrompter().addDialog([this](QDialog &d) {
+            EXPECT_NE(dynamic_cast<TPreviewForm *>(&d), nullptr);
+            previewPages = engine.GetPageCount();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDataUnit> du;
+    std::unique_ptr<TfGraf> graf;
+    TPreviewPrinter engine;
+    int previewPages = -1;
+};
+
+} // namespace
+
+TEST_F(PrintGraphTest, TheDialogMovesTheAxesAtOnceAndACancelGivesThemBack)
+{
+    TxyGraph &g1 = *graf->xyGraph1;
+    const auto before1 = axesOf(g1);
+    const auto before2 = axesOf(*graf->xyGraph2);
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        EXPECT_EQ(s.windowTitle(), QString::fromUtf8("Nastavení parametrů pro tisk grafu"));
+        EXPECT_TRUE(s.CheckBox3->isVisibleTo(&s));
+        EXPECT_TRUE(s.CheckBox4->isVisibleTo(&s) && s.CheckBox4->isEnabled() && s.CheckBox4->isChecked());
+        EXPECT_TRUE(s.RadioButton6->isEnabled());
+        EXPECT_FALSE(s.CheckBox5->isVisibleTo(&s));
+        EXPECT_EQ(s.ComboBox1->currentText(), QString::fromUtf8("dnů"));
+        EXPECT_FALSE(s.SpinEdit4->isEnabled());
+        EXPECT_EQ(s.Edit1->text(), QStringLiteral("05.03.2024 00:00:00"));
+        s.RadioButton3->setChecked(true);
+        EXPECT_TRUE(s.Edit1->isEnabled());
+        s.Edit1->setText(QStringLiteral("05.03.2024 10:15:00"));
+        EXPECT_DOUBLE_EQ(g1.XAxis()->Min(), at(10, 15));
+        s.RadioButton1->setChecked(true);
+        EXPECT_FALSE(s.Edit1->isEnabled());
+        EXPECT_EQ(g1.XAxis()->Min(), at(0, 0));
+        EXPECT_EQ(g1.XAxis()->Max(), at(23, 59));
+        s.RadioButton2->setChecked(true);
+        EXPECT_EQ(g1.XAxis()->Min(), at(11, 0));
+        EXPECT_EQ(g1.XAxis()->Max(), at(12, 0));
+        s.RadioButton3->setChecked(true);
+        s.Edit3->setText(QStringLiteral("nonsense"));   // ignored while typing
+        EXPECT_EQ(g1.XAxis()->Max(), at(12, 0));
+        s.RadioButton8->setChecked(true);
+        s.Edit5->setText(QStringLiteral("-12,5"));
+        EXPECT_EQ(g1.YAxis()->Min(), -12.5);
+        // One channel a page leaves the on/off graph out.
+        s.RadioButton6->setChecked(true);
+        EXPECT_FALSE(s.CheckBox4->isChecked());
+        EXPECT_FALSE(s.CheckBox4->isEnabled());
+        s.RadioButton5->setChecked(true);
+        EXPECT_TRUE(s.CheckBox4->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(PrintGraph(*graf, engine, false));
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+    EXPECT_EQ(engine.GetPageCount(), 0);
+    EXPECT_EQ(axesOf(g1), before1);
+    EXPECT_EQ(axesOf(*graf->xyGraph2), before2);
+    EXPECT_EQ(g1.Appearance()->GraphTitle(), QStringLiteral("Kotelna"));
+    EXPECT_TRUE(g1.Plotting());
+}
+
+TEST_F(PrintGraphTest, WithoutAnalogChannelsTheChannelPageChoicesAreOff)
+{
+    graf->AnalogCount = 0;
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        EXPECT_FALSE(s.RadioButton6->isEnabled());
+        EXPECT_FALSE(s.RadioButton4->isEnabled());
+        EXPECT_FALSE(s.CheckBox3->isChecked());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(PrintGraph(*graf, engine, false));
+}
+
+TEST_F(PrintGraphTest, PageWindowsPrintOnlyPagesWithDataAndTheGraphsComeBack)
+{
+    TxyGraph &g1 = *graf->xyGraph1;
+    const auto before1 = axesOf(g1);
+    const auto before2 = axesOf(*graf->xyGraph2);
+    const struct {
+        int n, unit, pages;
+        bool binaryToo;
+    } cases[] = {
+        {2, puHours, 3, true},      // 10:00, 12:00 and 14:00 of the day; the rest of the day has no data
+        {1, puHours, 6, false},     // 10:00 to 15:00
+        {30, puMinutes, 10, true},  // 10:37, 11:07, ... 15:07
+        {1, puDays, 1, true},
+        {1, puMonths, 1, false},
+        {0, 0, 1, true},            // no paging: the whole record on one page
+    };
+    for (const auto &c : cases) {
+        previewPages = -1;
+        script([&](TfSetPrintGraph &s) {
+            s.CheckBox1->setChecked(c.n > 0);
+            s.SpinEdit4->setValue(std::max(1, c.n));
+            s.ComboBox1->setCurrentIndex(c.unit);
+            s.CheckBox4->setChecked(c.binaryToo);
+            s.BitBtn1Click();
+            return s.result();
+        });
+        EXPECT_TRUE(PrintGraph(*graf, engine, false));
+        EXPECT_EQ(previewPages, c.pages) << c.n << " " << c.unit;
+        EXPECT_EQ(axesOf(g1), before1);
+        EXPECT_EQ(axesOf(*graf->xyGraph2), before2);
+        EXPECT_EQ(g1.Appearance()->GraphTitle(), QStringLiteral("Kotelna"));
+        for (TxyGraph *g : {&g1, graf->xyGraph2}) {
+            EXPECT_EQ(g->Dimensions()->PrintScalePct(), 100);
+            EXPECT_EQ(g->Dimensions()->PrintYOffsetPct(), 0);
+        }
+    }
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+}
+
+TEST_F(PrintGraphTest, AFailingPageGivesTheAxesBackAndPropagates)
+{
+    TxyGraph &g1 = *graf->xyGraph1;
+    const auto before1 = axesOf(g1);
+    const auto before2 = axesOf(*graf->xyGraph2);
+    int drawn = 0;
+    graf->xyGraph2->OnPaintEnd = [&](TxyGraph *, GraphSurface &s) {
+        if (s.printing && ++drawn == 3)   // the full drawing of the second page
+            throw std::runtime_error("page failed");
+    };
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        s.CheckBox1->setChecked(true);
+        s.ComboBox1->setCurrentIndex(puHours);
+        s.RadioButton8->setChecked(true);
+        s.Edit6->setText(QStringLiteral("99"));
+        s.BitBtn1Click();
+        return s.result();
+    });
+    EXPECT_THROW(PrintGraph(*graf, engine, false), std::runtime_error);
+    EXPECT_EQ(axesOf(g1), before1);
+    EXPECT_EQ(axesOf(*graf->xyGraph2), before2);
+    EXPECT_EQ(g1.Appearance()->GraphTitle(), QStringLiteral("Kotelna"));
+}
+
+TEST_F(PrintGraphTest, AnUnreadableRangeKeepsTheDialogOpen)
+{
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        s.RadioButton3->setChecked(true);
+        s.Edit3->setText(QStringLiteral("31.02.2024 x"));
+        s.BitBtn1Click();
+        EXPECT_EQ(s.result(), 0);
+        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("31.02.2024 x")));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(PrintGraph(*graf, engine, false));
+}
