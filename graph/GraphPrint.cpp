@@ -42,12 +42,12 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
 {
     TDimensions &dim = *dimensions;
     struct Saved {
-        int left, right, top, bottom, tick, xTitle, xLabel, yTitle, yLabel, graphTitle;
+        int left, right, top, bottom, tick, xTitle, xLabel, yTitle, yLabel, graphTitle, legendWidth;
         QFont title, caption, label, legendFont, control;
         bool legendVisible, plotting;
     } const saved{dim.LeftMargin(), dim.RightMargin(), dim.TopMargin(), dim.BottomMargin(), dim.TickLength(),
                   dim.XAxisTitleOffset(), dim.XAxisLabelOffset(), dim.YAxisTitleOffset(), dim.YAxisLabelOffset(),
-                  dim.GraphTitleOffset(), appearance->TitleFont(), appearance->CaptionFont(),
+                  dim.GraphTitleOffset(), legend->width(), appearance->TitleFont(), appearance->CaptionFont(),
                   appearance->LabelFont(), legend->font(), font(), legend->visible(), plotting};
     const bool tickShown = appearance->ShowTicks();
 
@@ -62,6 +62,7 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
         legend->setFont(saved.legendFont);
         appearance->SetPrintLineStyle(true);
         legend->setVisible(saved.legendVisible);
+        legend->StoreWidth(saved.legendWidth);  // the page's drawing sized it to the page
         dim.SetLeftMargin(saved.left);
         dim.SetRightMargin(saved.right);
         dim.SetTopMargin(saved.top);  // also drops the legend's extra space

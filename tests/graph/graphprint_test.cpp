@@ -55,6 +55,7 @@ struct Printing : ::testing::Test {
     std::unique_ptr<TxyGraph> graph = std::make_unique<TxyGraph>();
     std::vector<Seen> seen;
     int throwOnCall = 0;  // 1-based call of OnPaintEnd that throws
+    int legendWidth = 0;
 
     void SetUp() override
     {
@@ -63,6 +64,7 @@ struct Printing : ::testing::Test {
             graph->GetSeries(1)->AddPoint(i, i * i);
         graph->XAxis()->SetAutoSizing(true);
         graph->YAxis()->SetAutoSizing(true);
+        legendWidth = graph->Legend()->width();
         graph->OnPaintEnd = [this](TxyGraph *g, GraphSurface &s) {
             if (!s.printing)
                 return;
@@ -110,6 +112,7 @@ struct Printing : ::testing::Test {
             EXPECT_EQ(f.pixelSize(), 9);
         EXPECT_TRUE(graph->Appearance()->PrintLineStyle());
         EXPECT_FALSE(graph->Legend()->visible());
+        EXPECT_EQ(graph->Legend()->width(), legendWidth);
         EXPECT_FALSE(graph->PrintInProgress);
         EXPECT_FALSE(graph->IsPrinting());
         EXPECT_EQ(graph->Plotting(), plotting);
