@@ -20,6 +20,7 @@ class QStatusBar;
 class QToolBar;
 class QTimer;
 class TAutoDownload;
+class TfGraf;
 class THistoryList;
 
 class TfHlavniFormular : public QMainWindow {
@@ -209,7 +210,15 @@ private:
     void enableDataCommands();
     void openChosenFile(bool append);
     void createPreview();
-    void endSingleChannelView();
+    // Graph commands (GraphCommands.cpp).
+    TfGraf *graphWindow() const;
+    void Graf1Click();
+    void runGraphCommand(Command cmd);
+    void endSingleChannelView(bool showAll = false);
+    void createChannelWindows();
+    void wireGraphWindow(TfGraf *graf);
+    void channelBoxChanged();
+    void hideChannelBox();
     std::shared_ptr<QPrinter> fPrinter;
 
     QHash<const QAction *, Command> commands;

@@ -851,11 +851,14 @@ void TfGraf::EditGraphParameters()
 {
     xyGraph1->SetPlottingQuiet(false);
     ScopeExit after([this] {
-        if (ChannelViewActive) {
-            ShowAllChannels();
-        } else {
-            xyGraph1->SetPlottingQuiet(true);
-            xyGraph1->Repaint();
+        try {
+            if (ChannelViewActive) {
+                ShowAllChannels();
+            } else {
+                xyGraph1->SetPlottingQuiet(true);
+                xyGraph1->Repaint();
+            }
+        } catch (const std::exception &) {
         }
     });
     TxyEdit dialog(this);
