@@ -8,6 +8,7 @@
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"
+#include "views/ChanBox.h"
 #include "views/Graf.h"
 
 #include <QAction>
@@ -197,20 +198,47 @@ void TfHlavniFormular::endSingleChannelView(bool showAll)
     }
 }
 
-// The channel windows of the graph (the channel properties dialog and the channel box).
+// The channel box of the graph window (its settings are its own).
 void TfHlavniFormular::createChannelWindows()
 {
+    if (!fChanBox) {
+        fChanBox = new TfChanBox(this);
+        connect(fChanBox, &TfChanBox::closedByUser, this, [this] {
+            if (TfGraf *graf = graphWindow()) {
+                graf->ShowChannelBox = false;
+                graf->PrirazBarev->setChecked(false);
+                graf->Prirazbarev1->setChecked(false);
+            }
+        });
+    }
 }
 
 void TfHlavniFormular::wireGraphWindow(TfGraf *graf)
 {
     graf->HideChannelBox = [this] { hideChannelBox(); };
+    graf->ShowChannelBox = fChanBox ? fChanBox->ShowBox : true;
+    graf->PrirazBarev->setChecked(graf->ShowChannelBox);
+    graf->Prirazbarev1->setChecked(graf->ShowChannelBox);
+    graf->OnShowChannelBox = [this](bool on) {
+        if (!fChanBox)
+            return;
+        fChanBox->ShowBox = on;
+        fChanBox->setVisible(on);
+    };
 }
 
+// Rows rebuilt from kanalys, shown by the box's setting.
 void TfHlavniFormular::channelBoxChanged()
 {
+    if (!fChanBox)
+        return;
+    fChanBox->LoadChannels();
+    fChanBox->update();
+    fChanBox->setVisible(fChanBox->ShowBox && graphWindow() != nullptr);
 }
 
 void TfHlavniFormular::hideChannelBox()
 {
+    if (fChanBox)
+        fChanBox->hide();
 }

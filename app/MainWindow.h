@@ -20,6 +20,7 @@ class QStatusBar;
 class QToolBar;
 class QTimer;
 class TAutoDownload;
+class TfChanBox;
 class TfGraf;
 class THistoryList;
 
@@ -157,6 +158,8 @@ public:
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;
     QPointer<QWidget> fGraphWindow;
+    // The channel box of the graph window, created by the first graph command.
+    QPointer<TfChanBox> fChanBox;
 
 protected:
     bool event(QEvent *e) override;
