@@ -1,6 +1,5 @@
 #include "app/GraphPrintChoice.h"
 
-#include "app/core/ScopeExit.h"
 #include "data/DataUnit.h"
 #include "views/Graf.h"
 #include "views/PrintGraph.h"
@@ -26,6 +25,5 @@ void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *pa
     auto *graf = qobject_cast<TfGraf *>(graphWindow);
     if (!graf)
         return;
-    ScopeExit showAll([graf] { graf->ShowAllChannels(); });
     PrintGraph(*graf, engine, OpenedFileIsOnOffOnly(DataUnit), parent);
 }

@@ -10,6 +10,5 @@ enum class TPrintTarget { Table, Graph, None };
 // cancelled.
 TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent);
 
-// The graph printout of the graph window and its preview; all channels are shown again
-// afterwards, also after a failure.
+// The graph printout of the graph window and its preview.
 void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent);

@@ -11,6 +11,7 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "tables/ParamSoub.h"
+#include "views/ChanProperties.h"
 #include "views/XyEdit.h"
 
 #include <QAction>
@@ -378,8 +379,27 @@ void TfGraf::buildMenus()
 
 void TfGraf::LoadGraphData()
 {
-    if (Loader)
+    if (Loader) {
         Loader(*this);
+        return;
+    }
+    GraphLoadContext context;
+    context.xyGraph1 = xyGraph1;
+    context.xyGraph2 = xyGraph2;
+    context.State = this;
+    context.Data = &du;
+    ::LoadGraphData(context);
+    ApplyLayout(context.Layout);
+}
+
+void TfGraf::ApplyLayout(const GraphWindowLayout &layout)
+{
+    if (!layout.Caption.isEmpty())
+        setWindowTitle(layout.Caption);
+    Panel1->setVisible(layout.Panel1Visible);
+    Panel2->setVisible(layout.Panel2Visible && !layout.BinaryOnly);
+    RxSplitter1->handle(1)->setVisible(Panel1->isVisibleTo(this) && Panel2->isVisibleTo(this));
+    Prirazbarev1->setVisible(layout.BinaryColoursItemVisible);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,7 +407,7 @@ void TfGraf::LoadGraphData()
 
 void TfGraf::ArrangePanels()
 {
-    if (!HasBinary)
+    if (!HasBinary || Panel2->isHidden())
         return;
     const int client = height();
     const int h = BinaryPanelHeight(HasAnalog, HasBinary, BinaryCount, client, Panel2->height());
@@ -821,8 +841,14 @@ void TfGraf::EditChannelDisplay()
     k.setOnFilterRecord(isMeasured);
     k.setFiltered(true);
     k.first();
-    if (ChannelPropertiesDialog)
+    if (ChannelPropertiesDialog) {
         ChannelPropertiesDialog(*this);
+    } else {
+        TfChanProperties dialog(k, this);
+        if (xyGraph1->EventBands)
+            dialog.DisableAxisAndShow();
+        Prompts().execDialog(dialog);
+    }
 
     k.setFiltered(false);
     ReadChannelChoices();
@@ -851,11 +877,14 @@ void TfGraf::EditGraphParameters()
 {
     xyGraph1->SetPlottingQuiet(false);
     ScopeExit after([this] {
-        if (ChannelViewActive) {
-            ShowAllChannels();
-        } else {
-            xyGraph1->SetPlottingQuiet(true);
-            xyGraph1->Repaint();
+        try {
+            if (ChannelViewActive) {
+                ShowAllChannels();
+            } else {
+                xyGraph1->SetPlottingQuiet(true);
+                xyGraph1->Repaint();
+            }
+        } catch (const std::exception &) {
         }
     });
     TxyEdit dialog(this);

@@ -5,6 +5,7 @@
 // the channel colours persist in "graph.gtp" beside the data file.
 
 #include "graph/GraphSurface.h"
+#include "views/GraphLoad.h"
 #include "views/GraphWindowMath.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class QTimer;
 class TDataUnit;
 class TxyGraph;
 
-class TfGraf : public QWidget {
+class TfGraf : public QWidget, public GraphChannelState {
     Q_OBJECT
 public:
     // Reads "graph.gtp" of the opened file (any failure: colours from the channel table, silently).
@@ -45,28 +46,9 @@ public:
     QAction *Parametryzznamu2 = nullptr, *MenuItem4 = nullptr, *Prirazbarev1 = nullptr,
             *Ulo6itbitmapu1 = nullptr;
 
-    // Window state; channel arrays are used from index 1.
-    int ChannelCount = 16;
-    TChannelArray<short> AnalogIndex{};
-    TChannelArray<short> BinaryIndex{};
-    int AnalogCount = 0;
-    int BinaryCount = 0;
-    TChannelArray<std::vector<int>> SeriesLists;
-    TChannelArray<std::vector<int>> BinarySeriesLists;
-    TChannelArray<bool> ChannelShown{};
-    TChannelArray<bool> SecondAxis{};
-    TChannelArray<TColor> AnalogColours{};
-    TChannelArray<TColor> BinaryColours{};
-    bool ColoursFromDatabase = false;
-    bool HasAnalog = false;
-    bool HasBinary = false;
-    double DataXMin = 0, DataXMax = 0;
-    double DataYMin = 0, DataYMax = 0;
-    double BinXMin = 0, BinXMax = 0;
-    bool AnySecondAxis = false;
+    // Window state beyond the channel state the loading fills.
     bool ChannelViewActive = false;
     int CurrentChannel = 1;
-    QStringList HintList;
     QString SavedTitle;
     bool PrintAlarms = false;
 
@@ -77,6 +59,8 @@ public:
     void LoadGraphData();
     // The loading; the tests may put their own in its place.
     std::function<void(TfGraf &)> Loader;
+    // Caption, panels and menu items as the loading left them.
+    void ApplyLayout(const GraphWindowLayout &layout);
     // Height of the on/off panel after loading.
     void ArrangePanels();
     void StartChannelView(QString &caption);

@@ -294,7 +294,17 @@ QString TxyEdit::RangeText(double value) const
 bool TxyEdit::ParseRange(const QString &text, double &value) const
 {
     if (xTab()) {
-        const QDateTime dt = QDateTime::fromString(text.trimmed(), dateTimeFormat());
+        // The shown form, also with a four-digit year; two-digit years lie in 1950..2049.
+        const QString shown = dateTimeFormat();
+        QString full = shown;
+        if (!full.contains(QStringLiteral("yyyy")))
+            full.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+        QDateTime dt = QDateTime::fromString(text.trimmed(), full);
+        if (!dt.isValid()) {
+            dt = QDateTime::fromString(text.trimmed(), shown);
+            if (dt.isValid() && dt.date().year() < 1950)
+                dt = dt.addYears(100);
+        }
         if (!dt.isValid())
             return false;
         value = DateTimeFromQt(dt);
