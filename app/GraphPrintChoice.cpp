@@ -8,7 +8,7 @@
 TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent)
 {
     auto *graf = qobject_cast<TfGraf *>(graphWindow);
-    if (!graf || !graf->isVisible())
+    if (!graf || graf->isHidden())
         return TPrintTarget::Table;
     switch (AskPrintGraphOrTable(parent)) {
     case TfPrintGrafTab::GraphResult:

@@ -12,6 +12,10 @@
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
+#include "graph/Appearance.h"
+#include "graph/Axis.h"
+#include "graph/Series.h"
+#include "graph/XyGraph.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
 #include "print/PrintRange.h"
@@ -21,15 +25,22 @@
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "views/Graf.h"
+#include "views/PrintGrafTab.h"
+#include "views/SetPrintGraph.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -320,3 +331,162 @@ TEST_F(PrintCommandTest, ExportWritesTheChosenChannelsAndPeriodAndPutsTheTablesB
 }
 
 } // namespace
+
+namespace {
+
+struct GraphAxes {
+    double v[9];
+    bool a[3];
+    QString title;
+    bool operator==(const GraphAxes &o) const
+    {
+        return std::equal(v, v + 9, o.v) && std::equal(a, a + 3, o.a) && title == o.title;
+    }
+};
+
+GraphAxes axesOf(TxyGraph &g)
+{
+    GraphAxes r{};
+    int i = 0;
+    for (TAxis *x : {g.XAxis(), g.YAxis(), g.YAxis_Second()}) {
+        r.v[i * 3] = x->Min();
+        r.v[i * 3 + 1] = x->Max();
+        r.v[i * 3 + 2] = 0;
+        r.a[i++] = x->AutoSizing();
+    }
+    r.title = g.Appearance()->GraphTitle();
+    return r;
+}
+
+// The print command's first question answered with a button of the dialog.
+void scriptGraphOrTable(int button)
+{
+    DefaultTestPrompter().addDialog([button](QDialog &d) {
+        auto &c = dynamic_cast<TfPrintGrafTab &>(d);
+        EXPECT_EQ(c.windowTitle(), QString::fromUtf8("Výběr pro tisk"));
+        EXPECT_EQ(c.Label1->text(), QStringLiteral("Chcete tisknout graf nebo tabulku?"));
+        if (button == 1)
+            c.BitBtn1->click();
+        else if (button == 2)
+            c.BitBtn2->click();
+        else
+            c.reject();
+        return c.result();
+    });
+}
+
+} // namespace
+
+TEST_F(PrintCommandTest, WithAGraphWindowPrintAsksGraphOrTable)
+{
+    download(protocolFile(3));
+    du->tData->setRecNo(4);
+    w->Graf1->trigger();
+    auto *graf = qobject_cast<TfGraf *>(w->fGraphWindow.data());
+    ASSERT_NE(graf, nullptr) << DefaultTestPrompter().lastText().toStdString();
+    DefaultTestPrompter().clear();
+
+    // Cancelled: nothing else happens.
+    scriptGraphOrTable(0);
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList{QStringLiteral("fPrintGrafTab")});
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+
+    // "&Tabulka": the table printout's choice follows.
+    DefaultTestPrompter().clear();
+    scriptGraphOrTable(2);
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown,
+              QStringList({QStringLiteral("fPrintGrafTab"), QStringLiteral("fVyberProTisk")}));
+    expectPutBack(4);
+
+    // "&Graf" cancelled in the print settings: the axes as the dialog found them, also after the
+    // range choice had moved them.
+    DefaultTestPrompter().clear();
+    const GraphAxes before = axesOf(*graf->xyGraph1);
+    scriptGraphOrTable(1);
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        s.RadioButton1->setChecked(true);
+        s.RadioButton8->setChecked(true);
+        s.Edit5->setText(QStringLiteral("-100"));
+        EXPECT_EQ(graf->xyGraph1->YAxis()->Min(), -100);
+        return int(QDialog::Rejected);
+    });
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown,
+              QStringList({QStringLiteral("fPrintGrafTab"), QStringLiteral("fSetPrintGraph")}));
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_TRUE(axesOf(*graf->xyGraph1) == before);
+    EXPECT_FALSE(w->Preview->InDocument());
+    expectPutBack(4);
+}
+
+TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
+{
+    download(protocolFile(3));
+    w->Graf1->trigger();
+    auto *graf = qobject_cast<TfGraf *>(w->fGraphWindow.data());
+    ASSERT_NE(graf, nullptr);
+    ASSERT_EQ(graf->AnalogCount, 16);
+    DefaultTestPrompter().clear();
+    const GraphAxes before = axesOf(*graf->xyGraph1);
+    // The single-channel view is on when the print starts; the print ends it and shows all
+    // channels again.
+    w->ToolButton22->trigger();
+    ASSERT_TRUE(w->ToolButton22->isChecked());
+
+    const QString pdf = dir.filePath(QStringLiteral("graf.pdf"));
+    int recorded = 0;
+    QStringList titles;
+    // Each printed page notifies twice (the drawing and once more).
+    const TGraphPaintEvent windowPaintEnd = graf->xyGraph1->OnPaintEnd;
+    graf->xyGraph1->OnPaintEnd = [&](TxyGraph *g, GraphSurface &s) {
+        if (s.printing && g->ShowAlarms && (titles.isEmpty() || titles.last() != g->Appearance()->GraphTitle()))
+            titles << g->Appearance()->GraphTitle();
+        if (windowPaintEnd)
+            windowPaintEnd(g, s);
+    };
+    for (int round = 0; round < 2; ++round) {
+        titles.clear();
+        scriptGraphOrTable(1);
+        DefaultTestPrompter().addDialog([](QDialog &d) {
+            auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+            s.RadioButton4->setChecked(true);
+            s.BitBtn1Click();
+            return s.result();
+        });
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &preview = dynamic_cast<TPreviewForm &>(d);
+            recorded = w->Preview->GetPageCount();
+            DefaultTestPrompter().addDialog([&](QDialog &r) {
+                auto &range = dynamic_cast<TfPrintRange &>(r);
+                range.PdfFile->setText(pdf);
+                range.OkButClick();
+                return range.result();
+            });
+            preview.PrintButClick();
+            return int(QDialog::Rejected);
+        });
+        w->Tisk1->trigger();
+        EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+        // One page per shown channel, each with its channel in the title before the graph's own.
+        EXPECT_EQ(recorded, 16);
+        EXPECT_EQ(pdfPages(pdf), 16);
+        ASSERT_EQ(titles.size(), 16);
+        EXPECT_TRUE(titles[0].startsWith(QStringLiteral("1 - Teplota 1    "))) << titles[0].toStdString();
+        EXPECT_TRUE(titles[15].startsWith(QStringLiteral("16 - Teplota 16    "))) << titles[15].toStdString();
+        // Printing twice does not let the title grow.
+        const GraphAxes after = axesOf(*graf->xyGraph1);
+        EXPECT_TRUE(after == before) << after.title.toStdString() << " " << after.v[0] << " " << before.v[0] << " "
+                                     << after.v[3] << " " << before.v[3] << " " << after.v[4] << " " << before.v[4]
+                                     << " " << after.a[1] << before.a[1];
+        EXPECT_FALSE(w->ToolButton22->isChecked());
+        EXPECT_FALSE(graf->xyGraph1->ShowAlarms);
+        EXPECT_TRUE(graf->xyGraph1->Plotting());
+    }
+    if (!qEnvironmentVariableIsEmpty("KX_KEEP_GRAPH_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("KX_KEEP_GRAPH_PDF"));
+}
