@@ -102,6 +102,9 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     Edit1 = named(new QLineEdit(range), "Edit1");
     Edit3 = named(new QLineEdit(range), "Edit3");
     RadioButton1->setChecked(true);
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16;
+    Edit1->setMinimumWidth(dateWidth);
+    Edit3->setMinimumWidth(dateWidth);
     rg->addWidget(RadioButton1, 0, 0, 1, 3);
     rg->addWidget(RadioButton2, 1, 0, 1, 3);
     rg->addWidget(RadioButton3, 2, 0);
