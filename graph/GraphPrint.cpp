@@ -91,7 +91,8 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
         const double hu = std::nearbyint(pageUnits - margins.top() - margins.bottom());
         const int share = pageUnits > 0 ? nearest((dim.PrintScalePct() * hu / 100 + margins.top()) * 100 / pageUnits)
                                         : 100;
-        if (withBottom) {
+        // A lower graph starts where the upper one ends; a graph alone keeps the page's top.
+        if (withBottom && !withTop) {
             dim.SetPrintYOffsetPct(share);
             dim.SetPrintScalePct(100 - share);
         } else {
@@ -125,7 +126,7 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
     g.fx = fx;
     g.fy = fy * dim.PrintScalePct() / 100.0;
     g.ox = 0;
-    g.oy = withBottom ? nearest(page.PageHeight() * dim.PrintYOffsetPct() / 100.0) : 0;
+    g.oy = withBottom && !withTop ? nearest(page.PageHeight() * dim.PrintYOffsetPct() / 100.0) : 0;
     g.W = nearest(cw * g.fx);
     g.H = nearest(ch * g.fy);
 

@@ -194,8 +194,11 @@ TEST_F(Printing, ScaleSharesAndTheTallPageBranch)
         {4000, 2800, 60, 0, true, false, 0, 59, 0, 0, int(std::nearbyint(500 * 5.6 * 0.59)), 4.0 * 1000 / 980},
         // Lower of two: placed below the upper one, with the upper one's factor.
         {4000, 2800, 60, 0, false, true, 2.5, 41, 59, 1652, int(std::nearbyint(500 * 5.6 * 0.41)), 2.5},
-        // A wide page (fx >= fy): the factor follows the height.
-        {8000, 2000, 100, 10, true, true, 0, 100, 10, 200, 2000, 4.0 * 500 / 610},
+        // A wide page (fx >= fy): the factor follows the height. Alone on the page, the graph
+        // starts at its top whatever the offset.
+        {8000, 2000, 100, 10, true, true, 0, 100, 10, 0, 2000, 4.0 * 500 / 610},
+        // Alone with 90 % of the printable height: 87 % of the page from its top.
+        {4000, 2800, 90, 20, true, true, 0, 87, 20, 0, int(std::nearbyint(500 * 5.6 * 0.87)), 4.0 * 1000 / 980},
     };
     for (const Case &c : cases) {
         seen.clear();
