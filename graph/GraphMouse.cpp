@@ -111,15 +111,18 @@ void TxyGraph::paintOverlay(QPainter &p)
 {
     if (DragRect.isNull() || (!ZoomDragging && !zoom.legendDrag))
         return;
-    // The outline inverts what lies under it, as a band drawn in the control's colour would.
+    // Dotted, in the inverse of the control's colour, over a line of that colour, so that it shows
+    // on the margins and on any plot colour.
     p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    QPen pen(WinColor(color), 1, Qt::DotLine);
-    p.setPen(pen);
+    const QColor base = WinColor(color);
+    const QColor inverse(255 - base.red(), 255 - base.green(), 255 - base.blue());
     p.setBrush(Qt::NoBrush);
     const QRect r = DragRect;
     QPolygon outline;
     outline << r.topLeft() << r.topRight() << r.bottomRight() << r.bottomLeft() << r.topLeft();
+    p.setPen(QPen(base, 1, Qt::SolidLine));
+    p.drawPolyline(outline);
+    p.setPen(QPen(inverse, 1, Qt::DotLine));
     p.drawPolyline(outline);
     p.restore();
 }

@@ -42,12 +42,12 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
 {
     TDimensions &dim = *dimensions;
     struct Saved {
-        int left, right, top, bottom, tick, xTitle, xLabel, yTitle, yLabel, graphTitle;
+        int left, right, top, bottom, tick, xTitle, xLabel, yTitle, yLabel, graphTitle, legendWidth;
         QFont title, caption, label, legendFont, control;
         bool legendVisible, plotting;
     } const saved{dim.LeftMargin(), dim.RightMargin(), dim.TopMargin(), dim.BottomMargin(), dim.TickLength(),
                   dim.XAxisTitleOffset(), dim.XAxisLabelOffset(), dim.YAxisTitleOffset(), dim.YAxisLabelOffset(),
-                  dim.GraphTitleOffset(), appearance->TitleFont(), appearance->CaptionFont(),
+                  dim.GraphTitleOffset(), legend->width(), appearance->TitleFont(), appearance->CaptionFont(),
                   appearance->LabelFont(), legend->font(), font(), legend->visible(), plotting};
     const bool tickShown = appearance->ShowTicks();
 
@@ -62,6 +62,7 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
         legend->setFont(saved.legendFont);
         appearance->SetPrintLineStyle(true);
         legend->setVisible(saved.legendVisible);
+        legend->StoreWidth(saved.legendWidth);  // the page's drawing sized it to the page
         dim.SetLeftMargin(saved.left);
         dim.SetRightMargin(saved.right);
         dim.SetTopMargin(saved.top);  // also drops the legend's extra space
@@ -90,7 +91,8 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
         const double hu = std::nearbyint(pageUnits - margins.top() - margins.bottom());
         const int share = pageUnits > 0 ? nearest((dim.PrintScalePct() * hu / 100 + margins.top()) * 100 / pageUnits)
                                         : 100;
-        if (withBottom) {
+        // A lower graph starts where the upper one ends; a graph alone keeps the page's top.
+        if (withBottom && !withTop) {
             dim.SetPrintYOffsetPct(share);
             dim.SetPrintScalePct(100 - share);
         } else {
@@ -124,7 +126,7 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
     g.fx = fx;
     g.fy = fy * dim.PrintScalePct() / 100.0;
     g.ox = 0;
-    g.oy = withBottom ? nearest(page.PageHeight() * dim.PrintYOffsetPct() / 100.0) : 0;
+    g.oy = withBottom && !withTop ? nearest(page.PageHeight() * dim.PrintYOffsetPct() / 100.0) : 0;
     g.W = nearest(cw * g.fx);
     g.H = nearest(ch * g.fy);
 

@@ -229,7 +229,7 @@ void readAppearance(TxyReader &r, TAppearance &a)
         case 18: a.SetLabelFont(readFont(r, a.LabelFont())); break;
         case 19: a.SetCrossAtZero(r.ReadBooleanItem()); break;
         case 20: a.SetCrossColor(r.ReadIntegerItem()); break;
-        case 21: a.SetCrosslength(r.ReadIntegerItem()); break;
+        case 21: a.SetCrosslength(clampInt(r.ReadIntegerItem(), 0, gss::MaxMargin)); break;
         case 22: a.SetPrintLineStyle(r.ReadBooleanItem()); break;
         case 23: a.SetPreventFlicker(r.ReadBooleanItem()); break;
         case 24: a.SetLinesPenWidth(penWidth()); break;

@@ -27,7 +27,7 @@ constexpr qint64 MaxFileSize = qint64(1) << 20;
 // Bounds applied to values read from a stream.
 constexpr int MinFontPoints = 1;
 constexpr int MaxFontPoints = 400;
-constexpr int MaxMargin = 2000;        // margins, tick length, legend box inner margins
+constexpr int MaxMargin = 2000;        // margins, tick length, cross arms, legend box inner margins
 constexpr int MaxOffset = 1000;        // title and label offsets, either side
 constexpr int MaxLegendExtent = 10000; // legend position and size
 constexpr int MaxLabelDecimals = 20;

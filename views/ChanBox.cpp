@@ -41,7 +41,7 @@ QRect screenAreaAt(const QPoint &p)
 TChanBoxGrid::TChanBoxGrid(TfChanBox *owner) : QAbstractScrollArea(owner), box(owner)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
@@ -68,6 +68,10 @@ int TChanBoxGrid::RowsTotalHeight() const
 
 void TChanBoxGrid::UpdateScroll()
 {
+    // The bar only when the rows need it (the box's width makes room for it then).
+    const Qt::ScrollBarPolicy policy = RowsTotalHeight() > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
     QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, std::max(0, RowsTotalHeight() - viewport()->height()));
     bar->setPageStep(viewport()->height());

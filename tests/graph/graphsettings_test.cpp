@@ -566,6 +566,19 @@ TEST_F(Settings, StreamStandsAfterTheExtension)
     EXPECT_EQ(load(*graph, goldenMemory() + tail, &position), QString());
     EXPECT_EQ(position, goldenMemory().size());
 
+    // Written and read at a position inside other data.
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    b.write("ABC");
+    changeEverything(*graph);
+    SaveSettingsToStream(*graph, b, true);
+    b.write("XYZ");
+    EXPECT_EQ(b.data().left(3), QByteArray("ABC"));
+    b.seek(3);
+    LoadSettingsFromStream(*other, b);
+    EXPECT_EQ(b.read(3), QByteArray("XYZ"));
+    EXPECT_EQ(stored(*other), stored(*graph));
+
     // An extension of 3 bytes is stepped over.
     const QByteArray extended = goldenSections() + hex("03 00 00 00 'abc'") + tail;
     EXPECT_EQ(load(*graph, extended, &position), QString());
@@ -582,7 +595,7 @@ TEST_F(Settings, OutOfRangeValuesAreRefusedOrClamped)
     graph->Appearance()->SetGridStyle(psDash);
     const QByteArray appearance = section("Appearance", {{" 8I", "02 07"}, {"16F", "06 01 'A' 02 00 02 00 08 08 08 08"},
                                                          {"17F", "06 01 'B' 03 E8 03 02 00 08 08 08 08"},
-                                                         {"30I", "02 FB"}});
+                                                         {"21I", "04 00 00 00 80"}, {"30I", "02 FB"}});
     const QByteArray dimensions = section("Dimensions", {{" 1I", "04 00 00 00 80"}, {" 2I", "04 FF FF FF 7F"},
                                                          {" 6I", "04 00 00 00 80"}, {"13I", "02 00"}});
     const char *nan = "05 00 00 00 00 00 00 00 C0 FF 7F";
@@ -599,6 +612,7 @@ TEST_F(Settings, OutOfRangeValuesAreRefusedOrClamped)
     EXPECT_EQ(GraphFontPoints(a.TitleFont()), 1);
     EXPECT_EQ(GraphFontPoints(a.CaptionFont()), 400);
     EXPECT_EQ(a.LinesScreenPenWidth(), 0);
+    EXPECT_EQ(a.Crosslength(), 0);
     const TDimensions &d = *graph->Dimensions();
     EXPECT_EQ(d.BottomMargin(), 0);
     EXPECT_EQ(d.LeftMargin(), GraphSettingsStream::MaxMargin);
@@ -704,6 +718,7 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
     writeFile(big, goldenFile() + QByteArray(int(GraphSettingsStream::MaxFileSize), '\0'));
     EXPECT_THROW(LoadSettingsFromFile(*graph, big, i1, i2, b), EKxError);
     EXPECT_THROW(LoadSettingsFromFile(*graph, path("missing.gtp"), i1, i2, b), EKxError);
+    EXPECT_THROW(LoadSettingsFromFile(*graph, dir.path(), i1, i2, b), EKxError);
     // Refused before reading: the graph is as it was.
     EXPECT_EQ(graph->Appearance()->GraphTitle(), QStringLiteral("Untouched"));
     EXPECT_EQ(graph->SeriesCount(), 1);
@@ -757,9 +772,12 @@ TEST_F(Settings, TruncatedAndChangedStreamsFailCleanly)
 
 TEST_F(SettingsFile, TruncatedFilesFailCleanly)
 {
+    // Every cut in the marker and the arrays; the sections (every cut of them is loaded from memory
+    // above) at a coarser step.
     const QByteArray file = goldenFile();
     const QString name = path("t.gtp");
-    for (int n = 0; n < file.size(); ++n) {
+    const int sections = int(goldenSections().size());
+    for (int n = 0; n < file.size(); n += n < sections ? 16 : 1) {
         writeFile(name, file.left(n));
         std::vector<int> i1(3), i2(1);
         std::vector<bool> b(2);

@@ -532,3 +532,25 @@ TEST_F(LoadRestoreTest, ProgressRunsFromZeroToTheEnd)
     // Each loading starts at 0 and reports every 1024 rows, ending at 100.
     EXPECT_EQ(seen, (std::vector<int>{25, 50, 75, 100, 0, 25, 50, 75, 100}));
 }
+
+TEST_F(BinaryLoadTest, LoadedGraphsDraw)
+{
+    du->KXNexusDatabase.startTransaction();
+    for (int r = 0; r < 240; ++r) {
+        const bool missing = r >= 100 && r < 120;
+        addData(at(0) + r * 15 * Second, {missing ? MissingValueMarker : 20 + 10 * std::sin(r / 20.0)}, r == 160);
+    }
+    for (int r = 0; r < 12; ++r)
+        addEvent(at(2 + 5 * r), {r % 2 == 0, r % 3 == 0});
+    du->KXNexusDatabase.commit();
+    GraphLoadContext c = context();
+    LoadGraphData(c);
+    graph1->SetPlotting(true);
+    graph1->Repaint();
+    graph2->Repaint();
+    EXPECT_TRUE(graph1->LastDrawError().isEmpty()) << graph1->LastDrawError().toStdString();
+    EXPECT_TRUE(graph2->LastDrawError().isEmpty()) << graph2->LastDrawError().toStdString();
+    EXPECT_EQ(state.SeriesLists[1].size(), 3u);   // before the gap, up to the outage, after it
+    saveGrab(graph1->BackingImage(), QStringLiteral("graph_analog.png"));
+    saveGrab(graph2->BackingImage(), QStringLiteral("graph_onoff.png"));
+}
