@@ -165,6 +165,8 @@ public:
     QPointer<QWidget> fGraphWindow;
     // The channel box of the graph window, created by the first graph command.
     QPointer<TfChanBox> fChanBox;
+    // The graph window when one is open.
+    TfGraf *graphWindow() const;
 
 protected:
     bool event(QEvent *e) override;
@@ -219,7 +221,6 @@ private:
     void openChosenFile(bool append);
     void createPreview();
     // Graph commands (GraphCommands.cpp).
-    TfGraf *graphWindow() const;
     void Graf1Click();
     void runGraphCommand(Command cmd);
     void endSingleChannelView(bool showAll = false);

@@ -198,6 +198,7 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
 {
     setObjectName(QStringLiteral("fGraf"));
     setWindowTitle(QStringLiteral("Graf"));
+    setAutoFillBackground(true);   // docked over the table window
 
     RxSplitter1 = new QSplitter(Qt::Vertical, this);
     RxSplitter1->setObjectName(QStringLiteral("RxSplitter1"));

@@ -4,10 +4,15 @@
 
 #include "graph/GraphSettingsStream.h"
 #include "views/Graf.h"
+#include "app/core/AppEnv.h"
 #include "views/XyEdit.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -450,4 +455,93 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
     });
     w->EditGraphParameters();
     EXPECT_EQ(w->xyGraph2->Appearance()->LinesScreenPenWidth(), 3);
+}
+
+TEST_F(GrafTest, TooltipSwitchOnlyForTwoSecondsAfterAPlainClick)
+{
+    mixedData();
+    auto w = loadedWindow();
+    TxyGraph &g = *w->xyGraph1;
+    g.ZoomArmed = true;
+    g.OnMouseDown(&g, Qt::LeftButton, Qt::NoModifier, 100, 100);
+    EXPECT_FALSE(w->TooltipSwitch);   // a zoom click is no hint click
+    g.ZoomArmed = false;
+    g.OnMouseDown(&g, Qt::LeftButton, Qt::NoModifier, 100, 100);
+    EXPECT_TRUE(w->TooltipSwitch);
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 2000);
+    QString status;
+    w->OnHint = [&status](const QString &s) { status = s; };
+    g.OnMouseMove(&g, Qt::NoButton, Qt::NoModifier, 200, 100);
+    EXPECT_TRUE(w->CurrentHint.startsWith(QStringLiteral("X= ")));
+    EXPECT_EQ(g.toolTip(), w->CurrentHint);   // the whole text is the tooltip
+    EXPECT_EQ(status, w->CurrentHint);
+    w->Timer1->start(1);   // the two seconds pass
+    QElapsedTimer waited;
+    waited.start();
+    while (w->TooltipSwitch && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(w->TooltipSwitch);
+    EXPECT_FALSE(w->Timer1->isActive());
+    g.OnMouseMove(&g, Qt::NoButton, Qt::NoModifier, 200, 100);
+    EXPECT_TRUE(w->CurrentHint.startsWith(QStringLiteral("|X= ")));
+    EXPECT_TRUE(g.toolTip().isEmpty());   // the status line only
+    EXPECT_EQ(status, w->CurrentHint.mid(1));
+}
+
+TEST_F(GrafTest, ContextMenuCommands)
+{
+    mixedData();
+    auto w = loadedWindow();
+    // "Uložit bitmapu": the folder from the settings, ".bmp" forced, the chosen folder stored back.
+    const QString folder = dir.path() + QStringLiteral("/pictures/");
+    QDir().mkpath(folder);
+    ProgramSettings().setValue(QStringLiteral("Files/BitmapFolder"), folder);
+    prompter().addDialog([&](QDialog &d) {
+        auto &f = dynamic_cast<QFileDialog &>(d);
+        EXPECT_EQ(QDir(f.directory()).absolutePath(), QDir(folder).absolutePath());
+        EXPECT_TRUE(f.selectedFiles().value(0).endsWith(QStringLiteral("graphbin.bmp")));
+        f.selectFile(dir.path() + QStringLiteral("/zaloha"));
+        d.accept();
+        return QDialog::Accepted;
+    });
+    w->Ulo6itbitmapu1->trigger();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/zaloha.bmp")));
+    EXPECT_EQ(QImage(dir.path() + QStringLiteral("/zaloha.bmp")).size(), w->xyGraph2->size());
+    EXPECT_EQ(ProgramSettings().value(QStringLiteral("Files/BitmapFolder")).toString(), dir.path() + QStringLiteral("/"));
+    ProgramSettings().remove(QStringLiteral("Files/BitmapFolder"));
+
+    // "Parametry záznamu": the record parameters over the measured channels, the filter removed after.
+    prompter().addDialog([this](QDialog &) {
+        EXPECT_TRUE(du->tKanalyS->filtered());
+        return int(QDialog::Accepted);
+    });
+    w->Parametryzznamu1->trigger();
+    EXPECT_EQ(prompter().pendingDialogs(), 0);
+    EXPECT_FALSE(du->tKanalyS->filtered());
+
+    // "Zobrazovat alarmy" shows zones only in the single-channel view.
+    w->ZobrAlarm1->setEnabled(true);
+    w->ZobrAlarm1->trigger();
+    EXPECT_TRUE(w->ZobrAlarm1->isChecked());
+    EXPECT_FALSE(w->xyGraph1->ShowAlarms);
+    QString caption;
+    w->StartChannelView(caption);
+    EXPECT_TRUE(w->xyGraph1->ShowAlarms);
+    w->ZobrAlarm1->trigger();
+    EXPECT_FALSE(w->xyGraph1->ShowAlarms);
+
+    // "Přiřazení barev": both items follow, the box is asked to hide; closing the window hides it.
+    bool shown = true;
+    int hides = 0;
+    w->OnShowChannelBox = [&shown](bool on) { shown = on; };
+    w->HideChannelBox = [&hides] { ++hides; };
+    w->PrirazBarev->setChecked(true);
+    w->PrirazBarev->trigger();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(w->Prirazbarev1->isChecked());
+    EXPECT_FALSE(w->ShowChannelBox);
+    w->close();
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(prompter().shown.isEmpty());
 }
