@@ -250,3 +250,19 @@ TEST_F(PrintGraphTest, AnUnreadableRangeKeepsTheDialogOpen)
     });
     EXPECT_FALSE(PrintGraph(*graf, engine, false));
 }
+
+TEST_F(PrintGraphTest, PagesOutsideTheDataGiveAnEmptyPreviewWithoutFailing)
+{
+    script([](TfSetPrintGraph &s) {
+        s.RadioButton3->setChecked(true);
+        s.Edit1->setText(QStringLiteral("05.03.2024 16:00:00"));
+        s.Edit3->setText(QStringLiteral("05.03.2024 20:00:00"));
+        s.CheckBox1->setChecked(true);
+        s.ComboBox1->setCurrentIndex(puHours);
+        s.BitBtn1Click();
+        return s.result();
+    });
+    EXPECT_TRUE(PrintGraph(*graf, engine, false));
+    EXPECT_EQ(previewPages, 0);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+}
