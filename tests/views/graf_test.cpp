@@ -423,6 +423,7 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         e.CheckBox1->setChecked(false);
         emit e.Edit2->textEdited(QStringLiteral("25"));
         EXPECT_DOUBLE_EQ(g.YAxis()->StepSize(), 25);
+        GraphTest::saveGrab(e.grab().toImage(), QStringLiteral("designer_y.png"));
         // X tab: date and time texts; the step is hidden.
         e.PageControl1->setCurrentIndex(1);
         EXPECT_EQ(e.CurrentAxis(), g.XAxis());
