@@ -225,7 +225,8 @@ int TfChanBox::BoxWidth(int height, int rowsTotalHeight)
 
 void TfChanBox::LoadChannels()
 {
-    if (DataUnit && DataUnit->tKanalyS) {
+    // Before any file was opened there is no channel table: the box stays empty.
+    if (DataUnit && DataUnit->tKanalyS && DataUnit->tKanalyS->exists()) {
         LoadChannels(*DataUnit->tKanalyS);
         return;
     }

@@ -176,3 +176,19 @@ TEST_F(ChanBoxTest, ClosingByTheUserClearsShowBox)
     EXPECT_EQ(box.windowFlags() & Qt::Tool, Qt::Tool);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Channels"));
 }
+
+TEST(ChanBoxEmpty, WithoutAnOpenedFileTheBoxIsEmptyAndOneRowHigh)
+{
+    clearBoxSettings();
+    ASSERT_EQ(DataUnit, nullptr);
+    {
+        TfChanBox box;
+        box.move(0, 0);
+        box.show();
+        EXPECT_TRUE(box.AnalogRows().empty());
+        EXPECT_TRUE(box.BinaryRows().empty());
+        EXPECT_EQ(box.height(), 51);
+        EXPECT_EQ(box.width(), 188);
+    }
+    clearBoxSettings();
+}
