@@ -21,7 +21,9 @@ namespace {
 
 constexpr int MemoryPages = 512 * 1024 / KxrPageSize;
 
-QByteArray fullMemoryFile(int channels)
+// A full memory: analog pages of `channels` channels; with `binary`, one on/off channel as well
+// and the last 148 pages of the memory hold its events (two switchings an hour).
+QByteArray fullMemoryFile(int channels, bool binary = false)
 {
     KxrHeader h;
     h.serialNumber = 12345678;
@@ -34,12 +36,19 @@ QByteArray fullMemoryFile(int channels)
         h.channels[size_t(c)].exponent = 1;
         h.channels[size_t(c)].decimals = 1;
     }
+    const int eventPages = binary ? 148 : 0;
+    if (binary) {
+        h.channels[size_t(channels)].adcType = 5;
+        h.channels[size_t(channels)].onText = "Zap";
+        h.channels[size_t(channels)].offText = "Vyp";
+    }
     QByteArray file = EncodeKxrHeader(h);
     const int recordSize = 2 * channels;
     const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
     KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
     int sample = 0;
-    for (int p = 0; p < MemoryPages; ++p) {
+    const KxrTime start = t;
+    for (int p = 0; p < MemoryPages - eventPages; ++p) {
         QByteArray records;
         for (int r = 0; r < perPage; ++r)
             for (int c = 0; c < channels; ++c)
@@ -47,18 +56,29 @@ QByteArray fullMemoryFile(int channels)
         file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
         t += 60 * perPage;
     }
+    KxrTime e = start;
+    for (int p = 0; p < eventPages; ++p) {
+        std::vector<KxrEventData> events;
+        for (int i = 0; i < 28; ++i, e += 1800) {
+            KxrEventData d;
+            d.mask = uint16_t((p * 28 + i) % 2 ? 0xFFFF : 0xFFFE);
+            d.time = KxrStamp::fromTime(e);
+            events.push_back(d);
+        }
+        file += EncodeKxrEventPage(events);
+    }
     return file;
 }
 
 struct LoadedFile {
     QTemporaryDir dir;
     std::unique_ptr<TDataUnit> dm;
-    explicit LoadedFile(int channels)
+    explicit LoadedFile(int channels, bool binary = false)
     {
         const QString path = dir.path() + QStringLiteral("/full.kxr");
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(fullMemoryFile(channels));
+        f.write(fullMemoryFile(channels, binary));
         f.close();
         dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         dm->RefreshWorkTables();
@@ -68,9 +88,10 @@ struct LoadedFile {
     ~LoadedFile() { DataUnit = nullptr; }
 };
 
+// Argument 1: with an on/off channel, so that the lower graph shows its data too.
 void BM_DragXScrollBarZoomedToOneHour(benchmark::State &state)
 {
-    LoadedFile file(1);
+    LoadedFile file(1, state.range(0) != 0);
     auto w = std::make_unique<TfGraf>(*file.dm);
     w->resize(1000, 700);
     w->LoadGraphData();
@@ -90,6 +111,8 @@ void BM_DragXScrollBarZoomedToOneHour(benchmark::State &state)
         bar->setSliderPosition(p);   // as a drag: the bar reports the move to the window
     }
     state.counters["rows"] = double(file.dm->tData->recordCount());
+    state.counters["onoff_rows"] = file.dm->tDataBin->isOpen() ? double(file.dm->tDataBin->recordCount()) : 0.0;
+    state.counters["lower_graph_shown"] = w->Panel2->isVisible() ? 1 : 0;
     state.counters["page"] = bar->pageStep();
     state.counters["graph1_drawings_per_step"] =
         double(w->xyGraph1->DrawingCount() - drawings1) / double(state.iterations());
@@ -97,7 +120,7 @@ void BM_DragXScrollBarZoomedToOneHour(benchmark::State &state)
         double(w->xyGraph2->DrawingCount() - drawings2) / double(state.iterations());
     w.reset();
 }
-BENCHMARK(BM_DragXScrollBarZoomedToOneHour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragXScrollBarZoomedToOneHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The graph command's loading on that file, and the data-file loader on the same file.
 void BM_GraphWindowLoad(benchmark::State &state)

@@ -222,6 +222,31 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     saveGrab(w->grab().toImage(), QStringLiteral("graf_mixed.png"));
 }
 
+TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
+{
+    setChannels({OnOff(1, QStringLiteral("Hořák"), Olive, QStringLiteral("Zap"), QStringLiteral("Vyp")),
+                 OnOff(2, QStringLiteral("Čerpadlo"), Red, QStringLiteral("Běží"), QStringLiteral("Stojí"))});
+    createData({});
+    createDataBin({1, 2});
+    for (int m = 0; m <= 120; m += 20)
+        addEvent(EncodeDateTime(2024, 3, 12, 8, 0) + m / 1440.0, {(m / 20) % 2 == 1, (m / 40) % 2 == 1});
+    auto w = loadedWindow(900, 600);
+    EXPECT_FALSE(w->HasAnalog);
+    EXPECT_TRUE(w->HasBinary);
+    EXPECT_TRUE(w->Panel1->isHidden());
+    EXPECT_FALSE(w->Panel2->isHidden());
+    EXPECT_GE(w->Panel2->height(), 600 - 5);   // the splitter gives it the whole window
+    EXPECT_EQ(w->xyGraph2->height(), w->Panel2->height() - 16);   // room for its own X bar
+    // Its zoom shows its own bar.
+    w->xyGraph2->SetZoomed(true);
+    w->xyGraph2->ZoomX(w->BinXMin, w->BinXMin + (w->BinXMax - w->BinXMin) / 4);
+    EXPECT_TRUE(w->Scrollbar327->isVisible());
+    EXPECT_EQ(w->Scrollbar327->pageStep(), 2500);
+    w->Scrollbar327->setSliderPosition(7500);
+    EXPECT_NEAR(w->xyGraph2->XAxis()->Max(), w->BinXMax, 1e-9);
+    saveGrab(w->grab().toImage(), QStringLiteral("graf_onoff_only.png"));
+}
+
 TEST_F(GrafTest, SingleChannelViewSetsTheAlarmDataOfEachChannel)
 {
     mixedData();
@@ -423,6 +448,7 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         e.CheckBox1->setChecked(false);
         emit e.Edit2->textEdited(QStringLiteral("25"));
         EXPECT_DOUBLE_EQ(g.YAxis()->StepSize(), 25);
+        GraphTest::saveGrab(e.grab().toImage(), QStringLiteral("designer_y.png"));
         // X tab: date and time texts; the step is hidden.
         e.PageControl1->setCurrentIndex(1);
         EXPECT_EQ(e.CurrentAxis(), g.XAxis());
