@@ -112,6 +112,8 @@ def is_spreadsheet(component):
 
 def op_visible(req):
     frames = desktop().getFrames()
+    if state["hidden"]:
+        return {}   # a headless Calc has nothing to show (and fails on a shown frame)
     for i in range(frames.getCount()):
         window = frames.getByIndex(i).getContainerWindow()
         if window is not None:
