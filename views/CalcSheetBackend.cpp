@@ -108,6 +108,8 @@ void CalcSheetBackend::send(QJsonObject request)
 {
     if (!proc || proc->state() != QProcess::Running)
         return;
+    if (proc->bytesToWrite() > MaxPendingWrite)
+        return;   // the helper has stopped reading (Calc busy): the request is dropped
     request.insert(QStringLiteral("id"), double(nextId++));
     QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact);
     line.append('\n');

@@ -56,6 +56,8 @@ public:
     static QString DefaultPipeName();
     // Longest reply line accepted; a longer one is a failed step.
     static constexpr int MaxReplyLine = 64 * 1024;
+    // Requests not yet taken by the helper beyond which further ones are dropped.
+    static constexpr qint64 MaxPendingWrite = 1024 * 1024;
 
 private:
     bool startHelper();

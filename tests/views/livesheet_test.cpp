@@ -482,6 +482,31 @@ TEST(CalcSheetBackend, RepliesAreReadDefensively)
     EXPECT_FALSE(CalcSheetBackend(missing).attachOrStart());
 }
 
+// The real helper on an interpreter that cannot import uno: the program is "not present".
+TEST(CalcSheetBackend, HelperWithoutUnoMeansNotPresent)
+{
+    if (SystemPython().isEmpty())
+        GTEST_SKIP() << "no python3";
+    QTemporaryDir dir;
+    const QString wrapper = dir.filePath(QStringLiteral("python-without-site"));
+    QFile f(wrapper);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nexec %1 -S \"$@\"\n").arg(SystemPython()).toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    CalcSheetBackend::Options o;
+    o.helper = HelperPath();
+    o.python = wrapper;
+    o.pipeName = QStringLiteral("kx234_test_nouno_%1").arg(qint64(getpid()));
+    QWidget window;
+    QPushButton button;
+    LiveSheetController controller(&button, &window, [&] { return std::make_unique<CalcSheetBackend>(o); });
+    controller.Button18Click(Channels({1}));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().shown[0].text, NotPresent);
+    EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
+}
+
 bool CalcAvailable()
 {
     if (SystemPython().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
@@ -576,8 +601,16 @@ TEST(CalcSheetBackend, RealCalcFillsTheSheet)
     EXPECT_EQ(text("A1"), QString::fromUtf8("Teplota =A1"));
     EXPECT_DOUBLE_EQ(calc->readCell(QStringLiteral("B1")).value(QStringLiteral("value")).toDouble(), 99.5);
 
+    // Calc closed while logging: writes neither block nor stop the logging; a wait fails at once.
     EXPECT_TRUE(calc->terminateOffice());
+    QElapsedTimer gone;
+    gone.start();
+    for (int i = 0; i < 16; ++i)
+        controller->WriteExcelValue(i, 0, i);
+    EXPECT_TRUE(controller->ExcelLogging());
+    EXPECT_TRUE(calc->readCell(QStringLiteral("B1")).isEmpty());
     controller.reset();
+    EXPECT_LT(gone.elapsed(), 5000);
     EXPECT_LT(total.elapsed(), 60000);
 }
 
