@@ -75,7 +75,10 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::ModuleInstall, Command::ConfigInfo,
                                                   Command::ConstantsEditor,
                                                   Command::UnitInfo, Command::Acoustics, Command::SelfTest,
-                                                  Command::Documentation};
+                                                  Command::Documentation, Command::Graph, Command::ZoomIn,
+                                                  Command::ZoomBack, Command::WholeGraph, Command::ChannelDisplay,
+                                                  Command::GraphParams, Command::SingleChannel,
+                                                  Command::NextChannel, Command::PrevChannel};
     return implemented;
 }
 
@@ -715,6 +718,11 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Export:
         Export1Click();
+        break;
+    case Command::Graph: case Command::ZoomIn: case Command::ZoomBack: case Command::WholeGraph:
+    case Command::ChannelDisplay: case Command::GraphParams: case Command::SingleChannel:
+    case Command::NextChannel: case Command::PrevChannel:
+        runGraphCommand(cmd);
         break;
     default:
         break;

@@ -1,0 +1,139 @@
+// The graph of a full unit memory (512 kB of analog pages): one analog channel (about 250,000
+// records) and 16 channels, loaded into the graph window's two graphs, beside the loader's time for
+// the same file (compare with BM_LoadFullMemory of data_load_bench).
+#include "views/GraphLoad.h"
+
+#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "comm/DataFileLoader.h"
+#include "comm/MeasuredDataFile.h"
+#include "data/DataUnit.h"
+#include "graph/Series.h"
+#include "graph/XyGraph.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int MemoryPages = 512 * 1024 / KxrPageSize;   // 2048
+
+// The same file as data_load_bench builds: a unit whose memory is full of analog pages.
+QByteArray fullMemoryFile(int channels)
+{
+    KxrHeader h;
+    h.serialNumber = 12345678;
+    h.unitType = 4;
+    h.period[1] = 0x01;   // one minute
+    h.unitName = "BENCH";
+    h.firmware = 50;
+    for (int c = 0; c < channels; ++c) {
+        h.channels[size_t(c)].adcType = 1;
+        h.channels[size_t(c)].exponent = 1;
+        h.channels[size_t(c)].decimals = 1;
+    }
+    QByteArray file = EncodeKxrHeader(h);
+    const int recordSize = 2 * channels;
+    const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
+    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
+    int sample = 0;
+    for (int p = 0; p < MemoryPages; ++p) {
+        QByteArray records;
+        for (int r = 0; r < perPage; ++r)
+            for (int c = 0; c < channels; ++c)
+                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
+        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
+        t += 60 * perPage;
+    }
+    return file;
+}
+
+struct LoadedFile {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<TDataUnit> dm;
+
+    explicit LoadedFile(int channels)
+    {
+        path = dir.path() + QStringLiteral("/full.kxr");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(fullMemoryFile(channels));
+        f.close();
+        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
+        dm->RefreshWorkTables();
+    }
+    bool load() { return LoadMeasuredDataFile(*dm, path, false); }
+};
+
+// The loader alone on this machine, for the comparison.
+void BM_LoaderFullMemory(benchmark::State &state)
+{
+    LoadedFile file(int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        if (!file.load())
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        rows = file.dm->tData->recordCount();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_GraphLoadFullMemory(benchmark::State &state)
+{
+    LoadedFile file(int(state.range(0)));
+    if (!file.load()) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    DataUnit = file.dm.get();
+    int points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto graph1 = std::make_unique<TxyGraph>();
+        auto graph2 = std::make_unique<TxyGraph>();
+        graph1->resize(1000, 500);
+        graph2->resize(1000, 200);
+        GraphChannelState channels;
+        channels.SetDefaultColours();
+        channels.ColoursFromDatabase = true;
+        GraphLoadContext c;
+        c.xyGraph1 = graph1.get();
+        c.xyGraph2 = graph2.get();
+        c.State = &channels;
+        c.Data = file.dm.get();
+        state.ResumeTiming();
+        LoadGraphData(c);
+        state.PauseTiming();
+        points = 0;
+        for (int i = 0; i < graph1->SeriesCount(); ++i)
+            points += graph1->SeriesAt(i)->Count();
+        graph1.reset();
+        graph2.reset();
+        state.ResumeTiming();
+    }
+    DataUnit = nullptr;
+    state.counters["rows"] = file.dm->tData->recordCount();
+    state.counters["points"] = points;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoaderFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GraphLoadFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
