@@ -1,6 +1,7 @@
 #include "graph/XyGraph.h"
 
 #include "app/core/Errors.h"
+#include "graph/GraphPainter.h"
 #include "graph/Series.h"
 
 #include <QContextMenuEvent>
@@ -280,6 +281,7 @@ void TxyGraph::fullDrawing()
     dataLimits();
     ranges();
     background();
+    PaintGraphFrame(*this, surface);
     p.setBackground(WinColor(appearance->BackgroundColor()));
     if (!rangesValid || !plotting)
         return;

@@ -32,6 +32,10 @@ struct Drawing : ::testing::Test {
         graph->YAxis()->SetMax(100);
         graph->YAxis_Second()->SetMin(0);
         graph->YAxis_Second()->SetMax(1000);
+        // No grid or cross of the frame inside the plot area.
+        graph->XAxis()->SetGridlines(false);
+        graph->YAxis()->SetGridlines(false);
+        graph->Appearance()->SetCrossAtZero(false);
     }
     QPoint at(double x, double y, const TAxis *axis = nullptr) const
     {

@@ -24,6 +24,12 @@ struct GraphFixture : ::testing::Test {
         graph->XAxis()->SetMax(10);
         graph->YAxis()->SetMin(0);
         graph->YAxis()->SetMax(100);
+        // The series alone on the surface: no grid, axes or cross of the frame.
+        for (TAxis *a : {graph->XAxis(), graph->YAxis()}) {
+            a->SetGridlines(false);
+            a->SetShowAxis(false);
+        }
+        graph->Appearance()->SetCrossAtZero(false);
     }
 
     // Full drawing on a recording device of the graph's size.

@@ -90,6 +90,8 @@ TEST_F(Graph, Defaults)
 
 TEST_F(Graph, StepCountLimitsRefuseButRepaint)
 {
+    // A drawing sets the step counts again for a valid Y axis; an invalid one leaves them as set.
+    graph->YAxis()->SetMax(graph->YAxis()->Min());
     graph->SetPlotting(true);
     TAppearance &a = *graph->Appearance();
     struct Case {

@@ -1,0 +1,518 @@
+#include "graph/GraphPainter.h"
+
+#include "graph/Appearance.h"
+#include "graph/Axis.h"
+#include "graph/Dimensions.h"
+#include "graph/Legend.h"
+#include "graph/LegendPainter.h"
+#include "graph/PaintTools.h"
+#include "graph/XyGraph.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+int nearest(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+// Keeps a line position that lies far off the surface within what the painter handles.
+int keepNear(int v, int from, int to)
+{
+    constexpr int reach = 20000;
+    return std::clamp(v, from - reach, to + reach);
+}
+
+// The pixel of a value on an axis, counted from the plot edge the axis starts at.
+int axisPixel(const TAxis &axis, int edge, double v)
+{
+    return NearestPixel(axis.ValueToPixelF(v)) + edge;
+}
+
+// The value an axis line stands at on the other axis, by the line's offset type.
+double offsetValue(const TAxis &line, const TAxis &other)
+{
+    switch (line.OffsetType()) {
+    case ao_Maximum: return other.Max();
+    case ao_percentage: return other.Min() + (other.Max() - other.Min()) * line.Offset() / 100.0;
+    case ao_absolute: return line.Offset();
+    case ao_Minimum:
+    default: return other.Min();
+    }
+}
+
+class FramePainter {
+public:
+    FramePainter(TxyGraph &graph, GraphSurface &g)
+        : graph(graph), g(g), p(*g.painter), dim(*graph.Dimensions()), look(*graph.Appearance())
+    {
+    }
+
+    void run();
+
+private:
+    int left() const { return g.ox + dim.LeftMargin(); }
+    int top() const { return g.oy + dim.EffectiveTopMargin(); }
+    int right() const { return g.ox + g.W - dim.RightMargin(); }
+    int bottom() const { return g.oy + g.H - dim.BottomMargin(); }
+    int plotWidth() const { return g.W - dim.LeftMargin() - dim.RightMargin(); }
+    int plotHeight() const { return g.H - dim.EffectiveTopMargin() - dim.BottomMargin(); }
+    int column(double v) const { return axisPixel(*graph.XAxis(), left(), v); }
+    int row(const TAxis &axis, double v) const { return axisPixel(axis, top(), v); }
+
+    QPen axesPen() const
+    {
+        return GraphPen(look.AxesColor(), g.printing ? look.AxesPenWidth() : look.AxesScreenPenWidth());
+    }
+    QPen gridPen() const
+    {
+        return GraphPen(look.GridColor(), g.printing ? look.GridsPenWidth() : look.GridsScreenPenWidth(),
+                        WinPenStyle(look.GridStyle()));
+    }
+    void textPen() { p.setPen(QPen(WinColor(clBlack))); }
+
+    void rescale();
+    void refillBackground();
+    void legendSpace(const LegendLayout *layout);
+    void graphTitle();
+    void xAxis();
+    void xTitle(int line, const QString &text);
+    void verticalStep(TAxis &axis, bool first);
+    void verticalAxis(TAxis &axis, bool second);
+    void binaryAxis(TAxis &axis);
+    void verticalTitle(const TAxis &axis, int line, int labelWidth, const QString &text);
+    void alarmZones();
+    void cross();
+
+    TxyGraph &graph;
+    GraphSurface &g;
+    QPainter &p;
+    TDimensions &dim;
+    TAppearance &look;
+};
+
+void FramePainter::rescale()
+{
+    for (TAxis *a : {graph.XAxis(), graph.YAxis(), graph.YAxis_Second()})
+        if (a->Valid())
+            a->CalcMetrics(a->IsVertical() ? plotHeight() : plotWidth());
+}
+
+void FramePainter::refillBackground()
+{
+    FillArea(p, g.ox, g.oy, g.ox + g.W, g.oy + g.H, WinColor(look.MarginColor()));
+    FillArea(p, left(), top(), right(), bottom(), WinColor(look.BackgroundColor()));
+}
+
+// The legend's rows may need an extra top margin; a hidden legend needs none. The axes' scales
+// follow a change, and the background is filled again for the moved plot area.
+void FramePainter::legendSpace(const LegendLayout *layout)
+{
+    const int extra = layout ? std::max(0, layout->extraTop) : 0;
+    if (extra == dim.LegendExtra())
+        return;
+    dim.SetLegendExtra(extra);
+    rescale();
+    refillBackground();
+}
+
+void FramePainter::graphTitle()
+{
+    if (!look.ShowGraphLabels() || look.GraphTitle().isEmpty())
+        return;
+    p.setFont(look.CaptionFont());
+    const QFontMetrics fm = MeasureFont(look.CaptionFont(), g);
+    const int w = TextWidth(fm, look.GraphTitle());
+    const int base = g.oy + dim.TopMargin() - dim.GraphTitleOffset();
+    textPen();
+    p.setBackgroundMode(Qt::OpaqueMode);
+    TextAt(p, left() + (plotWidth() - w) / 2, base - TextHeight(fm), look.GraphTitle());
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
+void FramePainter::xTitle(int line, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
+    const int gap = dim.TickLength() + dim.XAxisTitleOffset() + TextHeight(labels);
+    const int y = graph.XAxis()->Reversed() ? line - gap - TextHeight(fm) : line + gap;
+    p.setFont(look.TitleFont());
+    textPen();
+    p.setBackgroundMode(Qt::OpaqueMode);
+    TextAt(p, left() + (plotWidth() - TextWidth(fm, text)) / 2, y, text);
+    p.setBackgroundMode(Qt::TransparentMode);
+}
+
+void FramePainter::xAxis()
+{
+    TAxis &x = *graph.XAxis();
+    const TAxis &y = *graph.YAxis();
+    const int line = XAxisLineRow(graph, g);
+    if (!x.Valid()) {
+        xTitle(line, look.ErrorCaption());
+        return;
+    }
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    if (x.LogScale() || !x.ShowAsTime()) {
+        x.TakeDrawingStep(look.MaxSteps());
+    } else {
+        const int w = std::max(TextWidth(labels, DateLabel(x.Min())), TextWidth(labels, TimeLabel(x.Min())));
+        look.StoreMaxSteps(TimeAxisMaxSteps(plotWidth(), w));
+        if (x.ChooseDateTickType(look.MaxSteps(), plotWidth())) {
+            // Even a century per step is too dense: the step count goes up to 50 where the
+            // limits allow it (stored without a nested repaint).
+            if (look.MinSteps() * 2.5 < 50)
+                look.StoreMaxSteps(50);
+        }
+    }
+    const std::vector<TAxisTick> ticks = x.Ticks(look.MaxSteps());
+
+    if (x.Gridlines() && y.Valid()) {
+        p.setPen(gridPen());
+        const int from = row(y, y.Min());
+        const int to = row(y, y.Max());
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            if (i == 0 && std::fabs(ticks[i].Value - x.Min()) < 0.01 * x.StepSize())
+                continue;
+            const int c = column(ticks[i].Value);
+            LineTo(p, c, from, c, to);
+        }
+    }
+    if (!x.ShowAxis())
+        return;
+
+    const int tick = dim.TickLength();
+    const bool reversed = x.Reversed();
+    p.setPen(axesPen());
+    if (look.ShowTicks())
+        for (const TAxisTick &t : ticks) {
+            const int c = column(t.Value);
+            LineTo(p, c, line, c, reversed ? line - tick : line + tick);
+        }
+
+    if (look.ShowGraphLabels()) {
+        p.setFont(look.LabelFont());
+        p.setBackgroundMode(Qt::TransparentMode);
+        textPen();
+        const int h = TextHeight(labels);
+        const int dateGap = nearest(1.2 * h);
+        const int labelTop = reversed ? line - tick - dim.XAxisLabelOffset() - h : line + tick + dim.XAxisLabelOffset();
+        const bool dates = x.ShowAsTime() && !reversed;
+        for (const TAxisTick &t : ticks) {
+            if (t.Label.isEmpty())
+                continue;
+            const int c = column(t.Value);
+            TextAt(p, c - TextWidth(labels, t.Label) / 2, labelTop, t.Label);
+            if (dates) {
+                const QString date = DateLabel(t.Value);
+                TextAt(p, c - TextWidth(labels, date) / 2, labelTop + dateGap, date);
+            }
+        }
+    }
+
+    p.setPen(axesPen());
+    LineTo(p, column(x.Min()), line, column(x.Max()), line);
+    xTitle(line, x.Title());
+}
+
+// The step of a vertical axis for this drawing. The Y axis first sets the step counts from the plot
+// height; the second axis keeps them.
+void FramePainter::verticalStep(TAxis &axis, bool first)
+{
+    if (first) {
+        const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+        look.StoreMinSteps(VerticalAxisMinSteps(plotHeight(), TextHeight(labels)));
+        look.StoreMaxSteps(290);
+    }
+    if (axis.ShowAsTime() && !axis.LogScale())
+        axis.ChooseDateTickType(look.MaxSteps(), plotHeight());
+    else
+        axis.TakeDrawingStep(look.MaxSteps());
+}
+
+void FramePainter::verticalTitle(const TAxis &axis, int line, int labelWidth, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
+    const int th = TextHeight(fm);
+    const int far = dim.TickLength() + dim.YAxisTitleOffset() + labelWidth + th;
+    // Turned by 90 degrees the text reads upwards; its top faces left and spans th columns.
+    const int x = std::max(g.ox, axis.Reversed() ? line + far - th : line - far);
+    const int y = (top() + bottom()) / 2 + TextWidth(fm, text) / 2;
+    const PainterState state(p);
+    p.setFont(look.TitleFont());
+    textPen();
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.translate(x, y);
+    p.rotate(-90);
+    TextAt(p, 0, 0, text);
+}
+
+void FramePainter::verticalAxis(TAxis &axis, bool second)
+{
+    const int line = YAxisLineColumn(graph, axis, g);
+    if (!axis.Valid()) {
+        // A hidden second axis shows nothing, also when its range is wrong.
+        if (!second || axis.ShowAxis())
+            verticalTitle(axis, line, 0, look.ErrorCaption());
+        return;
+    }
+    verticalStep(axis, !second);
+    const std::vector<TAxisTick> ticks = axis.Ticks(look.MaxSteps());
+    if (!second && graph.ShowAlarms)
+        alarmZones();
+
+    const TAxis &x = *graph.XAxis();
+    if (axis.Gridlines() && x.Valid()) {
+        p.setPen(gridPen());
+        const int from = column(x.Min());
+        const int to = column(x.Max());
+        for (const TAxisTick &t : ticks) {
+            const int r = row(axis, t.Value);
+            LineTo(p, from, r, to, r);
+        }
+    }
+    if (!axis.ShowAxis()) {
+        axis.DropDrawingStep();
+        return;
+    }
+
+    const int tick = dim.TickLength();
+    const bool reversed = axis.Reversed();
+    p.setPen(axesPen());
+    if (look.ShowTicks())
+        for (const TAxisTick &t : ticks) {
+            const int r = row(axis, t.Value);
+            LineTo(p, line, r, reversed ? line + tick : line - tick, r);
+        }
+
+    int labelWidth = 0;
+    if (look.ShowGraphLabels()) {
+        const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+        const int h = TextHeight(labels);
+        const int gap = tick + dim.YAxisLabelOffset();
+        p.setFont(look.LabelFont());
+        textPen();
+        if (second) {
+            p.setBackgroundMode(Qt::OpaqueMode);
+            p.setBackground(WinColor(graph.Color()));
+        } else {
+            p.setBackgroundMode(Qt::TransparentMode);
+        }
+        for (const TAxisTick &t : ticks) {
+            if (t.Label.isEmpty())
+                continue;
+            const int w = TextWidth(labels, t.Label);
+            labelWidth = std::max(labelWidth, w);
+            TextAt(p, reversed ? line + gap : line - gap - w, row(axis, t.Value) - h / 2, t.Label);
+        }
+        p.setBackgroundMode(Qt::TransparentMode);
+        p.setBackground(WinColor(look.BackgroundColor()));
+    }
+
+    axis.DropDrawingStep();
+    p.setPen(axesPen());
+    LineTo(p, line, row(axis, axis.Min()), line, row(axis, axis.Max()));
+    verticalTitle(axis, line, labelWidth, axis.Title());
+}
+
+// The on/off axis: bands in the tick area instead of ticks, no grid and no labels.
+void FramePainter::binaryAxis(TAxis &axis)
+{
+    const int line = YAxisLineColumn(graph, axis, g);
+    if (!axis.Valid()) {
+        verticalTitle(axis, line, 0, look.ErrorCaption());
+        return;
+    }
+    verticalStep(axis, true);
+    if (!axis.ShowAxis()) {
+        axis.DropDrawingStep();
+        return;
+    }
+    const int tick = dim.TickLength();
+    const double lo = axis.Min();
+    const double hi = axis.Max();
+    auto band = [&](double from, double to, TColor color) {
+        const int upper = row(axis, to);
+        const int lower = row(axis, from);
+        FillArea(p, line - (tick - 1), upper, line, lower, WinColor(color));
+        p.setPen(axesPen());
+        LineTo(p, line, upper, line - tick, upper);
+        LineTo(p, line, lower, line - tick, lower);
+    };
+    if (look.ShowTicks()) {
+        if (graph.EventBands) {
+            const struct {
+                double from, to;
+                TColor color;
+            } events[] = {{1.05, 1.25, 255}, {0.95, 1.05, 65280}, {0.75, 0.95, 16711680}};
+            for (const auto &e : events)
+                if (e.from < hi && e.to > lo)
+                    band(std::max(e.from, lo), std::min(e.to, hi), e.color);
+        } else if (std::isfinite(lo) && std::isfinite(hi)) {
+            // One band per level; never more bands than the plot has rows.
+            const int most = std::max(0, plotHeight());
+            int drawn = 0;
+            for (double level = std::trunc(lo) + 1; level <= hi && drawn < most; level += 1, ++drawn)
+                band(level - 0.25, level + 0.25, 12632256);
+        }
+    }
+    axis.DropDrawingStep();
+    p.setPen(axesPen());
+    LineTo(p, line, row(axis, lo), line, row(axis, hi));
+    verticalTitle(axis, line, 0, axis.Title());
+}
+
+void FramePainter::alarmZones()
+{
+    const TAxis &axis = graph.AlarmsOnY2 ? *graph.YAxis_Second() : *graph.YAxis();
+    if (!axis.Valid())
+        return;
+    const int width = g.printing ? look.AlarmsPenWidth() : look.AlarmsScreenPenWidth();
+    const int spacing = g.printing ? 20 : 8;
+    const struct {
+        double limit;
+        bool above;
+        TColor color;
+        bool fallingRight;
+    } zones[] = {{graph.AlarmLimit1, graph.Alarm1Above, look.Alarm1Color(), true},
+                 {graph.AlarmLimit2, graph.Alarm2Above, look.Alarm2Color(), false}};
+    for (const auto &z : zones) {
+        const AlarmZoneRows rows = AlarmZone(axis, top(), bottom(), z.limit, z.above);
+        if (rows.empty())
+            continue;
+        p.setPen(GraphPen(z.color, width));
+        HatchArea(p, QRect(left(), rows.top, right() - left(), rows.bottom - rows.top), spacing, z.fallingRight);
+    }
+    const QColor back = WinColor(look.BackgroundColor());
+    p.setPen(back);
+    p.setBrush(back);
+    p.setBackground(back);
+}
+
+void FramePainter::cross()
+{
+    const TAxis &x = *graph.XAxis();
+    const TAxis &y = *graph.YAxis();
+    if (!look.CrossAtZero() || x.LogScale() || y.LogScale())
+        return;
+    if (!look.PlotOffGraph() && !(x.Min() <= 0 && 0 <= x.Max() && y.Min() <= 0 && 0 <= y.Max()))
+        return;
+    const int cx = keepNear(column(0), g.ox, g.ox + g.W);
+    const int cy = keepNear(row(y, 0), g.oy, g.oy + g.H);
+    const int len = nearest(look.Crosslength() * g.s);
+    p.setPen(GraphPen(look.CrossColor(), g.printing ? look.AxesPenWidth() : look.AxesScreenPenWidth()));
+    LineTo(p, cx, cy + len, cx, cy - len - 1);
+    LineTo(p, cx - len, cy, cx + len + 1, cy);
+}
+
+void FramePainter::run()
+{
+    const PainterState state(p);
+    p.setClipping(false);
+    p.setBackground(WinColor(look.BackgroundColor()));
+    p.setBackgroundMode(Qt::TransparentMode);
+
+    const bool withLegend = graph.Legend()->visible();
+    LegendLayout layout;
+    if (withLegend)
+        layout = LayoutLegend(graph, g);
+    legendSpace(withLegend ? &layout : nullptr);
+
+    graphTitle();
+    if (withLegend)
+        PaintLegend(graph, g, layout);
+    if (graph.BinaryLegend)
+        binaryAxis(*graph.YAxis());
+    else
+        verticalAxis(*graph.YAxis(), false);
+    verticalAxis(*graph.YAxis_Second(), true);
+    xAxis();
+    p.setBackground(WinColor(look.BackgroundColor()));
+    if (graph.RangesValid())
+        cross();
+}
+
+} // namespace
+
+AlarmZoneRows AlarmZone(const TAxis &axis, int plotTop, int plotBottom, double limit, bool above)
+{
+    AlarmZoneRows z;
+    if (std::isnan(limit))
+        return z;
+    int r;
+    if (limit > axis.Max())
+        r = plotTop - 1;
+    else if (limit < axis.Min() || (axis.LogScale() && limit <= 0))
+        r = plotBottom + 1;
+    else
+        r = std::clamp(axisPixel(axis, plotTop, limit), plotTop, plotBottom);
+    if (above) {
+        if (r > plotTop) {
+            z.top = plotTop;
+            z.bottom = std::min(r, plotBottom);
+        }
+    } else if (r < plotBottom) {
+        z.top = std::max(r, plotTop);
+        z.bottom = plotBottom;
+    }
+    return z;
+}
+
+void HatchArea(QPainter &p, const QRect &area, int step, bool fallingRight)
+{
+    if (area.isEmpty() || step <= 0)
+        return;
+    const PainterState state(p);
+    p.setClipRect(area, Qt::IntersectClip);
+    const int w = area.width();
+    const int h = area.height();
+    const int l = area.left();
+    const int t = area.top();
+    // Lines through (l + k step, t), running down to the right or down to the left past the area.
+    if (fallingRight) {
+        for (int k = -((h + step - 1) / step); k * step <= w; ++k) {
+            const int x0 = l + k * step;
+            p.drawLine(x0 - 1, t - 1, x0 + h + 1, t + h + 1);
+        }
+    } else {
+        for (int k = 0; k * step <= w + h; ++k) {
+            const int x0 = l + k * step;
+            p.drawLine(x0 + 1, t - 1, x0 - h - 1, t + h + 1);
+        }
+    }
+}
+
+int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g)
+{
+    const TAxis &y = *graph.YAxis();
+    const int top = g.oy + graph.Dimensions()->EffectiveTopMargin();
+    const int bottom = g.oy + g.H - graph.Dimensions()->BottomMargin();
+    if (!y.Valid())
+        return bottom;
+    return keepNear(axisPixel(y, top, offsetValue(*graph.XAxis(), y)), g.oy, g.oy + g.H);
+}
+
+int YAxisLineColumn(const TxyGraph &graph, const TAxis &axis, const GraphSurface &g)
+{
+    const TAxis &x = *graph.XAxis();
+    const int left = g.ox + graph.Dimensions()->LeftMargin();
+    const int right = g.ox + g.W - graph.Dimensions()->RightMargin();
+    if (!x.Valid())
+        return axis.IsSecond() ? right : left;
+    return keepNear(axisPixel(x, left, offsetValue(axis, x)), g.ox, g.ox + g.W);
+}
+
+void PaintGraphFrame(TxyGraph &graph, GraphSurface &surface)
+{
+    if (!surface.painter)
+        return;
+    FramePainter(graph, surface).run();
+}

@@ -1,0 +1,588 @@
+// The frame of a full drawing, probed on the backing image: axes with ticks, labels and titles,
+// the caption of an invalid axis, hatched alarm zones, the on/off bands, the legend's room above the
+// plot, the cross at zero, and OnPaintEnd after complete full drawings only.
+#include "graph/GraphPainter.h"
+#include "graph/LegendPainter.h"
+#include "graph/Series.h"
+#include "graph/XyGraph.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr TColor Margin = 0xE0E0E0;
+constexpr TColor Plot = 0xFFFFFF;
+
+struct Paint : ::testing::Test {
+    std::unique_ptr<TxyGraph> graph = std::make_unique<TxyGraph>();
+    int paintEnds = 0;
+
+    void SetUp() override
+    {
+        graph->resize(400, 300);
+        graph->Appearance()->SetMarginColor(Margin);
+        graph->Appearance()->SetCrossAtZero(false);
+        graph->XAxis()->SetMin(0);
+        graph->XAxis()->SetMax(10);
+        graph->XAxis()->SetStepSize(2);
+        graph->YAxis()->SetMin(0);
+        graph->YAxis()->SetMax(100);
+        graph->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { ++paintEnds; };
+    }
+    GraphSurface screen() const
+    {
+        GraphSurface s;
+        s.W = graph->width();
+        s.H = graph->height();
+        return s;
+    }
+    int col(double x) const { return graph->PixelMap(graph->XAxis(), screen()).Pixel(x); }
+    int row(double y, const TAxis *axis = nullptr) const
+    {
+        return graph->PixelMap(axis ? axis : graph->YAxis(), screen()).Pixel(y);
+    }
+    int plotLeft() const { return graph->Dimensions()->LeftMargin(); }
+    int plotTop() const { return graph->Dimensions()->EffectiveTopMargin(); }
+    int plotRight() const { return graph->width() - graph->Dimensions()->RightMargin(); }
+    int plotBottom() const { return graph->height() - graph->Dimensions()->BottomMargin(); }
+
+    // A full drawing; the picture is kept as a PNG when KX_GRAPH_SHOT_DIR names a folder.
+    QImage draw(const char *name = nullptr)
+    {
+        graph->SetPlotting(true);
+        graph->Repaint();
+        const QImage img = graph->BackingImage().convertToFormat(QImage::Format_RGB32);
+        const QByteArray dir = qgetenv("KX_GRAPH_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            QString file = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            if (name)
+                file += QLatin1Char('_') + QLatin1String(name);
+            img.save(QDir(QString::fromLocal8Bit(dir)).filePath(file + QStringLiteral(".png")));
+        }
+        return img;
+    }
+    static bool is(const QImage &img, int x, int y, TColor c) { return img.pixelColor(x, y) == WinColor(c); }
+    static int count(const QImage &img, const QRect &area, const std::function<bool(QColor)> &pick)
+    {
+        int n = 0;
+        const QRect in = area & img.rect();
+        for (int y = in.top(); y <= in.bottom(); ++y)
+            for (int x = in.left(); x <= in.right(); ++x)
+                n += pick(img.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+    static int countOf(const QImage &img, const QRect &area, TColor c)
+    {
+        const QColor want = WinColor(c);
+        return count(img, area, [&](QColor q) { return q == want; });
+    }
+    static int dark(const QImage &img, const QRect &area)
+    {
+        return count(img, area, [](QColor q) { return q.lightness() < 128; });
+    }
+};
+
+TEST_F(Paint, AxisLinesTicksAndGridCoverTheirPixels)
+{
+    const int l = plotLeft(), r = plotRight(), t = plotTop(), b = plotBottom();
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    // Steps that put no tick at Max.
+    graph->XAxis()->SetStepSize(3);
+    graph->YAxis()->SetStepSize(30);
+    QImage img = draw("ends");
+    ASSERT_EQ(row(0), b);
+    ASSERT_EQ(col(10), r);
+    // An axis line runs from the pixel of Min up to that of Max, which it leaves out.
+    EXPECT_TRUE(is(img, l, b, clBlack));
+    EXPECT_TRUE(is(img, r - 1, b, clBlack));
+    EXPECT_FALSE(is(img, r, b, clBlack));
+    EXPECT_TRUE(is(img, l, t + 1, clBlack));
+    EXPECT_FALSE(is(img, l, t, clBlack));
+
+    graph->XAxis()->SetStepSize(2);
+    graph->YAxis()->SetStepSize(20);
+    img = draw("axes");
+    // Ticks of TickLength below the X line and left of the Y line.
+    const int c4 = col(4);
+    for (int y = b; y < b + 4; ++y)
+        EXPECT_TRUE(is(img, c4, y, clBlack)) << y;
+    EXPECT_FALSE(is(img, c4, b + 4, clBlack));
+    const int r40 = row(40);
+    for (int x = l - 3; x <= l; ++x)
+        EXPECT_TRUE(is(img, x, r40, clBlack)) << x;
+    EXPECT_FALSE(is(img, l - 4, r40, clBlack));
+    EXPECT_EQ(countOf(img, QRect(l + 1, t, r - l - 1, b - t), clBlack), 0);
+    // Labels below the X ticks and left of the Y ticks, nothing between them.
+    EXPECT_GT(dark(img, QRect(c4 - 8, b + 6, 17, 10)), 0);
+    EXPECT_GT(dark(img, QRect(l - 30, r40 - 5, 24, 11)), 0);
+    EXPECT_EQ(dark(img, QRect(l + 8, b + 1, col(2) - l - 16, 30)), 0);
+
+    // Vertical grid lines from the row of Y Min up to that of Y Max; none at X Min.
+    graph->XAxis()->SetGridlines(true);
+    img = draw("xgrid");
+    EXPECT_TRUE(is(img, c4, t + 1, clBlack));
+    EXPECT_FALSE(is(img, c4, t, clBlack));
+    EXPECT_TRUE(is(img, r, t + 1, clBlack));
+    EXPECT_FALSE(is(img, l + 1, t + 1, clBlack));
+    // Horizontal grid lines from the column of X Min up to that of X Max.
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(true);
+    img = draw("ygrid");
+    EXPECT_TRUE(is(img, r - 1, r40, clBlack));
+    EXPECT_FALSE(is(img, r, r40, clBlack));
+    EXPECT_TRUE(is(img, (l + r) / 2, t, clBlack));
+    EXPECT_TRUE(is(img, (l + r) / 2, (r40 + row(60)) / 2, Plot));
+}
+
+TEST_F(Paint, InvalidAxisShowsTheErrorCaptionAndNoSeries)
+{
+    TSeries *s = graph->GetSeries(1);
+    s->AddPoint(2, 50);
+    s->AddPoint(8, 50);
+    const QImage good = draw("valid");
+    const QRect title(plotLeft(), plotBottom() + 17, plotRight() - plotLeft(), graph->height() - plotBottom() - 17);
+    EXPECT_EQ(dark(good, title), 0);
+    EXPECT_GT(countOf(good, QRect(plotLeft(), row(50) - 3, plotRight() - plotLeft(), 7), 0x008000), 0);
+
+    graph->XAxis()->SetMax(0);  // Min = Max
+    paintEnds = 0;
+    const QImage bad = draw("invalid");
+    EXPECT_FALSE(graph->RangesValid());
+    EXPECT_EQ(paintEnds, 0);  // the drawing stops before OnPaintEnd
+    EXPECT_GT(dark(bad, title), 20);
+    EXPECT_EQ(countOf(bad, QRect(0, 0, graph->width(), graph->height()), 0x008000), 0);
+    // The caption is centred under the plot area.
+    const int mid = (plotLeft() + plotRight()) / 2;
+    EXPECT_GT(dark(bad, QRect(mid - 20, title.top(), 40, title.height())), 0);
+    EXPECT_EQ(dark(bad, QRect(plotLeft(), title.top(), 10, title.height())), 0);
+}
+
+TEST_F(Paint, YTitleIsTurnedAndCentredOnThePlotHeight)
+{
+    graph->YAxis()->SetTitle(QStringLiteral("Teplota ve stupních"));
+    const QImage img = draw();
+    // The title stands left of the labels, taller than wide, around the middle of the plot.
+    int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < plotLeft() - 22; ++x)
+            if (img.pixelColor(x, y).lightness() < 128) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0);
+    EXPECT_GE(minX, 0);
+    EXPECT_GT(maxY - minY, 4 * (maxX - minX));
+    EXPECT_NEAR((minY + maxY) / 2.0, (plotTop() + plotBottom()) / 2.0, 3);
+}
+
+TEST_F(Paint, TimeLabelsHaveTheirDateBelowUnlessReversed)
+{
+    graph->resize(600, 300);
+    graph->XAxis()->SetShowAsTime(true);
+    graph->XAxis()->SetMin(46000.0);
+    graph->XAxis()->SetMax(46000.5);
+    QImage img = draw("below");
+    const int b = plotBottom();
+    const QFontMetrics fm(graph->Appearance()->LabelFont());
+    const int h = fm.height();
+    const int timeTop = b + 4 + 2, dateTop = timeTop + int(std::nearbyint(1.2 * h));
+    const QRect times(plotLeft() - 20, timeTop, plotRight() - plotLeft() + 40, dateTop - timeTop);
+    const QRect dates(plotLeft() - 30, dateTop, plotRight() - plotLeft() + 60, h);
+    EXPECT_GT(dark(img, times), 30);
+    EXPECT_GT(dark(img, dates), 30);
+    // The time step keeps the labels apart: no more ticks than the plot width allows.
+    EXPECT_LE(graph->Appearance()->MaxSteps(), (plotRight() - plotLeft()) / 30 + 1);
+
+    graph->XAxis()->SetReversed(true);
+    img = draw("reversed");
+    EXPECT_EQ(dark(img, QRect(plotLeft() + 1, b + 1, plotRight() - plotLeft() + 60, 30)), 0);
+    EXPECT_GT(dark(img, QRect(plotLeft() - 20, b - 4 - 2 - h, plotRight() - plotLeft() + 40, h)), 30);
+}
+
+// Everything the frame draws follows the surface's offsets: drawn at (ox, oy) on a larger page, the
+// picture is the screen's picture moved there.
+TEST_F(Paint, OffsetSurfaceDrawsTheSamePictureMoved)
+{
+    graph->ShowAlarms = true;
+    graph->AlarmLimit1 = 60;
+    graph->Alarm1Above = true;
+    graph->AlarmLimit2 = 30;
+    graph->Appearance()->SetGraphTitle(QStringLiteral("Hala 2"));
+    graph->YAxis()->SetTitle(QStringLiteral("Vlhkost"));
+    graph->XAxis()->SetTitle(QStringLiteral("Den"));
+    graph->YAxis()->SetMin(-20);
+    graph->Appearance()->SetCrossAtZero(true);
+    graph->YAxis_Second()->SetShowAxis(true);
+    TSeries *s = graph->GetSeries(2);
+    s->SetShowInLegend(4);
+    s->AddPoint(1, 10);
+    s->AddPoint(9, 70);
+    graph->Legend()->AddItem({QStringLiteral("Kanál 2"), QStringLiteral("vlhkost"), 0, s});
+    graph->Legend()->setVisible(true);
+    const QImage onScreen = draw();
+
+    QImage page(graph->width() + 130, graph->height() + 90, QImage::Format_RGB32);
+    page.fill(Qt::magenta);
+    QPainter p(&page);
+    GraphSurface g;
+    g.painter = &p;
+    g.measure = graph.get();
+    g.W = graph->width();
+    g.H = graph->height();
+    g.ox = 70;
+    g.oy = 50;
+    graph->DrawOn(g);
+    p.end();
+    EXPECT_EQ(page.copy(70, 50, graph->width(), graph->height()), onScreen);
+    EXPECT_EQ(page.pixelColor(69, 49), QColor(Qt::magenta));
+    EXPECT_EQ(page.pixelColor(70 + graph->width(), 50 + graph->height()), QColor(Qt::magenta));
+}
+
+// A printed surface draws axes, grid and hatching with the print pens, the hatch lines 20 pixels
+// apart, and the cross scaled by the size factor.
+TEST_F(Paint, PrintedSurfaceUsesThePrintPens)
+{
+    graph->ShowAlarms = true;
+    graph->AlarmLimit1 = 50;
+    graph->Alarm1Above = true;
+    graph->AlarmLimit2 = -1e300;
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    graph->XAxis()->SetMin(-10);
+    graph->YAxis()->SetMin(-100);
+    graph->Appearance()->SetCrossAtZero(true);
+    graph->Appearance()->SetCrossColor(0xFF0000);
+    graph->SetPlottingQuiet(true);
+    QImage page(graph->width(), graph->height(), QImage::Format_RGB32);
+    QPainter p(&page);
+    GraphSurface g;
+    g.painter = &p;
+    g.measure = graph.get();
+    g.W = graph->width();
+    g.H = graph->height();
+    g.s = 2;
+    g.printing = true;
+    graph->DrawOn(g);
+    p.end();
+    const int l = plotLeft(), r = plotRight(), t = plotTop(), b = plotBottom();
+    // Axis lines 3 pixels wide.
+    int thick = 0;
+    for (int y = b - 4; y <= b + 4; ++y)
+        thick += is(page, (l + r) / 3, y, clBlack) ? 1 : 0;
+    EXPECT_EQ(thick, 3);
+    // Hatch lines every 20 pixels along a row of the upper half.
+    std::vector<int> starts;
+    for (int x = l + 3; x < r; ++x)  // right of the wide axis line
+        if (is(page, x, t + 40, clYellow) && !is(page, x - 1, t + 40, clYellow))
+            starts.push_back(x);
+    ASSERT_GT(starts.size(), 5u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], 20) << starts[i];
+    // The cross arms are nearest(4 x s) = 8 long.
+    const int cx = col(0), cy = row(0);
+    EXPECT_TRUE(is(page, cx + 8, cy, 0xFF0000));
+    EXPECT_FALSE(is(page, cx + 11, cy, 0xFF0000));
+}
+
+TEST(AlarmZoneRows, LimitsAgainstTheAxisRange)
+{
+    TAxis axis(nullptr, TAxisRole::Y);
+    axis.SetMin(0);
+    axis.SetMax(100);
+    axis.CalcMetrics(200);
+    const int top = 30, bottom = 230;
+    const struct {
+        double limit;
+        bool above;
+        int zoneTop, zoneBottom;  // empty when equal
+    } cases[] = {
+        {50, true, 30, 130},     {50, false, 130, 230},  {100, true, 0, 0},     {100, false, 30, 230},
+        {0, true, 30, 230},      {0, false, 0, 0},       {1e300, true, 0, 0},   {1e300, false, 30, 230},
+        {-1e300, false, 0, 0},   {-1e300, true, 30, 230}, {150, true, 0, 0},    {-5, false, 0, 0},
+        {std::nan(""), true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const AlarmZoneRows z = AlarmZone(axis, top, bottom, c.limit, c.above);
+        if (c.zoneTop == c.zoneBottom) {
+            EXPECT_TRUE(z.empty()) << c.limit << " above " << c.above;
+        } else {
+            EXPECT_EQ(z.top, c.zoneTop) << c.limit << " above " << c.above;
+            EXPECT_EQ(z.bottom, c.zoneBottom) << c.limit << " above " << c.above;
+        }
+    }
+    // On a logarithmic axis a limit at or below zero lies below the range.
+    axis.SetLogScale(true);
+    axis.SetMin(1);
+    axis.SetMax(1000);
+    axis.CalcMetrics(200);
+    EXPECT_TRUE(AlarmZone(axis, top, bottom, 0, false).empty());
+    const AlarmZoneRows all = AlarmZone(axis, top, bottom, -1, true);
+    EXPECT_EQ(all.top, top);
+    EXPECT_EQ(all.bottom, bottom);
+    EXPECT_EQ(AlarmZone(axis, top, bottom, 10, true).bottom, top + 133);  // a third of the decades up
+}
+
+TEST_F(Paint, AlarmZonesAreHatchedInTwoDirections)
+{
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    graph->ShowAlarms = true;
+    graph->AlarmLimit1 = 50;
+    graph->Alarm1Above = true;
+    graph->AlarmLimit2 = 50;
+    graph->Alarm2Above = false;
+    const QImage img = draw();
+    const int l = plotLeft(), r = plotRight(), t = plotTop(), b = plotBottom(), mid = row(50);
+    const QRect upper(l, t, r - l, mid - t);
+    const QRect lower(l, mid, r - l, b - mid);
+    constexpr TColor yellow = 0x00FFFF, red = 0x0000FF;
+    EXPECT_GT(countOf(img, upper, yellow), 500);
+    EXPECT_EQ(countOf(img, lower, yellow), 0);
+    EXPECT_GT(countOf(img, lower, red), 500);
+    EXPECT_EQ(countOf(img, upper, red), 0);
+    // Zone 1 falls to the right, zone 2 to the left; lines 8 pixels apart along the edges.
+    int checked = 0;
+    for (int y = t + 1; y < mid - 1; ++y)
+        for (int x = l + 2; x < r - 2; ++x)
+            if (is(img, x, y, yellow)) {
+                EXPECT_TRUE(is(img, x + 1, y + 1, yellow)) << x << "," << y;
+                ++checked;
+            }
+    for (int y = mid + 1; y < b - 1; ++y)
+        for (int x = l + 2; x < r - 2; ++x)
+            if (is(img, x, y, red)) {
+                EXPECT_TRUE(is(img, x - 1, y + 1, red)) << x << "," << y;
+                ++checked;
+            }
+    EXPECT_GT(checked, 1000);
+    std::vector<int> across;
+    for (int x = l; x < r; ++x)
+        if (is(img, x, t + 20, yellow))
+            across.push_back(x);
+    ASSERT_GT(across.size(), 10u);
+    for (size_t i = 1; i < across.size(); ++i)
+        EXPECT_EQ(across[i] - across[i - 1], 8);
+    // Limits far outside the range draw no zone at all.
+    graph->AlarmLimit1 = 1e300;
+    graph->AlarmLimit2 = -1e300;
+    const QImage none = draw("none");
+    const QRect plot(l, t, r - l, b - t);
+    EXPECT_EQ(countOf(none, plot, yellow) + countOf(none, plot, red), 0);
+}
+
+TEST_F(Paint, OnOffAxisDrawsSilverBandsPerLevel)
+{
+    graph->BinaryLegend = true;
+    graph->YAxis()->SetMin(0.5);
+    graph->YAxis()->SetMax(3.5);
+    const QImage img = draw();
+    const int line = plotLeft();
+    constexpr TColor silver = 12632256;
+    for (double level : {1.0, 2.0, 3.0}) {
+        EXPECT_TRUE(is(img, line - 2, row(level), silver)) << level;
+        // Edges as long as a tick at L - 0.25 and L + 0.25, in the axes colour.
+        EXPECT_TRUE(is(img, line - 3, row(level + 0.25), clBlack)) << level;
+        EXPECT_TRUE(is(img, line - 3, row(level - 0.25), clBlack)) << level;
+        EXPECT_FALSE(is(img, line - 4, row(level - 0.25), clBlack)) << level;
+    }
+    for (double gap : {1.5, 2.5})
+        EXPECT_FALSE(is(img, line - 2, row(gap), silver)) << gap;
+    // No labels and no grid on the on/off axis.
+    EXPECT_EQ(dark(img, QRect(0, plotTop() + 5, line - 5, plotBottom() - plotTop() - 10)), 0);
+    EXPECT_TRUE(is(img, (line + plotRight()) / 2, row(2), Plot));
+}
+
+TEST_F(Paint, EventBandsAroundLevelOneCutToTheRange)
+{
+    graph->BinaryLegend = true;
+    graph->EventBands = true;
+    graph->YAxis()->SetMin(0.9);
+    graph->YAxis()->SetMax(1.5);
+    const QImage img = draw();
+    const int x = plotLeft() - 2;
+    EXPECT_TRUE(is(img, x, row(1.15), 255));
+    EXPECT_TRUE(is(img, x, row(1.0), 65280));
+    EXPECT_TRUE(is(img, x, row(0.92), 16711680));
+    // The blue band is cut at Min: nothing of it below the plot.
+    EXPECT_EQ(countOf(img, QRect(x - 2, plotBottom() + 1, 4, 20), 16711680), 0);
+    EXPECT_FALSE(is(img, x, row(1.4), 255));
+}
+
+TEST_F(Paint, BandsStopAtThePlotHeight)
+{
+    graph->BinaryLegend = true;
+    graph->YAxis()->SetMin(0);
+    graph->YAxis()->SetMax(1e12);
+    QElapsedTimer timer;
+    timer.start();
+    draw();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(graph->LastDrawError().isEmpty());
+}
+
+TEST_F(Paint, CrossAtZeroOnlyWhenZeroIsInBothRanges)
+{
+    graph->Appearance()->SetCrossAtZero(true);
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    graph->XAxis()->SetMin(-10);
+    graph->YAxis()->SetMin(-100);
+    QImage img = draw("inside");
+    const int cx = col(0), cy = row(0);
+    // Arms of Crosslength from the centre, both ways.
+    for (int d = -4; d <= 4; ++d) {
+        EXPECT_TRUE(is(img, cx, cy + d, clRed)) << d;
+        EXPECT_TRUE(is(img, cx + d, cy, clRed)) << d;
+    }
+    EXPECT_FALSE(is(img, cx, cy + 5, clRed));
+    EXPECT_FALSE(is(img, cx, cy - 5, clRed));
+    EXPECT_FALSE(is(img, cx + 5, cy, clRed));
+    EXPECT_FALSE(is(img, cx - 5, cy, clRed));
+
+    graph->XAxis()->SetMin(10);
+    graph->XAxis()->SetMax(20);
+    img = draw("outside");
+    EXPECT_EQ(countOf(img, QRect(0, 0, graph->width(), graph->height()), clRed), 0);
+
+    // PlotOffGraph draws it wherever (0, 0) falls, also off the plot.
+    graph->XAxis()->SetMin(-2);
+    graph->XAxis()->SetMax(8);
+    graph->YAxis()->SetMin(10);
+    graph->YAxis()->SetMax(110);
+    graph->Appearance()->SetPlotOffGraph(true);
+    img = draw("offgraph");
+    EXPECT_TRUE(is(img, col(0), row(0) + 2, clRed));
+}
+
+TEST_F(Paint, LegendPushesThePlotDownAndGivesTheSpaceBackWhenHidden)
+{
+    graph->resize(500, 400);
+    for (int n = 1; n <= 8; ++n) {
+        TSeries *s = graph->GetSeries(n);
+        s->SetShowInLegend(4);
+        s->AddPoint(1, 10 * n);
+        s->AddPoint(9, 10 * n + 5);
+        graph->Legend()->AddItem({QStringLiteral("Kanál %1").arg(n), QStringLiteral("teplota vzduchu"), 0, s});
+    }
+    const QImage before = draw("hidden");
+    EXPECT_EQ(graph->Dimensions()->LegendExtra(), 0);
+    EXPECT_EQ(plotTop(), 30);
+
+    graph->Legend()->setVisible(true);
+    const QImage shown = draw("shown");
+    const int extra = graph->Dimensions()->LegendExtra();
+    EXPECT_GT(extra, 0);
+    EXPECT_EQ(graph->Dimensions()->TopMargin(), 30);
+    EXPECT_EQ(graph->Legend()->width(), 500 - 40 - 15);
+    // The rows fit above the plot: the plot starts below the last row of texts.
+    const int top = plotTop();
+    EXPECT_EQ(top, 30 + extra);
+    EXPECT_EQ(row(100), top);
+    EXPECT_GT(dark(shown, QRect(plotLeft(), 26, plotRight() - plotLeft(), top - 26 - 2)), 20);
+    // The plot area (white) starts at the new top; above it the margin colour, the box aside.
+    EXPECT_TRUE(is(shown, plotRight() - 3, top + 2, Plot));
+    EXPECT_TRUE(is(shown, plotRight() + 3, top + 2, Margin));
+    EXPECT_TRUE(is(shown, plotRight() - 3, top - 2, Margin));
+    // A line sample in each series' colour.
+    EXPECT_GT(countOf(shown, QRect(plotLeft(), 26, plotRight() - plotLeft(), top - 26), 0xFF0000), 0);
+
+    graph->Legend()->setVisible(false);
+    const QImage after = draw("hidden_again");
+    EXPECT_EQ(graph->Dimensions()->LegendExtra(), 0);
+    EXPECT_EQ(plotTop(), 30);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(Paint, LegendWithoutEntriesDrawsItsBoxOnly)
+{
+    graph->Legend()->setColor(0xF0D0D0);
+    graph->Legend()->setVisible(true);
+    const QImage img = draw();
+    EXPECT_EQ(graph->Dimensions()->LegendExtra(), 0);
+    // Box from the left margin, 3 pixels below the title line, 20 pixels high, the plot width.
+    const int boxTop = 30 - 7 + 3;
+    EXPECT_TRUE(is(img, plotLeft(), boxTop, 0xF0D0D0));
+    EXPECT_TRUE(is(img, plotRight() - 1, boxTop + 19, 0xF0D0D0));
+    EXPECT_FALSE(is(img, plotLeft(), boxTop + 20, 0xF0D0D0));
+    EXPECT_FALSE(is(img, plotLeft() - 1, boxTop, 0xF0D0D0));
+    // Nothing in it; the plot's top rows (and its grid) follow below.
+    EXPECT_EQ(dark(img, QRect(plotLeft(), boxTop, plotRight() - plotLeft(), plotTop() - boxTop)), 0);
+}
+
+TEST_F(Paint, OnOffLegendShowsStateTextsWithAStepSymbol)
+{
+    graph->resize(600, 300);
+    graph->BinaryLegend = true;
+    graph->YAxis()->SetMin(0);
+    graph->YAxis()->SetMax(3);
+    for (int n = 1; n <= 3; ++n) {
+        TSeries *s = graph->GetSeries(n);
+        s->SetShowInLegend(3);
+        s->SetLineColor(0xFF0000);
+        graph->Legend()->AddItem({QStringLiteral("Dveře %1").arg(n), QStringLiteral("otevřeno||zavřeno"), 0, s});
+    }
+    graph->Legend()->setVisible(true);
+    const QImage img = draw();
+    const LegendLayout layout = LayoutLegend(*graph, screen());
+    ASSERT_EQ(layout.cells, 6);
+    EXPECT_EQ(layout.entries[0].high, QStringLiteral("otevřeno"));
+    EXPECT_EQ(layout.entries[0].low, QStringLiteral("zavřeno"));
+    // The second cell of the first entry: a step from the low text's middle up to the high one's.
+    int x = layout.first.x();
+    int y = layout.first.y();
+    if (layout.columns > 1) {
+        x += layout.stepAcross;
+    } else {
+        y += layout.rowHeight + 5;
+    }
+    const int th = layout.textHeight;
+    const int yHigh = y + th / 2, yLow = y + th + 5 + th / 2;
+    const int rise = x + layout.itemWidth / 4;
+    EXPECT_TRUE(is(img, x, yLow, 0xFF0000));
+    EXPECT_TRUE(is(img, rise - 1, yLow, 0xFF0000));
+    EXPECT_TRUE(is(img, rise, (yLow + yHigh) / 2, 0xFF0000));
+    EXPECT_TRUE(is(img, rise + 2, yHigh, 0xFF0000));
+    EXPECT_TRUE(is(img, x + layout.itemWidth / 2 - 1, yHigh, 0xFF0000));
+    EXPECT_FALSE(is(img, x + layout.itemWidth / 2, yHigh, 0xFF0000));
+    // Both state texts beside the symbol.
+    const int tx = x + layout.itemWidth / 2 + 5;
+    EXPECT_GT(dark(img, QRect(tx, y, 30, th)), 0);
+    EXPECT_GT(dark(img, QRect(tx, y + th + 5, 30, th)), 0);
+}
+
+TEST_F(Paint, PaintEndAfterEveryFullDrawingOnly)
+{
+    graph->Appearance()->SetPreventFlicker(true);
+    TSeries *s = graph->GetSeries(1);
+    draw();
+    paintEnds = 0;
+    graph->Repaint();
+    EXPECT_EQ(paintEnds, 1);
+    // Appended points inside the range draw the series alone: no OnPaintEnd.
+    s->AddPoint(1, 10);
+    s->AddPoint(2, 20);
+    s->AddPoint(3, 30);
+    EXPECT_EQ(paintEnds, 1);
+    // A property change repaints in full.
+    graph->Appearance()->SetGridColor(0x808080);
+    EXPECT_EQ(paintEnds, 2);
+    // A drawing that stops early (a range invalid, or not plotting) ends before OnPaintEnd.
+    graph->XAxis()->SetMax(0);
+    EXPECT_EQ(paintEnds, 2);
+    graph->XAxis()->SetMax(10);
+    EXPECT_EQ(paintEnds, 3);
+    graph->SetPlotting(false);
+    graph->Repaint();
+    EXPECT_EQ(paintEnds, 3);
+}
+
+} // namespace
