@@ -19,6 +19,7 @@
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
 #include "tables/DataView.h"
+#include "views/DisplejGraph.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,7 +74,7 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::ServiceRestore,
                                                   Command::Language, Command::About, Command::ModemHangUp,
                                                   Command::ModuleInstall, Command::ConfigInfo,
-                                                  Command::ConstantsEditor};
+                                                  Command::ConstantsEditor, Command::LiveDisplay};
     return implemented;
 }
 
@@ -425,6 +426,10 @@ void TfHlavniFormular::FormCreate(const QStringList &args)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     AutoDownload = new TAutoDownload(*Timer1, AutoRead, this);
     AutoDownload->setParent(this);
+    AutoDownload->closeLiveDisplay = [this] {
+        if (auto *display = qobject_cast<TfDisplejGraph *>(fDisplejGraph.data()))
+            display->Button1Click();
+    };
     AutoDownload->Restart();
 
     LastDataFolder = DataFolder;
@@ -701,6 +706,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Export:
         Export1Click();
+        break;
+    case Command::LiveDisplay:
+        Displej2Click();
         break;
     default:
         break;
