@@ -367,8 +367,9 @@ TEST_F(DisplayTest, LabelsAndLampsOnBothFirmwarePaths)
         // reports no state, so the ON text stays (and the texts are read from new firmware only).
         const UnitSession &u = k->session();
         EXPECT_EQ(text(d.S[4]), firmware > 44 ? u.OffTexts[4] : u.OnTexts[4]);
-        if (firmware > 44)
+        if (firmware > 44) {
             EXPECT_EQ(text(d.S[4]).trimmed(), QStringLiteral("Otevřeno"));
+        }
         EXPECT_TRUE(d.A[0]->Value());
         EXPECT_FALSE(d.AA[0]->Value());
         EXPECT_FALSE(d.A[1]->Value());
