@@ -10,6 +10,7 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "views/ALed.h"
+#include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
 
 #include <QAction>
@@ -108,6 +109,7 @@ TfDisplejGraph::TfDisplejGraph(UnitSession &unitSession, QWidget *parent) : QDia
 
     // FormCreate
     fOscilo = new TfOscilo(this);
+    Excel = std::make_unique<LiveSheetController>(Button18, this);
     SamplePeriod = SamplePeriodMs;
     LastSampleTick = CurrentClock().tickMs() - SamplePeriod;
     ColoursFileName = DisplayColoursFile(DataFolder, session.UnitName().trimmed(), session.SerialNumber);
@@ -262,12 +264,7 @@ void TfDisplejGraph::buildBottom()
     bottom->addWidget(Button18);
     bottom->addWidget(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button18, &QPushButton::clicked, this, [this] {
-        GuardedCall([this] {
-            if (OnExcelButton)
-                OnExcelButton();
-        });
-    });
+    connect(Button18, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button18Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { GuardedCall([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { GuardedCall([this] { SpeedButton2Click(); }); });
 }
@@ -275,11 +272,7 @@ void TfDisplejGraph::buildBottom()
 TfDisplejGraph::~TfDisplejGraph()
 {
     Timer1->stop();
-    try {
-        if (OnRelease)
-            OnRelease();
-    } catch (...) {
-    }
+    Excel.reset();   // disconnects, errors ignored
     TChannelColours colours = ChannelColours;
     for (int i = 0; i < xyGraph1->SeriesCount(); ++i) {
         const TSeries *s = xyGraph1->SeriesAt(i);
@@ -439,8 +432,6 @@ void TfDisplejGraph::Timer1Timer()
     Timer1->stop();
     try {
         readStatusAndValues(true);
-        if (OnReading)
-            OnReading();
         showReading();
         FirstReading = false;
         if (!closing)
@@ -461,6 +452,8 @@ void TfDisplejGraph::showReading()
         const uint8_t adc = session.AdcType[k];
         if (IsValueChannel(adc)) {
             H[k]->setText(ValueText(ErrorCodes[k], Values[k], session.DisplayDecimals[k]));
+            if (Excel)
+                Excel->WriteExcelValue(i, ErrorCodes[k], Values[k]);
         } else {
             H[k]->clear();
             if (adc == 5)
@@ -543,6 +536,12 @@ void TfDisplejGraph::placeWindow(const Window &w)
 
 // ---------------------------------------------------------------------------------------------
 // Buttons
+
+void TfDisplejGraph::Button18Click()
+{
+    if (Excel)
+        Excel->Button18Click(LiveSheetChannelsOf(session));
+}
 
 void TfDisplejGraph::Button1Click()
 {

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 
+class LiveSheetController;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -104,11 +106,10 @@ public:
     void Koprovatdoschrnky1Click();
     void Uloitbitmapu1Click();
 
-    // Hooks for the live spreadsheet: the "&Excel" button, the cells of one reading (after the
-    // status and values are read), and the release when the display closes.
-    std::function<void()> OnExcelButton;
-    std::function<void()> OnReading;
-    std::function<void()> OnRelease;
+    // The live spreadsheet behind "&Excel": started and stopped by the button, a cell per value
+    // channel after each reading, disconnected when the display is released.
+    std::unique_ptr<LiveSheetController> Excel;
+    void Button18Click();
 
     // The failure that closed the display (null when none).
     std::exception_ptr Failure() const { return failure; }

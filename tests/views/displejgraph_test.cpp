@@ -17,7 +17,9 @@
 #include "views/ALed.h"
 #include "views/DisplayColours.h"
 #include "views/DisplejGraph.h"
+#include "views/Excel.h"
 #include "views/LiveSchedule.h"
+#include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
 
 #include <QCheckBox>
@@ -543,6 +545,45 @@ TEST_F(DisplayTest, TheFirstReadingIgnoresErrors)
     unit->setSilent(false);
     EXPECT_TRUE(tickAt(600));
     EXPECT_EQ(text(display->H[0]), FloatToStrWD(8, 1, 21.25));
+}
+
+// A spreadsheet that keeps the cells written to its one sheet.
+class CellsBackend : public LiveSheetBackend {
+public:
+    explicit CellsBackend(QMap<QString, QVariant> &cells) : c(cells) {}
+    bool attachOrStart() override { return true; }
+    bool makeVisible() override { return true; }
+    bool newWorkbook() override { return true; }
+    bool activeWorkbook() override { return true; }
+    bool openWorkbook(const QString &) override { return true; }
+    bool sheetByName(const QString &) override { return false; }
+    bool addNamedSheet(const QString &) override { return true; }
+    void setCellText(const QString &cell, const QString &text) override { c[cell] = text; }
+    void setCellNumber(const QString &cell, double value) override { c[cell] = value; }
+    void disconnect() override { c[QStringLiteral("disconnected")] = true; }
+
+private:
+    QMap<QString, QVariant> &c;
+};
+
+TEST_F(DisplayTest, ExcelButtonStartsTheSheetAndEachReadingWritesItsCells)
+{
+    start();
+    unit->setErrorCode(2, 4);
+    show();
+    QMap<QString, QVariant> cells;
+    display->Excel = std::make_unique<LiveSheetController>(
+        display->Button18, display.get(), [&cells] { return std::make_unique<CellsBackend>(cells); });
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(TfExcel::NewWorkbook); });
+    display->Button18->click();
+    ASSERT_TRUE(display->Excel->ExcelLogging());
+    cells.clear();   // the headers
+    EXPECT_TRUE(tickAt(600));
+    EXPECT_EQ(cells.value(QStringLiteral("B1")).toDouble(), 21.25);
+    EXPECT_EQ(cells.value(QStringLiteral("B2")).toString(), QStringLiteral("Error"));
+    EXPECT_FALSE(cells.contains(QStringLiteral("B5")));   // the on/off input has no cell
+    display.reset();
+    EXPECT_TRUE(cells.value(QStringLiteral("disconnected")).toBool());
 }
 
 } // namespace
