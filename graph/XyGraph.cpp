@@ -134,6 +134,7 @@ void TxyGraph::ResetDefaults()
     appearance->ResetDefaults();
     legend->ResetDefaults();
     Zoomed = false;
+    zoom.stack.clear();
     DragRect = QRect();
 }
 
@@ -372,6 +373,7 @@ void TxyGraph::paintEvent(QPaintEvent *)
         QPainter p(this);
         if (!image.isNull())
             p.drawImage(0, 0, image);
+        paintOverlay(p);
         drawFrame(&p);
     } catch (...) {
         // Nothing leaves the paint event; the picture stays as it was.
@@ -394,6 +396,8 @@ void TxyGraph::resizeEvent(QResizeEvent *event)
 void TxyGraph::mousePressEvent(QMouseEvent *event)
 {
     GuardedCall([&] {
+        zoomMouseDown(event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()),
+                      event->globalPosition().toPoint());
         if (OnMouseDown)
             OnMouseDown(this, event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()));
     });
@@ -402,6 +406,7 @@ void TxyGraph::mousePressEvent(QMouseEvent *event)
 void TxyGraph::mouseMoveEvent(QMouseEvent *event)
 {
     GuardedCall([&] {
+        zoomMouseMove(int(event->position().x()), int(event->position().y()), event->globalPosition().toPoint());
         if (OnMouseMove)
             OnMouseMove(this, Qt::NoButton, event->modifiers(), int(event->position().x()), int(event->position().y()));
     });
@@ -410,6 +415,7 @@ void TxyGraph::mouseMoveEvent(QMouseEvent *event)
 void TxyGraph::mouseReleaseEvent(QMouseEvent *event)
 {
     GuardedCall([&] {
+        zoomMouseUp(int(event->position().x()), int(event->position().y()));
         if (OnMouseUp)
             OnMouseUp(this, event->button(), event->modifiers(), int(event->position().x()), int(event->position().y()));
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)

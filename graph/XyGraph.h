@@ -6,6 +6,7 @@
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"
 #include "graph/GraphSurface.h"
+#include "graph/GraphZoom.h"
 #include "graph/Legend.h"
 
 #include <QFrame>
@@ -15,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+class GraphPage;
 class QMenu;
+class QPaintDevice;
 class TSeries;
 class TxyGraph;
 
@@ -126,6 +129,40 @@ public:
     bool Zoomed = false;
     QRect DragRect;
 
+    // Zoom, mouse, printing, clipboard and bitmaps (GraphZoom.cpp, GraphMouse.cpp, GraphPrint.cpp,
+    // GraphClipboard.cpp).
+    // Zooms the X axis to [min, max] (a zoom step; OnZoom is not raised).
+    void ZoomX(double min, double max);
+    // One zoom step back, or out of the zoom when the stack is empty.
+    void ZoomBack();
+    // True remembers the unzoomed state; false restores it and empties the stack.
+    void SetZoomed(bool value);
+    // While zoomed the remembered values, otherwise the axes' current ones.
+    double GetUnzoomedXMin() const;
+    double GetUnzoomedXMax() const;
+    double GetUnzoomedYMin() const;
+    double GetUnzoomedYMax() const;
+    double GetUnzoomedY2Min() const;
+    double GetUnzoomedY2Max() const;
+    const std::vector<TZoomRanges> &ZoomStack() const { return zoom.stack; }
+    // Values of a column or row of the control (the last screen drawing's scales).
+    double XPixelToValue(int column) const;
+    double YPixelToValue(int row) const;
+    double Y2PixelToValue(int row) const;
+    // A legend is being dragged by its handle.
+    bool LegendDragging() const { return zoom.legendDrag; }
+    // Draws the graph on the current page: alone (withTop and withBottom), or as the upper or lower
+    // of two graphs, the lower one taking the upper one's size factor through sharedFactor.
+    void Print(GraphPage &page, bool withTop, bool withBottom, double &sharedFactor);
+    // The settings, a bitmap and an SVG picture of the control's size on the clipboard.
+    void CopyToClipboard();
+    // A BMP of the control's size; a failed write raises EKxError naming the file.
+    void SaveToBitmapFile(const QString &fileName);
+    // A full drawing into a device of w x h pixels, then OnPaintEnd once more (its failure
+    // ignored).
+    void DrawToDevice(QPaintDevice &device, int w, int h);
+    QImage DrawToImage();
+
     TSeriesEvent OnNewSeries;      // sender the graph
     TSeriesEvent OnDeleteSeries;   // sender the series
     TSeriesEvent OnTooManyPoints;  // sender the graph
@@ -164,6 +201,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Zoom and mouse (GraphZoom.cpp, GraphMouse.cpp).
+    void startZoomStep();
+    void rememberUnzoomed();
+    void zoomMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y, QPoint global);
+    void zoomMouseMove(int x, int y, QPoint global);
+    void zoomMouseUp(int x, int y);
+    void paintOverlay(QPainter &p);
+    void paintEndAgain(GraphSurface &g);
+    GraphZoomState zoom;
+
     // The full drawing on the current surface.
     void fullDrawing();
     void dataLimits();

@@ -518,6 +518,70 @@ TEST_F(Paint, LegendWithoutEntriesDrawsItsBoxOnly)
     EXPECT_EQ(dark(img, QRect(plotLeft(), boxTop, plotRight() - plotLeft(), plotTop() - boxTop)), 0);
 }
 
+// The legend's measures: texts in the legend's own font, item width, columns, row pitch and the
+// extra top margin by their formulas; entries on the second axis say so.
+TEST_F(Paint, LegendLayoutFollowsItsFont)
+{
+    graph->resize(600, 300);
+    QFont big = graph->Legend()->font();
+    big.setPixelSize(18);
+    graph->Legend()->setFont(big);
+    TSeries *s1 = graph->GetSeries(1);
+    TSeries *s2 = graph->GetSeries(2);
+    s2->SetYAxis(graph->YAxis_Second());
+    graph->Legend()->AddItem({QStringLiteral("K1"), QStringLiteral("tlak"), 0, s1});
+    graph->Legend()->AddItem({QStringLiteral("K2"), QStringLiteral("teplota"), 0, s2});
+    const GraphSurface g = screen();
+    const LegendLayout layout = LayoutLegend(*graph, g);
+    ASSERT_EQ(layout.entries.size(), 2u);
+    EXPECT_EQ(layout.entries[0].label, QStringLiteral("K1 tlak"));
+    EXPECT_EQ(layout.entries[1].label, QStringLiteral("K2 teplota (2.osa)"));
+    const QFontMetrics fm(big);
+    const int widest = std::max(fm.horizontalAdvance(layout.entries[0].label), fm.horizontalAdvance(layout.entries[1].label));
+    EXPECT_EQ(layout.itemWidth, 2 * widest + 5);
+    const int width = 600 - 40 - 15;
+    EXPECT_EQ(graph->Legend()->width(), width);
+    EXPECT_EQ(layout.columns, std::max(1, (width - 20) / layout.itemWidth));
+    EXPECT_EQ(layout.textHeight, fm.height());
+    EXPECT_EQ(layout.box, QRect(40, 30 - 7 + 3, width, 20));
+    EXPECT_EQ(layout.first, QPoint(50, 31));
+    const int rows = (2 / layout.columns + 1) * (fm.height() + 5);
+    EXPECT_EQ(layout.extraTop, 5 + rows + 31 - 30);
+
+    // On/off mode: two cells per entry, a taller row, the second state text cut to 16 characters.
+    graph->BinaryLegend = true;
+    graph->Legend()->AddItem({QStringLiteral("D"), QStringLiteral("zap||vypnuto ručně obsluhou"), 0, s1});
+    const LegendLayout onOff = LayoutLegend(*graph, g);
+    EXPECT_EQ(onOff.cells, 6);
+    EXPECT_EQ(onOff.rowHeight, int(std::nearbyint(2.2 * fm.height())));
+    EXPECT_EQ(onOff.entries[2].label, QStringLiteral("D"));
+    EXPECT_EQ(onOff.entries[2].high, QStringLiteral("zap"));
+    EXPECT_EQ(onOff.entries[2].low, QStringLiteral("vypnuto ručně ob"));
+}
+
+TEST_F(Paint, LegendDownLayoutStepsDownWithinARow)
+{
+    graph->resize(600, 300);
+    graph->Legend()->SetLayout(lsDown);
+    graph->Legend()->setHeight(60);
+    const TColor colours[] = {0x0000C0, 0x00C000};
+    for (int n = 1; n <= 2; ++n) {
+        TSeries *s = graph->GetSeries(n);
+        s->SetShowInLegend(3);
+        s->SetLineColor(colours[n - 1]);
+        graph->Legend()->AddItem({QStringLiteral("K%1").arg(n), QStringLiteral("x"), 0, s});
+    }
+    graph->Legend()->setVisible(true);
+    const QImage img = draw();
+    const LegendLayout layout = LayoutLegend(*graph, screen());
+    ASSERT_GE(layout.columns, 2);
+    EXPECT_EQ(layout.stepDown, (60 - 10) / 2);
+    const int x = layout.first.x() + 2;
+    const int y = layout.first.y() + layout.textHeight / 2;
+    EXPECT_TRUE(is(img, x, y, colours[0]));
+    EXPECT_TRUE(is(img, x, y + layout.stepDown, colours[1]));
+}
+
 TEST_F(Paint, OnOffLegendShowsStateTextsWithAStepSymbol)
 {
     graph->resize(600, 300);
