@@ -74,6 +74,8 @@ QString folderOf(const QString &path)
 void TfHlavniFormular::releaseDataWindows()
 {
     delete fDataTab;
+    if (fGraphWindow)
+        hideChannelBox();
     delete fGraphWindow;
 }
 
@@ -242,15 +244,6 @@ void TfHlavniFormular::createPreview()
     ProtocolInputs().AlarmColoring = [] { return ::fDataTab && ::fDataTab->AlarmColoring; };
 }
 
-void TfHlavniFormular::endSingleChannelView()
-{
-    ToolButton22->setChecked(false);
-    for (QAction *a : {ToolButton23, ToolButton24})
-        a->setEnabled(false);
-    Edit972->setEnabled(false);
-    Edit972->clear();
-}
-
 void TfHlavniFormular::Export1Click()
 {
     if (!DataUnit)
@@ -292,7 +285,7 @@ void TfHlavniFormular::Tisk1Click()
         }
         data->enableControls();
         bin->enableControls();
-        endSingleChannelView();
+        endSingleChannelView(true);
     });
 
     TfVyberProTisk choice(this);

@@ -74,7 +74,10 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::ServiceRestore,
                                                   Command::Language, Command::About, Command::ModemHangUp,
                                                   Command::ModuleInstall, Command::ConfigInfo,
-                                                  Command::ConstantsEditor, Command::LiveDisplay};
+                                                  Command::ConstantsEditor, Command::Graph, Command::ZoomIn,
+                                                  Command::ZoomBack, Command::WholeGraph, Command::ChannelDisplay,
+                                                  Command::GraphParams, Command::SingleChannel,
+                                                  Command::NextChannel, Command::PrevChannel, Command::LiveDisplay};
     return implemented;
 }
 
@@ -709,6 +712,11 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::LiveDisplay:
         Displej2Click();
+        break;
+    case Command::Graph: case Command::ZoomIn: case Command::ZoomBack: case Command::WholeGraph:
+    case Command::ChannelDisplay: case Command::GraphParams: case Command::SingleChannel:
+    case Command::NextChannel: case Command::PrevChannel:
+        runGraphCommand(cmd);
         break;
     default:
         break;

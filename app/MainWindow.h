@@ -21,6 +21,8 @@ class QStatusBar;
 class QToolBar;
 class QTimer;
 class TAutoDownload;
+class TfChanBox;
+class TfGraf;
 class THistoryList;
 
 class TfHlavniFormular : public QMainWindow {
@@ -161,6 +163,8 @@ public:
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;
     QPointer<QWidget> fGraphWindow;
+    // The channel box of the graph window, created by the first graph command.
+    QPointer<TfChanBox> fChanBox;
 
 protected:
     bool event(QEvent *e) override;
@@ -214,7 +218,15 @@ private:
     void enableDataCommands();
     void openChosenFile(bool append);
     void createPreview();
-    void endSingleChannelView();
+    // Graph commands (GraphCommands.cpp).
+    TfGraf *graphWindow() const;
+    void Graf1Click();
+    void runGraphCommand(Command cmd);
+    void endSingleChannelView(bool showAll = false);
+    void createChannelWindows();
+    void wireGraphWindow(TfGraf *graf);
+    void channelBoxChanged();
+    void hideChannelBox();
     std::shared_ptr<QPrinter> fPrinter;
 
     QHash<const QAction *, Command> commands;

@@ -1,0 +1,297 @@
+#include "views/ChanBox.h"
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "data/DataUnit.h"
+#include "data/Table.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+const QString Section = QStringLiteral("ChanBox");
+
+QFont cellFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(7);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+QRect screenAreaAt(const QPoint &p)
+{
+    if (QScreen *s = QGuiApplication::screenAt(p))
+        return s->geometry();
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        return s->geometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+// -- grid -------------------------------------------------------------------------------------------
+
+TChanBoxGrid::TChanBoxGrid(TfChanBox *owner) : QAbstractScrollArea(owner), box(owner)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(true);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(pal);
+}
+
+int TChanBoxGrid::RowCount() const { return int(box->AnalogRows().size() + box->BinaryRows().size()); }
+
+int TChanBoxGrid::RowHeightAt(int row) const
+{
+    return row < int(box->AnalogRows().size()) ? TfChanBox::DefaultRowHeight
+                                               : TfChanBox::BinaryRowHeight(TfChanBox::DefaultRowHeight);
+}
+
+int TChanBoxGrid::RowsTotalHeight() const
+{
+    int total = 0;
+    for (int r = 0; r < RowCount(); ++r)
+        total += RowHeightAt(r) + 1;
+    return total;
+}
+
+void TChanBoxGrid::UpdateScroll()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, RowsTotalHeight() - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(TfChanBox::DefaultRowHeight + 1);
+    viewport()->update();
+}
+
+void TChanBoxGrid::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScroll();
+}
+
+void TChanBoxGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Qt::white);
+    const int right = std::min(viewport()->width(), TfChanBox::ColumnWidth);
+    int top = -verticalScrollBar()->value();
+    const size_t analog = box->AnalogRows().size();
+    for (int r = 0; r < RowCount(); ++r) {
+        const int h = RowHeightAt(r);
+        const QRect cell(0, top, right, h);
+        if (cell.bottom() >= 0 && cell.top() < viewport()->height()) {
+            p.save();
+            p.setClipRect(cell);
+            if (size_t(r) < analog)
+                drawAnalogRow(p, cell, box->AnalogRows()[size_t(r)]);
+            else
+                drawBinaryRow(p, cell, box->BinaryRows()[size_t(r) - analog]);
+            p.restore();
+        }
+        // Horizontal line under the row.
+        p.setPen(QPen(Qt::lightGray, 1));
+        p.drawLine(0, top + h, right - 1, top + h);
+        top += h + 1;
+    }
+}
+
+void TChanBoxGrid::drawAnalogRow(QPainter &p, const QRect &cell, const ChanBoxAnalogRow &row)
+{
+    p.fillRect(cell, Qt::white);
+    p.setPen(QPen(WinColor(row.Colour), 3, Qt::SolidLine, Qt::FlatCap));
+    const int right = cell.left() + cell.width();
+    const int middle = cell.top() + cell.height() / 2;
+    if (row.SecondAxis) {
+        p.drawLine(right - 2, middle - 2, right - 30, middle - 2);
+        p.drawLine(right - 2, middle + 2, right - 30, middle + 2);
+    } else {
+        p.drawLine(right - 2, middle, right - 30, middle);
+    }
+    p.setFont(cellFont());
+    p.setPen(Qt::black);
+    p.drawText(QRect(cell.left() + 3, cell.top() + 3, cell.width() - 36, cell.height() - 3),
+               Qt::AlignLeft | Qt::AlignTop, row.Name + QStringLiteral("  ") + row.Unit);
+}
+
+void TChanBoxGrid::drawBinaryRow(QPainter &p, const QRect &cell, const ChanBoxBinaryRow &row)
+{
+    p.fillRect(cell, Qt::white);
+    p.setFont(cellFont());
+    const int H = QFontMetrics(p.font()).height();
+    const int right = cell.left() + cell.width();
+    const int top = cell.top();
+    p.setPen(QPen(WinColor(row.Colour), 3, Qt::SolidLine, Qt::FlatCap));
+    const QPoint a(right - 2, top + 5), b(right - 15, top + 5), c(right - 15, top + 3 * H + 10),
+        d(right - 30, top + 3 * H + 10);
+    const QPoint step[] = {a, b, c, d};
+    p.drawPolyline(step, 4);
+    const int textWidth = cell.width() - 36;
+    p.setPen(Qt::blue);
+    p.drawText(QRect(cell.left() + 3, top + 3, textWidth, H), Qt::AlignLeft | Qt::AlignTop, row.OnText);
+    p.setPen(Qt::black);
+    p.drawText(QRect(cell.left() + 3, top + int(std::lround(1.5 * H)) + 3, textWidth, H), Qt::AlignLeft | Qt::AlignTop,
+               row.Name);
+    p.setPen(Qt::blue);
+    p.drawText(QRect(cell.left() + 3, top + 3 * H + 3, textWidth, H), Qt::AlignLeft | Qt::AlignTop, row.OffText);
+}
+
+// -- box --------------------------------------------------------------------------------------------
+
+TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Channels"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(DesignWidth, DesignHeight);
+    DrawGrid1 = new TChanBoxGrid(this);
+    DrawGrid1->setGeometry(rect());
+
+    const int status = ReadSettingInt(Section, QStringLiteral("Status"), 0);
+    if (status != 0) {
+        const int top = ReadSettingInt(Section, QStringLiteral("Top"), y());
+        const int left = ReadSettingInt(Section, QStringLiteral("Left"), x());
+        ShowBox = ReadSettingBool(Section, QStringLiteral("Show"), true);
+        // A position left from a screen that is gone would put the box out of reach.
+        if (QGuiApplication::screenAt(QPoint(left, top)))
+            move(left, top);
+        else
+            placeDefault(mainWindow);
+    } else {
+        placeDefault(mainWindow);
+        ShowBox = true;
+    }
+}
+
+TfChanBox::~TfChanBox()
+{
+    try {
+        const Qt::WindowStates state = windowState();
+        if (state & Qt::WindowMinimized) {
+            WriteSettingInt(Section, QStringLiteral("Status"), 2);
+        } else if (state & Qt::WindowMaximized) {
+            WriteSettingInt(Section, QStringLiteral("Status"), 3);
+        } else {
+            WriteSettingInt(Section, QStringLiteral("Top"), y());
+            WriteSettingInt(Section, QStringLiteral("Left"), x());
+            WriteSettingInt(Section, QStringLiteral("Width"), width());
+            WriteSettingInt(Section, QStringLiteral("Height"), height());
+            WriteSettingBool(Section, QStringLiteral("Show"), ShowBox);
+            WriteSettingInt(Section, QStringLiteral("Status"), 1);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void TfChanBox::placeDefault(QWidget *mainWindow)
+{
+    if (mainWindow) {
+        const QRect main = mainWindow->frameGeometry();
+        move(main.right() + 1 - width(), main.top() + 100);
+        return;
+    }
+    const QRect screen = screenAreaAt(QPoint(0, 0));
+    move(screen.right() + 1 - width(), screen.top() + 100);
+}
+
+int TfChanBox::BinaryRowHeight(int h) { return int(std::lround(h * 2.5)); }
+
+int TfChanBox::BoxHeight(int analogRows, int binaryRows, int h, int top, int screenBottom)
+{
+    int height = (BinaryRowHeight(h) + 1) * binaryRows + (h + 1) * analogRows + 30;
+    if (top + height > screenBottom - 50)
+        height = screenBottom - top - 50;
+    return std::max(height, h + 1 + 30);
+}
+
+int TfChanBox::BoxWidth(int height, int rowsTotalHeight)
+{
+    return height < rowsTotalHeight + 30 ? ColumnWidth + 38 : ColumnWidth + 18;
+}
+
+void TfChanBox::LoadChannels()
+{
+    if (DataUnit && DataUnit->tKanalyS) {
+        LoadChannels(*DataUnit->tKanalyS);
+        return;
+    }
+    analogRows.clear();
+    binaryRows.clear();
+    fitHeight();
+}
+
+void TfChanBox::LoadChannels(Table &kanalys)
+{
+    analogRows.clear();
+    binaryRows.clear();
+    Table scan(kanalys.database(), kanalys.tableName());
+    scan.open();
+    const Field measured = scan.fieldByName(QStringLiteral("MERI SE"));
+    const Field graph = scan.fieldByName(QStringLiteral("GRAF"));
+    const Field binary = scan.fieldByName(QStringLiteral("BINARNI"));
+    const Field name = scan.fieldByName(QStringLiteral("POPIS KANALU"));
+    const Field unit = scan.fieldByName(QStringLiteral("JEDNOTKA"));
+    const Field colour = scan.fieldByName(QStringLiteral("BARVA"));
+    const Field axis = scan.fieldByName(QStringLiteral("OSA2"));
+    const Field off = scan.fieldByName(QStringLiteral("BIN_ROZEPNUT"));
+    const Field on = scan.fieldByName(QStringLiteral("BIN_SEPNUT"));
+    for (scan.first(); !scan.eof(); scan.next()) {
+        if (!measured.asBoolean())
+            continue;
+        if (binary.asBoolean()) {
+            binaryRows.push_back({name.asString().left(16), off.asString().left(16), on.asString().left(16),
+                                  colour.asInteger()});
+        } else if (graph.asBoolean()) {
+            analogRows.push_back({name.asString().left(16),
+                                  (QStringLiteral("[") + unit.asString() + QStringLiteral("]")).left(8),
+                                  colour.asInteger(), axis.asBoolean()});
+        }
+    }
+    fitHeight();
+}
+
+void TfChanBox::fitHeight()
+{
+    const QRect screen = screenAreaAt(pos());
+    const int h = BoxHeight(int(analogRows.size()), int(binaryRows.size()), DefaultRowHeight, y(),
+                            screen.top() + screen.height());
+    resize(width(), h);
+    DrawGrid1->UpdateScroll();
+}
+
+void TfChanBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    GuardedCall([this] { LoadChannels(); });
+}
+
+void TfChanBox::closeEvent(QCloseEvent *event)
+{
+    ShowBox = false;
+    event->accept();
+    emit closedByUser();
+}
+
+void TfChanBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!resizing) {
+        resizing = true;
+        const int w = BoxWidth(height(), DrawGrid1->RowsTotalHeight());
+        if (w != width())
+            resize(w, height());
+        resizing = false;
+    }
+    DrawGrid1->setGeometry(rect());
+    DrawGrid1->UpdateScroll();
+}

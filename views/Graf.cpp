@@ -1,0 +1,976 @@
+#include "views/Graf.h"
+
+#include "app/core/AppEnv.h"
+#include "app/core/Errors.h"
+#include "app/core/LocaleFormats.h"
+#include "app/core/Prompts.h"
+#include "app/core/Routines.h"
+#include "app/core/ScopeExit.h"
+#include "data/DataUnit.h"
+#include "graph/GraphSettingsStream.h"
+#include "graph/Series.h"
+#include "graph/XyGraph.h"
+#include "tables/ParamSoub.h"
+#include "views/ChanProperties.h"
+#include "views/XyEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolTip>
+#include <cmath>
+
+namespace {
+
+const QString GraphSettingsName = QStringLiteral("graph.gtp");
+
+// The 16 default channel colours as red, green, blue.
+constexpr int DefaultRgb[16][3] = {{0, 0, 255},   {0, 255, 0},     {255, 0, 0},     {0, 255, 255},
+                                   {255, 0, 255}, {255, 255, 0},   {192, 192, 192}, {0, 128, 0},
+                                   {128, 0, 128}, {0, 0, 128},     {128, 128, 0},   {128, 0, 0},
+                                   {128, 128, 128}, {0, 0, 0},     {0, 128, 128},   {128, 128, 128}};
+
+QFont arialPixels(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// The series of a graph with the given number, or none (never creates one).
+TSeries *seriesByNumber(TxyGraph &graph, int number)
+{
+    for (int i = 0; i < graph.SeriesCount(); ++i)
+        if (graph.SeriesAt(i)->Number() == number)
+            return graph.SeriesAt(i);
+    return nullptr;
+}
+
+bool isMeasured(Table &t)
+{
+    return t.fieldByName(QStringLiteral("MERI SE")).asBoolean();
+}
+
+bool isMeasuredAnalog(Table &t)
+{
+    return isMeasured(t) && !t.fieldByName(QStringLiteral("BINARNI")).asBoolean();
+}
+
+// A graph that neither paints nor notifies while the window changes it, quietly plotting again
+// at the end.
+struct QuietGraph {
+    TxyGraph &g;
+    explicit QuietGraph(TxyGraph &graph) : g(graph) { g.SetPlottingQuiet(false); }
+    ~QuietGraph() { g.SetPlottingQuiet(true); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Design-time settings, colours and the settings file
+
+void FillDefaultChannelColours(TChannelArray<TColor> &colours)
+{
+    for (int i = 1; i <= GraphChannelSlots; ++i) {
+        const int *rgb = DefaultRgb[(i - 1) % 16];
+        colours[size_t(i)] = TColor(rgb[0] | (rgb[1] << 8) | (rgb[2] << 16));
+    }
+}
+
+void ApplyGraphDesignSettings(TxyGraph &graph, bool analog)
+{
+    graph.SetPlottingQuiet(false);
+    graph.setCursor(Qt::CrossCursor);
+    graph.SetDragAllowed(false);
+
+    TAxis &x = *graph.XAxis();
+    x.SetTitle(QStringLiteral(" "));
+    x.SetAutoLabelDecimals(false);
+    x.SetLabelDecimals(3);
+    x.SetShowAsTime(true);
+    x.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    x.SetDateTickType(analog ? dt_halfminutly : dt_2quarterly);
+    x.SetGridlines(true);
+    x.SetAutoSizing(!analog);
+    x.SetAutoStepping(true);
+
+    TAxis &y = *graph.YAxis();
+    y.SetTitle(QStringLiteral(" "));
+    y.SetMax(1);
+    y.SetStepSize(analog ? 0.2 : 0.5);
+    if (analog)
+        y.SetDateTimeFormat(QStringLiteral("dd-mmm"));
+    y.SetGridlines(true);
+    y.SetAutoSizing(true);
+    y.SetAutoStepping(!analog);
+
+    TAxis &y2 = *graph.YAxis_Second();
+    y2.SetTitle(QStringLiteral("  "));
+    y2.SetMax(1);
+    y2.SetStepSize(analog ? 0.2 : 0.5);
+    y2.SetReversed(true);
+    y2.SetOffsetType(ao_Maximum);
+    y2.SetGridlines(false);
+    y2.SetShowAxis(analog);
+    y2.SetAutoSizing(true);
+    y2.SetAutoStepping(true);
+
+    TDimensions &d = *graph.Dimensions();
+    d.SetRightMargin(40);
+    if (!analog)
+        d.SetTopMargin(10);
+    d.SetPrintXOffsetPct(0);
+    d.SetPrintYOffsetPct(0);
+    d.SetPrintScalePct(100);
+
+    TAppearance &a = *graph.Appearance();
+    a.SetBackgroundColor(clWhite);
+    a.SetMarginColor(clWhite);
+    a.SetPrintBkgndColor(false);
+    a.SetErrorCaption(QStringLiteral("MAX/MIN VALUES INCONSISTENT"));
+    a.SetGridColor(0x808080);
+    a.SetGridStyle(psSolid);
+    a.SetGraphTitle(QStringLiteral("xyGraph 3.01"));
+    a.SetTitleFont(arialPixels(9));
+    a.SetLabelFont(arialPixels(9));
+    a.SetCaptionFont(arialPixels(11));
+    a.SetCrossAtZero(true);
+    a.SetPrintLineStyle(false);
+    a.SetLinesPenWidth(analog ? 1 : 0);
+    a.SetAxesPenWidth(0);
+    a.SetGridsPenWidth(0);
+
+    TLegend &l = *graph.Legend();
+    l.setTop(30);
+    l.setLeft(0);
+    l.setWidth(600);
+    l.setFont(arialPixels(9));
+    l.SetSymbolSpace(160);
+    l.SetXMargin(0);
+    l.SetYMargin(0);
+}
+
+void WriteGraphSettingsFile(const TxyGraph &graph, const QString &fileName, const TChannelArray<TColor> &analog,
+                            const TChannelArray<bool> &secondAxis, const TChannelArray<TColor> &binary)
+{
+    std::vector<int> ints1(analog.begin() + 1, analog.end());
+    std::vector<int> ints2(binary.begin() + 1, binary.end());
+    std::vector<bool> bools(secondAxis.begin() + 1, secondAxis.end());
+    SaveSettingsToFile(graph, fileName, ints1, ints2, bools);
+}
+
+bool ReadGraphSettingsFile(TxyGraph &graph, const QString &fileName, TChannelArray<TColor> &analog,
+                           TChannelArray<bool> &secondAxis, TChannelArray<TColor> &binary)
+{
+    std::vector<int> ints1(analog.begin() + 1, analog.end());
+    std::vector<int> ints2(binary.begin() + 1, binary.end());
+    std::vector<bool> bools(secondAxis.begin() + 1, secondAxis.end());
+    bool ok = true;
+    try {
+        if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+            return false;   // the design-time settings stay
+        LoadSettingsFromFile(graph, fileName, ints1, ints2, bools);
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    // What was read before a failure is kept.
+    std::copy(ints1.begin(), ints1.end(), analog.begin() + 1);
+    std::copy(ints2.begin(), ints2.end(), binary.begin() + 1);
+    std::copy(bools.begin(), bools.end(), secondAxis.begin() + 1);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and destruction
+
+TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataUnit)
+{
+    setObjectName(QStringLiteral("fGraf"));
+    setWindowTitle(QStringLiteral("Graf"));
+
+    RxSplitter1 = new QSplitter(Qt::Vertical, this);
+    RxSplitter1->setObjectName(QStringLiteral("RxSplitter1"));
+    RxSplitter1->setChildrenCollapsible(false);
+    RxSplitter1->setHandleWidth(3);
+    Panel1 = new QWidget(RxSplitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel2 = new QWidget(RxSplitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel1->setMinimumHeight(1);
+    Panel2->setMinimumHeight(1);
+    RxSplitter1->addWidget(Panel1);
+    RxSplitter1->addWidget(Panel2);
+    Panel1->installEventFilter(this);
+    Panel2->installEventFilter(this);
+
+    xyGraph1 = new TxyGraph(Panel1);
+    xyGraph1->setObjectName(QStringLiteral("xyGraph1"));
+    xyGraph2 = new TxyGraph(Panel2);
+    xyGraph2->setObjectName(QStringLiteral("xyGraph2"));
+    ApplyGraphDesignSettings(*xyGraph1, true);
+    ApplyGraphDesignSettings(*xyGraph2, false);
+
+    auto makeBar = [](QWidget *panel, const char *name, Qt::Orientation o) {
+        auto *bar = new QScrollBar(o, panel);
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setRange(0, 0);
+        bar->setPageStep(10000);
+        bar->setSingleStep(1);
+        bar->hide();
+        return bar;
+    };
+    Scrollbar321 = makeBar(Panel1, "Scrollbar321", Qt::Horizontal);
+    Scrollbar322 = makeBar(Panel1, "Scrollbar322", Qt::Vertical);
+    Scrollbar323 = makeBar(Panel1, "Scrollbar323", Qt::Vertical);
+    Scrollbar324 = makeBar(Panel2, "Scrollbar324", Qt::Horizontal);
+    Scrollbar325 = makeBar(Panel2, "Scrollbar325", Qt::Vertical);
+    Scrollbar326 = makeBar(Panel2, "Scrollbar326", Qt::Vertical);
+    Scrollbar327 = makeBar(Panel2, "Scrollbar327", Qt::Horizontal);
+    auto bind = [this](QScrollBar *bar, void (TfGraf::*handler)(int)) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, handler](int action) {
+            if (settingBars)
+                return;
+            GuardedCall([this, handler, action] { (this->*handler)(action); });
+            // The bar shows what the handler set, not where the slider was dragged to.
+            bar->setSliderPosition(bar->value());
+        });
+    };
+    bind(Scrollbar321, &TfGraf::Scrollbar321Scroll);
+    bind(Scrollbar324, &TfGraf::Scrollbar321Scroll);
+    bind(Scrollbar322, &TfGraf::Scrollbar322Scroll);
+    bind(Scrollbar323, &TfGraf::Scrollbar323Scroll);
+    bind(Scrollbar327, &TfGraf::Scrollbar327Scroll);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        TooltipSwitch = false;
+        Timer1->stop();
+    });
+
+    buildMenus();
+    FormCreate();
+}
+
+void TfGraf::FormCreate()
+{
+    FillDefaultChannelColours(AnalogColours);
+    FillDefaultChannelColours(BinaryColours);
+    ColoursFromDatabase = false;
+    if (!ReadGraphSettingsFile(*xyGraph1, GraphSettingsFile(), AnalogColours, SecondAxis, BinaryColours))
+        ColoursFromDatabase = true;
+    xyGraph1->SetPlottingQuiet(false);
+    ZobrAlarm1->setChecked(false);
+    ChannelViewActive = false;
+    PrirazBarev->setChecked(ShowChannelBox);
+    Prirazbarev1->setChecked(ShowChannelBox);
+
+    xyGraph1->OnRescale = [this](TxyGraph *) { xyGraph1Rescale(); };
+    xyGraph2->OnRescale = [this](TxyGraph *) { xyGraph2Rescale(); };
+    xyGraph1->OnMouseDown = [this](TxyGraph *g, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        graphMouseDown(g);
+    };
+    xyGraph2->OnMouseDown = xyGraph1->OnMouseDown;
+    xyGraph1->OnMouseMove = [this](TxyGraph *g, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        graphMouseMove(g, x, y);
+    };
+    xyGraph2->OnMouseMove = xyGraph1->OnMouseMove;
+    xyGraph1->OnZoom = [this](TxyGraph *) { xyGraph1Zoom(); };
+    xyGraph2->OnZoom = [this](TxyGraph *) { xyGraph2Zoom(); };
+    xyGraph1->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { xyGraph1PaintEnd(); };
+    HintList.clear();
+}
+
+TfGraf::~TfGraf()
+{
+    FormDestroy();
+}
+
+void TfGraf::FormDestroy()
+{
+    // Handlers of a window being destroyed are not called any more.
+    for (TxyGraph *g : {xyGraph1, xyGraph2}) {
+        g->OnRescale = nullptr;
+        g->OnMouseDown = nullptr;
+        g->OnMouseMove = nullptr;
+        g->OnZoom = nullptr;
+        g->OnPaintEnd = nullptr;
+    }
+    const QString name = GraphSettingsFile();
+    if (!name.isEmpty()) {
+        try {
+            WriteGraphSettingsFile(*xyGraph1, name, AnalogColours, SecondAxis, BinaryColours);
+        } catch (const std::exception &) {
+        }
+    }
+    for (auto &list : SeriesLists)
+        list.clear();
+    for (auto &list : BinarySeriesLists)
+        list.clear();
+}
+
+QString TfGraf::GraphSettingsFile() const
+{
+    try {
+        Table *pars = du.tZaznParS;
+        if (!pars || !pars->isOpen() || pars->isEmpty())
+            return QString();
+        const QString dataFile = pars->fieldByName(QStringLiteral("JMENO_SOUBORU")).asString().trimmed();
+        if (dataFile.isEmpty())
+            return QString();
+        QString folder = QFileInfo(QString(dataFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
+        return QDir(folder).filePath(GraphSettingsName);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+void TfGraf::buildMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [handler] { GuardedCall(handler); });
+        return a;
+    };
+    Parametryzznamu1 = add(PopupMenu1, "Parametryzznamu1", QStringLiteral("Parametry záznamu"),
+                           [this] { ParametryzznamuClick(); });
+    ZobrAlarm1 = add(PopupMenu1, "ZobrAlarm1", QStringLiteral("Zobrazovat alarmy"), [this] { ZobrAlarm1Click(); });
+    ZobrAlarm1->setCheckable(true);
+    ZobrAlarm1->setEnabled(false);
+    PrirazBarev = add(PopupMenu1, "PrirazBarev", QStringLiteral("Přiřazení barev"),
+                      [this] { PrirazBarevClick(PrirazBarev); });
+    PrirazBarev->setCheckable(true);
+    Koprovatdoschrnky1 = add(PopupMenu1, "Koprovatdoschrnky1", QStringLiteral("Kopírovat do schránky"),
+                             [this] { CopyToClipboard(xyGraph1); });
+    Uloitbitmapu1 = add(PopupMenu1, "Uloitbitmapu1", QStringLiteral("Uložit bitmapu"),
+                        [this] { SaveBitmap(xyGraph1, QStringLiteral("graph.bmp")); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Parametryzznamu2 = add(PopupMenu2, "Parametryzznamu2", QStringLiteral("Parametry záznamu"),
+                           [this] { ParametryzznamuClick(); });
+    MenuItem4 = add(PopupMenu2, "MenuItem4", QStringLiteral("Kopírovat do schránky"),
+                    [this] { CopyToClipboard(xyGraph2); });
+    Prirazbarev1 = add(PopupMenu2, "Prirazbarev1", QStringLiteral("Přiřazení barev"),
+                       [this] { PrirazBarevClick(Prirazbarev1); });
+    Prirazbarev1->setCheckable(true);
+    Prirazbarev1->setVisible(false);
+    Ulo6itbitmapu1 = add(PopupMenu2, "Ulo6itbitmapu1", QStringLiteral("Uložit bitmapu"),
+                         [this] { SaveBitmap(xyGraph2, QStringLiteral("graphbin.bmp")); });
+    xyGraph1->PopupMenu = PopupMenu1;
+    xyGraph2->PopupMenu = PopupMenu2;
+}
+
+void TfGraf::LoadGraphData()
+{
+    if (Loader) {
+        Loader(*this);
+        return;
+    }
+    GraphLoadContext context;
+    context.xyGraph1 = xyGraph1;
+    context.xyGraph2 = xyGraph2;
+    context.State = this;
+    context.Data = &du;
+    ::LoadGraphData(context);
+    ApplyLayout(context.Layout);
+}
+
+void TfGraf::ApplyLayout(const GraphWindowLayout &layout)
+{
+    if (!layout.Caption.isEmpty())
+        setWindowTitle(layout.Caption);
+    Panel1->setVisible(layout.Panel1Visible);
+    Panel2->setVisible(layout.Panel2Visible && !layout.BinaryOnly);
+    RxSplitter1->handle(1)->setVisible(Panel1->isVisibleTo(this) && Panel2->isVisibleTo(this));
+    Prirazbarev1->setVisible(layout.BinaryColoursItemVisible);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panels
+
+void TfGraf::ArrangePanels()
+{
+    if (!HasBinary || Panel2->isHidden())
+        return;
+    const int client = height();
+    const int h = BinaryPanelHeight(HasAnalog, HasBinary, BinaryCount, client, Panel2->height());
+    const int rest = client - h - RxSplitter1->handleWidth();
+    RxSplitter1->setSizes({rest > 1 ? rest : 1, h});
+}
+
+void TfGraf::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    RxSplitter1->setGeometry(rect());
+}
+
+bool TfGraf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == Panel1)
+            Panel1Resize();
+        else if (watched == Panel2)
+            Panel2Resize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfGraf::Panel1Resize()
+{
+    const int w = Panel1->width();
+    const int h = Panel1->height();
+    xyGraph1->setGeometry(0, 0, qMax(1, w - 34), qMax(1, h - 16));
+    Scrollbar321->setGeometry(0, h - 16, qMax(1, w - 34), 16);
+    Scrollbar322->setGeometry(w - 34, 0, 16, qMax(1, h - 16));
+    Scrollbar323->setGeometry(w - 16, 0, 16, qMax(1, h - 16));
+}
+
+void TfGraf::Panel2Resize()
+{
+    const int w = Panel2->width();
+    const int h = Panel2->height();
+    xyGraph2->setGeometry(0, 0, qMax(1, w - 34), qMax(1, HasAnalog ? h : h - 16));
+    Scrollbar327->setGeometry(0, h - 16, qMax(1, w - 34), 16);
+    Scrollbar324->hide();
+    Scrollbar325->hide();
+    Scrollbar326->hide();
+    xyGraph2->SetPlottingQuiet(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+
+void TfGraf::setBar(QScrollBar *bar, const TScrollGeometry &g)
+{
+    const int page = qBound(1, g.pageSize, 10000);
+    settingBars = true;
+    bar->setPageStep(page);
+    bar->setRange(0, 10000 - page);
+    bar->setValue(qBound(0, g.position, 10000 - page));
+    settingBars = false;
+}
+
+void TfGraf::UpdateScrollBars()
+{
+    TScrollGeometry g;
+    const TAxis &x1 = *xyGraph1->XAxis();
+    if (HorizontalBarGeometry(DataXMin, DataXMax, x1.Min(), x1.Max(), g))
+        setBar(Scrollbar321, g);
+    const TAxis &y = *xyGraph1->YAxis();
+    if (VerticalBarGeometry(DataYMin, DataYMax, y.Min(), y.Max(), g))
+        setBar(Scrollbar322, g);
+    const TAxis &y2 = *xyGraph1->YAxis_Second();
+    if (VerticalBarGeometry(DataYMin, DataYMax, y2.Min(), y2.Max(), g))
+        setBar(Scrollbar323, g);
+    const TAxis &x2 = *xyGraph2->XAxis();
+    if (HorizontalBarGeometry(BinXMin, BinXMax, x2.Min(), x2.Max(), g))
+        setBar(Scrollbar327, g);
+}
+
+void TfGraf::scrollX(TxyGraph *graph, QScrollBar *bar, double a, double b, int action)
+{
+    TAxis &x = *graph->XAxis();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        if (x.Min() > a)
+            x.ScrollSteps(-1);
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        if (x.Max() < b)
+            x.ScrollSteps(1);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        if (x.Min() > a)
+            x.ScrollSteps(-10);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        if (x.Max() < b)
+            x.ScrollSteps(10);
+        break;
+    case QAbstractSlider::SliderMove: {
+        graph->SetPlotting(false);
+        const double min = HorizontalBarMinimum(a, b, bar->sliderPosition());
+        x.SetMin(min);
+        x.SetMax(min + graph->ZoomSpan);
+        graph->SetPlotting(true);
+        break;
+    }
+    default:
+        return;
+    }
+    TScrollGeometry g;
+    if (HorizontalBarGeometry(a, b, x.Min(), x.Max(), g))
+        setBar(bar, g);
+}
+
+void TfGraf::scrollY(bool second, QScrollBar *bar, int action)
+{
+    TAxis &y = second ? *xyGraph1->YAxis_Second() : *xyGraph1->YAxis();
+    const double a = DataYMin;
+    const double b = DataYMax;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        if (y.Max() < b)
+            y.ScrollSteps(1);
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        if (y.Min() > a)
+            y.ScrollSteps(-1);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        if (y.Max() < b)
+            y.ScrollSteps(10);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        if (y.Min() > a)
+            y.ScrollSteps(-10);
+        break;
+    case QAbstractSlider::SliderMove: {
+        // Min and Max are set directly, so a view can also be moved back to a start at 0.
+        const double span = y.Max() - y.Min();
+        const double min = VerticalBarMinimum(a, b, bar->pageStep(), bar->sliderPosition());
+        if (std::isfinite(min) && std::isfinite(span)) {
+            xyGraph1->SetPlotting(false);
+            y.SetMin(min);
+            y.SetMax(min + span);
+            xyGraph1->SetPlotting(true);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    TScrollGeometry g;
+    if (VerticalBarGeometry(a, b, y.Min(), y.Max(), g)) {
+        g.position = qBound(0, g.position, 10000 - g.pageSize);
+        setBar(bar, g);
+    }
+}
+
+void TfGraf::Scrollbar321Scroll(int action)
+{
+    scrollX(xyGraph1, Scrollbar321, DataXMin, DataXMax, action);
+}
+
+void TfGraf::Scrollbar322Scroll(int action)
+{
+    scrollY(false, Scrollbar322, action);
+}
+
+void TfGraf::Scrollbar323Scroll(int action)
+{
+    scrollY(true, Scrollbar323, action);
+}
+
+void TfGraf::Scrollbar327Scroll(int action)
+{
+    scrollX(xyGraph2, Scrollbar327, BinXMin, BinXMax, action);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rescale, zoom coupling
+
+void TfGraf::xyGraph1Rescale()
+{
+    xyGraph1->setCursor(Qt::CrossCursor);
+    xyGraph2->setCursor(Qt::CrossCursor);
+    const bool zoomed = xyGraph1->Zoomed;
+    Scrollbar321->setVisible(zoomed);
+    Scrollbar322->setVisible(zoomed);
+    Scrollbar323->setVisible(zoomed && AnySecondAxis);
+    if (zoomed) {
+        Panel1Resize();
+        UpdateScrollBars();
+    }
+    Panel2Resize();
+}
+
+void TfGraf::xyGraph2Rescale()
+{
+    xyGraph1->setCursor(Qt::CrossCursor);
+    xyGraph2->setCursor(Qt::CrossCursor);
+    Scrollbar327->setVisible(xyGraph2->Zoomed && !HasAnalog);
+    if (!HasAnalog) {
+        Panel2Resize();
+        if (xyGraph2->Zoomed)
+            UpdateScrollBars();
+    }
+}
+
+void TfGraf::xyGraph1Zoom()
+{
+    if (coupling)
+        return;
+    coupling = true;
+    ScopeExit done([this] { coupling = false; });
+    xyGraph2->ZoomX(xyGraph1->XAxis()->Min(), xyGraph1->XAxis()->Max());
+}
+
+void TfGraf::xyGraph2Zoom()
+{
+    if (coupling)
+        return;
+    coupling = true;
+    ScopeExit done([this] { coupling = false; });
+    xyGraph1->ZoomX(xyGraph2->XAxis()->Min(), xyGraph2->XAxis()->Max());
+}
+
+void TfGraf::xyGraph1PaintEnd()
+{
+    if (coupling)
+        return;
+    coupling = true;
+    ScopeExit done([this] { coupling = false; });
+    xyGraph2->SetPlotting(false);
+    xyGraph2->XAxis()->SetMin(xyGraph1->XAxis()->Min());
+    xyGraph2->XAxis()->SetMax(xyGraph1->XAxis()->Max());
+    if (!xyGraph1->IsPrinting() && !xyGraph2->IsPrinting() && !xyGraph1->PrintInProgress &&
+        !xyGraph2->PrintInProgress)
+        xyGraph2->SetPlotting(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hints
+
+void TfGraf::graphMouseDown(TxyGraph *graph)
+{
+    if (graph->ZoomArmed || graph->ZoomDragging)
+        return;
+    Timer1->start();
+    TooltipSwitch = true;
+}
+
+QString TfGraf::HintAt(TxyGraph *graph, int x, int y)
+{
+    QString hint = CurrentHint;
+    try {
+        const double xv = graph->XPixelToValue(x);
+        const double yv = graph->YPixelToValue(y);
+        const QString when = std::isfinite(xv) && std::fabs(xv) < 3e6
+                                 ? DateTimeToQt(xv).toString(KXShortDateFormat() + QLatin1Char(' ') +
+                                                             KXLongTimeFormat())
+                                 : QString();
+        const QString prefix = HintPrefix(TooltipSwitch, when);
+        if (graph == xyGraph1 && !graph->BinaryLegend) {
+            const double y2 = graph->Y2PixelToValue(y);
+            hint = AnalogHintText(prefix, yv, AnySecondAxis, y2);
+        } else {
+            BinaryHintText(prefix, yv, HintList, hint);
+        }
+    } catch (const std::exception &) {
+    }
+    return hint;
+}
+
+void TfGraf::graphMouseMove(TxyGraph *graph, int x, int y)
+{
+    CurrentHint = HintAt(graph, x, y);
+    const int bar = CurrentHint.indexOf(QLatin1Char('|'));
+    const QString tip = bar < 0 ? CurrentHint : CurrentHint.left(bar);
+    const QString status = bar < 0 ? CurrentHint : CurrentHint.mid(bar + 1);
+    graph->setToolTip(tip);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else if (graph->isVisible())
+        QToolTip::showText(QCursor::pos(), tip, graph);
+    if (OnHint)
+        OnHint(status);
+    emit hintChanged(status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single-channel view
+
+void TfGraf::applyAnalogSeries()
+{
+    for (int i = 1; i <= AnalogCount && i <= GraphChannelSlots; ++i) {
+        for (int number : SeriesLists[size_t(i)]) {
+            if (TSeries *s = seriesByNumber(*xyGraph1, number)) {
+                s->SetLineColor(AnalogColours[size_t(i)]);
+                s->SetActive(ChannelShown[size_t(i)]);
+                s->SetYAxis(SecondAxis[size_t(i)] ? xyGraph1->YAxis_Second() : xyGraph1->YAxis());
+            }
+        }
+    }
+}
+
+void TfGraf::showSecondAxis()
+{
+    xyGraph1->YAxis_Second()->SetShowAxis(AnySecondAxis);
+}
+
+void TfGraf::ShowChannel(int n, QString &caption)
+{
+    if (n < 1 || n > GraphChannelSlots)
+        return;
+    {
+        QuietGraph quiet(*xyGraph1);
+        ChannelShown[size_t(n)] = true;
+        AnySecondAxis = SecondAxis[size_t(n)];
+        for (int i = 1; i <= AnalogCount && i <= GraphChannelSlots; ++i)
+            for (int number : SeriesLists[size_t(i)])
+                if (TSeries *s = seriesByNumber(*xyGraph1, number))
+                    s->SetActive(i == n);
+
+        Table &k = *du.tKanalyS;
+        if (!k.isOpen())
+            k.open();
+        k.setOnFilterRecord(isMeasuredAnalog);
+        k.setFiltered(true);
+        k.first();
+        k.moveBy(n - 1);
+        caption = k.fieldByName(QStringLiteral("CISLO")).asString() + QStringLiteral(" - ") +
+                  k.fieldByName(QStringLiteral("POPIS KANALU")).asString();
+        const TChannelAlarms alarms = ChannelAlarmsFor(
+            k.fieldByName(QStringLiteral("TYP_ADC")).asInteger(), k.fieldByName(QStringLiteral("ALARM 1")).asFloat(),
+            k.fieldByName(QStringLiteral("ALARM 2")).asFloat(), k.fieldByName(QStringLiteral("SMER 1")).asBoolean(),
+            k.fieldByName(QStringLiteral("SMER 2")).asBoolean(), k.fieldByName(QStringLiteral("OSA2")).asBoolean());
+        xyGraph1->AlarmLimit1 = alarms.limit1;
+        xyGraph1->AlarmLimit2 = alarms.limit2;
+        xyGraph1->Alarm1Above = alarms.above1;
+        xyGraph1->Alarm2Above = alarms.above2;
+        xyGraph1->AlarmsOnY2 = alarms.onSecondAxis;
+        showSecondAxis();
+    }
+    xyGraph1->Repaint();
+}
+
+void TfGraf::StartChannelView(QString &caption)
+{
+    xyGraph1->ShowAlarms = ZobrAlarm1->isChecked();
+    CurrentChannel = 1;
+    if (ChannelShown[1])
+        ShowChannel(1, caption);
+    else
+        NextChannel(caption);
+    ChannelViewActive = true;
+}
+
+bool TfGraf::NextChannel(QString &caption)
+{
+    bool wrapped = false;
+    CurrentChannel = NextShownChannel(ChannelShown, AnalogCount, CurrentChannel, wrapped);
+    ShowChannel(CurrentChannel, caption);
+    return wrapped;
+}
+
+void TfGraf::PreviousChannel(QString &caption)
+{
+    CurrentChannel = PreviousShownChannel(ChannelShown, AnalogCount, CurrentChannel);
+    ShowChannel(CurrentChannel, caption);
+}
+
+void TfGraf::ReadChannelChoices()
+{
+    Table &k = *du.tKanalyS;
+    if (!k.isOpen())
+        k.open();
+    k.setFiltered(false);
+    k.first();
+    bool any = false;
+    for (int row = 1; row <= ChannelCount && row <= GraphChannelSlots && !k.eof(); ++row, k.next()) {
+        const int a = AnalogIndex[size_t(row)];
+        const int b = BinaryIndex[size_t(row)];
+        if (a > 0 && a <= GraphChannelSlots) {
+            ChannelShown[size_t(a)] = k.fieldByName(QStringLiteral("GRAF")).asBoolean();
+            SecondAxis[size_t(a)] = k.fieldByName(QStringLiteral("OSA2")).asBoolean();
+            AnalogColours[size_t(a)] = TColor(k.fieldByName(QStringLiteral("BARVA")).asInteger());
+            any = any || (ChannelShown[size_t(a)] && SecondAxis[size_t(a)]);
+        }
+        if (b > 0 && b <= GraphChannelSlots)
+            BinaryColours[size_t(b)] = TColor(k.fieldByName(QStringLiteral("BARVA")).asInteger());
+    }
+    AnySecondAxis = any;
+    k.first();
+}
+
+void TfGraf::ShowAllChannels()
+{
+    {
+        QuietGraph quiet(*xyGraph1);
+        Table &k = *du.tKanalyS;
+        if (!k.isOpen())
+            k.open();
+        k.setOnFilterRecord(isMeasured);
+        k.setFiltered(false);
+        ReadChannelChoices();
+        applyAnalogSeries();
+        xyGraph1->ShowAlarms = false;
+        showSecondAxis();
+    }
+    xyGraph1->Repaint();
+    ChannelViewActive = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+
+void TfGraf::EditChannelDisplay()
+{
+    const bool hadSecondAxis = AnySecondAxis;
+    xyGraph1->SetPlottingQuiet(false);
+    xyGraph2->SetPlottingQuiet(false);
+    Table &k = *du.tKanalyS;
+    ScopeExit restore([&] {
+        try {
+            k.setFiltered(false);
+        } catch (const std::exception &) {
+        }
+        xyGraph1->SetPlottingQuiet(true);
+        xyGraph2->SetPlottingQuiet(true);
+    });
+    if (!k.isOpen())
+        k.open();
+    k.setOnFilterRecord(isMeasured);
+    k.setFiltered(true);
+    k.first();
+    if (ChannelPropertiesDialog) {
+        ChannelPropertiesDialog(*this);
+    } else {
+        TfChanProperties dialog(k, this);
+        if (xyGraph1->EventBands)
+            dialog.DisableAxisAndShow();
+        Prompts().execDialog(dialog);
+    }
+
+    k.setFiltered(false);
+    ReadChannelChoices();
+    applyAnalogSeries();
+    TxyGraph *binaryGraph = xyGraph1->BinaryLegend ? xyGraph1 : xyGraph2;
+    for (int i = 1; i <= BinaryCount && i <= GraphChannelSlots; ++i)
+        for (int number : BinarySeriesLists[size_t(i)])
+            if (TSeries *s = seriesByNumber(*binaryGraph, number))
+                s->SetLineColor(BinaryColours[size_t(i)]);
+    if (AnySecondAxis != hadSecondAxis)
+        xyGraph1->YAxis_Second()->SetAutoSizing(true);
+    showSecondAxis();
+    Scrollbar323->setVisible(AnySecondAxis && xyGraph1->Zoomed);
+
+    if (ChannelViewActive) {
+        ShowAllChannels();
+    } else {
+        xyGraph1->SetPlottingQuiet(true);
+        xyGraph1->Repaint();
+    }
+    xyGraph2->SetPlottingQuiet(true);
+    xyGraph2->Repaint();
+}
+
+void TfGraf::EditGraphParameters()
+{
+    xyGraph1->SetPlottingQuiet(false);
+    ScopeExit after([this] {
+        try {
+            if (ChannelViewActive) {
+                ShowAllChannels();
+            } else {
+                xyGraph1->SetPlottingQuiet(true);
+                xyGraph1->Repaint();
+            }
+        } catch (const std::exception &) {
+        }
+    });
+    TxyEdit dialog(this);
+    dialog.SetGraph(xyGraph1);
+    if (Prompts().execDialog(dialog) == QDialog::Accepted) {
+        const int width = xyGraph1->Appearance()->LinesScreenPenWidth();
+        if (width != xyGraph2->Appearance()->LinesScreenPenWidth())
+            xyGraph2->Appearance()->SetLinesScreenPenWidth(width);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menus
+
+void TfGraf::ParametryzznamuClick()
+{
+    Table &k = *du.tKanalyS;
+    if (!k.isOpen())
+        k.open();
+    k.setOnFilterRecord(isMeasured);
+    k.setFiltered(true);
+    ScopeExit off([&k] {
+        try {
+            k.setFiltered(false);
+        } catch (const std::exception &) {
+        }
+    });
+    {
+        TfParamSoub dialog(this);
+        Prompts().execDialog(dialog);
+    }
+    xyGraph1->Repaint();
+}
+
+void TfGraf::ZobrAlarm1Click()
+{
+    // The item is checkable: the click has toggled it already.
+    xyGraph1->ShowAlarms = ZobrAlarm1->isChecked() && ChannelViewActive;
+    xyGraph1->Repaint();
+}
+
+void TfGraf::PrirazBarevClick(QAction *item)
+{
+    const bool on = item->isChecked();
+    PrirazBarev->setChecked(on);
+    Prirazbarev1->setChecked(on);
+    ShowChannelBox = on;
+    if (OnShowChannelBox)
+        OnShowChannelBox(on);
+}
+
+void TfGraf::CopyToClipboard(TxyGraph *graph)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    graph->CopyToClipboard();
+    graph->update();
+}
+
+void TfGraf::SaveBitmap(TxyGraph *graph, const QString &defaultName)
+{
+    QSettings &settings = ProgramSettings();
+    QString folder = settings.value(QStringLiteral("Files/BitmapFolder"), DataFolder).toString();
+    QFileDialog dialog(this, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.selectFile(QDir(folder).filePath(defaultName));
+    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString name = dialog.selectedFiles().first();
+    QFileInfo info(name);
+    if (info.suffix().compare(QStringLiteral("bmp"), Qt::CaseInsensitive) != 0)
+        name = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".bmp"));
+    QString chosen = QFileInfo(name).absolutePath();
+    if (!chosen.endsWith(QLatin1Char('/')))
+        chosen += QLatin1Char('/');
+    settings.setValue(QStringLiteral("Files/BitmapFolder"), chosen);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    graph->SaveToBitmapFile(name);
+}
+
+void TfGraf::closeEvent(QCloseEvent *event)
+{
+    if (HideChannelBox)
+        HideChannelBox();
+    QWidget::closeEvent(event);
+}
