@@ -3,7 +3,9 @@
 #include "app/core/AppEnv.h"
 #include "app/core/Clock.h"
 #include "app/core/Errors.h"
+#include "app/core/Prompts.h"
 #include "app/core/Routines.h"
+#include "app/core/ScopeExit.h"
 #include "comm/UnitSession.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
@@ -12,13 +14,19 @@
 #include "views/ALed.h"
 #include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
+#include "views/XyEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -629,12 +637,37 @@ void TfDisplejGraph::UpdateSecondAxis()
 
 void TfDisplejGraph::Vlastnostigrafu1Click()
 {
+    TxyEdit dialog(this);
+    dialog.SetGraph(xyGraph1);
+    Prompts().execDialog(dialog);
+    xyGraph1->SetPlottingQuiet(true);
+    xyGraph1->Repaint();
 }
 
 void TfDisplejGraph::Koprovatdoschrnky1Click()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    xyGraph1->CopyToClipboard();
 }
 
 void TfDisplejGraph::Uloitbitmapu1Click()
 {
+    QSettings &settings = ProgramSettings();
+    const QString folder = settings.value(QStringLiteral("Files/BitmapFolder"), DataFolder).toString();
+    QFileDialog dialog(this, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.selectFile(QDir(folder).filePath(QStringLiteral("graph.bmp")));
+    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString name = dialog.selectedFiles().first();
+    QString chosen = QFileInfo(name).absolutePath();
+    if (!chosen.endsWith(QLatin1Char('/')))
+        chosen += QLatin1Char('/');
+    settings.setValue(QStringLiteral("Files/BitmapFolder"), chosen);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    xyGraph1->SaveToBitmapFile(name);
 }

@@ -28,7 +28,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -545,6 +547,36 @@ TEST_F(DisplayTest, TheFirstReadingIgnoresErrors)
     unit->setSilent(false);
     EXPECT_TRUE(tickAt(600));
     EXPECT_EQ(text(display->H[0]), FloatToStrWD(8, 1, 21.25));
+}
+
+TEST_F(DisplayTest, ContextMenuDesignerAndBitmap)
+{
+    start();
+    show();
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addDialog([](QDialog &d) {
+        EXPECT_STREQ(d.metaObject()->className(), "TxyEdit");
+        return int(QDialog::Accepted);
+    });
+    display->Vlastnostigrafu1->trigger();
+    EXPECT_TRUE(display->xyGraph1->Plotting());
+
+    ProgramSettings().remove(QStringLiteral("Files/BitmapFolder"));
+    QDir().mkpath(DataFolder);
+    const QString target = dir.path() + QStringLiteral("/pics/live.img");
+    QDir().mkpath(dir.path() + QStringLiteral("/pics"));
+    QString proposed;
+    p.addDialog([&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        proposed = fd.selectedFiles().value(0);
+        fd.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    display->Uloitbitmapu1->trigger();
+    EXPECT_EQ(proposed, DataFolder + QStringLiteral("graph.bmp"));
+    EXPECT_TRUE(QFile::exists(target));   // the name as given, no extension forced
+    EXPECT_EQ(ProgramSettings().value(QStringLiteral("Files/BitmapFolder")).toString(), dir.path() + QStringLiteral("/pics/"));
+    EXPECT_TRUE(p.shown.isEmpty());
 }
 
 // A spreadsheet that keeps the cells written to its one sheet.
