@@ -157,7 +157,7 @@ void TfDisplejGraph::buildRows()
         H[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         H[size_t(i)]->setMinimumWidth(110);
         S[size_t(i)] = label(QStringLiteral("S%1").arg(ch));
-        S[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        S[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);   // the texts are blank-padded
         S[size_t(i)]->setFont(nameFont);
         S[size_t(i)]->hide();
         J[size_t(i)] = label(QStringLiteral("J%1").arg(ch));
