@@ -6,6 +6,7 @@
 #include "app/core/Prompts.h"
 #include "app/core/Routines.h"
 #include "app/core/ScopeExit.h"
+#include "comm/MeasuredDataFile.h"
 #include "comm/UnitSession.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
@@ -121,6 +122,7 @@ TfDisplejGraph::TfDisplejGraph(UnitSession &unitSession, QWidget *parent) : QDia
     SamplePeriod = SamplePeriodMs;
     LastSampleTick = CurrentClock().tickMs() - SamplePeriod;
     ColoursFileName = DisplayColoursFile(DataFolder, session.UnitName().trimmed(), session.SerialNumber);
+    ForceFolder(QFileInfo(ColoursFileName).absolutePath());
     ChannelColours = ReadDisplayColours(ColoursFileName);
 }
 

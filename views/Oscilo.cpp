@@ -45,14 +45,13 @@ TfOscilo::TfOscilo(QWidget *parent) : QDialog(parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(Res("Barva ..."), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->hide();   // the second caption of the original sits under the shape; one suffices here
     for (QWidget *w : {static_cast<QWidget *>(Shape1), static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4)})
         w->installEventFilter(this);
     grid->addWidget(CheckBox1, 0, 0, 1, 2);
     grid->addWidget(CheckBox2, 1, 0, 1, 2);
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(Shape1, 2, 1);
-    grid->addWidget(Label4, 3, 0);
+    grid->addWidget(Label4, 2, 2);
     layout->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
