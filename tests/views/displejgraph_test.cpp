@@ -5,12 +5,14 @@
 #include "app/core/AppEnv.h"
 #include "app/core/Errors.h"
 #include "app/core/Routines.h"
+#include "comm/PortMap.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -23,6 +25,8 @@
 #include "views/Oscilo.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -236,6 +240,7 @@ protected:
     {
         unit = std::make_unique<FakeUnit>(model);
         server = std::make_unique<FakeUnitTcpServer>(unit.get());
+        counted = unit.get();
         unit->loadSample(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
         unit->config().SetUnitType(uint8_t(model));
         unit->setFirmwareVersion(uint8_t(firmware));
@@ -266,10 +271,9 @@ protected:
     bool tickAt(int msFromStart)
     {
         clock.setTime(1000 + uint32_t(msFromStart), at(0, 500) + msFromStart / 86400000.0);
-        const int before = unit->frameCount(0x19);
+        const int before = counted->frameCount(0x19);
         display->Timer1Timer();
-        drift = clock.tickMs() - (1000 + uint32_t(msFromStart));
-        return unit->frameCount(0x19) > before;
+        return counted->frameCount(0x19) > before;
     }
     QString text(const QLabel *l) const { return l->text(); }
 
@@ -278,7 +282,7 @@ protected:
     std::unique_ptr<FakeUnitTcpServer> server;
     std::unique_ptr<TfDisplejGraph> display;
     QString savedDataFolder;
-    uint32_t drift = 0;   // fake milliseconds the last reading took
+    FakeUnit *counted = nullptr;   // the unit whose readings tickAt counts
 };
 
 TEST_F(DisplayTest, RowsCaptionAndFirstReadingOnShow)
@@ -577,6 +581,51 @@ TEST_F(DisplayTest, ContextMenuDesignerAndBitmap)
     EXPECT_TRUE(QFile::exists(target));   // the name as given, no extension forced
     EXPECT_EQ(ProgramSettings().value(QStringLiteral("Files/BitmapFolder")).toString(), dir.path() + QStringLiteral("/pics/"));
     EXPECT_TRUE(p.shown.isEmpty());
+}
+
+TEST_F(DisplayTest, ReadingsOverAPseudoTerminal)
+{
+    FakeUnit ptyUnit(4);
+    ptyUnit.loadSample(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
+    ptyUnit.setChannelValue(1, -3.5);
+    FakeUnitPty pty(&ptyUnit);
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+    SetComPortDevice(3, pty.slavePath());
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
+    k = std::make_unique<TfKomunikace>(QStringList());
+    ASSERT_TRUE(k->SerialPortOpen());
+    k->session().ReadRecordParams();
+    k->session().ReadChannelConfig(false);
+    counted = &ptyUnit;
+    show();
+    EXPECT_TRUE(tickAt(600));
+    EXPECT_EQ(display->H[0]->text(), FloatToStrWD(8, k->session().DisplayDecimals[0], -3.5));
+    display.reset();
+    k.reset();
+}
+
+TEST(OsciloTest, EitherColourCaptionOpensTheColourChoice)
+{
+    TfOscilo o;
+    o.SetShapeColor(clBlack);
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.clear();
+    p.addDialog([](QDialog &d) {
+        static_cast<QColorDialog &>(d).setCurrentColor(QColor(255, 0, 0));
+        return int(QDialog::Accepted);
+    });
+    p.addDialog([](QDialog &d) {
+        EXPECT_EQ(static_cast<QColorDialog &>(d).currentColor(), QColor(255, 0, 0));
+        return int(QDialog::Rejected);
+    });
+    for (QWidget *w : {static_cast<QWidget *>(o.Label3), static_cast<QWidget *>(o.Label4)}) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    EXPECT_EQ(p.pendingDialogs(), 0);
+    EXPECT_EQ(o.ShapeColor(), clRed);   // the cancelled second choice keeps the first
 }
 
 // A spreadsheet that keeps the cells written to its one sheet.
