@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -531,6 +532,7 @@ TEST_F(DisplayTest, ASilentUnitClosesTheDisplayWithCancelAndKeepsTheError)
     show();
     EXPECT_TRUE(tickAt(600));
     unit->setSilent(true);
+    display->setResult(QDialog::Accepted);
     tickAt(2600);
     EXPECT_FALSE(display->Timer1->isActive());
     EXPECT_EQ(display->result(), int(QDialog::Rejected));
@@ -538,6 +540,46 @@ TEST_F(DisplayTest, ASilentUnitClosesTheDisplayWithCancelAndKeepsTheError)
     EXPECT_THROW(display->RethrowFailure(), ECommError);
     EXPECT_NO_THROW(display->RethrowFailure());   // once
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());   // no box from inside the timer
+}
+
+TEST_F(DisplayTest, FaultyUnitsCloseTheDisplayWithTheirError)
+{
+    const struct {
+        const char *name;
+        std::function<void(FakeUnit &)> fault;
+    } cases[] = {
+        {"slow", [](FakeUnit &u) { u.addFault({FakeFault::Delay, -1, 0, -1, 5000}); }},
+        {"bad checksums", [](FakeUnit &u) { u.addFault({FakeFault::BadChecksum, -1, 0, -1}); }},
+        {"wrong replies", [](FakeUnit &u) { u.addFault({FakeFault::WrongType, -1, 0, -1}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        show();
+        c.fault(*unit);
+        display->setResult(QDialog::Accepted);
+        QElapsedTimer real;
+        real.start();
+        tickAt(600);
+        EXPECT_LT(real.elapsed(), 20000);
+        EXPECT_EQ(display->result(), int(QDialog::Rejected));
+        EXPECT_FALSE(display->Timer1->isActive());
+        EXPECT_THROW(display->RethrowFailure(), EKxError);
+        display.reset();
+        k.reset();
+    }
+}
+
+TEST_F(DisplayTest, NoiseOnTheLineDoesNotStopTheDisplay)
+{
+    start();
+    show();
+    unit->startBabble(QByteArray(32, 'U'), 5);
+    EXPECT_TRUE(tickAt(600));
+    unit->stopBabble();
+    EXPECT_TRUE(display->Timer1->isActive());
+    EXPECT_FALSE(display->Failure());
+    EXPECT_EQ(display->H[0]->text(), FloatToStrWD(8, k->session().DisplayDecimals[0], 21.25));
 }
 
 TEST_F(DisplayTest, TheFirstReadingIgnoresErrors)
