@@ -19,6 +19,7 @@
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
 #include "tables/DataView.h"
+#include "views/DisplejGraph.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,7 +79,7 @@ const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands
                                                   Command::Documentation, Command::Graph, Command::ZoomIn,
                                                   Command::ZoomBack, Command::WholeGraph, Command::ChannelDisplay,
                                                   Command::GraphParams, Command::SingleChannel,
-                                                  Command::NextChannel, Command::PrevChannel};
+                                                  Command::NextChannel, Command::PrevChannel, Command::LiveDisplay};
     return implemented;
 }
 
@@ -430,6 +431,10 @@ void TfHlavniFormular::FormCreate(const QStringList &args)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     AutoDownload = new TAutoDownload(*Timer1, AutoRead, this);
     AutoDownload->setParent(this);
+    AutoDownload->closeLiveDisplay = [this] {
+        if (auto *display = qobject_cast<TfDisplejGraph *>(fDisplejGraph.data()))
+            display->Button1Click();
+    };
     AutoDownload->Restart();
 
     LastDataFolder = DataFolder;
@@ -718,6 +723,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Export:
         Export1Click();
+        break;
+    case Command::LiveDisplay:
+        Displej2Click();
         break;
     case Command::Graph: case Command::ZoomIn: case Command::ZoomBack: case Command::WholeGraph:
     case Command::ChannelDisplay: case Command::GraphParams: case Command::SingleChannel:

@@ -12,6 +12,7 @@
 #include <set>
 
 class QAction;
+class QDialog;
 class QLineEdit;
 class QPrinter;
 class TPreviewPrinter;
@@ -159,6 +160,10 @@ public:
     void Natenkonfiguracestedny1Click();            // configuration restore
     void Obnovenkonfiguracestednyzesouboru1Click(); // service restore
     void restoreConfiguration(bool service);
+    // "&Displej" (LiveDisplayCommand.cpp): the live display of the connected unit, modally; a
+    // failed timed reading closes it and is raised here once its modal loop has returned.
+    void Displej2Click();
+    QPointer<QDialog> fDisplejGraph;   // the open live display (the automatic download closes it)
 
     // Windows of the opened measured-data file, docked in Panel1 (none while no file is open).
     QPointer<QWidget> fDataTab;

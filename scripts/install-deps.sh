@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing KX234 need.
+# Usage: install-deps.sh [run|test]
+#   run   also LibreOffice Calc with its Python bridge, for the live spreadsheet
+#   test  also the Python bridge, and the window-less Calc when no Calc is installed
+#         (the two Calc flavours conflict; either serves the tests)
 set -euo pipefail
+mode="${1:-}"
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6sql6-sqlite
       qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core python3-dbfread fonts-liberation poppler-utils)
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+case "$mode" in
+  "") ;;
+  run) pkgs+=(libreoffice-calc python3-uno) ;;
+  test)
+    pkgs+=(python3-uno)
+    if ! installed libreoffice-calc && ! installed libreoffice-calc-nogui; then
+      pkgs+=(libreoffice-calc-nogui)
+    fi
+    ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""

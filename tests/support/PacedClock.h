@@ -29,6 +29,12 @@ public:
     // Alternatively: a wait ends early while this holds (e.g. any unread byte).
     std::function<bool()> wakeWhen;
     void setRealBudgetMs(uint32_t ms) { budget = ms; }
+    // Puts the tick and the wall clock at the given values (they move on together from there).
+    void setTime(uint32_t tickMs, TDateTime now)
+    {
+        tick = tickMs;
+        start = now - double(tickMs) / 86400000.0;
+    }
 
 private:
     uint32_t tick = 1000;

@@ -10,6 +10,9 @@
 //                           own, for its service tools) and fit matching input modules to the sample
 //   --model <2|3|4>         the sample unit is a VU2, RO3 or KX4 (default 4)
 //   --selftest <hex>        the three self-test bytes as sent, e.g. 124536 (default 125036)
+//   --live                  the sample unit's live values drift every second, the door (channel 5) opens
+//                           and closes, and the alarms of channels 1 and 2 come and go, so that the
+//                           program's live display moves
 //   -v                      print every frame received and the reply
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -20,6 +23,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -81,13 +86,30 @@ void fitSampleModules(FakeUnit &unit, const QString &folder)
     }
 }
 
+// Moves the sample unit's live values on by one second of the made-up process: temperature and
+// humidity in slow waves, the pressure wandering, the flow counter counting, the door open for 10 s
+// of every 25 s, alarm 1 of channel 1 above 25 °C, alarm 2 of channel 2 above 60 %.
+void driftLiveValues(FakeUnit &unit, int second)
+{
+    const double t = second;
+    const double temperature = 22.0 + 4.0 * std::sin(t / 40.0) + 0.3 * std::sin(t / 3.0);
+    const double humidity = 55.0 + 8.0 * std::cos(t / 55.0);
+    unit.setChannelValue(1, temperature);
+    unit.setChannelValue(2, humidity);
+    unit.setChannelValue(3, 1013.0 + 3.0 * std::sin(t / 120.0) + (second % 7) * 0.1);
+    unit.setChannelValue(4, 1000.0 + 3.0 * second);
+    unit.setBinaryState(5, second % 25 >= 10);
+    unit.setAlarmState(1, temperature > 25.0, false);
+    unit.setAlarmState(2, false, humidity > 60.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool pty = false, paced = false, verbose = false;
+    bool pty = false, paced = false, verbose = false, live = false;
     quint16 port = 10001;
     int model = 4;
     QByteArray selfTest;
@@ -116,13 +138,15 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "--selftest takes three bytes in hexadecimal\n");
                 return 2;
             }
+        } else if (a == QLatin1String("--live")) {
+            live = true;
         } else if (a == QLatin1String("-v")) {
             verbose = true;
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
             std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] "
-                                 "[--model 2|3|4] [--selftest hex] [-v]\n");
+                                 "[--model 2|3|4] [--selftest hex] [--live] [-v]\n");
             return 2;
         }
     }
@@ -164,6 +188,14 @@ int main(int argc, char **argv)
                         f.problem.isEmpty() ? "" : "  ", f.problem.toLocal8Bit().constData());
             std::fflush(stdout);
         });
+    }
+
+    QTimer drift;
+    int second = 0;
+    if (live) {
+        driftLiveValues(unit, second);
+        QObject::connect(&drift, &QTimer::timeout, &unit, [&unit, &second] { driftLiveValues(unit, ++second); });
+        drift.start(1000);
     }
 
     FakeUnitTcpServer tcp(&unit);
