@@ -742,7 +742,8 @@ void TfGraf::ShowChannel(int n, QString &caption)
         const TChannelAlarms alarms = ChannelAlarmsFor(
             k.fieldByName(QStringLiteral("TYP_ADC")).asInteger(), k.fieldByName(QStringLiteral("ALARM 1")).asFloat(),
             k.fieldByName(QStringLiteral("ALARM 2")).asFloat(), k.fieldByName(QStringLiteral("SMER 1")).asBoolean(),
-            k.fieldByName(QStringLiteral("SMER 2")).asBoolean(), k.fieldByName(QStringLiteral("OSA2")).asBoolean());
+            k.fieldByName(QStringLiteral("SMER 2")).asBoolean(), k.fieldByName(QStringLiteral("OSA2")).asBoolean(),
+            k.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean(), k.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean());
         xyGraph1->AlarmLimit1 = alarms.limit1;
         xyGraph1->AlarmLimit2 = alarms.limit2;
         xyGraph1->Alarm1Above = alarms.above1;

@@ -169,7 +169,7 @@ int PreviousShownChannel(const TChannelArray<bool> &shown, int count, int curren
 }
 
 TChannelAlarms ChannelAlarmsFor(int typeAdc, double alarm1, double alarm2, bool above1, bool above2,
-                                bool secondAxis)
+                                bool secondAxis, bool active1, bool active2)
 {
     TChannelAlarms a;
     if (typeAdc == 6) {
@@ -180,8 +180,8 @@ TChannelAlarms ChannelAlarmsFor(int typeAdc, double alarm1, double alarm2, bool 
         a.onSecondAxis = false;
         return a;
     }
-    a.limit1 = alarm1;
-    a.limit2 = alarm2;
+    a.limit1 = active1 ? alarm1 : above1 ? 1e300 : -1e300;
+    a.limit2 = active2 ? alarm2 : above2 ? 1e300 : -1e300;
     a.above1 = above1;
     a.above2 = above2;
     a.onSecondAxis = secondAxis;

@@ -61,6 +61,7 @@ struct TChannelAlarms {
     bool above2 = false;
     bool onSecondAxis = false;
 };
-// A counter channel (TYP_ADC 6) has no alarm zones.
+// A counter channel (TYP_ADC 6) has no alarm zones, nor has an alarm that is not active (its
+// limit moves out of every range in its own direction).
 TChannelAlarms ChannelAlarmsFor(int typeAdc, double alarm1, double alarm2, bool above1, bool above2,
-                                bool secondAxis);
+                                bool secondAxis, bool active1 = true, bool active2 = true);

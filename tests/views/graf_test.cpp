@@ -262,6 +262,8 @@ TEST_F(GrafTest, SingleChannelViewSetsTheAlarmDataOfEachChannel)
         k.fieldByName(QStringLiteral("ALARM 2")).setFloat(a2);
         k.fieldByName(QStringLiteral("SMER 1")).setBoolean(s1);
         k.fieldByName(QStringLiteral("SMER 2")).setBoolean(s2);
+        k.fieldByName(QStringLiteral("AKTIVNI 1")).setBoolean(true);
+        k.fieldByName(QStringLiteral("AKTIVNI 2")).setBoolean(true);
         k.post();
     };
     setRow(1, 1, 80, 10, true, false);

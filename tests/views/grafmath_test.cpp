@@ -216,4 +216,11 @@ TEST(GrafMath, ChannelAlarms)
         EXPECT_TRUE(a.above2);
         EXPECT_TRUE(a.onSecondAxis);
     }
+    // An inactive alarm (the file's alarm mode 2 reads as "above" with limit 0) draws no zone.
+    const TChannelAlarms off = ChannelAlarmsFor(1, 0, 0, true, false, false, false, false);
+    EXPECT_EQ(off.limit1, 1e300);
+    EXPECT_EQ(off.limit2, -1e300);
+    const TChannelAlarms second = ChannelAlarmsFor(1, 10.5, 0, true, true, false, true, false);
+    EXPECT_EQ(second.limit1, 10.5);
+    EXPECT_EQ(second.limit2, 1e300);
 }
