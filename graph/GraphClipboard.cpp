@@ -2,6 +2,7 @@
 // clipboard with the settings, a bitmap and an SVG picture.
 
 #include "graph/GraphClipboard.h"
+#include "graph/GraphSettingsStream.h"
 #include "graph/XyGraph.h"
 
 #include "app/core/AppEnv.h"
@@ -78,7 +79,7 @@ void TxyGraph::CopyToClipboard()
     {
         QBuffer buffer(&settings);
         buffer.open(QIODevice::WriteOnly);
-        WriteClipboardSettings(*this, buffer);
+        SaveSettingsToStream(*this, buffer);
     }
 
     auto data = std::make_unique<QMimeData>();

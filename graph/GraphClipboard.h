@@ -2,11 +2,5 @@
 // The clipboard's private format of a graph: the memory variant of its settings stream (the look,
 // never the data). Nothing in the program reads it back.
 
-class QIODevice;
-class TxyGraph;
-
 // MIME type of the private format, after its registered name "Internal xyGraph Format".
 inline const char *const GraphClipboardMimeType = "application/x-qt-windows-mime;value=\"Internal xyGraph Format\"";
-
-// Writes the settings the private format carries.
-void WriteClipboardSettings(const TxyGraph &graph, QIODevice &stream);

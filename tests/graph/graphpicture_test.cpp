@@ -2,9 +2,11 @@
 // bitmap file of the control's size.
 #include "app/core/Errors.h"
 #include "graph/GraphClipboard.h"
+#include "graph/GraphSettingsStream.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -64,6 +66,17 @@ TEST_F(Pictures, ClipboardHoldsSettingsBitmapAndSvgAndTheXRangeComesBack)
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->formats().contains(QString::fromLatin1(GraphClipboardMimeType)));
+    {
+        // The private format is the settings stream's memory variant: it loads into another graph.
+        QByteArray stored = data->data(QString::fromLatin1(GraphClipboardMimeType));
+        ASSERT_FALSE(stored.isEmpty());
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::ReadOnly);
+        TxyGraph copy;
+        LoadSettingsFromStream(copy, buffer);
+        EXPECT_EQ(buffer.pos(), stored.size());
+        EXPECT_EQ(copy.Appearance()->GraphTitle(), graph->Appearance()->GraphTitle());
+    }
     ASSERT_TRUE(data->hasImage());
     const QImage bitmap = qvariant_cast<QImage>(data->imageData());
     EXPECT_EQ(bitmap.size(), QSize(420, 260));
