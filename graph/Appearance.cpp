@@ -40,6 +40,7 @@ void TAppearance::ResetDefaults()
     titleFont = font;
     captionFont = font;
     labelFont = font;
+    titleFontColor = captionFontColor = labelFontColor = clBlack;
     crossAtZero = true;
     crossColor = clRed;
     crossLength = 4;
@@ -162,6 +163,24 @@ void TAppearance::SetCaptionFont(const QFont &f)
 void TAppearance::SetLabelFont(const QFont &f)
 {
     labelFont = f;
+    fontChanged();
+}
+
+void TAppearance::SetTitleFontColor(TColor v)
+{
+    titleFontColor = v;
+    fontChanged();
+}
+
+void TAppearance::SetCaptionFontColor(TColor v)
+{
+    captionFontColor = v;
+    fontChanged();
+}
+
+void TAppearance::SetLabelFontColor(TColor v)
+{
+    labelFontColor = v;
     fontChanged();
 }
 

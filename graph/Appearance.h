@@ -30,6 +30,10 @@ public:
     const QFont &TitleFont() const { return titleFont; }
     const QFont &CaptionFont() const { return captionFont; }
     const QFont &LabelFont() const { return labelFont; }
+    // Text colours of the three fonts.
+    TColor TitleFontColor() const { return titleFontColor; }
+    TColor CaptionFontColor() const { return captionFontColor; }
+    TColor LabelFontColor() const { return labelFontColor; }
     bool CrossAtZero() const { return crossAtZero; }
     TColor CrossColor() const { return crossColor; }
     int Crosslength() const { return crossLength; }
@@ -68,10 +72,13 @@ public:
     // The drawing sets the step counts directly, outside the setters' limits.
     void StoreMinSteps(int v) { minSteps = v; }
     void StoreMaxSteps(int v) { maxSteps = v; }
-    // Fonts repaint unless the graph is printing.
+    // Fonts and their colours repaint unless the graph is printing; a font keeps its colour.
     void SetTitleFont(const QFont &f);
     void SetCaptionFont(const QFont &f);
     void SetLabelFont(const QFont &f);
+    void SetTitleFontColor(TColor v);
+    void SetCaptionFontColor(TColor v);
+    void SetLabelFontColor(TColor v);
     void SetCrossAtZero(bool v);
     void SetCrossColor(TColor v);
     void SetCrosslength(int v);
@@ -124,6 +131,9 @@ private:
     QFont titleFont;
     QFont captionFont;
     QFont labelFont;
+    TColor titleFontColor = clBlack;
+    TColor captionFontColor = clBlack;
+    TColor labelFontColor = clBlack;
     bool crossAtZero = true;
     TColor crossColor = clRed;
     int crossLength = 4;

@@ -73,7 +73,7 @@ private:
         return GraphPen(look.GridColor(), g.printing ? look.GridsPenWidth() : look.GridsScreenPenWidth(),
                         WinPenStyle(look.GridStyle()));
     }
-    void textPen() { p.setPen(QPen(WinColor(clBlack))); }
+    void textPen(TColor color) { p.setPen(QPen(WinColor(color))); }
 
     void rescale();
     void refillBackground();
@@ -128,7 +128,7 @@ void FramePainter::graphTitle()
     const QFontMetrics fm = MeasureFont(look.CaptionFont(), g);
     const int w = TextWidth(fm, look.GraphTitle());
     const int base = g.oy + dim.TopMargin() - dim.GraphTitleOffset();
-    textPen();
+    textPen(look.CaptionFontColor());
     p.setBackgroundMode(Qt::OpaqueMode);
     TextAt(p, left() + (plotWidth() - w) / 2, base - TextHeight(fm), look.GraphTitle());
     p.setBackgroundMode(Qt::TransparentMode);
@@ -143,7 +143,7 @@ void FramePainter::xTitle(int line, const QString &text)
     const int gap = dim.TickLength() + dim.XAxisTitleOffset() + TextHeight(labels);
     const int y = graph.XAxis()->Reversed() ? line - gap - TextHeight(fm) : line + gap;
     p.setFont(look.TitleFont());
-    textPen();
+    textPen(look.TitleFontColor());
     p.setBackgroundMode(Qt::OpaqueMode);
     TextAt(p, left() + (plotWidth() - TextWidth(fm, text)) / 2, y, text);
     p.setBackgroundMode(Qt::TransparentMode);
@@ -199,7 +199,7 @@ void FramePainter::xAxis()
     if (look.ShowGraphLabels()) {
         p.setFont(look.LabelFont());
         p.setBackgroundMode(Qt::TransparentMode);
-        textPen();
+        textPen(look.LabelFontColor());
         const int h = TextHeight(labels);
         const int dateGap = nearest(1.2 * h);
         const int labelTop = reversed ? line - tick - dim.XAxisLabelOffset() - h : line + tick + dim.XAxisLabelOffset();
@@ -248,7 +248,7 @@ void FramePainter::verticalTitle(const TAxis &axis, int line, int labelWidth, co
     const int y = (top() + bottom()) / 2 + TextWidth(fm, text) / 2;
     const PainterState state(p);
     p.setFont(look.TitleFont());
-    textPen();
+    textPen(look.TitleFontColor());
     p.setBackgroundMode(Qt::OpaqueMode);
     p.translate(x, y);
     p.rotate(-90);
@@ -299,7 +299,7 @@ void FramePainter::verticalAxis(TAxis &axis, bool second)
         const int h = TextHeight(labels);
         const int gap = tick + dim.YAxisLabelOffset();
         p.setFont(look.LabelFont());
-        textPen();
+        textPen(look.LabelFontColor());
         if (second) {
             p.setBackgroundMode(Qt::OpaqueMode);
             p.setBackground(WinColor(graph.Color()));

@@ -23,12 +23,12 @@ namespace {
 
 const int GridStyleLast = psInsideFrame;
 
-TxyFontItem fontItem(const QFont &font)
+TxyFontItem fontItem(const QFont &font, TColor color)
 {
     TxyFontItem f;
     f.name = font.family();
     f.size = GraphFontPoints(font);
-    f.color = clBlack;  // graph texts are drawn black; the fonts carry no colour of their own
+    f.color = color;
     f.bold = font.bold();
     f.italic = font.italic();
     f.underline = font.underline();
@@ -67,9 +67,9 @@ void writeAppearance(TxyWriter &w, const TAppearance &a)
     w.WriteStringItem(13, a.GraphTitle());
     w.WriteIntegerItem(14, a.MinSteps());
     w.WriteIntegerItem(15, a.MaxSteps());
-    w.WriteFontItem(16, fontItem(a.TitleFont()));
-    w.WriteFontItem(17, fontItem(a.CaptionFont()));
-    w.WriteFontItem(18, fontItem(a.LabelFont()));
+    w.WriteFontItem(16, fontItem(a.TitleFont(), a.TitleFontColor()));
+    w.WriteFontItem(17, fontItem(a.CaptionFont(), a.CaptionFontColor()));
+    w.WriteFontItem(18, fontItem(a.LabelFont(), a.LabelFontColor()));
     w.WriteBooleanItem(19, a.CrossAtZero());
     w.WriteIntegerItem(20, a.CrossColor());
     w.WriteIntegerItem(21, a.Crosslength());
@@ -142,7 +142,7 @@ void writeLegend(TxyWriter &w, const TLegend &l)
     w.WriteIntegerItem(6, l.left());
     w.WriteIntegerItem(7, l.width());
     w.WriteIntegerItem(8, l.height());
-    w.WriteFontItem(9, fontItem(l.font()));
+    w.WriteFontItem(9, fontItem(l.font(), l.fontColor()));
     w.WriteIntegerItem(10, l.SymbolSpace());
     w.WriteIntegerItem(11, l.XMargin());
     w.WriteIntegerItem(12, l.YMargin());
@@ -179,11 +179,14 @@ bool finite(double v)
     return std::isfinite(v);
 }
 
-QFont readFont(TxyReader &r, const QFont &current)
+// Reads a font item and hands the font and its colour to the two setters.
+template <typename SetFont, typename SetColor>
+void readFont(TxyReader &r, const QFont &current, TColor color, SetFont setFont, SetColor setColor)
 {
-    TxyFontItem f = fontItem(current);
+    TxyFontItem f = fontItem(current, color);
     r.ReadFontItem(f);
-    return fontFromItem(current, f);
+    setFont(fontFromItem(current, f));
+    setColor(f.color);
 }
 
 // Reads one section: every known number through its setter, every other item skipped.
@@ -224,9 +227,18 @@ void readAppearance(TxyReader &r, TAppearance &a)
         case 13: a.SetGraphTitle(r.ReadStringItem()); break;
         case 14: a.SetMinSteps(r.ReadIntegerItem()); break;
         case 15: a.SetMaxSteps(r.ReadIntegerItem()); break;
-        case 16: a.SetTitleFont(readFont(r, a.TitleFont())); break;
-        case 17: a.SetCaptionFont(readFont(r, a.CaptionFont())); break;
-        case 18: a.SetLabelFont(readFont(r, a.LabelFont())); break;
+        case 16:
+            readFont(r, a.TitleFont(), a.TitleFontColor(), [&](const QFont &f) { a.SetTitleFont(f); },
+                     [&](TColor c) { a.SetTitleFontColor(c); });
+            break;
+        case 17:
+            readFont(r, a.CaptionFont(), a.CaptionFontColor(), [&](const QFont &f) { a.SetCaptionFont(f); },
+                     [&](TColor c) { a.SetCaptionFontColor(c); });
+            break;
+        case 18:
+            readFont(r, a.LabelFont(), a.LabelFontColor(), [&](const QFont &f) { a.SetLabelFont(f); },
+                     [&](TColor c) { a.SetLabelFontColor(c); });
+            break;
         case 19: a.SetCrossAtZero(r.ReadBooleanItem()); break;
         case 20: a.SetCrossColor(r.ReadIntegerItem()); break;
         case 21: a.SetCrosslength(clampInt(r.ReadIntegerItem(), 0, gss::MaxMargin)); break;
@@ -340,7 +352,10 @@ void readLegend(TxyReader &r, TLegend &l)
         case 6: l.setLeft(position()); break;
         case 7: l.setWidth(extent()); break;
         case 8: l.setHeight(extent()); break;
-        case 9: l.setFont(readFont(r, l.font())); break;
+        case 9:
+            readFont(r, l.font(), l.fontColor(), [&](const QFont &f) { l.setFont(f); },
+                     [&](TColor c) { l.setFontColor(c); });
+            break;
         case 10: l.SetSymbolSpace(r.ReadIntegerItem()); break;
         case 11: l.SetXMargin(clampInt(r.ReadIntegerItem(), 0, gss::MaxMargin)); break;
         case 12: l.SetYMargin(clampInt(r.ReadIntegerItem(), 0, gss::MaxMargin)); break;

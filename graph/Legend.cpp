@@ -25,6 +25,7 @@ void TLegend::ResetDefaults()
     width_ = graph ? graph->width() - 20 : 180;
     height_ = 20;
     font_ = graph ? graph->Font() : GraphFont(QStringLiteral("Arial"), 9);
+    fontColor_ = clBlack;
     symbolSpace = 20;
     xMargin = 10;
     yMargin = 5;
@@ -48,6 +49,7 @@ KX_LEGEND_SETTER(setLeft, left_, int)
 KX_LEGEND_SETTER(setWidth, width_, int)
 KX_LEGEND_SETTER(setHeight, height_, int)
 KX_LEGEND_SETTER(setFont, font_, const QFont &)
+KX_LEGEND_SETTER(setFontColor, fontColor_, TColor)
 KX_LEGEND_SETTER(SetSymbolSpace, symbolSpace, int)
 KX_LEGEND_SETTER(SetXMargin, xMargin, int)
 KX_LEGEND_SETTER(SetYMargin, yMargin, int)

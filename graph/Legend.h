@@ -32,6 +32,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const QFont &font() const { return font_; }
+    TColor fontColor() const { return fontColor_; }
     int SymbolSpace() const { return symbolSpace; }
     int XMargin() const { return xMargin; }
     int YMargin() const { return yMargin; }
@@ -46,6 +47,7 @@ public:
     void setWidth(int v);
     void setHeight(int v);
     void setFont(const QFont &f);
+    void setFontColor(TColor v);
     void SetSymbolSpace(int v);
     void SetXMargin(int v);
     void SetYMargin(int v);
@@ -73,6 +75,7 @@ private:
     int width_ = 180;
     int height_ = 20;
     QFont font_;
+    TColor fontColor_ = clBlack;
     int symbolSpace = 20;
     int xMargin = 10;
     int yMargin = 5;

@@ -122,7 +122,7 @@ void PaintLegend(TxyGraph &graph, GraphSurface &g, const LegendLayout &layout)
     const PainterState state(p);
     p.setFont(a.LabelFont());
     p.setBackgroundMode(Qt::TransparentMode);
-    const QPen textPen(WinColor(clBlack));
+    const QPen textPen(WinColor(a.LabelFontColor()));
     const int half = layout.itemWidth / 2;
     const int th = layout.textHeight;
     int x = layout.first.x();

@@ -650,3 +650,72 @@ TEST_F(Paint, PaintEndAfterEveryFullDrawingOnly)
 }
 
 } // namespace
+
+// Every text takes its font's colour: the graph title the caption font's, the axis titles the title
+// font's, the labels and the legend texts the label font's; black-and-white printing keeps them.
+TEST_F(Paint, TextsAreDrawnInTheirFontsColours)
+{
+    graph->resize(500, 400);
+    TAppearance &a = *graph->Appearance();
+    a.SetGraphTitle(QStringLiteral("Teploty v hale"));
+    a.SetCaptionFontColor(0x0000FF);
+    a.SetTitleFontColor(0xFF0000);
+    a.SetLabelFontColor(0x808000);
+    graph->XAxis()->SetTitle(QStringLiteral("Čas měření"));
+    graph->YAxis()->SetTitle(QStringLiteral("Teplota"));
+    graph->XAxis()->SetGridlines(false);
+    graph->YAxis()->SetGridlines(false);
+    const auto red = [](QColor q) { return q.red() > q.green() + 80 && q.red() > q.blue() + 80; };
+    const auto blue = [](QColor q) { return q.blue() > q.red() + 80 && q.blue() > q.green() + 80; };
+    const auto teal = [](QColor q) { return q.green() > q.red() + 40 && q.blue() > q.red() + 40 && std::abs(q.green() - q.blue()) < 30; };
+
+    const QImage img = draw();
+    const QRect above(plotLeft() + 1, 0, plotRight() - plotLeft() - 1, plotTop() - 8);  // clear of the top label
+    const QRect below(0, plotBottom() + 2, graph->width(), graph->height() - plotBottom() - 2);
+    const QRect leftOf(0, plotTop(), plotLeft() - 2, plotBottom() - plotTop());
+    EXPECT_GT(count(img, above, red), 10);
+    EXPECT_EQ(count(img, above, blue) + count(img, above, teal), 0);
+    for (const QRect &r : {below, leftOf}) {
+        EXPECT_GT(count(img, r, blue), 10);
+        EXPECT_GT(count(img, r, teal), 10);
+        EXPECT_EQ(count(img, r, red), 0);
+    }
+    // Default black texts have no colour at all.
+    a.SetCaptionFontColor(clBlack);
+    a.SetTitleFontColor(clBlack);
+    a.SetLabelFontColor(clBlack);
+    const QImage black = draw("black");
+    const QRect all(0, 0, graph->width(), graph->height());
+    EXPECT_EQ(count(black, all, red) + count(black, all, blue) + count(black, all, teal), 0);
+
+    // The legend draws its texts in the label font (its own font only measures them).
+    a.SetLabelFontColor(0x808000);
+    graph->Legend()->setFontColor(0x0000FF);
+    TSeries *s = graph->GetSeries(1);
+    s->SetShowInLegend(1);
+    s->SetActive(true);
+    graph->Legend()->AddItem({QStringLiteral("Kanál 1"), QStringLiteral("teplota"), 0, s});
+    graph->Legend()->setVisible(true);
+    const QImage shown = draw("legend");
+    const LegendLayout layout = LayoutLegend(*graph, screen());
+    EXPECT_GT(count(shown, layout.box, teal), 10);
+    EXPECT_EQ(count(shown, layout.box, red), 0);
+
+    // Printed in black and white: lines turn black, texts keep their colours.
+    a.BWPrint = true;
+    graph->Legend()->setVisible(false);
+    a.SetCaptionFontColor(0x0000FF);
+    graph->SetPlottingQuiet(true);
+    QImage page(graph->width(), graph->height(), QImage::Format_RGB32);
+    QPainter p(&page);
+    GraphSurface g;
+    g.painter = &p;
+    g.measure = graph.get();
+    g.W = graph->width();
+    g.H = graph->height();
+    g.printing = true;
+    graph->DrawOn(g);
+    p.end();
+    EXPECT_GT(count(page, above, red), 10);
+    EXPECT_GT(count(page, below, teal), 10);
+}

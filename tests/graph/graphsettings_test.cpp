@@ -171,6 +171,7 @@ QStringList stored(const TxyGraph &g)
                .arg(a.PlotOffGraph());
     out << QStringLiteral("A %1 %2 [%3] %4 %5").arg(a.ShowMarks()).arg(a.ShowTicks()).arg(a.GraphTitle()).arg(a.MinSteps()).arg(a.MaxSteps());
     out << QStringLiteral("A fonts %1 %2 %3").arg(font(a.TitleFont()), font(a.CaptionFont()), font(a.LabelFont()));
+    out << QStringLiteral("A font colours %1 %2 %3").arg(a.TitleFontColor()).arg(a.CaptionFontColor()).arg(a.LabelFontColor());
     out << QStringLiteral("A %1 %2 %3 %4 %5")
                .arg(a.CrossAtZero())
                .arg(a.CrossColor())
@@ -230,7 +231,7 @@ QStringList stored(const TxyGraph &g)
                .arg(l.width())
                .arg(l.height())
                .arg(font(l.font()));
-    out << QStringLiteral("L %1 %2 %3").arg(l.SymbolSpace()).arg(l.XMargin()).arg(l.YMargin());
+    out << QStringLiteral("L %1 %2 %3 colour %4").arg(l.SymbolSpace()).arg(l.XMargin()).arg(l.YMargin()).arg(l.fontColor());
     return out;
 }
 
@@ -261,6 +262,9 @@ void changeEverything(TxyGraph &g)
     f.setUnderline(true);
     f.setStrikeOut(true);
     a.SetLabelFont(f);
+    a.SetTitleFontColor(0x0000FF);
+    a.SetCaptionFontColor(0x123456);
+    a.SetLabelFontColor(0x00FF00);
     a.SetCrossAtZero(false);
     a.SetCrossColor(0xFF0000);
     a.SetCrosslength(9);
@@ -328,6 +332,7 @@ void changeEverything(TxyGraph &g)
     SetGraphFontPoints(lf, 10);
     lf.setItalic(true);
     l.setFont(lf);
+    l.setFontColor(0x800000);
     l.SetSymbolSpace(25);
     l.SetXMargin(12);
     l.SetYMargin(7);
@@ -430,6 +435,45 @@ TEST_F(Settings, FontsAreFaceSizeColourAndFourStyles)
     const QByteArray bytes = save(*graph);
     const QByteArray expected = head(" 9F") + hex("06 07 'Verdana' 02 0C 02 00 09 08 08 09");
     EXPECT_TRUE(bytes.contains(expected)) << bytes.toHex(' ').constData();
+}
+
+// Each font carries its own colour (BBGGRR) in the stream, in the three integer widths.
+TEST_F(Settings, FontColoursAreWrittenAndReadBack)
+{
+    const char *const red = "06 05 'Arial' 02 07 03 FF 00 08 08 08 08";
+    const char *const blue = "06 05 'Arial' 02 07 04 00 00 FF 00 08 08 08 08";
+    const char *const dark = "06 05 'Arial' 02 07 02 40 08 08 08 08";
+    const char *const olive = "06 05 'Arial' 02 07 04 00 80 80 00 08 08 08 08";
+    QByteArray appearance = goldenAppearance();
+    appearance.replace(head("16F") + hex(DefaultFont), head("16F") + hex(red));
+    appearance.replace(head("17F") + hex(DefaultFont), head("17F") + hex(blue));
+    appearance.replace(head("18F") + hex(DefaultFont), head("18F") + hex(dark));
+    QByteArray legend = goldenLegend();
+    legend.replace(head(" 9F") + hex(DefaultFont), head(" 9F") + hex(olive));
+    const QByteArray bytes = goldenHeader() + appearance + goldenDimensions() + goldenAxis(false)
+                             + goldenAxis(false) + goldenAxis(true) + legend + hex("00 00 00 00");
+
+    TAppearance &a = *graph->Appearance();
+    a.SetTitleFontColor(0x0000FF);
+    a.SetCaptionFontColor(0xFF0000);
+    a.SetLabelFontColor(0x000040);
+    graph->Legend()->setFontColor(0x808000);
+    EXPECT_EQ(save(*graph).toHex(' '), bytes.toHex(' '));
+
+    EXPECT_EQ(load(*other, bytes), QString());
+    const TAppearance &b = *other->Appearance();
+    EXPECT_EQ(b.TitleFontColor(), 0x0000FF);
+    EXPECT_EQ(b.CaptionFontColor(), 0xFF0000);
+    EXPECT_EQ(b.LabelFontColor(), 0x000040);
+    EXPECT_EQ(other->Legend()->fontColor(), 0x808000);
+    EXPECT_EQ(b.TitleFont().family(), QStringLiteral("Arial"));
+
+    // Loading the defaults makes every font black again.
+    EXPECT_EQ(load(*other, goldenMemory()), QString());
+    EXPECT_EQ(b.TitleFontColor(), clBlack);
+    EXPECT_EQ(b.CaptionFontColor(), clBlack);
+    EXPECT_EQ(b.LabelFontColor(), clBlack);
+    EXPECT_EQ(other->Legend()->fontColor(), clBlack);
 }
 
 TEST_F(Settings, TopMarginIsStoredWithoutTheLegendSpace)

@@ -56,6 +56,9 @@ TEST_F(Graph, Defaults)
     EXPECT_EQ(a.LabelFont(), g.Font());
     EXPECT_EQ(a.TitleFont(), g.Font());
     EXPECT_EQ(a.CaptionFont(), g.Font());
+    EXPECT_EQ(a.LabelFontColor(), clBlack);
+    EXPECT_EQ(a.TitleFontColor(), clBlack);
+    EXPECT_EQ(a.CaptionFontColor(), clBlack);
     EXPECT_TRUE(a.CrossAtZero());
     EXPECT_EQ(a.CrossColor(), 255);
     EXPECT_EQ(a.Crosslength(), 4);
@@ -78,6 +81,7 @@ TEST_F(Graph, Defaults)
     EXPECT_EQ(l.width(), 180);
     EXPECT_EQ(l.height(), 20);
     EXPECT_EQ(l.font(), g.Font());
+    EXPECT_EQ(l.fontColor(), clBlack);
     EXPECT_EQ(l.SymbolSpace(), 20);
     EXPECT_EQ(l.XMargin(), 10);
     EXPECT_EQ(l.YMargin(), 5);
@@ -189,6 +193,10 @@ TEST_F(Graph, RepaintRulesOfTheSetters)
         {"legend visible", [&] { l.setVisible(true); }, 1},
         {"error caption, ranges valid", [&] { a.SetErrorCaption(QStringLiteral("X")); }, 0},
         {"label font", [&] { a.SetLabelFont(GraphFont(QStringLiteral("Arial"), 12)); }, 1},
+        {"label font colour, same", [&] { a.SetLabelFontColor(clBlack); }, 1},
+        {"caption font colour", [&] { a.SetCaptionFontColor(clRed); }, 1},
+        {"legend font colour, same", [&] { l.setFontColor(clBlack); }, 0},
+        {"legend font colour", [&] { l.setFontColor(clRed); }, 1},
         {"axis title", [&] { graph->YAxis()->SetTitle(QStringLiteral("t")); }, 1},
     };
     for (const Case &c : cases) {
