@@ -648,6 +648,21 @@ TEST(CalcSheetBackend, RealCalcFillsTheSheet)
     EXPECT_EQ(text("A1"), QString::fromUtf8("Teplota =A1"));
     EXPECT_DOUBLE_EQ(calc->readCell(QStringLiteral("B1")).value(QStringLiteral("value")).toDouble(), 99.5);
 
+    // A file Calc would ask about (the text import's options) fails at once: no prompt of Calc's
+    // waits unseen behind the display. The sheet in use stays.
+    QTemporaryDir files;
+    const QString textFile = files.filePath(QStringLiteral("text.xls"));
+    QFile tf(textFile);
+    ASSERT_TRUE(tf.open(QIODevice::WriteOnly));
+    tf.write("a;b\n1;2\n");
+    tf.close();
+    QElapsedTimer prompt;
+    prompt.start();
+    EXPECT_FALSE(calc->openWorkbook(textFile));
+    EXPECT_LT(prompt.elapsed(), 10000);
+    controller->WriteExcelValue(0, 0, 7.5);
+    EXPECT_DOUBLE_EQ(calc->readCell(QStringLiteral("B1")).value(QStringLiteral("value")).toDouble(), 7.5);
+
     // Calc closed while logging: writes neither block nor stop the logging; a wait fails at once.
     EXPECT_TRUE(calc->terminateOffice());
     QElapsedTimer gone;
