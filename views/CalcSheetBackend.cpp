@@ -239,8 +239,8 @@ bool CalcSheetBackend::activeWorkbook()
 bool CalcSheetBackend::openWorkbook(const QString &fileName)
 {
     const QString name = fileName.trimmed();
-    if (name.isEmpty())
-        return false;
+    if (name.isEmpty() || !QFileInfo(name).isFile())
+        return false;   // asked of Calc, a missing file would wait on a prompt of its own
     const QString url = QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()).toString(QUrl::FullyEncoded);
     return !call({{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("url"), url}},
                  opt.stepTimeoutMs * 2)

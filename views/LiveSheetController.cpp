@@ -148,6 +148,11 @@ void LiveSheetController::start(const LiveSheetChannels &channels)
 
     if (!chooseWorkbook())
         return;
+    // A workbook Calc has just opened comes up in front: the display goes back on top of it.
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
 
     const QString sheet = QString::fromLatin1(SheetName);
     if (backend->sheetByName(sheet)) {

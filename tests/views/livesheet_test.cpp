@@ -21,7 +21,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -482,6 +484,51 @@ TEST(CalcSheetBackend, RepliesAreReadDefensively)
     EXPECT_FALSE(CalcSheetBackend(missing).attachOrStart());
 }
 
+// A file that is not there is refused before Calc is asked (Calc would wait on a prompt of its own
+// behind the display); an existing one goes to the helper as a file URL.
+TEST(CalcSheetBackend, OpeningMissingFileFailsWithoutAskingCalc)
+{
+    if (SystemPython().isEmpty())
+        GTEST_SKIP() << "no python3";
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("requests.log"));
+    const QString helper = dir.filePath(QStringLiteral("helper.py"));
+    QFile f(helper);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("import sys,json\n"
+                           "for line in sys.stdin:\n"
+                           "    r=json.loads(line)\n"
+                           "    open(%1,'a').write(r['op']+' '+r.get('url','')+'\\n')\n"
+                           "    print(json.dumps({'id':r['id'],'ok':True}),flush=True)\n")
+                .arg(QStringLiteral("'") + log + QStringLiteral("'"))
+                .toUtf8());
+    f.close();
+    const QString existing = dir.filePath(QStringLiteral("sešit 1.xls"));
+    QFile book(existing);
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.close();
+
+    CalcSheetBackend::Options o;
+    o.helper = helper;
+    CalcSheetBackend backend(o);
+    ASSERT_TRUE(backend.attachOrStart());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(backend.openWorkbook(dir.filePath(QStringLiteral("none.xls"))));
+    EXPECT_FALSE(backend.openWorkbook(dir.path()));   // a folder is no workbook
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(backend.openWorkbook(existing));
+    backend.disconnect();
+
+    QFile requests(log);
+    ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
+    const QStringList ops = QString::fromUtf8(requests.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected{QStringLiteral("attach "),
+                               QStringLiteral("open ") + QUrl::fromLocalFile(existing).toString(QUrl::FullyEncoded),
+                               QStringLiteral("disconnect ")};
+    EXPECT_EQ(ops, expected);
+}
+
 // The real helper on an interpreter that cannot import uno: the program is "not present".
 TEST(CalcSheetBackend, HelperWithoutUnoMeansNotPresent)
 {
@@ -600,6 +647,21 @@ TEST(CalcSheetBackend, RealCalcFillsTheSheet)
     controller->WriteExcelValue(0, 0, 99.5);
     EXPECT_EQ(text("A1"), QString::fromUtf8("Teplota =A1"));
     EXPECT_DOUBLE_EQ(calc->readCell(QStringLiteral("B1")).value(QStringLiteral("value")).toDouble(), 99.5);
+
+    // A file Calc would ask about (the text import's options) fails at once: no prompt of Calc's
+    // waits unseen behind the display. The sheet in use stays.
+    QTemporaryDir files;
+    const QString textFile = files.filePath(QStringLiteral("text.xls"));
+    QFile tf(textFile);
+    ASSERT_TRUE(tf.open(QIODevice::WriteOnly));
+    tf.write("a;b\n1;2\n");
+    tf.close();
+    QElapsedTimer prompt;
+    prompt.start();
+    EXPECT_FALSE(calc->openWorkbook(textFile));
+    EXPECT_LT(prompt.elapsed(), 10000);
+    controller->WriteExcelValue(0, 0, 7.5);
+    EXPECT_DOUBLE_EQ(calc->readCell(QStringLiteral("B1")).value(QStringLiteral("value")).toDouble(), 7.5);
 
     // Calc closed while logging: writes neither block nor stop the logging; a wait fails at once.
     EXPECT_TRUE(calc->terminateOffice());

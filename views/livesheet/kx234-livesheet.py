@@ -150,12 +150,37 @@ def op_active(req):
     raise StepError("no workbook")
 
 
+def aborting_handler():
+    # Calc's own prompts while loading (missing file, filter options, password) would wait behind
+    # the program's window, unseen; every such question is answered with Abort, so the load fails.
+    import unohelper
+    from com.sun.star.task import XInteractionHandler
+
+    def is_abort(continuation):
+        try:
+            return any(t.typeName == "com.sun.star.task.XInteractionAbort" for t in continuation.getTypes())
+        except Exception:
+            return False
+
+    class AbortAll(unohelper.Base, XInteractionHandler):
+        def handle(self, request):
+            for continuation in request.getContinuations():
+                if is_abort(continuation):
+                    continuation.select()
+                    return
+
+    return AbortAll()
+
+
 def op_open(req):
     url = req.get("url")
     if not isinstance(url, str) or not url.startswith("file:///"):
         raise StepError("bad url")
-    # Macros never run; links are not updated.
-    options = (prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0)) + load_options()
+    if not os.path.isfile(uno.fileUrlToSystemPath(url)):
+        raise StepError("no such file")
+    # Macros never run; links are not updated; no prompt of Calc's holds the load.
+    options = (prop("MacroExecutionMode", 0), prop("UpdateDocMode", 0),
+               prop("InteractionHandler", aborting_handler())) + load_options()
     return use_workbook(desktop().loadComponentFromURL(url, "_default", 0, options))
 
 
