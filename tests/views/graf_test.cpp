@@ -485,6 +485,37 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
     EXPECT_EQ(w->xyGraph2->Appearance()->LinesScreenPenWidth(), 3);
 }
 
+// The fields show numbers as they are typed back: no thousands separators; a long title its start.
+TEST_F(GrafTest, DesignerShowsPlainNumbersAndTheTitleStart)
+{
+    mixedData();
+    auto w = loadedWindow();
+    TxyGraph &g = *w->xyGraph1;
+    g.Appearance()->SetGraphTitle(QStringLiteral("Sklad 1    /data/a/very/long/folder/name/that/does/not/fit/2026-12-13.kxr"));
+    g.YAxis()->SetAutoSizing(false);
+    g.YAxis()->SetMin(-1234.5);
+    g.YAxis()->SetMax(25000);
+    g.YAxis()->SetAutoStepping(false);
+    g.YAxis()->SetStepSize(2500);
+    prompter().addDialog([&g](QDialog &d) {
+        auto &e = static_cast<TxyEdit &>(d);
+        EXPECT_EQ(e.Edit1->cursorPosition(), 0);
+        e.PageControl1->setCurrentIndex(2);
+        EXPECT_EQ(e.Edit4->text(), QStringLiteral("-1234,5"));
+        EXPECT_EQ(e.Edit5->text(), QStringLiteral("25000"));
+        EXPECT_EQ(e.Edit2->text(), QStringLiteral("2500"));
+        // What is shown reads back to the same value.
+        emit e.Edit5->textEdited(e.Edit5->text());
+        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), 25000);
+        emit e.Edit4->textEdited(QStringLiteral("-2000"));
+        EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -2000);
+        e.CancelButton->click();
+        return QDialog::Rejected;
+    });
+    w->EditGraphParameters();
+    EXPECT_EQ(prompter().pendingDialogs(), 0);
+}
+
 TEST_F(GrafTest, TooltipSwitchOnlyForTwoSecondsAfterAPlainClick)
 {
     mixedData();
