@@ -289,6 +289,9 @@ void TfGraf::FormCreate()
         graphMouseMove(g, x, y);
     };
     xyGraph2->OnMouseMove = xyGraph1->OnMouseMove;
+    // The hints follow the mouse also while no button is held.
+    xyGraph1->setMouseTracking(true);
+    xyGraph2->setMouseTracking(true);
     xyGraph1->OnZoom = [this](TxyGraph *) { xyGraph1Zoom(); };
     xyGraph2->OnZoom = [this](TxyGraph *) { xyGraph2Zoom(); };
     xyGraph1->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { xyGraph1PaintEnd(); };

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -546,6 +548,22 @@ TEST_F(GrafTest, TooltipSwitchOnlyForTwoSecondsAfterAPlainClick)
     EXPECT_TRUE(w->CurrentHint.startsWith(QStringLiteral("|X= ")));
     EXPECT_TRUE(g.toolTip().isEmpty());   // the status line only
     EXPECT_EQ(status, w->CurrentHint.mid(1));
+}
+
+// A mouse moving over either graph with no button held shows the hint on the status line.
+TEST_F(GrafTest, HintFollowsTheMouseWithoutAButton)
+{
+    mixedData();
+    auto w = loadedWindow();
+    QString status;
+    w->OnHint = [&status](const QString &s) { status = s; };
+    for (TxyGraph *g : {w->xyGraph1, w->xyGraph2}) {
+        status.clear();
+        const QPointF at(g->width() / 2, g->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g, &move);
+        EXPECT_TRUE(status.startsWith(QStringLiteral("X= "))) << g->objectName().toStdString() << " " << status.toStdString();
+    }
 }
 
 TEST_F(GrafTest, ContextMenuCommands)
