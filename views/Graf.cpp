@@ -741,7 +741,7 @@ void TfGraf::ShowChannel(int n, QString &caption)
         k.first();
         k.moveBy(n - 1);
         caption = k.fieldByName(QStringLiteral("CISLO")).asString() + QStringLiteral(" - ") +
-                  k.fieldByName(QStringLiteral("POPIS KANALU")).asString();
+                  WithoutTrailingBlanks(k.fieldByName(QStringLiteral("POPIS KANALU")).asString());
         const TChannelAlarms alarms = ChannelAlarmsFor(
             k.fieldByName(QStringLiteral("TYP_ADC")).asInteger(), k.fieldByName(QStringLiteral("ALARM 1")).asFloat(),
             k.fieldByName(QStringLiteral("ALARM 2")).asFloat(), k.fieldByName(QStringLiteral("SMER 1")).asBoolean(),
