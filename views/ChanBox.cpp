@@ -284,8 +284,13 @@ void TfChanBox::showEvent(QShowEvent *event)
 
 void TfChanBox::closeEvent(QCloseEvent *event)
 {
-    ShowBox = false;
     event->accept();
+    // Windows closed as the program ends (the box hidden or its main window gone) are no choice of
+    // the user: the box keeps its wish to be shown.
+    const QWidget *main = parentWidget();
+    if (!isVisible() || (main && !main->isVisible()))
+        return;
+    ShowBox = false;
     emit closedByUser();
 }
 

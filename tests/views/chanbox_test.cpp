@@ -194,6 +194,30 @@ TEST_F(ChanBoxTest, ClosingByTheUserClearsShowBox)
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Channels"));
 }
 
+// Closing the main window ends the program and closes every window: that keeps ShowBox, and so does
+// closing a hidden box.
+TEST_F(ChanBoxTest, ClosingAsTheProgramEndsKeepsShowBox)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    auto *box = new TfChanBox(&mainWindow);
+    int closed = 0;
+    QObject::connect(box, &TfChanBox::closedByUser, [&] { ++closed; });
+    box->show();
+    mainWindow.close();
+    box->close();
+    EXPECT_TRUE(box->ShowBox);
+    mainWindow.show();
+    box->hide();
+    box->close();
+    EXPECT_TRUE(box->ShowBox);
+    EXPECT_EQ(closed, 0);
+    box->show();
+    box->close();   // the user's own
+    EXPECT_FALSE(box->ShowBox);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST(ChanBoxEmpty, WithoutAnOpenedFileTheBoxIsEmptyAndOneRowHigh)
 {
     clearBoxSettings();
