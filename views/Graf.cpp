@@ -212,6 +212,9 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     Panel2->setMinimumHeight(1);
     RxSplitter1->addWidget(Panel1);
     RxSplitter1->addWidget(Panel2);
+    // The on/off panel keeps its height when the window is resized; the analog panel takes the rest.
+    RxSplitter1->setStretchFactor(0, 1);
+    RxSplitter1->setStretchFactor(1, 0);
     Panel1->installEventFilter(this);
     Panel2->installEventFilter(this);
 

@@ -222,6 +222,14 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     EXPECT_FALSE(w->Scrollbar321->isVisible());
     EXPECT_TRUE(w->AnySecondAxis);
     saveGrab(w->grab().toImage(), QStringLiteral("graf_mixed.png"));
+    // A larger or smaller window changes the analog panel only.
+    w->resize(1200, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Panel2->height(), 100);
+    EXPECT_GT(w->Panel1->height(), 700);
+    w->resize(800, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Panel2->height(), 100);
 }
 
 TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
