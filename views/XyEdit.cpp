@@ -62,6 +62,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("xyEdit"));
     setWindowTitle(QStringLiteral("Nastavení parametrů grafu"));
+    setMinimumWidth(460);   // the caption fits the title bar
     auto *root = new QVBoxLayout(this);
     PageControl1 = new QTabBar(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
