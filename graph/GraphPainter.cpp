@@ -144,9 +144,9 @@ void FramePainter::xTitle(int line, const QString &text)
     const int y = graph.XAxis()->Reversed() ? line - gap - TextHeight(fm) : line + gap;
     p.setFont(look.TitleFont());
     textPen(look.TitleFontColor());
-    p.setBackgroundMode(Qt::OpaqueMode);
-    TextAt(p, left() + (plotWidth() - TextWidth(fm, text)) / 2, y, text);
+    // Transparent: the title row is also the row of the date labels, which a filled box would cut.
     p.setBackgroundMode(Qt::TransparentMode);
+    TextAt(p, left() + (plotWidth() - TextWidth(fm, text)) / 2, y, text);
 }
 
 void FramePainter::xAxis()

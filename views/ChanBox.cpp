@@ -3,6 +3,7 @@
 #include "app/core/Errors.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
+#include "views/GraphWindowMath.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -254,11 +255,12 @@ void TfChanBox::LoadChannels(Table &kanalys)
         if (!measured.asBoolean())
             continue;
         if (binary.asBoolean()) {
-            binaryRows.push_back({name.asString().left(16), off.asString().left(16), on.asString().left(16),
-                                  colour.asInteger()});
+            binaryRows.push_back({WithoutTrailingBlanks(name.asString()).left(16),
+                                  WithoutTrailingBlanks(off.asString()).left(16),
+                                  WithoutTrailingBlanks(on.asString()).left(16), colour.asInteger()});
         } else if (graph.asBoolean()) {
-            analogRows.push_back({name.asString().left(16),
-                                  (QStringLiteral("[") + unit.asString() + QStringLiteral("]")).left(8),
+            analogRows.push_back({WithoutTrailingBlanks(name.asString()).left(16),
+                                  (QStringLiteral("[") + WithoutTrailingBlanks(unit.asString()) + QStringLiteral("]")).left(8),
                                   colour.asInteger(), axis.asBoolean()});
         }
     }
@@ -282,8 +284,13 @@ void TfChanBox::showEvent(QShowEvent *event)
 
 void TfChanBox::closeEvent(QCloseEvent *event)
 {
-    ShowBox = false;
     event->accept();
+    // Windows closed as the program ends (the box hidden or its main window gone) are no choice of
+    // the user: the box keeps its wish to be shown.
+    const QWidget *main = parentWidget();
+    if (!isVisible() || (main && !main->isVisible()))
+        return;
+    ShowBox = false;
     emit closedByUser();
 }
 

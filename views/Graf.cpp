@@ -212,6 +212,9 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     Panel2->setMinimumHeight(1);
     RxSplitter1->addWidget(Panel1);
     RxSplitter1->addWidget(Panel2);
+    // The on/off panel keeps its height when the window is resized; the analog panel takes the rest.
+    RxSplitter1->setStretchFactor(0, 1);
+    RxSplitter1->setStretchFactor(1, 0);
     Panel1->installEventFilter(this);
     Panel2->installEventFilter(this);
 
@@ -289,6 +292,9 @@ void TfGraf::FormCreate()
         graphMouseMove(g, x, y);
     };
     xyGraph2->OnMouseMove = xyGraph1->OnMouseMove;
+    // The hints follow the mouse also while no button is held.
+    xyGraph1->setMouseTracking(true);
+    xyGraph2->setMouseTracking(true);
     xyGraph1->OnZoom = [this](TxyGraph *) { xyGraph1Zoom(); };
     xyGraph2->OnZoom = [this](TxyGraph *) { xyGraph2Zoom(); };
     xyGraph1->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { xyGraph1PaintEnd(); };
@@ -738,7 +744,7 @@ void TfGraf::ShowChannel(int n, QString &caption)
         k.first();
         k.moveBy(n - 1);
         caption = k.fieldByName(QStringLiteral("CISLO")).asString() + QStringLiteral(" - ") +
-                  k.fieldByName(QStringLiteral("POPIS KANALU")).asString();
+                  WithoutTrailingBlanks(k.fieldByName(QStringLiteral("POPIS KANALU")).asString());
         const TChannelAlarms alarms = ChannelAlarmsFor(
             k.fieldByName(QStringLiteral("TYP_ADC")).asInteger(), k.fieldByName(QStringLiteral("ALARM 1")).asFloat(),
             k.fieldByName(QStringLiteral("ALARM 2")).asFloat(), k.fieldByName(QStringLiteral("SMER 1")).asBoolean(),

@@ -6,6 +6,7 @@
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
+#include "views/GraphWindowMath.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
@@ -133,10 +134,10 @@ std::vector<ChannelRow> readChannels(Table &kanalys, int channelCount)
         r.graph = graph.asBoolean();
         r.secondAxis = axis.asBoolean();
         r.colour = colour.asInteger();
-        r.name = name.asString();
-        r.unit = unit.asString();
-        r.onText = on.asString();
-        r.offText = off.asString();
+        r.name = WithoutTrailingBlanks(name.asString());
+        r.unit = WithoutTrailingBlanks(unit.asString());
+        r.onText = WithoutTrailingBlanks(on.asString());
+        r.offText = WithoutTrailingBlanks(off.asString());
         rows.push_back(r);
         kanalys.next();
     }

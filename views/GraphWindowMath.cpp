@@ -187,3 +187,11 @@ TChannelAlarms ChannelAlarmsFor(int typeAdc, double alarm1, double alarm2, bool 
     a.onSecondAxis = secondAxis;
     return a;
 }
+
+QString WithoutTrailingBlanks(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}

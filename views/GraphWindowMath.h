@@ -39,6 +39,9 @@ struct THintLine {
 bool SplitHintLine(const QString &line, THintLine &out);
 // The on/off line (1-based) a Y value of the on/off graph lies on, 0 for none.
 int HintLineForLevel(double y, int lineCount);
+
+// A channel text without the blanks that pad it to its field width (leading blanks stay).
+QString WithoutTrailingBlanks(const QString &s);
 // The state text of line n at level y: OFF just below the line, ON just above, else empty.
 QString BinaryStateText(double y, int n, const THintLine &line);
 

@@ -27,6 +27,8 @@ TfPrintGrafTab::TfPrintGrafTab(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn2);
     buttons->addStretch(1);
     main->addLayout(buttons);
+    // Wide enough for the caption in the title bar, not only for the question.
+    setMinimumWidth(320);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(GraphResult); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { done(TableResult); });
 }

@@ -43,6 +43,14 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
+// Numbers as the user types them: the platform's decimal sign, no thousands separators.
+QLocale numberLocale()
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
 QString dateTimeFormat()
 {
     return KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat();
@@ -54,6 +62,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("xyEdit"));
     setWindowTitle(QStringLiteral("Nastavení parametrů grafu"));
+    setMinimumWidth(460);   // the caption fits the title bar
     auto *root = new QVBoxLayout(this);
     PageControl1 = new QTabBar(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -273,12 +282,12 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         if (xTab())
             Edit2->clear();
         else
-            Edit2->setText(QLocale().toString(axis->StepSize(), 'g', 7));
+            Edit2->setText(numberLocale().toString(axis->StepSize(), 'g', 7));
         filled = true;
     });
     connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &t) {
         bool ok = false;
-        const double v = QLocale().toDouble(t.trimmed(), &ok);
+        const double v = numberLocale().toDouble(t.trimmed(), &ok);
         if (filled && ok && std::isfinite(v))
             axis->SetStepSize(v);
     });
@@ -288,7 +297,7 @@ QString TxyEdit::RangeText(double value) const
 {
     if (xTab())
         return DateTimeToQt(value).toString(dateTimeFormat());
-    return QLocale().toString(value, 'g', 7);
+    return numberLocale().toString(value, 'g', 7);
 }
 
 bool TxyEdit::ParseRange(const QString &text, double &value) const
@@ -311,7 +320,7 @@ bool TxyEdit::ParseRange(const QString &text, double &value) const
         return true;
     }
     bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    const double v = numberLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
         return false;
     value = v;
@@ -324,6 +333,7 @@ void TxyEdit::SetGraph(TxyGraph *g)
     axis = g->XAxis();
     filled = false;
     Edit1->setText(g->Appearance()->GraphTitle());
+    Edit1->setCursorPosition(0);   // a long title shows its start
     SpinEdit2->setValue(g->Appearance()->LinesScreenPenWidth());
     SpinEdit1->setValue(g->Dimensions()->GraphTitleOffset());
     SpinEdit8->setValue(g->Dimensions()->TopMargin());
@@ -373,7 +383,7 @@ void TxyEdit::fillAxisPanel()
     } else {
         CheckBox1->setChecked(axis->AutoStepping());
         Edit2->setEnabled(!axis->AutoStepping());
-        Edit2->setText(QLocale().toString(axis->StepSize(), 'g', 7));
+        Edit2->setText(numberLocale().toString(axis->StepSize(), 'g', 7));
     }
     filled = was;
 }

@@ -208,6 +208,24 @@ TEST_F(Paint, TimeLabelsHaveTheirDateBelowUnlessReversed)
     EXPECT_GT(dark(img, QRect(plotLeft() - 20, b - 4 - 2 - h, plotRight() - plotLeft() + 40, h)), 30);
 }
 
+// The X title stands in the row of the date labels: a blank title (the graph window's design) must
+// leave the labels and the margin exactly as without a title.
+TEST_F(Paint, BlankXTitleCutsNoDateLabel)
+{
+    graph->resize(600, 300);
+    graph->XAxis()->SetShowAsTime(true);
+    graph->XAxis()->SetMin(46000.0);
+    graph->XAxis()->SetMax(46000.5);
+    graph->XAxis()->SetTitle(QString());
+    const QImage none = draw("none");
+    for (const QString &blank : {QStringLiteral(" "), QStringLiteral("   ")}) {
+        graph->XAxis()->SetTitle(blank);
+        const QImage img = draw("blank");
+        const QRect below(0, plotBottom() + 1, img.width(), img.height() - plotBottom() - 1);
+        EXPECT_EQ(img.copy(below), none.copy(below)) << blank.size();
+    }
+}
+
 // Everything the frame draws follows the surface's offsets: drawn at (ox, oy) on a larger page, the
 // picture is the screen's picture moved there.
 TEST_F(Paint, OffsetSurfaceDrawsTheSamePictureMoved)

@@ -129,6 +129,23 @@ TEST_F(ChanBoxTest, RowsOfShownAnalogAndAllOnOffChannels)
     saveGrab(box.grab().toImage(), QStringLiteral("chanbox_scrolled.png"));
 }
 
+// Texts padded with blanks to their field width are shown without the padding: "[°C]", not "[°C   ]".
+TEST_F(ChanBoxTest, PaddedTextsLoseTheirTrailingBlanks)
+{
+    setChannels({Analog(1, QStringLiteral("Teplota         "), QStringLiteral("°C   "), true, false, 0x0000FF),
+                 OnOff(4, QStringLiteral("Dveře           "), 0x008080, QStringLiteral("Otevřeno        "),
+                       QStringLiteral("Zavřeno         "))});
+    TfChanBox box;
+    box.LoadChannels(*du->tKanalyS);
+    ASSERT_EQ(box.AnalogRows().size(), 3u);
+    EXPECT_EQ(box.AnalogRows()[0].Name, QStringLiteral("Teplota"));
+    EXPECT_EQ(box.AnalogRows()[0].Unit, QStringLiteral("[°C]"));
+    ASSERT_EQ(box.BinaryRows().size(), 2u);
+    EXPECT_EQ(box.BinaryRows()[0].Name, QStringLiteral("Dveře"));
+    EXPECT_EQ(box.BinaryRows()[0].OnText, QStringLiteral("Otevřeno"));
+    EXPECT_EQ(box.BinaryRows()[0].OffText, QStringLiteral("Zavřeno"));
+}
+
 TEST_F(ChanBoxTest, SettingsPlaceTheBoxAndKeepShow)
 {
     QWidget main;
@@ -175,6 +192,30 @@ TEST_F(ChanBoxTest, ClosingByTheUserClearsShowBox)
     EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(box.windowFlags() & Qt::Tool, Qt::Tool);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Channels"));
+}
+
+// Closing the main window ends the program and closes every window: that keeps ShowBox, and so does
+// closing a hidden box.
+TEST_F(ChanBoxTest, ClosingAsTheProgramEndsKeepsShowBox)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    auto *box = new TfChanBox(&mainWindow);
+    int closed = 0;
+    QObject::connect(box, &TfChanBox::closedByUser, [&] { ++closed; });
+    box->show();
+    mainWindow.close();
+    box->close();
+    EXPECT_TRUE(box->ShowBox);
+    mainWindow.show();
+    box->hide();
+    box->close();
+    EXPECT_TRUE(box->ShowBox);
+    EXPECT_EQ(closed, 0);
+    box->show();
+    box->close();   // the user's own
+    EXPECT_FALSE(box->ShowBox);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST(ChanBoxEmpty, WithoutAnOpenedFileTheBoxIsEmptyAndOneRowHigh)

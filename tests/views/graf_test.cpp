@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -220,6 +222,14 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     EXPECT_FALSE(w->Scrollbar321->isVisible());
     EXPECT_TRUE(w->AnySecondAxis);
     saveGrab(w->grab().toImage(), QStringLiteral("graf_mixed.png"));
+    // A larger or smaller window changes the analog panel only.
+    w->resize(1200, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Panel2->height(), 100);
+    EXPECT_GT(w->Panel1->height(), 700);
+    w->resize(800, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Panel2->height(), 100);
 }
 
 TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
@@ -485,6 +495,37 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
     EXPECT_EQ(w->xyGraph2->Appearance()->LinesScreenPenWidth(), 3);
 }
 
+// The fields show numbers as they are typed back: no thousands separators; a long title its start.
+TEST_F(GrafTest, DesignerShowsPlainNumbersAndTheTitleStart)
+{
+    mixedData();
+    auto w = loadedWindow();
+    TxyGraph &g = *w->xyGraph1;
+    g.Appearance()->SetGraphTitle(QStringLiteral("Sklad 1    /data/a/very/long/folder/name/that/does/not/fit/2026-12-13.kxr"));
+    g.YAxis()->SetAutoSizing(false);
+    g.YAxis()->SetMin(-1234.5);
+    g.YAxis()->SetMax(25000);
+    g.YAxis()->SetAutoStepping(false);
+    g.YAxis()->SetStepSize(2500);
+    prompter().addDialog([&g](QDialog &d) {
+        auto &e = static_cast<TxyEdit &>(d);
+        EXPECT_EQ(e.Edit1->cursorPosition(), 0);
+        e.PageControl1->setCurrentIndex(2);
+        EXPECT_EQ(e.Edit4->text(), QStringLiteral("-1234,5"));
+        EXPECT_EQ(e.Edit5->text(), QStringLiteral("25000"));
+        EXPECT_EQ(e.Edit2->text(), QStringLiteral("2500"));
+        // What is shown reads back to the same value.
+        emit e.Edit5->textEdited(e.Edit5->text());
+        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), 25000);
+        emit e.Edit4->textEdited(QStringLiteral("-2000"));
+        EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -2000);
+        e.CancelButton->click();
+        return QDialog::Rejected;
+    });
+    w->EditGraphParameters();
+    EXPECT_EQ(prompter().pendingDialogs(), 0);
+}
+
 TEST_F(GrafTest, TooltipSwitchOnlyForTwoSecondsAfterAPlainClick)
 {
     mixedData();
@@ -515,6 +556,22 @@ TEST_F(GrafTest, TooltipSwitchOnlyForTwoSecondsAfterAPlainClick)
     EXPECT_TRUE(w->CurrentHint.startsWith(QStringLiteral("|X= ")));
     EXPECT_TRUE(g.toolTip().isEmpty());   // the status line only
     EXPECT_EQ(status, w->CurrentHint.mid(1));
+}
+
+// A mouse moving over either graph with no button held shows the hint on the status line.
+TEST_F(GrafTest, HintFollowsTheMouseWithoutAButton)
+{
+    mixedData();
+    auto w = loadedWindow();
+    QString status;
+    w->OnHint = [&status](const QString &s) { status = s; };
+    for (TxyGraph *g : {w->xyGraph1, w->xyGraph2}) {
+        status.clear();
+        const QPointF at(g->width() / 2, g->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g, &move);
+        EXPECT_TRUE(status.startsWith(QStringLiteral("X= "))) << g->objectName().toStdString() << " " << status.toStdString();
+    }
 }
 
 TEST_F(GrafTest, ContextMenuCommands)

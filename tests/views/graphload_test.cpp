@@ -259,6 +259,31 @@ TEST_F(BinaryLoadTest, EdgesAndLevels)
     EXPECT_TRUE(c.Layout.Panel2Visible);
 }
 
+// Texts as the unit stores them, padded with blanks to their width: legends and hint lines show them
+// without the padding.
+TEST_F(BinaryLoadTest, PaddedChannelTextsLoseTheirTrailingBlanks)
+{
+    setChannels({Analog(1, QStringLiteral("Teplota         "), QStringLiteral("°C   "), true, false, Red),
+                 OnOff(2, QStringLiteral("Dveře           "), Olive, QStringLiteral("Otevřeno        "),
+                       QStringLiteral("Zavřeno         ")),
+                 OnOff(4, QStringLiteral(" Čerpadlo 2  "), Navy, QStringLiteral("Běží"), QStringLiteral("Stojí"))});
+    addData(at(0), {1});
+    addData(at(30), {2});
+    addEvent(at(2), {false, true});
+    addEvent(at(40), {true, false});
+    GraphLoadContext c = context();
+    LoadGraphData(c);
+    ASSERT_EQ(graph1->Legend()->Items().size(), 1u);
+    EXPECT_EQ(graph1->Legend()->Items()[0].name, QStringLiteral("Teplota"));
+    EXPECT_EQ(graph1->Legend()->Items()[0].text, QStringLiteral("°C"));
+    ASSERT_EQ(graph2->Legend()->Items().size(), 2u);
+    EXPECT_EQ(graph2->Legend()->Items()[0].name, QStringLiteral("Dveře"));
+    EXPECT_EQ(graph2->Legend()->Items()[0].text, QStringLiteral("Otevřeno||Zavřeno"));
+    // Leading blanks are the user's own and stay.
+    EXPECT_EQ(state.HintList,
+              (QStringList{QStringLiteral("Dveře\\\\Otevřeno||Zavřeno"), QStringLiteral(" Čerpadlo 2\\\\Běží||Stojí")}));
+}
+
 TEST_F(BinaryLoadTest, OnOffDataAloneSetTheRangeOfBothGraphs)
 {
     addEvent(at(2), {false, true});
