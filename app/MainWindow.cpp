@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -556,7 +557,11 @@ void TfHlavniFormular::runStartLogin()
     startLoginDone = true;
     if (!allowed) {
         fAccessRefused = true;
-        QCoreApplication::exit(0);
+        // Only a running loop is asked to end: Qt keeps an exit request made outside any loop, and
+        // every later loop (modal boxes, waits) would then return at once. Without a loop the
+        // caller reads accessRefused().
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolBar>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -389,6 +391,10 @@ TEST_F(MainWindowTest, FirstShowingChecksProgramStartOnce)
     EXPECT_TRUE(asked.empty());   // asked from the event loop, after the window is on the screen
     window->WaitForStartLogin();
     EXPECT_TRUE(window->accessRefused());
+    // Refused outside the application's loop: no exit request is left behind for later loops.
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
     window->hide();
     window->show();
     window->WaitForStartLogin();
