@@ -148,9 +148,12 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 
 TfHlavniFormular::~TfHlavniFormular()
 {
-    SetMainControlsHandler(nullptr);
+    // The hook and the global belong to the newest window: an older one leaves them alone.
+    const bool current = fHlavniFormular == this;
+    if (current)
+        SetMainControlsHandler(nullptr);
     GuardedCall([this] { FormDestroy(); });
-    if (fHlavniFormular == this)
+    if (current)
         fHlavniFormular = nullptr;
 }
 

@@ -263,6 +263,22 @@ TEST_F(MainWindowTest, DisableDisableEnableRestoresOnSecondDisable)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(MainWindowTest, AnOlderWindowGoingAwayLeavesTheNewerOneItsHook)
+{
+    make();
+    auto older = std::move(window);
+    make();
+    older.reset();
+    EXPECT_EQ(fHlavniFormular, window.get());
+    EnableMainControls(false);
+    EXPECT_TRUE(window->controlsDisabled());
+    EnableMainControls(true);
+    EXPECT_FALSE(window->controlsDisabled());
+    window.reset();
+    EXPECT_EQ(fHlavniFormular, nullptr);
+    EnableMainControls(false);   // no window: nothing to call
+}
+
 TEST_F(MainWindowTest, PlacementIsSavedAndRestoredIncludingMaximised)
 {
     make();
