@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -147,9 +148,12 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
 
 TfHlavniFormular::~TfHlavniFormular()
 {
-    SetMainControlsHandler(nullptr);
+    // The hook and the global belong to the newest window: an older one leaves them alone.
+    const bool current = fHlavniFormular == this;
+    if (current)
+        SetMainControlsHandler(nullptr);
     GuardedCall([this] { FormDestroy(); });
-    if (fHlavniFormular == this)
+    if (current)
         fHlavniFormular = nullptr;
 }
 
@@ -556,7 +560,11 @@ void TfHlavniFormular::runStartLogin()
     startLoginDone = true;
     if (!allowed) {
         fAccessRefused = true;
-        QCoreApplication::exit(0);
+        // Only a running loop is asked to end: Qt keeps an exit request made outside any loop, and
+        // every later loop (modal boxes, waits) would then return at once. Without a loop the
+        // caller reads accessRefused().
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
 }
 

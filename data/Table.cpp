@@ -348,8 +348,9 @@ struct Table::Impl {
     std::shared_ptr<Database::TableMeta> meta;
     TableState state = TableState::Inactive;
 
-    // Layout lookups (rebuilt when the layout changes).
-    const Database::TableMeta *namesOf = nullptr;
+    // Layout lookups (rebuilt when the layout changes). The layout they were built from is held,
+    // so a successor can never be allocated at its address and pass for it.
+    std::shared_ptr<const Database::TableMeta> namesOf;
     QHash<QString, int> exactNames, lowerNames;
 
     // Order, range and filter.
@@ -421,14 +422,14 @@ struct Table::Impl {
             if (db && db->isOpen())
                 meta = db->meta(name);
         }
-        if (meta && namesOf != meta.get()) {
+        if (meta && namesOf != meta) {
             exactNames.clear();
             lowerNames.clear();
             for (int i = 0; i < meta->def.fields.size(); ++i) {
                 exactNames.insert(meta->def.fields[i].name, i);
                 lowerNames.insert(meta->def.fields[i].name.toLower(), i);
             }
-            namesOf = meta.get();
+            namesOf = meta;
         }
         return meta.get();
     }
@@ -1277,7 +1278,7 @@ void Table::databaseGone()
 {
     d->state = TableState::Inactive;
     d->meta.reset();
-    d->namesOf = nullptr;
+    d->namesOf.reset();
     d->db = nullptr;
 }
 

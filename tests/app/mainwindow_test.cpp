@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolBar>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -261,6 +263,22 @@ TEST_F(MainWindowTest, DisableDisableEnableRestoresOnSecondDisable)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(MainWindowTest, AnOlderWindowGoingAwayLeavesTheNewerOneItsHook)
+{
+    make();
+    auto older = std::move(window);
+    make();
+    older.reset();
+    EXPECT_EQ(fHlavniFormular, window.get());
+    EnableMainControls(false);
+    EXPECT_TRUE(window->controlsDisabled());
+    EnableMainControls(true);
+    EXPECT_FALSE(window->controlsDisabled());
+    window.reset();
+    EXPECT_EQ(fHlavniFormular, nullptr);
+    EnableMainControls(false);   // no window: nothing to call
+}
+
 TEST_F(MainWindowTest, PlacementIsSavedAndRestoredIncludingMaximised)
 {
     make();
@@ -389,6 +407,10 @@ TEST_F(MainWindowTest, FirstShowingChecksProgramStartOnce)
     EXPECT_TRUE(asked.empty());   // asked from the event loop, after the window is on the screen
     window->WaitForStartLogin();
     EXPECT_TRUE(window->accessRefused());
+    // Refused outside the application's loop: no exit request is left behind for later loops.
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+    EXPECT_EQ(later.exec(), 7);
     window->hide();
     window->show();
     window->WaitForStartLogin();

@@ -14,8 +14,10 @@ TEST(MessageBoxPrompterTest, DefaultButtonIsNoWhenAsked)
     MessageBoxPrompter boxes;
     SetPrompter(&boxes);
     QStringList defaults;
-    auto answer = [&defaults] {
-        QTimer::singleShot(0, [&defaults] {
+    // The answers die with the test: one left unanswered must not touch this frame later.
+    QObject scope;
+    auto answer = [&defaults, &scope] {
+        QTimer::singleShot(0, &scope, [&defaults] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             defaults << box->defaultButton()->text();

@@ -46,6 +46,7 @@ protected:
         DataFolder = DocumentsDir;
         ProgramSettings().remove(QStringLiteral("AutoRead"));
         ProgramSettings().remove(QStringLiteral("Files"));
+        ProgramSettings().remove(QStringLiteral("Users"));
         ProgramSettings().sync();
         prompter.clear();
         SetPrompter(&prompter);
@@ -55,6 +56,9 @@ protected:
         SetPrompter(nullptr);
         delete DataUnit;
         DataUnit = nullptr;
+        // OK stores the passwords switch: a later main window must not start with passwords on.
+        ProgramSettings().remove(QStringLiteral("Users"));
+        UsersSettings = UsersSettingsValues();
     }
 
     Table &users() { return *DataUnit->tUzivatel; }

@@ -165,6 +165,27 @@ TEST_F(DatabaseTest, CreateReplacesDeleteRemovesAndMissingTablesRaise)
     EXPECT_THROW(db.tableDef("Kanaly"), EDatabaseError);
 }
 
+TEST_F(DatabaseTest, AReplacedLayoutIsSeenByNameEvenAtTheSameAddress)
+{
+    // The freed layout's memory is often handed straight to its successor: the names a cursor
+    // looks fields up by must follow the new layout, not the address.
+    Table t(db, "DATA");
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        TableDef def;
+        def.addField(QStringLiteral("INDEX"), FieldType::AutoInc);
+        def.addField(QStringLiteral("CHANN%1").arg(round), FieldType::Double);
+        t.createTable(def);
+        EXPECT_FALSE(t.findField(QStringLiteral("CHANN%1").arg(round - 1)).isValid());
+        EXPECT_NO_THROW(t.fieldByName(QStringLiteral("CHANN%1").arg(round)));
+        t.open();
+        t.append();
+        t.fieldByName(QStringLiteral("CHANN%1").arg(round)).setFloat(round);
+        t.post();
+        t.close();
+    }
+}
+
 TEST_F(DatabaseTest, InvalidLayoutsAreRefusedAndCreateNothing)
 {
     struct Case { const char *what; std::function<void(TableDef &)> spoil; QString name; };
