@@ -167,9 +167,12 @@ protected:
         EXPECT_FALSE(graf()->ChannelViewActive);
     }
 
+    // Keeps a grab for a look when KX_GRAPH_SHOT_DIR names a folder.
     static void saveGrab(const QImage &image, const QString &name)
     {
-        const QString folder = QDir::currentPath() + QStringLiteral("/grabs");
+        const QString folder = qEnvironmentVariable("KX_GRAPH_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
         QDir().mkpath(folder);
         image.save(folder + QLatin1Char('/') + name);
     }

@@ -216,10 +216,12 @@ protected:
         return out;
     }
 
-    // Saves a grab of a widget for a look (beside the test binary, under "grabs").
+    // Saves a grab of a widget for a look when KX_GRAPH_SHOT_DIR names a folder.
     static QString saveGrab(const QImage &image, const QString &name)
     {
-        const QString folder = QDir::currentPath() + QStringLiteral("/grabs");
+        const QString folder = qEnvironmentVariable("KX_GRAPH_SHOT_DIR");
+        if (folder.isEmpty())
+            return QString();
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name;
         image.save(path);
