@@ -13,21 +13,19 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "views/ALed.h"
+#include "views/GraphBitmapDialog.h"
 #include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
 #include "views/XyEdit.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -655,21 +653,5 @@ void TfDisplejGraph::Koprovatdoschrnky1Click()
 
 void TfDisplejGraph::Uloitbitmapu1Click()
 {
-    QSettings &settings = ProgramSettings();
-    const QString folder = settings.value(QStringLiteral("Files/BitmapFolder"), DataFolder).toString();
-    QFileDialog dialog(this, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.selectFile(QDir(folder).filePath(QStringLiteral("graph.bmp")));
-    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString name = dialog.selectedFiles().first();
-    QString chosen = QFileInfo(name).absolutePath();
-    if (!chosen.endsWith(QLatin1Char('/')))
-        chosen += QLatin1Char('/');
-    settings.setValue(QStringLiteral("Files/BitmapFolder"), chosen);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
-    xyGraph1->SaveToBitmapFile(name);
+    SaveGraphBitmapAs(*xyGraph1, this, QStringLiteral("graph.bmp"), BitmapSuffix::AsChosen);
 }

@@ -12,6 +12,7 @@
 #include "graph/XyGraph.h"
 #include "tables/ParamSoub.h"
 #include "views/ChanProperties.h"
+#include "views/GraphBitmapDialog.h"
 #include "views/XyEdit.h"
 
 #include <QAction>
@@ -20,12 +21,10 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
@@ -954,26 +953,7 @@ void TfGraf::CopyToClipboard(TxyGraph *graph)
 
 void TfGraf::SaveBitmap(TxyGraph *graph, const QString &defaultName)
 {
-    QSettings &settings = ProgramSettings();
-    QString folder = settings.value(QStringLiteral("Files/BitmapFolder"), DataFolder).toString();
-    QFileDialog dialog(this, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.selectFile(QDir(folder).filePath(defaultName));
-    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QString name = dialog.selectedFiles().first();
-    QFileInfo info(name);
-    if (info.suffix().compare(QStringLiteral("bmp"), Qt::CaseInsensitive) != 0)
-        name = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".bmp"));
-    QString chosen = QFileInfo(name).absolutePath();
-    if (!chosen.endsWith(QLatin1Char('/')))
-        chosen += QLatin1Char('/');
-    settings.setValue(QStringLiteral("Files/BitmapFolder"), chosen);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
-    graph->SaveToBitmapFile(name);
+    SaveGraphBitmapAs(*graph, this, defaultName, BitmapSuffix::ForceBmp);
 }
 
 void TfGraf::closeEvent(QCloseEvent *event)
