@@ -4,15 +4,14 @@
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
-#include "app/core/AccessCheck.h"
 #include "app/core/AppEnv.h"
 #include "app/core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
-#include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "tables/DataView.h"
+#include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
@@ -23,7 +22,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -61,39 +59,12 @@ QByteArray dataFile(uint32_t serial, int day, int pages)
     return file;
 }
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = {DataDir, DataFolder, LastDataFolder};
-        DataDir = dir.path() + QStringLiteral("/common/");
-        DataFolder = dir.path() + QStringLiteral("/data/");
-        QDir().mkpath(DataDir);
-        QDir().mkpath(DataFolder);
-        ProgramSettings().remove(QStringLiteral("Communication"));
         ProgramSettings().remove(QStringLiteral("VELDA"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
-        SetAccessChecker([](int rights, bool) { return (rights & EraseMemory) == 0; });
-        CreateNacitani();
-        w = std::make_unique<TfHlavniFormular>(QStringList());
-        LastDataFolder = DataFolder;
-    }
-    void TearDown() override
-    {
-        w.reset();
-        FreeKomunikace();
-        FreeNacitani();
-        SetAccessChecker(nullptr);
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = saved[0];
-        DataFolder = saved[1];
-        LastDataFolder = saved[2];
+        ProgramFixture::SetUp();
     }
 
     QString writeData(const QString &name, const QByteArray &bytes)
@@ -127,10 +98,6 @@ protected:
         EXPECT_FALSE(fNacitani->isVisible());
     }
 
-    QTemporaryDir dir;
-    QStringList saved;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfHlavniFormular> w;
 };
 
 TEST_F(FileCommandsTest, OpenAppendAndRecentFiles)

@@ -4,18 +4,14 @@
 // no window, and another download releasing the window and hiding the box.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
 #include "app/core/AppEnv.h"
 #include "app/core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
-#include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"
-#include "tests/support/FakeUnit.h"
-#include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/app/ProgramFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ChanBox.h"
 #include "views/Graf.h"
@@ -28,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -95,61 +90,20 @@ QByteArray graphFile(int pages)
     return file;
 }
 
-class GraphCommandTest : public ::testing::Test {
+class GraphCommandTest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = {DataDir, DataFolder, LastDataFolder};
-        DataDir = dir.path() + QStringLiteral("/common/");
-        DataFolder = dir.path() + QStringLiteral("/data/");
-        QDir().mkpath(DataDir);
-        QDir().mkpath(DataFolder);
-        ProgramSettings().remove(QStringLiteral("Communication"));
         ProgramSettings().remove(QStringLiteral("ChanBox"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
-        SetAccessChecker([](int rights, bool) { return (rights & EraseMemory) == 0; });
-        CreateNacitani();
-        w = std::make_unique<TfHlavniFormular>(QStringList());
+        ProgramFixture::SetUp();
         w->resize(1000, 700);
         w->show();
-        LastDataFolder = DataFolder;
         DefaultTestPrompter().clear();
     }
     void TearDown() override
     {
-        w.reset();
-        FreeKomunikace();
-        FreeNacitani();
-        SetAccessChecker(nullptr);
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = saved[0];
-        DataFolder = saved[1];
-        LastDataFolder = saved[2];
+        ProgramFixture::TearDown();
         ProgramSettings().remove(QStringLiteral("ChanBox"));
-        DefaultTestPrompter().clear();
-    }
-
-    void download(const QByteArray &recorded)
-    {
-        PacedClock clock;
-        FakeUnit unit(3);
-        QString why;
-        ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();
-        unit.setClockRunning(false);
-        FakeUnitTcpServer server(&unit);
-        ASSERT_TRUE(server.listen(0));
-        FreeKomunikace();
-        CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
-        DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
-        w->Zstedny1->trigger();
-        ASSERT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
         DefaultTestPrompter().clear();
     }
 
@@ -177,10 +131,6 @@ protected:
         image.save(folder + QLatin1Char('/') + name);
     }
 
-    QTemporaryDir dir;
-    QStringList saved;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfHlavniFormular> w;
 };
 
 } // namespace

@@ -5,12 +5,10 @@
 // chosen channels and period to a dBase file and puts the tables back likewise.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
 #include "app/core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
-#include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
@@ -21,9 +19,7 @@
 #include "print/PrintRange.h"
 #include "print/SetMargins.h"
 #include "print/VyberProTisk.h"
-#include "tests/support/FakeUnit.h"
-#include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/app/ProgramFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/Graf.h"
 #include "views/PrintGrafTab.h"
@@ -43,7 +39,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -85,42 +80,19 @@ QByteArray protocolFile(int pages)
     return file;
 }
 
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = {DataDir, DataFolder, LastDataFolder};
-        DataDir = dir.path() + QStringLiteral("/common/");
-        DataFolder = dir.path() + QStringLiteral("/data/");
-        QDir().mkpath(DataDir);
-        QDir().mkpath(DataFolder);
-        ProgramSettings().remove(QStringLiteral("Communication"));
         ProgramSettings().remove(QStringLiteral("VELDA"));
         ProgramSettings().remove(QStringLiteral("Printing"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
-        SetAccessChecker([](int rights, bool) { return (rights & EraseMemory) == 0; });
-        CreateNacitani();
-        w = std::make_unique<TfHlavniFormular>(QStringList());
+        ProgramFixture::SetUp();
         w->Preview->UsePrinter = false;
         w->Preview->FallbackDpi = 150;
-        LastDataFolder = DataFolder;
     }
     void TearDown() override
     {
-        w.reset();
-        FreeKomunikace();
-        FreeNacitani();
-        SetAccessChecker(nullptr);
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = saved[0];
-        DataFolder = saved[1];
-        LastDataFolder = saved[2];
+        ProgramFixture::TearDown();
         ProgramSettings().remove(QStringLiteral("Printing"));
         ConfirmedTablePrint() = TTablePrintSettings{};
     }
@@ -128,20 +100,8 @@ protected:
     // Downloads the file from the fake unit over TCP and shows it.
     void download(const QByteArray &recorded)
     {
-        PacedClock clock;
-        FakeUnit unit(3);
-        QString why;
-        ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();
-        unit.setClockRunning(false);
-        FakeUnitTcpServer server(&unit);
-        ASSERT_TRUE(server.listen(0));
-        CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
-        DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
-        w->Zstedny1->trigger();
-        ASSERT_EQ(w->HistoryList1->Paths().size(), 1) << DefaultTestPrompter().lastText().toStdString();
-        ASSERT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
-        DefaultTestPrompter().clear();
+        ProgramFixture::download(recorded);
+        ASSERT_EQ(w->HistoryList1->Paths().size(), 1);
     }
 
     // The print choice as the user leaves it: channels 1..chosen printed, period from..to.
@@ -194,10 +154,6 @@ protected:
         EXPECT_FALSE(w->Edit972->isEnabled());
     }
 
-    QTemporaryDir dir;
-    QStringList saved;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfHlavniFormular> w;
 };
 
 int pdfPages(const QString &fileName)
