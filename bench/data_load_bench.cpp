@@ -1,6 +1,7 @@
 // Loading a full unit memory (512 kB of analog pages) into the tables: once with one analog channel
 // (about 250,000 records), once with 16 channels. Also the decoding alone, and the same rows through
 // a bare prepared SQLite insert (compare with BM_BareSqliteInsert of table_insert_bench too).
+#include "bench/FullMemoryFile.h"
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 
@@ -18,37 +19,7 @@
 
 namespace {
 
-constexpr int MemoryPages = 512 * 1024 / KxrPageSize;   // 2048
-
-// A file as the download writes it for a unit whose memory is full of analog pages.
-QByteArray fullMemoryFile(int channels)
-{
-    KxrHeader h;
-    h.serialNumber = 12345678;
-    h.unitType = 4;
-    h.period[1] = 0x01;   // one minute
-    h.unitName = "BENCH";
-    h.firmware = 50;
-    for (int c = 0; c < channels; ++c) {
-        h.channels[size_t(c)].adcType = 1;
-        h.channels[size_t(c)].exponent = 1;
-        h.channels[size_t(c)].decimals = 1;
-    }
-    QByteArray file = EncodeKxrHeader(h);
-    const int recordSize = 2 * channels;
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
-    int sample = 0;
-    for (int p = 0; p < MemoryPages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r)
-            for (int c = 0; c < channels; ++c)
-                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    return file;
-}
+using BenchFiles::fullMemoryFile;
 
 void BM_DecodeFullMemory(benchmark::State &state)
 {
