@@ -3,7 +3,7 @@
 // download time. Date and time values are stored in fixed formats ("dd.MM.yyyy hh:mm", "hh:mm"),
 // independent of the desktop's locale.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include <QString>
 #include <optional>
 

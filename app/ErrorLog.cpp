@@ -1,9 +1,9 @@
 #include "app/ErrorLog.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 
 #include <QCloseEvent>
 #include <QFile>

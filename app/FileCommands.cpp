@@ -5,9 +5,9 @@
 
 #include "app/GraphPrintChoice.h"
 #include "app/HistoryList.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "comm/DataFileLoader.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"

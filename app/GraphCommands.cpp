@@ -2,9 +2,9 @@
 // parameters and the single-channel view.
 #include "app/MainWindow.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/ScopeExit.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"

@@ -1,7 +1,7 @@
 #include "app/KxApplication.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 
 KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

@@ -1,7 +1,7 @@
 #include "app/LanguageMenu.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
 
 #include <QAction>
 #include <QCoreApplication>

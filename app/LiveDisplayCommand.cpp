@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 
-#include "app/core/Prompts.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "views/DisplejGraph.h"
 

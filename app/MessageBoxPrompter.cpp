@@ -1,5 +1,5 @@
 #include "app/MessageBoxPrompter.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QDialog>
 #include <QMessageBox>

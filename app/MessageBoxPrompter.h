@@ -1,7 +1,7 @@
 #pragma once
 // The program's prompter: Czech message boxes and modal dialogs run with exec().
 
-#include "app/core/Prompts.h"
+#include "core/Prompts.h"
 
 class MessageBoxPrompter : public Prompter {
 public:

@@ -7,7 +7,7 @@
 #include "app/MessageBoxPrompter.h"
 #include "app/SplashWindow.h"
 #include "app/Users.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"

@@ -3,9 +3,9 @@
 
 #include "app/MainWindow.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "comm/Komunikace.h"
 #include "print/PreviewPrinter.h"
 #include "unitconfig/Dokumentace.h"

@@ -1,6 +1,6 @@
 #include "app/SplashWindow.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 
 #include "app/MainWindow.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitFolderName.h"
 #include "data/DataUnit.h"

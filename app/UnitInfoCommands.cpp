@@ -4,8 +4,8 @@
 
 #include "app/MainWindow.h"
 
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/Akustika.h"

@@ -2,11 +2,11 @@
 
 #include "app/UnitList.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"

@@ -1,9 +1,9 @@
 #include "app/Users.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/PasswordDigest.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/PasswordDigest.h"
+#include "core/Prompts.h"
 #include "data/DataUnit.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Users, passwords and rights: the "Users" settings, the access check installed behind
 // CheckAccess (AccessCheck.h), the login dialog and the new-user and new-password dialogs.
 
-#include "app/core/AccessCheck.h"
+#include "core/AccessCheck.h"
 #include <QDialog>
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The file the download writes for a unit whose memory is full of analog pages (2048 pages of one
 // or more channels, one-minute records from 15 March 2023), shared by the loading benchmarks.
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "comm/MeasuredDataFile.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 //   ms_per_block        measured time per block;
 //   ceiling_ms_per_block the protocol's waits per block (50 for a read, 0 for a write);
 //   overhead_ms_per_block what the program and the loopback add per block.
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
 #include "tests/support/FakeUnit.h"

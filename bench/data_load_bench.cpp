@@ -5,7 +5,7 @@
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 

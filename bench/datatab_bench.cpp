@@ -1,7 +1,7 @@
 // The measured-values window over 250,000 analog records (16 channels, alarm colouring on):
 // time from creating the window to its first painted grid, and one page down with its repaint,
 // page by page to the end of the table.
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 #include "tables/DataView.h"

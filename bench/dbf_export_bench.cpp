@@ -8,7 +8,7 @@
 #include "print/DbfExport.h"
 #include "print/ExportDbf.h"
 
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "data/DataUnit.h"
 
 #include <QCoreApplication>

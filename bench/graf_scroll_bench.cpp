@@ -5,7 +5,7 @@
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"
 #include "views/Graf.h"

@@ -4,7 +4,7 @@
 #include "bench/FullMemoryFile.h"
 #include "views/GraphLoad.h"
 
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 #include "data/DataUnit.h"

@@ -1,8 +1,8 @@
 // The graph window's printout of a full unit memory (one channel, about 250,000 records a minute
 // apart): the whole record, 15 March to 5 September, in ten pages of 18 days each through the print settings, the page loop
 // and the print engine at 600 dpi, then written to PDF. The target is under 5 s.
-#include "app/core/Prompts.h"
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/Prompts.h"
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 #include "data/DataUnit.h"

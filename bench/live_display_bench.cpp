@@ -9,9 +9,9 @@
 //                       whole history.
 // The wall clock is a fake one that moves 2 s a reading (the display samples on the unit's second);
 // the tick is real.
-#include "app/core/AppEnv.h"
-#include "app/core/Clock.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Clock.h"
+#include "core/Routines.h"
 #include "comm/Komunikace.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"

@@ -8,7 +8,7 @@
 //
 //   page_read_bench [--peer <path to kx234-peer>] [benchmark options]
 // Without --peer the program looks for ../bin/kx234-peer beside itself, then $KX234_PEER.
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/UnitSession.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // every seventh record missing) recorded at 600 dpi on US Letter, with the alarm colouring on and
 // off: rows per second, the pages, the bytes a recorded page holds and the peak memory added; then
 // the same document written to a PDF file: pages per second. KX_ROWS sets another record count.
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 #include "print/MeasurementProtocol.h"

@@ -16,8 +16,8 @@
 //
 // One iteration: a full 512 kB memory (2048 pages, the biggest the unit holds) takes about two
 // minutes. The pacing timer of the fake unit runs on the same thread, so CPU time is mostly its own.
-#include "app/core/AppEnv.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Routines.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/PortMap.h"

@@ -1,6 +1,6 @@
 // Statistics of 250,000 analog records x 16 channels over the whole interval, against reading the
 // same rows through the table layer (date and every channel value of each row, first to last).
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 #include "tables/DataView.h"

@@ -8,7 +8,7 @@
 // "hh:mm:ss:zzz R:" followed by the text up to the next ":"; a failed reception
 // "ex<status>_hh:mm:ss:zzz_xe".
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QByteArray>
 #include <QFile>

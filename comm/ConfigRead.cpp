@@ -4,8 +4,8 @@
 
 #include "comm/UnitSession.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Cp1250.h"
+#include "core/Clock.h"
+#include "core/Cp1250.h"
 #include "comm/UnitConfigMemory.h"
 #include "data/DataUnit.h"
 

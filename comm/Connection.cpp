@@ -4,11 +4,11 @@
 
 #include "comm/UnitSession.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
 

@@ -1,9 +1,9 @@
 #include "comm/DataFileLoader.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/RegularFile.h"
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"

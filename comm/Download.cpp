@@ -3,12 +3,12 @@
 
 #include "comm/UnitSession.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Clock.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Clock.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"

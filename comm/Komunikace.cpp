@@ -1,8 +1,8 @@
 #include "comm/Komunikace.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/MainControls.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/MainControls.h"
+#include "core/Prompts.h"
 #include "comm/LinkDialogs.h"
 #include "comm/Modem.h"
 

@@ -2,8 +2,8 @@
 
 #include "comm/LinkDialogs.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"

@@ -1,8 +1,8 @@
 #include "comm/MeasuredDataFile.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
+#include "core/Clock.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
 
 #include <QDate>
 #include <QDir>

@@ -12,7 +12,7 @@
 //
 // Times are whole seconds since 30 December 1899 00:00 (KxrTime), so equal times compare equal.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QByteArray>
 #include <QString>

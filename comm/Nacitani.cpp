@@ -1,7 +1,7 @@
 #include "comm/Nacitani.h"
 
-#include "app/core/Errors.h"
-#include "app/core/MainControls.h"
+#include "core/Errors.h"
+#include "core/MainControls.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

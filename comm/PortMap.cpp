@@ -1,6 +1,6 @@
 #include "comm/PortMap.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QFile>
 #include <QFileInfo>

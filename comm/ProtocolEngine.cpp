@@ -1,8 +1,8 @@
 #include "comm/ProtocolEngine.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/Routines.h"
 
 #include <stdexcept>
 

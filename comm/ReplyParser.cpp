@@ -1,7 +1,7 @@
 #include "comm/ReplyParser.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Routines.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "comm/UnitConfigMemory.h"
 
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
-#include "app/core/RegularFile.h"
-#include "app/core/Routines.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
+#include "core/Routines.h"
 
 #include <QSaveFile>
 #include <stdexcept>

@@ -3,9 +3,9 @@
 
 #include "comm/UnitSession.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 
 
 namespace {

@@ -1,6 +1,6 @@
 #include "comm/UnitFolderName.h"
 
-#include "app/core/Cp1250.h"
+#include "core/Cp1250.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "comm/UnitSession.h"
 
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
 #include "comm/UnitConfigMemory.h"
 #include "data/DataUnit.h"
 

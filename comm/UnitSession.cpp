@@ -1,9 +1,9 @@
 #include "comm/UnitSession.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/CommLog.h"
 #include "comm/Link.h"
 #include "comm/PortMap.h"

@@ -10,7 +10,7 @@
 // Stop button and the few questions asked in the middle of an operation go through the monitor;
 // without one, nothing is shown and nothing can be stopped.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/UnitConfigMemory.h"
 

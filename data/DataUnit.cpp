@@ -2,10 +2,10 @@
 // and the services on the unit list.
 
 #include "data/DataUnit.h"
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
-#include "app/core/PasswordDigest.h"
-#include "app/core/Prompts.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/PasswordDigest.h"
+#include "core/Prompts.h"
 #include "data/Schema.h"
 
 #include <QDateTime>

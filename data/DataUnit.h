@@ -2,7 +2,7 @@
 // The data module: owns the embedded database and every table component of the program.
 // Single instance `DataUnit`, created right after the splash window.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/Database.h"
 #include "data/OpenedFile.h"
 #include "data/Table.h"

@@ -4,7 +4,7 @@
 // unit has alarms, and the missing-value rule. Built from zazn_pars and kanalys after a load; held
 // by the data module, no widget involved.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QString>
 #include <array>

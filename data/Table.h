@@ -9,7 +9,7 @@
 // Moving, changing the view or appending while a record is edited posts it when modified and drops
 // it otherwise. Changes made through other cursors are seen at their next read.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/Database.h"
 #include "data/TableDef.h"
 #include <QObject>

@@ -1,7 +1,7 @@
 // libFuzzer target: arbitrary measured-data file bytes through the direct dBase export into a
 // temporary folder. The export either writes the analog file (and the event file when the header
 // declares on/off channels) or reports a failure; it never crashes or hangs.
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "print/DbfExport.h"
 
 #include <QByteArray>

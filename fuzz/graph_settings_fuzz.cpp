@@ -9,7 +9,7 @@
 // bytes with the array lengths (file variant), then the stream.
 #include "graph/GraphSettingsStream.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 

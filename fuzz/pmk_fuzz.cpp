@@ -5,7 +5,7 @@
 // Input: five bytes of page set-up (resolution, width, height, margin, scale), then NUL-separated
 // Windows-1250 texts: the template, Logger, Serial, Capacity, Company, Dimensions, Note and the 51
 // table texts.
-#include "app/core/Cp1250.h"
+#include "core/Cp1250.h"
 #include "print/TemplateRenderer.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "graph/Axis.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
 
 #include <algorithm>
 #include <cmath>

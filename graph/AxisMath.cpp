@@ -1,7 +1,7 @@
 #include "graph/AxisMath.h"
 
-#include "app/core/Errors.h"
-#include "app/core/LocaleFormats.h"
+#include "core/Errors.h"
+#include "core/LocaleFormats.h"
 
 #include <QDate>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // Axis arithmetic without widgets: the decimal step rule, decade tables, calendar boundaries of
 // the time tick types, label decimals and texts, and the rounding of values to pixels.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QString>
 #include <array>

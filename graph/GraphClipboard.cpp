@@ -5,9 +5,9 @@
 #include "graph/GraphSettingsStream.h"
 #include "graph/XyGraph.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/ScopeExit.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "graph/XyGraph.h"
 
-#include "app/core/ScopeExit.h"
+#include "core/ScopeExit.h"
 #include "graph/GraphPage.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "graph/GraphSettingsStream.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"

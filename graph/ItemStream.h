@@ -6,7 +6,7 @@
 // then a type letter) followed by one typed value. A section opens with item 99 (type S, the
 // section's name) and ends with item 0 (type B, false).
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "graph/LegendPainter.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "graph/Appearance.h"
 #include "graph/Dimensions.h"
 #include "graph/Legend.h"

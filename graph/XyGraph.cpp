@@ -1,6 +1,6 @@
 #include "graph/XyGraph.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "graph/GraphPainter.h"
 #include "graph/Series.h"
 

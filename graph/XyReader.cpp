@@ -1,6 +1,6 @@
 #include "graph/XyReader.h"
 
-#include "app/core/Cp1250.h"
+#include "core/Cp1250.h"
 #include "graph/Extended80.h"
 
 #include <QIODevice>

@@ -1,9 +1,9 @@
 #include "print/DbfExport.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/RegularFile.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
+#include "core/Routines.h"
 #include "comm/MeasuredDataFile.h"
 #include "print/DbfTable.h"
 

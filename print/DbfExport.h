@@ -2,7 +2,7 @@
 // dBase export of measured data as a pair of files: the analog and counter channels into
 // "<name>.dbf", the on/off events into "<name>_bin.dbf".
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "print/DbfTable.h"
 
 #include <QString>

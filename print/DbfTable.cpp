@@ -1,8 +1,8 @@
 #include "print/DbfTable.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Cp1250.h"
+#include "core/Routines.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "print/ExportDbf.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"

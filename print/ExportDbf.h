@@ -7,7 +7,7 @@
 // its OK calls ExportDbfChosen with the choice's ChosenAnalogCount and ChosenBinaryCount; the choice
 // has set the period and the filters of the data module and the TISK flags of kanalys.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/Table.h"
 
 #include <QString>

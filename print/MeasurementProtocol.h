@@ -5,7 +5,7 @@
 // window's alarm colouring, the statistics window) sit above this library and give what it reads
 // through ProtocolInputs().
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "print/PreviewForm.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "print/GoPage.h"
 #include "print/PagePaintBox.h"
 #include "print/PreviewPrinter.h"

@@ -1,9 +1,9 @@
 #include "print/PreviewPrinter.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "print/PageCanvas.h"
 #include "print/PagePicture.h"
 #include "print/PreviewForm.h"

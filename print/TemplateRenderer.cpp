@@ -1,6 +1,6 @@
 #include "print/TemplateRenderer.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "print/VyberProTisk.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Routines.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Routines.h"
+#include "core/ScopeExit.h"
 #include "data/DataUnit.h"
 
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #include "tables/KXDBGrid.h"
-#include "app/core/Errors.h"
-#include "app/core/LocaleFormats.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/LocaleFormats.h"
+#include "core/Prompts.h"
 #include "data/DisplayFormat.h"
 #include "data/OpenedFile.h"
 

@@ -8,8 +8,8 @@
 // current record. The vertical scroll bar maps the table position (1 .. record count + visible rows
 // - 1, page = visible rows), not pixels. Painting never moves the table.
 
-#include "app/core/LocaleFormats.h" // the short date and long time forms the grids show
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/LocaleFormats.h" // the short date and long time forms the grids show
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "data/Table.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "tables/ParamSoub.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "data/DataUnit.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // Record parameters window: the recording parameters of the opened file and the settings of each
 // measured channel (kanalys, filtered to the measured channels by the caller). Read-only.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QDialog>
 

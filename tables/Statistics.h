@@ -5,7 +5,7 @@
 // data module's range and filters only while it calculates, and puts back everything it changed
 // in the data module and the two tables when it closes (also after a failure).
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/Table.h"
 
 #include <QDialog>

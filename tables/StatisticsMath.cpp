@@ -1,5 +1,5 @@
 #include "tables/StatisticsMath.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "data/OpenedFile.h"
 
 #include <QStringList>

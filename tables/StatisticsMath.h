@@ -3,7 +3,7 @@
 // one channel's values and their cell texts, the time an on/off channel spends in each state and
 // its duration text, and the time span and bounds of the interval edits.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
 #include "tables/StatisticsPrint.h"
-#include "app/core/Prompts.h"
+#include "core/Prompts.h"
 #include "print/MeasurementProtocol.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"

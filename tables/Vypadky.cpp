@@ -1,6 +1,6 @@
 #include "tables/Vypadky.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "data/DataUnit.h"
 #include "tables/KXDBGrid.h"
 

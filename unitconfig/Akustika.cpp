@@ -1,8 +1,8 @@
 #include "unitconfig/Akustika.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"

@@ -1,10 +1,10 @@
 #include "unitconfig/DateTime.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "unitconfig/WorkTables.h"
 

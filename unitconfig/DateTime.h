@@ -3,7 +3,7 @@
 // unit's measured data. The pickers follow the program's clock every second until the user
 // touches one of them.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "unitconfig/FieldBinder.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "data/Table.h"
 #include "data/TableDef.h"
 

@@ -3,7 +3,7 @@
 // link and the unit's clock, which runs on from the offset read (no exchange with the unit while
 // the window is open). "&Nastavení" opens the recording parameters dialog.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QDialog>
 #include <QString>

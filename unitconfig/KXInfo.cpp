@@ -1,9 +1,9 @@
 #include "unitconfig/KXInfo.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Routines.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Routines.h"
+#include "core/ScopeExit.h"
 #include "comm/Komunikace.h"
 #include "unitconfig/KonstList.h"
 

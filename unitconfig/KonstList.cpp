@@ -1,8 +1,8 @@
 #include "unitconfig/KonstList.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 
 #include <QFile>
 #include <QFileInfo>

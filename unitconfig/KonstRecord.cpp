@@ -1,6 +1,6 @@
 #include "unitconfig/KonstRecord.h"
 
-#include "app/core/Cp1250.h"
+#include "core/Cp1250.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "unitconfig/ModuleInstallPlan.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Routines.h"
 #include "comm/UnitConfigMemory.h"
 
 #include <cmath>

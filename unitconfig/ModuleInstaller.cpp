@@ -1,7 +1,7 @@
 #include "unitconfig/ModuleInstaller.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/UnitSession.h"
 #include "unitconfig/KonstList.h"
 

@@ -2,7 +2,7 @@
 // The twenty recording periods the recording parameters dialog offers, and how a stored PERIODA
 // (fraction of a day) maps to them and back.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "unitconfig/Selftest.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
+#include "core/Routines.h"
 #include "comm/Komunikace.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "unitconfig/WorkTables.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 

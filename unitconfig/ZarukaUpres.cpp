@@ -1,6 +1,6 @@
 #include "unitconfig/ZarukaUpres.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

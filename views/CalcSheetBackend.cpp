@@ -1,6 +1,6 @@
 #include "views/CalcSheetBackend.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>

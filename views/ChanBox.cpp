@@ -1,6 +1,6 @@
 #include "views/ChanBox.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "views/GraphWindowMath.h"

@@ -1,6 +1,6 @@
 #include "views/ChanProperties.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "data/Table.h"
 #include "views/DBColor.h"
 #include "views/FieldLink.h"

@@ -1,6 +1,6 @@
 #include "views/DisplayColours.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitFolderName.h"
 

@@ -1,8 +1,8 @@
 #include "views/GraphBitmapDialog.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
+#include "core/ScopeExit.h"
 #include "graph/XyGraph.h"
 
 #include <QApplication>

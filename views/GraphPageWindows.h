@@ -2,7 +2,7 @@
 // The arithmetic of the graph printout: the X windows of fixed-length pages, the page estimate
 // of the progress and the progress of a page. Times are day numbers (TDateTime).
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <vector>
 

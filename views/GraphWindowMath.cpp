@@ -1,6 +1,6 @@
 #include "views/GraphWindowMath.h"
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "views/JmenoSoub.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

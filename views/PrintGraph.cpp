@@ -1,7 +1,7 @@
 #include "views/PrintGraph.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/ScopeExit.h"
+#include "core/AppEnv.h"
+#include "core/ScopeExit.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"

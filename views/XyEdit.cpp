@@ -1,8 +1,8 @@
 #include "views/XyEdit.h"
 
-#include "app/core/LocaleFormats.h"
-#include "app/core/Prompts.h"
-#include "app/core/Routines.h"
+#include "core/LocaleFormats.h"
+#include "core/Prompts.h"
+#include "core/Routines.h"
 #include "graph/XyGraph.h"
 
 #include <QButtonGroup>

@@ -3,8 +3,8 @@
 // folder, the COM ports pointing nowhere, the erase right refused, the loading window and the main
 // window created; download() fetches a recorded file from the fake unit over TCP with F4.
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"

@@ -3,10 +3,10 @@
 // log file; and a pass end to end against the fake unit over TCP with the dBase export.
 #include "app/AutoDownload.h"
 
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "data/DataUnit.h"

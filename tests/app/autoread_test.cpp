@@ -1,7 +1,7 @@
 // Automatic download schedule: the next-time computation and the "AutoRead" settings texts.
 
 #include "app/AutoReadSchedule.h"
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QLocale>
 #include <QSettings>

@@ -2,8 +2,8 @@
 
 #include "app/About.h"
 #include "app/ErrorLog.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QFile>

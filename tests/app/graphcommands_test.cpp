@@ -4,8 +4,8 @@
 // no window, and another download releasing the window and hiding the box.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"

@@ -2,7 +2,7 @@
 
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 // after the modal loop.
 #include "app/AutoDownload.h"
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Routines.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Routines.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"

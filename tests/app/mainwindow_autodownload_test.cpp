@@ -2,9 +2,9 @@
 #include "app/AutoDownload.h"
 #include "app/MainWindow.h"
 #include "app/Options.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QTimer>

@@ -1,8 +1,8 @@
 // Main window: menus, toolbar, greying of the commands, placement, hints, docking, help, exit.
 #include "app/MainWindow.h"
 #include "app/Users.h"
-#include "app/core/AppEnv.h"
-#include "app/core/MainControls.h"
+#include "core/AppEnv.h"
+#include "core/MainControls.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // chosen channels and period to a dBase file and puts the tables back likewise.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"

@@ -1,8 +1,8 @@
 // The service menu's module installation, configuration information and constants editor, with
 // the service switches on, against the fake unit.
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"

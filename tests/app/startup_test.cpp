@@ -3,7 +3,7 @@
 #include "app/ProgramMain.h"
 #include "app/SplashWindow.h"
 #include "app/Users.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/PortMap.h"

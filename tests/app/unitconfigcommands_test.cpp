@@ -2,8 +2,8 @@
 // rights before anything is sent, the counter message, the restore's starting folder, backup and
 // restore from the menu, the communication window hidden and the commands given back in every case.
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"

@@ -1,8 +1,8 @@
 // The unit information, acoustics and self-test commands against the fake unit: each reads what
 // its window shows, hides the communication window in every case and opens its window.
 #include "app/MainWindow.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"

@@ -3,8 +3,8 @@
 // pseudo-terminal. With KX234_SCREENSHOT_DIR set, the window and its dialogs are saved as pictures.
 
 #include "app/UnitList.h"
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"

@@ -1,7 +1,7 @@
 // Access rules, login dialog, new-user and new-password dialogs over a real user table.
 #include "app/Users.h"
-#include "app/core/AppEnv.h"
-#include "app/core/PasswordDigest.h"
+#include "core/AppEnv.h"
+#include "core/PasswordDigest.h"
 #include "data/DataUnit.h"
 #include "tests/support/ScriptedPrompter.h"
 

@@ -1,7 +1,7 @@
 // Reading the configuration: a fake unit set up with known bytes is read over TCP into the
 // configuration mirror and the work tables Zazn_par and Kanaly, with old (44) and new (50) firmware.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"

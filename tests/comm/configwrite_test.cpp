@@ -1,7 +1,7 @@
 // The configuration writers and the backup, restore and dump end to end against the fake unit:
 // the frames it receives (command, address, data, order), the bytes it ends with, the faults.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/PortMap.h"
 #include "comm/UnitConfigMemory.h"

@@ -1,8 +1,8 @@
 // Connection search and unit identification against the fake unit on a pseudo-terminal (and TCP):
 // the search over ports and speeds, the unit choice, the speed switch of a VU2, the RS485 network,
 // and the test and search runs of the unit list.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"

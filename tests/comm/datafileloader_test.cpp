@@ -5,8 +5,8 @@
 #include "comm/DataFileLoader.h"
 #include "tests/comm/fixtures/KxrFixture.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Routines.h" // before the table headers, which use TDateTime
+#include "core/Errors.h"
+#include "core/Routines.h" // before the table headers, which use TDateTime
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"

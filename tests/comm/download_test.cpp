@@ -2,9 +2,9 @@
 // pseudo-terminal, and the program writes the file back byte for byte; duplicate pages, the second
 // attempt, the erase, clock and counter settings, the save dialog with its extension and overwrite
 // questions, a failed join, Stop, an empty unit, the part files and the page estimate.
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/PortMap.h"

@@ -1,9 +1,9 @@
 // The communication object end to end: settings and switches, the serial link over a
 // pseudo-terminal and the TCP link against the fake unit, the communication log, the window,
 // Stop, the refusal of a nested exchange and the port map.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/MainControls.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/MainControls.h"
 #include "comm/CommLog.h"
 #include "comm/Komunikace.h"
 #include "comm/Link.h"

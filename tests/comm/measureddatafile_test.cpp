@@ -4,8 +4,8 @@
 #include "comm/MeasuredDataFile.h"
 #include "tests/comm/fixtures/KxrFixture.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Errors.h"
+#include "core/Clock.h"
+#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QDir>

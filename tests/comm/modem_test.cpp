@@ -1,9 +1,9 @@
 // The modem dialogue against the fake modem on a pseudo-terminal (the fake unit behind it), with
 // the waits scaled down: dialling, the answers and their messages, the initialisation string,
 // hang-up, the idle disconnect with its countdown window and the modem log.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/MainControls.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/MainControls.h"
 #include "comm/Komunikace.h"
 #include "comm/Modem.h"
 #include "comm/PortMap.h"

@@ -1,6 +1,6 @@
 // The loading window: stop flag, greying of the main window's commands, no closing by the user.
-#include "app/core/Errors.h"
-#include "app/core/MainControls.h"
+#include "core/Errors.h"
+#include "core/MainControls.h"
 #include "comm/Nacitani.h"
 
 #include <QLabel>

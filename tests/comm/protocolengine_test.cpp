@@ -1,7 +1,7 @@
 #include "comm/ProtocolEngine.h"
 #include "tests/comm/ScriptedLink.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

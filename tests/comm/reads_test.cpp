@@ -1,7 +1,7 @@
 // The unit read commands of the communication object against the fake unit over TCP: every
 // single-command read, live values, alarm states, input modules, page transfers, the readers of
 // the configuration regions and the writer of the on/off state texts.
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

@@ -1,6 +1,6 @@
 #include "comm/UnitConfigMemory.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 
 #include <QDir>
 #include <QFile>

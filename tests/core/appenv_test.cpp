@@ -1,4 +1,4 @@
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "tests/core/QStringPrint.h"
 
 #include <QDir>

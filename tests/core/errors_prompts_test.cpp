@@ -1,5 +1,5 @@
-#include "app/core/Errors.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/Prompts.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/ScriptedPrompter.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/LocaleFormats.h"
+#include "core/LocaleFormats.h"
 
 #include "tests/core/QStringPrint.h"
 

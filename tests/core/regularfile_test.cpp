@@ -1,7 +1,7 @@
 // The reader of data and configuration files: only regular files, never more than the limit + 1
 // bytes, and a pipe never blocks.
-#include "app/core/Errors.h"
-#include "app/core/RegularFile.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "tests/core/QStringPrint.h"
 
 #include <QElapsedTimer>

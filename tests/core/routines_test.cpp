@@ -1,4 +1,4 @@
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/FakeClock.h"
 

@@ -1,9 +1,9 @@
 // The data module: start-up rebuild, the user table, unit-list services, filters, table copy and
 // table synchronisation.
 
-#include "app/core/Clock.h"
-#include "app/core/Prompts.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Prompts.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 

@@ -1,6 +1,6 @@
 // The model of the opened file: the missing-value rule, the alarm rules of analog values and on/off
 // states, and the channels and recording parameters read from zazn_pars and kanalys.
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/OpenedFile.h"
 

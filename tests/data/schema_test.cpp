@@ -1,6 +1,6 @@
 // Table layouts: field order and kinds, indexes, and the keys and limits as the database enforces them.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 

@@ -2,7 +2,7 @@
 // increasing, stay inside the range's tolerance and are bounded in count.
 #include "graph/Axis.h"
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "graph/Axis.h"
 
-#include "app/core/Errors.h"
-#include "app/core/Routines.h"
+#include "core/Errors.h"
+#include "core/Routines.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/FakeClock.h"
 

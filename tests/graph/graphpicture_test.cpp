@@ -1,6 +1,6 @@
 // Pictures of a graph: the clipboard with its three formats and the X range given back, and the
 // bitmap file of the control's size.
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "graph/GraphClipboard.h"
 #include "graph/GraphSettingsStream.h"
 #include "graph/Series.h"

@@ -5,9 +5,9 @@
 #include "print/ExportDbf.h"
 #include "tests/comm/fixtures/KxrFixture.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Routines.h"
 #include "comm/DataFileLoader.h"
 #include "data/DataUnit.h"
 

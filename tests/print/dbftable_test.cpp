@@ -1,7 +1,7 @@
 // The dBase III writer against byte arrays laid out here from the file format itself.
 #include "print/DbfTable.h"
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 
 #include <QFile>
 #include <QTemporaryDir>

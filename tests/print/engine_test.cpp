@@ -3,7 +3,7 @@
 #include "tests/print/PrintFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "print/VyberProTisk.h"
 #include "tests/tables/TablesFixture.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

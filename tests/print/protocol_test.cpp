@@ -7,7 +7,7 @@
 #include "tests/print/PageRecorder.h"
 #include "tests/tables/TablesFixture.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 
 #include <QRegularExpression>
 #include <map>

@@ -1,7 +1,7 @@
 // Document templates: the layout traced with fixed text metrics (every character 10 px wide, text
 // height twice the point size), directive tables, malformed lines, and the renderer on real
 // devices (files, code page, painting).
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "print/TemplateRenderer.h"
 #include "tests/core/QStringPrint.h"
 

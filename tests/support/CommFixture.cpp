@@ -1,6 +1,6 @@
 #include "tests/support/CommFixture.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/PortMap.h"
 #include "tests/support/FakeUnitTcpServer.h"
 

@@ -3,8 +3,8 @@
 // DelayMs advances it by the time still to wait, so delays end at once in fake time;
 // setAutoStep makes every tick read move it on as well (for loops that poll the tick).
 
-#include "app/core/Clock.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Routines.h"
 
 class FakeClock : public Clock {
 public:

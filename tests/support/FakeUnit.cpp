@@ -1,8 +1,8 @@
 #include "tests/support/FakeUnit.h"
 
-#include "app/core/Clock.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Cp1250.h"
+#include "core/Routines.h"
 #include "comm/MeasuredDataFile.h"
 
 #include <QStringList>

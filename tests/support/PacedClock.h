@@ -6,8 +6,8 @@
 // only the budget.
 // The wall clock moves with the tick. Installs itself as the current clock while it lives.
 
-#include "app/core/Clock.h"
-#include "app/core/Routines.h"
+#include "core/Clock.h"
+#include "core/Routines.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -3,7 +3,7 @@
 // Without a scripted answer a message gets OK when offered, else No, else Cancel (else the
 // first button offered); a dialog without a scripted callback is rejected.
 
-#include "app/core/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,7 +2,7 @@
 // Each test process is hermetic: HOME, the XDG folders and the all-users data folder point into a
 // fresh folder below /tmp (removed at exit), and a scripted prompter answers every message box
 // (its script and record are cleared before each test).
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // A data module with the tables of a small opened file, filled directly through the table layer.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 #include "tests/support/ScriptedPrompter.h"

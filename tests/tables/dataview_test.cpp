@@ -2,7 +2,7 @@
 // the colouring switch, on/off-only and empty files, table synchronisation, the outage list and the
 // record parameters window.
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "comm/DataFileLoader.h"
 #include "tables/DataView.h"
 #include "tables/ParamSoub.h"

@@ -3,8 +3,8 @@
 // module and the two tables exactly as they were after the window has closed, also after a
 // failure.
 
-#include "app/core/Errors.h"
-#include "app/core/ScopeExit.h"
+#include "core/Errors.h"
+#include "core/ScopeExit.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "tables/DataView.h"

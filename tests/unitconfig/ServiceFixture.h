@@ -2,7 +2,7 @@
 // A communication object on the fake unit over TCP, with the data module open, every right granted
 // and a constants list of the test's own.
 
-#include "app/core/AccessCheck.h"
+#include "core/AccessCheck.h"
 #include "comm/Komunikace.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"

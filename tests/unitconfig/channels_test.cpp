@@ -1,9 +1,9 @@
 // The channel dialog against the fake unit: the groups OK sends for each kind of change, the erase
 // question, the pages by unit type and channel kind, the page kept across navigation; and the pure
 // change detection.
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

@@ -1,8 +1,8 @@
 // The unit documentation: its input rows and values, our two templates laid out, the recorded and
 // saved page, and the whole OK against the fake unit (archive, preview, save question).
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Errors.h"
 #include "data/DataUnit.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"

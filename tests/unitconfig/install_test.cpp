@@ -1,6 +1,6 @@
 // The module installation: the plan's pure pieces, and whole runs of the service window against
 // the fake unit over TCP, compared with golden journals and memories.
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "tests/unitconfig/ServiceFixture.h"
 #include "unitconfig/KXInfo.h"
 #include "unitconfig/KXServis.h"

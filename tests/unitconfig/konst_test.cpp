@@ -1,6 +1,6 @@
 // The constants database: records read from bytes laid out by hand, the list's operations, loading
 // damaged and missing files, and saving.
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/unitconfig/KonstBytes.h"
 #include "unitconfig/KonstList.h"

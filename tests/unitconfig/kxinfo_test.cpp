@@ -1,6 +1,6 @@
 // The configuration information: its texts, and a reading of the fake unit over TCP.
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "tests/unitconfig/ServiceFixture.h"
 #include "unitconfig/KXInfo.h"
 

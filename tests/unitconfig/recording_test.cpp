@@ -1,8 +1,8 @@
 // The recording parameters dialog and the clock dialog against the fake unit: what OK sends for
 // each kind of change, the questions and rights, the pickers following the clock.
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

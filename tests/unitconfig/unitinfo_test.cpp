@@ -1,9 +1,9 @@
 // The information window, the acoustic signalling dialog and the self-test window against the
 // fake unit: what they show, the frames they send, and the self-test's timer under a slow or
 // failing unit.
-#include "app/core/AccessCheck.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AccessCheck.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

@@ -1,6 +1,6 @@
 #include "tests/views/GraphFixture.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "views/ChanBox.h"
 
 #include <QGuiApplication>

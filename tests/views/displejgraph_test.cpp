@@ -2,9 +2,9 @@
 // with its catch-up, labels and lamps on both firmware paths, the scrolling window, the span
 // buttons and their limits, trimming, per-channel settings, a silent unit; and the pure parts
 // (schedule, colours file, lamps, contrast).
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/Routines.h"
 #include "comm/PortMap.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"

@@ -4,7 +4,7 @@
 
 #include "graph/GraphSettingsStream.h"
 #include "views/Graf.h"
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "views/XyEdit.h"
 
 #include <QCheckBox>

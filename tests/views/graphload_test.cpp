@@ -1,6 +1,6 @@
 #include "tests/views/GraphFixture.h"
 
-#include "app/core/Errors.h"
+#include "core/Errors.h"
 #include "comm/Nacitani.h"
 
 #include <QProgressBar>

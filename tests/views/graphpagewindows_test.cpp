@@ -1,6 +1,6 @@
 // Page windows of the graph printout for every unit, with the windows outside the data left out
 // and no window beginning after the data; the page estimate and the progress kept in range.
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include "views/GraphPageWindows.h"
 
 #include <gtest/gtest.h>

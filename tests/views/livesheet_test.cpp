@@ -5,7 +5,7 @@
 #include "views/JmenoSoub.h"
 #include "views/LiveSheetController.h"
 
-#include "app/core/AppEnv.h"
+#include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QCheckBox>

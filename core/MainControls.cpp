@@ -1,4 +1,4 @@
-#include "app/core/MainControls.h"
+#include "core/MainControls.h"
 
 namespace {
 std::function<void(bool)> &handler()

@@ -1,4 +1,4 @@
-#include "app/core/Clock.h"
+#include "core/Clock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

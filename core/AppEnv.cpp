@@ -1,6 +1,6 @@
-#include "app/core/AppEnv.h"
-#include "app/core/Cp1250.h"
-#include "app/core/Routines.h"
+#include "core/AppEnv.h"
+#include "core/Cp1250.h"
+#include "core/Routines.h"
 
 #include <QCoreApplication>
 #include <QDir>

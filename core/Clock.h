@@ -2,7 +2,7 @@
 // The program's notion of time: a millisecond tick and the wall clock.
 // Tests install a fake clock (tests/support/FakeClock.h) to drive timeouts and schedules.
 
-#include "app/core/Routines.h"
+#include "core/Routines.h"
 #include <cstdint>
 
 class Clock {

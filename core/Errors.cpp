@@ -1,6 +1,6 @@
-#include "app/core/Errors.h"
-#include "app/core/AppEnv.h"
-#include "app/core/Prompts.h"
+#include "core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Prompts.h"
 
 ECommError ECommError::forOperation(const QString &operation, int code)
 {

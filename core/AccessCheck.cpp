@@ -1,4 +1,4 @@
-#include "app/core/AccessCheck.h"
+#include "core/AccessCheck.h"
 
 namespace {
 std::function<bool(int, bool)> &checker()

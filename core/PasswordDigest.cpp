@@ -1,5 +1,5 @@
-#include "app/core/PasswordDigest.h"
-#include "app/core/Cp1250.h"
+#include "core/PasswordDigest.h"
+#include "core/Cp1250.h"
 
 #include <QStringList>
 

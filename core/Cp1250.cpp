@@ -1,4 +1,4 @@
-#include "app/core/Cp1250.h"
+#include "core/Cp1250.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/core/RegularFile.h"
+#include "core/RegularFile.h"
 
-#include "app/core/AppEnv.h"
-#include "app/core/Errors.h"
+#include "core/AppEnv.h"
+#include "core/Errors.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "app/core/Routines.h"
-#include "app/core/Clock.h"
+#include "core/Routines.h"
+#include "core/Clock.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "app/core/Prompts.h"
-#include "app/core/AppEnv.h"
+#include "core/Prompts.h"
+#include "core/AppEnv.h"
 
 #include <QtGlobal>
 
