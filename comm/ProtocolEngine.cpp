@@ -59,14 +59,45 @@ int ProtocolEngine::GetByte(uint32_t timeoutMs)
     return parser.GetByte(timeoutMs);
 }
 
-bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
+ReceiveStatus ProtocolEngine::parseReply(ReplyRecords &reply, bool &echo)
 {
     consumed.clear();
     capturing = true;
-    ReceiveStatus status = parser.ReceiveReply(reply, ReceiveTimeouts::forLink(ModemMode));
+    const ReceiveStatus status = parser.ReceiveReply(reply, ReceiveTimeouts::forLink(ModemMode));
     capturing = false;
-    if (status == ReceiveStatus::Ok && !lastFrame.isEmpty()) {
-        if (consumed == lastFrame) {
+    echo = status == ReceiveStatus::Ok && !lastFrame.isEmpty() && consumed == lastFrame;
+    return status;
+}
+
+ProtocolEngine::ModemLine ProtocolEngine::checkModemLine()
+{
+    const QByteArray request = lastFrame;
+    const uint8_t address[2] = {0, 0};
+    PurgeInput();
+    SendFrame(2, address, Cmd::ReadEeprom);
+    ReplyRecords answer{};
+    bool echo = false;
+    const ReceiveStatus status = parseReply(answer, echo);
+    lastFrame = request;   // further receptions of the same request compare with it
+    if (status != ReceiveStatus::Ok)
+        return ModemLine::Unknown;
+    return echo ? ModemLine::Echoes : ModemLine::PassesData;
+}
+
+bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
+{
+    bool echo = false;
+    ReceiveStatus status = parseReply(reply, echo);
+    bool dropped = false;
+    if (echo && modemLink()) {
+        ModemLine line = ModemLine::Echoes;   // no connection: the modem is in command mode
+        if (ModemConnected) {
+            const ReplyRecords kept = reply;
+            line = checkModemLine();
+            reply = kept;
+            dropped = line == ModemLine::Echoes;
+        }
+        if (line != ModemLine::PassesData) {
             reply.fill(ReplyRecord{});
             status = ReceiveStatus::NoFirstChar;   // the unit did not answer
         }
@@ -74,6 +105,11 @@ bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
     Stats.record(status);
     if (status != ReceiveStatus::Ok && receiveFailed)
         receiveFailed(status);
+    if (dropped) {
+        ModemConnected = false;
+        if (modemLineDropped)
+            modemLineDropped();
+    }
     return status == ReceiveStatus::Ok;
 }
 

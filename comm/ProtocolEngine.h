@@ -39,6 +39,8 @@ public:
     bool Rs485Mode = false;
     bool ModemMode = false;
     bool TcpMode = false;
+    // A modem connection is up (the modem passes data); kept by the communication object.
+    bool ModemConnected = false;
     bool SpacePrefix = false;
     uint8_t AddressHigh = 0;     // set from Rs485Mode by every SendFrame
     uint8_t Rs485Address = 1;    // AL of the frames
@@ -58,13 +60,20 @@ public:
     std::function<void(const QByteArray &frame)> frameSending;
     // Called after a reception failed, statistics already updated (log line, statistics display).
     std::function<void(ReceiveStatus status)> receiveFailed;
+    // Called when a modem thought connected echoes the program's frames: it has dropped the line and
+    // is back in command mode. ModemConnected is already false; the hook may raise.
+    std::function<void()> modemLineDropped;
 
     // Builds and sends one frame; returns true. Raises std::logic_error without a link.
     bool SendFrame(int length, const uint8_t *data, uint8_t type);
     // A character (0..255), ReplyParser::ByteTimeout or ReplyParser::ByteLineError.
     int GetByte(uint32_t timeoutMs);
-    // Parses one reply into reply; true for status 0. Updates the statistics. A reply that is the
-    // request just sent, byte for byte (a modem echoing in command mode), counts as no reply.
+    // Parses one reply into reply; true for status 0. Updates the statistics.
+    // A reply that is the request just sent, byte for byte, is the unit's reply on TCP, RS232 and
+    // RS485 links. On a modem link it can be the modem's echo in command mode: without a modem
+    // connection it counts as no reply; with one, a probe whose reply differs from its request
+    // decides (its echo: the line has dropped, see modemLineDropped, and no reply; a proper reply:
+    // the first one stands; nothing: no reply).
     bool ReceiveReply(ReplyRecords &reply);
     ReceiveStatus LastStatus() const { return static_cast<ReceiveStatus>(Stats.LastReceiveStatus); }
     // Empties the receive buffer, clears the line error and purges the port.
@@ -98,6 +107,12 @@ private:
     void waitForInput(uint32_t maxWaitMs) override;
 
     ByteLink &requireLink();
+    // One reply parsed; echo tells whether it was the last frame sent, byte for byte.
+    ReceiveStatus parseReply(ReplyRecords &reply, bool &echo);
+    bool modemLink() const { return ModemMode && !TcpMode && !Rs485Mode; }
+    enum class ModemLine { PassesData, Echoes, Unknown };
+    // Sends the presence probe (its reply differs from it) and tells what came back.
+    ModemLine checkModemLine();
 
     ByteLink *lnk = nullptr;
     ReceiveBuffer rxBuf;

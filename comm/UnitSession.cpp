@@ -99,6 +99,10 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
         if (commLog->isOpen() || commLog->copyOpen())
             commLog->logFailure(StatusCode(status), CurrentClock().now());
     };
+    engine.modemLineDropped = [this] {
+        modemLineGone();
+        raiseLineLost();
+    };
 
     connect(serial.get(), &TCommLink::dataReceived, this, [this] { GuardedCall([this] { Comm1RxChar(); }); });
     connect(serial.get(), &TCommLink::lineError, this,
@@ -356,13 +360,18 @@ void UnitSession::watchModemLine(const QByteArray &bytes)
     for (const char *result : ModemLineLost) {
         if (!text.contains(result))
             continue;
-        modemTail.clear();
-        ModemConnected = false;
-        Timer1->stop();
-        emit modemConnectionChanged(false);
+        modemLineGone();
         lineLost = waitDepth > 0;   // an exchange that waits ends with an error
         return;
     }
+}
+
+void UnitSession::modemLineGone()
+{
+    modemTail.clear();
+    ModemConnected = false;
+    Timer1->stop();
+    emit modemConnectionChanged(false);
 }
 
 void UnitSession::raiseIfLineLost()
@@ -370,6 +379,11 @@ void UnitSession::raiseIfLineLost()
     if (!lineLost)
         return;
     lineLost = false;
+    raiseLineLost();
+}
+
+void UnitSession::raiseLineLost()
+{
     engine.rx().clear();
     RaiseCommError(QString::fromUtf8("Telefonické spojení s ústřednou bylo přerušeno!"), 1);
 }

@@ -156,7 +156,7 @@ public:
     bool &SpacePrefix = engine.SpacePrefix;
     uint8_t &AddressHigh = engine.AddressHigh;
     uint8_t &Rs485Address = engine.Rs485Address;
-    bool ModemConnected = false;
+    bool &ModemConnected = engine.ModemConnected;
     // Start-up probe of ports 1..32 (index = port): 1 present, 2 missing, 0 cannot be opened.
     std::array<uint8_t, 33> ComPortPresence{};
 
@@ -509,7 +509,11 @@ private:
     // A modem result text while connected: the line is gone; the connection ends and a waiting
     // exchange raises ECommError at its next wait.
     void watchModemLine(const QByteArray &bytes);
+    // The modem connection has ended by itself: not connected, idle timer off, signal sent.
+    void modemLineGone();
     void raiseIfLineLost();
+    // ECommError "Telefonické spojení s ústřednou bylo přerušeno!", the unread input dropped.
+    [[noreturn]] void raiseLineLost();
     // Modem dialogue pieces.
     enum class ModemAnswer { Ok, Error, None };
     ModemAnswer sendInitString();

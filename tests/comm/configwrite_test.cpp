@@ -307,6 +307,16 @@ TEST_F(ConfigWriteTest, UserConstantsSlopesDecimalsAndTheTwoRestarts)
     EXPECT_EQ(prompts().shown[1].text, QStringLiteral("Chyba přepočítacích konstant na kanále  2 !"));
 }
 
+// A unit that answers command 0x1C with the request itself: one frame, and a success.
+TEST_F(ConfigWriteTest, AServiceReplyEqualToItsRequestIsAcceptedOnce)
+{
+    unit.setCommand1CData(0);
+    EXPECT_TRUE(k->session().ServiceCommand1C());
+    ASSERT_EQ(unit.journal().size(), 1);
+    EXPECT_EQ(unit.journal()[0].reply, unit.journal()[0].text);
+    EXPECT_EQ(unit.command1CCount(), 1);
+}
+
 TEST_F(ConfigWriteTest, CounterModesDeviceSettingsAndBusSpeed)
 {
     readAll();
@@ -565,6 +575,30 @@ TEST_F(ConfigWritePtyTest, AlarmsOverASerialLine)
     EXPECT_EQ(unit.config().RelayMask2(1), 0x8000);
     EXPECT_EQ(unit.config().toByteArray().mid(0x5B0, 2), QByteArray("\x00\x01", 2));
     EXPECT_EQ(unit.config().toByteArray().mid(0x5B2, 30), before.mid(0x5B2, 30));
+}
+
+// The same over a direct line and the RS485 network: a 0x1C reply equal to the request is accepted once.
+TEST_F(ConfigWritePtyTest, AServiceReplyEqualToItsRequestIsAcceptedOnce)
+{
+    unit.setCommand1CData(0);
+    ASSERT_TRUE(pty.open());
+    SetComPortDevice(3, pty.slavePath());
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
+    TfKomunikace k({});
+    ASSERT_TRUE(k.SerialPortOpen());
+    clock.unreadInput = [&k] { return k.session().RxBuffer().size() - k.session().RxReadIndex(); };
+    for (const bool rs485 : {false, true}) {
+        SCOPED_TRACE(rs485 ? "RS485" : "RS232");
+        k.session().Rs485Mode = rs485;
+        k.session().Rs485Address = 1;
+        unit.clearJournal();
+        EXPECT_TRUE(k.session().ServiceCommand1C());
+        ASSERT_EQ(unit.journal().size(), 1);
+        EXPECT_EQ(unit.journal()[0].addressHigh, rs485 ? 1 : 0);
+        EXPECT_EQ(unit.journal()[0].reply, unit.journal()[0].text);
+    }
+    EXPECT_EQ(unit.command1CCount(), 2);
 }
 
 } // namespace

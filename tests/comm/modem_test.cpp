@@ -330,15 +330,59 @@ TEST_F(ModemTest, ADroppedLineEndsTheDownloadAndTheConnection)
     EXPECT_TRUE(QDir(DataFolder + QStringLiteral("Sklad 1")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(name.isEmpty() || QFileInfo::exists(name));
 
-    // A line that drops without a word: the echo of a request is no reply.
+    // A line that drops without a word: the modem echoes the request and the probe after it, so the
+    // connection ends as well.
     ASSERT_TRUE(k->ModemConnect(true));
     k->hide();
     modem.dropLine(false);
     unit.clearJournal();
     uint8_t clock[6];
-    EXPECT_THROW(k->session().ReadClock(clock), ECommError);
+    try {
+        k->session().ReadClock(clock);
+        ADD_FAILURE() << "no error";
+    } catch (const ECommError &e) {
+        EXPECT_EQ(e.message(), withCode("Telefonické spojení s ústřednou bylo přerušeno!"));
+    }
     EXPECT_TRUE(unit.journal().isEmpty());
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_FALSE(k->Timer1->isActive());
+    EXPECT_EQ(changed, QList<bool>({true, false, true, false}));
     DataFolder = savedFolder;
+}
+
+// Command 0x1C answered with the request itself: through a connected modem that is the unit's
+// reply (a probe shows the line passes data); once the modem has fallen back to command mode, the
+// echo is no reply.
+TEST_F(ModemTest, AServiceReplyEqualToItsRequestIsAReplyUntilTheModemFallsBack)
+{
+    unit.setCommand1CData(0);
+    ASSERT_TRUE(k->ModemConnect(true));
+    k->hide();
+    EXPECT_TRUE(k->session().ServiceCommand1C());
+    EXPECT_EQ(unit.command1CCount(), 1);
+    EXPECT_EQ(unit.frameCount(0x1C), 1);
+    EXPECT_EQ(unit.frameCount(0x09), 1);
+    EXPECT_TRUE(k->ModemConnected);
+
+    // The line drops silently: the echo and the probe's echo end the connection.
+    modem.dropLine(false);
+    unit.clearJournal();
+    try {
+        k->session().ServiceCommand1C();
+        ADD_FAILURE() << "no error";
+    } catch (const ECommError &e) {
+        EXPECT_EQ(e.message(), withCode("Telefonické spojení s ústřednou bylo přerušeno!"));
+    }
+    EXPECT_FALSE(k->ModemConnected);
+    EXPECT_TRUE(unit.journal().isEmpty());
+
+    // The modem stays in command mode: every attempt's echo is no reply, nothing is probed.
+    k->session().ResetPacketStats();
+    EXPECT_FALSE(k->session().ServiceCommand1C());
+    EXPECT_EQ(k->session().PacketCount, 9);
+    EXPECT_EQ(k->session().BadPacketCount, 9);
+    EXPECT_EQ(k->session().StatusHistogram[1], 9);
+    EXPECT_TRUE(unit.journal().isEmpty());
 }
 
 TEST(ModemPort, WholeNumberAfterCom)

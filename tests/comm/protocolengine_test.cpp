@@ -81,8 +81,9 @@ TEST_F(ProtocolEngineTest, TransactReturnsTheReply)
 }
 
 // A modem in command mode echoes the request: same type, valid checksum, yet no reply.
-TEST_F(ProtocolEngineTest, AnEchoOfTheRequestIsNoReply)
+TEST_F(ProtocolEngineTest, AModemsEchoOfTheRequestIsNoReply)
 {
+    engine.ModemMode = true;   // no connection: the modem is in command mode
     for (const bool spacePrefix : {false, true}) {
         SCOPED_TRACE(spacePrefix ? "space prefix" : "plain");
         engine.SpacePrefix = spacePrefix;
@@ -97,6 +98,63 @@ TEST_F(ProtocolEngineTest, AnEchoOfTheRequestIsNoReply)
         EXPECT_EQ(engine.Stats.BadPacketCount, 1);
         EXPECT_EQ(engine.Reply[0].length, 6);
         EXPECT_EQ(engine.Reply[0].data[5], 0x23);
+    }
+}
+
+// A unit may answer with a frame equal to the request (command 0x1C, data 0). That is a reply on
+// every link but a modem's; there a connected modem is probed once with a request whose reply
+// differs from it, and only the probe's echo says the line has dropped.
+TEST_F(ProtocolEngineTest, AReplyEqualToTheRequestIsAReplyUnlessTheModemEchoes)
+{
+    enum Probe { NoProbe, ProbeAnswered, ProbeEchoed, ProbeSilent };
+    const struct Case {
+        const char *link;
+        bool tcp, rs485, modem, connected;
+        Probe probe;
+        bool accepted;
+    } cases[] = {
+        {"RS232", false, false, false, false, NoProbe, true},
+        {"RS485", false, true, false, false, NoProbe, true},
+        {"TCP", true, false, false, false, NoProbe, true},
+        {"TCP with the modem setting on", true, false, true, true, NoProbe, true},
+        {"modem connected, the unit's reply", false, false, true, true, ProbeAnswered, true},
+        {"modem connected, the line dropped", false, false, true, true, ProbeEchoed, false},
+        {"modem connected, the probe unanswered", false, false, true, true, ProbeSilent, false},
+        {"modem without a connection", false, false, true, false, NoProbe, false},
+    };
+    const uint8_t zero[2] = {0, 0};
+    const QByteArray probe = RequestFrame::build(Cmd::ReadEeprom, zero, 2, 0, 1, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        engine.TcpMode = c.tcp;
+        engine.Rs485Mode = c.rs485;
+        engine.ModemMode = c.modem;
+        engine.ModemConnected = c.connected;
+        engine.Rs485Address = 1;
+        engine.ResetPacketStats();
+        int dropped = 0;
+        engine.modemLineDropped = [&] { ++dropped; };
+        link.written.clear();
+        const QByteArray request = RequestFrame::build(Cmd::ServiceCommand1C, zero, 1, c.rs485 ? 1 : 0, 1, false);
+        link.answerNextFrame(request);
+        if (c.probe == ProbeAnswered)
+            link.answerNextFrame(EncodeRecord(Cmd::ReadEeprom, QByteArray(8, '\x11')));
+        else if (c.probe == ProbeEchoed)
+            link.answerNextFrame(probe);
+
+        engine.SendFrame(1, zero, Cmd::ServiceCommand1C);
+        EXPECT_EQ(engine.ReceiveReply(engine.Reply), c.accepted);
+        QList<QByteArray> sent{request};
+        if (c.probe != NoProbe)
+            sent << probe;
+        EXPECT_EQ(link.written, sent);
+        EXPECT_EQ(engine.Reply[0].type, c.accepted ? Cmd::ServiceCommand1C : 0);
+        EXPECT_EQ(engine.Reply[0].length, c.accepted ? 1 : 0);
+        EXPECT_EQ(engine.Stats.PacketCount, 1) << "the probe is not counted";
+        EXPECT_EQ(engine.Stats.BadPacketCount, c.accepted ? 0 : 1);
+        EXPECT_EQ(dropped, c.probe == ProbeEchoed ? 1 : 0);
+        EXPECT_EQ(engine.ModemConnected, c.connected && c.probe != ProbeEchoed);
+        EXPECT_FALSE(link.pendingInput());
     }
 }
 

@@ -649,9 +649,8 @@ QVector<FakeUnit::Record> FakeUnit::answer(const FakeUnitFrame &f, QString &prob
     case 0x1B:
         return {{0x1B, bytes16(exponents, [](uint8_t v, int) { return v; })}};
     case 0x1C:                                    // service command after new calibration constants
-        // Answered with data 1: a reply equal to the request would read as the line's echo.
         ++commands1C;
-        return {{0x1C, QByteArray(1, '\x01')}};
+        return {{0x1C, QByteArray(1, char(command1CData))}};
     case 0x1E:
         return {{0x1E, bytes16(errorCodes, [](uint8_t v, int) { return v; })}};
     case 0x20: {                                  // firmware version; the analog transfer starts over

@@ -144,6 +144,9 @@ public:
     void setSelfTest(int supplyVolts, int negativeTenths, int batteryTenths);
     // The three self-test bytes as sent, valid BCD or not.
     void setSelfTestBytes(uint8_t supply, uint8_t negative, uint8_t battery);
+    // The data byte of the reply to command 0x1C (default 1). With 0 the reply is the request
+    // itself, byte for byte, as some units send it.
+    void setCommand1CData(uint8_t data) { command1CData = data; }
 
     // Live values: analog channels as floats, counters as whole counts (command 0x19).
     void setChannelValue(int channel, double value);
@@ -245,6 +248,7 @@ private:
     std::array<bool, 16> filters{};
     uint8_t firmware = 50;
     uint8_t selfTest[3] = {0x12, 0x50, 0x36};
+    uint8_t command1CData = 1;
 
     QDateTime clockBase;             // unit time at clockSetAt
     double clockSetAt = 0;           // CurrentClock().now() when set

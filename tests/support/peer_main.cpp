@@ -10,6 +10,7 @@
 //                           own, for its service tools) and fit matching input modules to the sample
 //   --model <2|3|4>         the sample unit is a VU2, RO3 or KX4 (default 4)
 //   --selftest <hex>        the three self-test bytes as sent, e.g. 124536 (default 125036)
+//   --echo1c                answer command 0x1C with data 0, a reply equal to the request byte for byte
 //   --live                  the sample unit's live values drift every second, the door (channel 5) opens
 //                           and closes, and the alarms of channels 1 and 2 come and go, so that the
 //                           program's live display moves
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool pty = false, paced = false, verbose = false, live = false;
+    bool pty = false, paced = false, verbose = false, live = false, echo1C = false;
     quint16 port = 10001;
     int model = 4;
     QByteArray selfTest;
@@ -138,6 +139,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "--selftest takes three bytes in hexadecimal\n");
                 return 2;
             }
+        } else if (a == QLatin1String("--echo1c")) {
+            echo1C = true;
         } else if (a == QLatin1String("--live")) {
             live = true;
         } else if (a == QLatin1String("-v")) {
@@ -146,7 +149,7 @@ int main(int argc, char **argv)
             port = quint16(p);
         } else {
             std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] "
-                                 "[--model 2|3|4] [--selftest hex] [--live] [-v]\n");
+                                 "[--model 2|3|4] [--selftest hex] [--echo1c] [--live] [-v]\n");
             return 2;
         }
     }
@@ -156,6 +159,8 @@ int main(int argc, char **argv)
     unit.config().SetUnitType(uint8_t(model));
     if (!selfTest.isEmpty())
         unit.setSelfTestBytes(uint8_t(selfTest[0]), uint8_t(selfTest[1]), uint8_t(selfTest[2]));
+    if (echo1C)
+        unit.setCommand1CData(0);
     if (!recorded.isEmpty()) {
         QFile f(recorded);
         QString why;
