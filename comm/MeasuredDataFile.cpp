@@ -257,9 +257,12 @@ QString KxrChannel::unitText() const
 {
     if (isBinary())
         return QString();
-    QByteArray u = cutAtNul(unit);
-    u.replace('\xF8', '\xB0');
-    return Cp1250ToUnicode(u);
+    return Cp1250ToUnicode(KxrUnitDegreeToScreen(cutAtNul(unit)));
+}
+
+QByteArray KxrUnitDegreeToScreen(QByteArray unit)
+{
+    return unit.replace('\xF8', '\xB0');
 }
 
 QString KxrChannel::nameText() const { return textOf(name); }

@@ -56,7 +56,7 @@ struct KxrChannel {
     uint8_t exponent = 0;          // samples are divided by 10 to this power
     uint8_t decimals = 0;          // DESTEC as stored
     QByteArray name;               // 16 bytes, Windows-1250
-    QByteArray unit;               // 6 bytes as stored (0xF8 is the degree sign)
+    QByteArray unit;               // 6 bytes as stored (0xF8 is the degree sign, KxrUnitDegreeToScreen)
     float multiplier = 0;          // counters
     uint8_t counterFlags = 0;      // counters: bit 0 FILTR, bit 1 DIFERENCE
     uint8_t alarmMode[2] = {2, 2}; // 2 inactive, 1 above the limit, 0 below
@@ -99,6 +99,10 @@ struct KxrHeader {
     // Bytes of one analog record: 2 per analog channel, 4 per counter.
     int recordSize() const;
 };
+
+// A unit text of the file with its degree sign 0xF8 as the screen's 0xB0 (Windows-1250); nothing
+// else changes. Only unit texts: in names and state texts 0xF8 is the letter 'ř'.
+QByteArray KxrUnitDegreeToScreen(QByteArray unit);
 
 // Decimals shown for a channel ("POCET DES. MIST"). The loader caps new-firmware decimals at 4 and
 // shows a counter with the multiplier 1.0 without decimals; the direct export does neither.

@@ -1,4 +1,5 @@
 // The fake central unit, driven by hand-built frames over TCP, a pseudo-terminal and the fake modem.
+#include "comm/MeasuredDataFile.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
@@ -419,6 +420,52 @@ TEST(FakeUnitSample, SampleHasChannelsDataEventsAndOutage)
     EXPECT_EQ(uint8_t(unit.eventPage(0).at(2 + 9 * 9)), 0);   // recording stopped
     // The sample's clock runs on from the end of the recording.
     EXPECT_LE(std::abs(unit.clock().secsTo(end)), 2);
+}
+
+// A recorded file's degree sign in unit texts (0xF8, or 0xB0 as the program writes it) becomes the
+// unit's 0xDF, as in names (0xB0); in names and state texts 0xF8 is the letter 'ř' and stays.
+TEST(FakeUnitRecordedFile, DegreeSignsBecomeTheUnitsOwn)
+{
+    KxrHeader h;
+    h.serialNumber = 20240117;
+    h.unitType = 4;
+    h.period[1] = 0x01;
+    h.unitName = "Sklad 1 ";
+    h.firmware = 50;
+    const struct {
+        uint8_t adcType;
+        QByteArray name, unit, onText, offText;
+        QByteArray storedName, storedUnit;   // at +16 and +32 of the channel block
+    } cases[] = {
+        {1, "Venku \xB0" "C", "\xF8" "C", {}, {}, "Venku \xDF" "C", "\xDF" "C"},
+        {1, "Te\xF8i\xB0", "\xB0" "F", {}, {}, "Te\xF8i\xDF", "\xDF" "F"},
+        {2, "Tlak", "hPa", {}, {}, "Tlak", "hPa"},
+        {5, "Dve\xF8" "e", "\xF8", "Zav\xF8" "eno \xB0", "Otev\xF8" "eno", "Dve\xF8" "e", "Otev\xF8" "eno"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        KxrChannel &c = h.channels[size_t(i)];
+        c.adcType = cases[i].adcType;
+        c.name = cases[i].name;
+        c.unit = cases[i].unit;
+        c.onText = cases[i].onText;
+        c.offText = cases[i].offText;
+    }
+    FakeUnit unit;
+    QString why;
+    ASSERT_TRUE(unit.loadRecordedFile(EncodeKxrHeader(h), &why)) << why.toStdString();
+    auto field = [&](int n, int offset, int width) {
+        const QByteArray b = unit.config().bytes(UnitConfigMemory::ChannelBlock(n) + offset, width);
+        return b.left(int(b.indexOf('\0') < 0 ? b.size() : b.indexOf('\0')));
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(field(i + 1, UnitConfigMemory::NameOffset, 16), cases[i].storedName);
+        EXPECT_EQ(field(i + 1, UnitConfigMemory::UnitTextOffset, cases[i].adcType == 5 ? 16 : 6), cases[i].storedUnit);
+    }
+    EXPECT_EQ(field(4, UnitConfigMemory::OnTextOffset, 16), QByteArray("Zav\xF8" "eno \xB0"));
+    // As the program reads them.
+    EXPECT_EQ(unit.config().ChannelUnit(1).left(2), QStringLiteral("°C"));
+    EXPECT_EQ(unit.config().OffText(4).left(8), QStringLiteral("Otevřeno"));
 }
 
 TEST(FakeUnitPty, SerialPortTalksToTheUnitAndSpeedIsHonoured)

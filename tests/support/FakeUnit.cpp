@@ -963,7 +963,9 @@ bool FakeUnit::loadRecordedFile(const QByteArray &file, QString *why)
             cfg.setBytes(block + UnitConfigMemory::OffTextOffset, c.offText.leftJustified(16, '\0', true));
             cfg.setBytes(block + UnitConfigMemory::OnTextOffset, c.onText.leftJustified(16, '\0', true));
         } else {
-            cfg.setBytes(block + UnitConfigMemory::UnitTextOffset, ScreenDegreeToUnit(c.unit.leftJustified(6, '\0', true)));
+            // The unit keeps its degree sign as 0xDF; the file has 0xF8 (or 0xB0, as the program writes).
+            const QByteArray unitText = KxrUnitDegreeToScreen(c.unit.leftJustified(6, '\0', true));
+            cfg.setBytes(block + UnitConfigMemory::UnitTextOffset, ScreenDegreeToUnit(unitText));
         }
         if (c.isCounter()) {
             cfg.SetSlope(n, c.multiplier);

@@ -123,7 +123,8 @@ public:
     // Takes configuration and memory from a recorded measured-data file, so that a download gives
     // the file back byte for byte: serial number, name, type, period, firmware, the channels
     // (types, names, units, state texts, exponents, decimals, counter multipliers and flags, alarm
-    // modes and limits) and every page in file order. The memory becomes 128 kB, or 512 kB when
+    // modes and limits) and every page in file order. Degree signs in names and unit texts are
+    // stored as the unit stores them (0xDF); a unit text's 0xF8 therefore comes back as 0xB0. The memory becomes 128 kB, or 512 kB when
     // the pages need it. False, with the reason in why, for a file the unit could not have made.
     bool loadRecordedFile(const QByteArray &file, QString *why = nullptr);
 
