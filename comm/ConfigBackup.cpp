@@ -88,12 +88,32 @@ bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
             return false;
         }
     }
-    for (int i = 0; i < Mem::BlockCount; ++i) {
-        const int address = Mem::BlockSize * i;
-        WriteEeprom(Mem::BlockSize, uint8_t(address >> 8), uint8_t(address & 0xFF), file.data() + address,
-                    QStringLiteral("write_complet_config"), 1);
-        image.setBytes(address, file.data() + address, Mem::BlockSize);
-        SetProgress(blockProgress(i));
+    // Blocks written stay written: a restore broken off part-way says so.
+    int written = 0;
+    auto brokenOff = [&written](const QString &message) {
+        return message + QStringLiteral("\r\n\r\n")
+               + Res("Obnovení konfigurace bylo přerušeno po zápisu %1 z %2 bloků.").arg(written).arg(Mem::BlockCount)
+               + QLatin1Char(' ')
+               + Res("Ústředna nyní obsahuje smíšenou konfiguraci (zapsané bloky ze souboru, ostatní původní), "
+                     "obnovte ji proto znovu!");
+    };
+    try {
+        for (int i = 0; i < Mem::BlockCount; ++i) {
+            const int address = Mem::BlockSize * i;
+            WriteEeprom(Mem::BlockSize, uint8_t(address >> 8), uint8_t(address & 0xFF), file.data() + address,
+                        QStringLiteral("write_complet_config"), 1);
+            image.setBytes(address, file.data() + address, Mem::BlockSize);
+            ++written;
+            SetProgress(blockProgress(i));
+        }
+    } catch (const ECommError &e) {
+        if (written == 0)
+            throw;
+        throw ECommError(brokenOff(e.message()), e.code());
+    } catch (const EUserInterrupt &e) {
+        if (written == 0)
+            throw;
+        throw EUserInterrupt(brokenOff(e.message()));
     }
     SerialNumber = image.SerialNumber();
     EraseAfterConfigWrite();

@@ -185,7 +185,12 @@ TEST_F(UnitConfigCommandsTest, AFaultDuringARestoreShowsItsStepAndGivesTheComman
         return int(QDialog::Accepted);
     });
     w->Natenkonfiguracestedny1->trigger();
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("write_complet_config"))) << prompts().lastText().toStdString();
+    const QString shown = prompts().lastText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("write_complet_config"))) << shown.toStdString();
+    // Seven blocks stay written: the message says so and asks for another restore.
+    EXPECT_TRUE(shown.contains(QStringLiteral("po zápisu 7 z 256 bloků.")) && shown.contains(QStringLiteral("smíšenou konfiguraci"))
+                && shown.endsWith(QStringLiteral("obnovte ji proto znovu!")))
+        << shown.toStdString();
     EXPECT_EQ(unit.frameCount(0x0A), 7 + 9);
     EXPECT_EQ(unit.eraseCount(), 0);
     expectIdle();

@@ -472,18 +472,42 @@ TEST_F(ConfigBackupTest, AShortFileSendsNothingALongerOneGivesItsFirstImage)
     EXPECT_EQ(unit.config().toByteArray(), image);
 }
 
+// A restore broken off leaves the blocks written so far in the unit, does not erase, and says how
+// many of the 256 blocks were written; before the first block nothing is mixed and nothing said.
 TEST_F(ConfigBackupTest, AFaultDuringTheRestoreEndsItWithoutTheErase)
 {
-    const QString file = (writeFile(QStringLiteral("own.cfg"), unit.config().toByteArray()));
-    unit.addFault({FakeFault::Drop, 0x0A, 100, -1});
-    try {
-        k->LoadConfigFile(file, false);
-        FAIL() << "no error";
-    } catch (const ECommError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("write_complet_config"))) << e.message().toStdString();
+    const QByteArray before = unit.config().toByteArray();
+    UnitConfigMemory other(unit.config());
+    for (int a = 0x20; a < UnitConfigMemory::Size; ++a)
+        other.setByteAt(a, uint8_t(~before.at(a)));
+    const QString file = (writeFile(QStringLiteral("own.cfg"), other.toByteArray()));
+    for (const int failingBlock : {100, 1, 0}) {
+        SCOPED_TRACE(failingBlock);
+        unit.config().setBytes(0, before);
+        unit.clearJournal();
+        unit.clearFaults();
+        unit.addFault({FakeFault::Drop, 0x0A, failingBlock, -1});
+        try {
+            k->LoadConfigFile(file, false);
+            ADD_FAILURE() << "no error";
+        } catch (const ECommError &e) {
+            EXPECT_EQ(e.code(), 1);
+            const QString text = e.message();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Chyba komunikace - proc write_complet_config (Error: 1) ")))
+                << text.toStdString();
+            const QString note = QStringLiteral("Obnovení konfigurace bylo přerušeno po zápisu %1 z 256 bloků. "
+                                                "Ústředna nyní obsahuje smíšenou konfiguraci (zapsané bloky ze "
+                                                "souboru, ostatní původní), obnovte ji proto znovu!")
+                                     .arg(failingBlock);
+            EXPECT_EQ(text.endsWith(QStringLiteral("\r\n\r\n") + note), failingBlock > 0) << text.toStdString();
+        }
+        // The failing block itself reached the unit; only its acknowledgement was lost.
+        const int split = 8 * (failingBlock + 1);
+        EXPECT_EQ(unit.config().toByteArray(), other.toByteArray().left(split) + before.mid(split));
+        EXPECT_EQ(unit.frameCount(0x0A), failingBlock + 9);
+        EXPECT_EQ(unit.frameCount(0x08), 0);
+        EXPECT_EQ(unit.frameCount(0x06), 0);
     }
-    EXPECT_EQ(unit.frameCount(0x08), 0);
-    EXPECT_EQ(unit.frameCount(0x06), 0);
 }
 
 TEST_F(ConfigBackupTest, AFailedBackupKeepsTheOlderFile)
