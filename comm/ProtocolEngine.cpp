@@ -92,9 +92,7 @@ bool ProtocolEngine::ReceiveReply(ReplyRecords &reply)
     if (echo && modemLink()) {
         ModemLine line = ModemLine::Echoes;   // no connection: the modem is in command mode
         if (ModemConnected) {
-            const ReplyRecords kept = reply;
             line = checkModemLine();
-            reply = kept;
             dropped = line == ModemLine::Echoes;
         }
         if (line != ModemLine::PassesData) {
