@@ -1,5 +1,7 @@
 #include "unitconfig/ChannelChanges.h"
 
+#include "unitconfig/FieldBinder.h"
+
 #include <cmath>
 
 namespace ChannelChanges {
@@ -79,10 +81,11 @@ bool anyFlagDiffers(const Row &a, const Row &b, const QStringList &fields)
     return false;
 }
 
+// Texts compare as the dialog shows them: the padding to the field's width does not count.
 bool anyTextDiffers(const Row &a, const Row &b, const QStringList &fields)
 {
     for (const QString &f : fields)
-        if (a.value(f).toString() != b.value(f).toString())
+        if (FieldBinder::unpadded(a.value(f).toString()) != FieldBinder::unpadded(b.value(f).toString()))
             return true;
     return false;
 }

@@ -4,8 +4,8 @@
 // order.
 //
 // Numbers compare exactly; a null or not-a-number on either side counts as a difference (as an
-// error while comparing did). Texts compare as texts and check boxes as true/false, an empty
-// field being "" or false.
+// error while comparing did). Texts compare without the blanks that pad them to their field's
+// width (as the dialog shows them), check boxes as true/false, an empty field being "" or false.
 
 #include <QList>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <cmath>
 
 FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
@@ -33,6 +34,32 @@ QString FieldBinder::formatNumber(double value, const QString &format)
     return s;
 }
 
+QString FieldBinder::unpadded(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && (text[n - 1] == QLatin1Char(' ') || text[n - 1] == QChar(0)))
+        --n;
+    return text.left(n);
+}
+
+int FieldBinder::textWidth(const Table &t, const QString &field)
+{
+    const TableDef &def = t.def();
+    const int i = def.fieldIndex(field);
+    if (i < 0 || def.fields[i].type != FieldType::String)
+        return 0;
+    return def.fields[i].size;
+}
+
+void FieldBinder::makeReadOnly(QLineEdit *edit)
+{
+    edit->setReadOnly(true);
+    QPalette p = edit->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
+    edit->setPalette(p);
+}
+
 void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 {
     bindings.append({box, field, QString(), nullptr, {}});
@@ -50,6 +77,8 @@ void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 void FieldBinder::bindEdit(QLineEdit *edit, const QString &field, const QString &format)
 {
     bindings.append({edit, field, format, nullptr, {}});
+    if (const int width = textWidth(t, field); width > 0)
+        edit->setMaxLength(width);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
         if (loading || !edit->isModified())
             return;
@@ -171,6 +200,8 @@ void FieldBinder::show(const Binding &b)
             const QVariant v = f.value();
             if (!b.format.isEmpty() && v.isValid() && !f.isNull())
                 edit->setText(formatNumber(f.asFloat(), b.format));
+            else if (f.type() == FieldType::String)
+                edit->setText(unpadded(f.asString()));
             else
                 edit->setText(f.asString());
         }

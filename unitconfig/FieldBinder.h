@@ -4,6 +4,9 @@
 // row changes (refresh) and writes it when the user changes it: the table goes into edit state and
 // stays there until the row is posted (before a move, or by the dialog). A value the field refuses
 // (range, number format) is reported and the control shows the field again.
+//
+// An edit on a text field shows the text without the blanks that pad it to its width, holds at
+// most that width, and writes the text as shown.
 
 #include <QList>
 #include <QObject>
@@ -41,6 +44,13 @@ public:
     bool post();
     // Called after the navigator moved the cursor (after refresh).
     std::function<void()> afterMove;
+
+    // A fixed-width text without the blanks (and zero bytes) that fill it to its width.
+    static QString unpadded(const QString &text);
+    // The width of the text field `field` of t; 0 for other fields and missing ones.
+    static int textWidth(const Table &t, const QString &field);
+    // A field that shows a value but takes none: read-only, and drawn on the window's colour.
+    static void makeReadOnly(QLineEdit *edit);
 
     // Formats a number as a display format "0.###…" does: at most as many decimals as '#'s,
     // trailing zeros dropped.

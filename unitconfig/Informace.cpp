@@ -34,7 +34,7 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name, int characters)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
+    FieldBinder::makeReadOnly(e);
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 12);
     return e;
 }

@@ -60,7 +60,8 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
                        bool readOnly = false) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setReadOnly(readOnly);
+        if (readOnly)
+            FieldBinder::makeReadOnly(e);
         channels->bindEdit(e, field, format);
         return e;
     };
@@ -104,7 +105,6 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     UnitLabel = new QLabel(Res("Jednotka:"), this);
     DBEdit25 = new QLineEdit(this);
     DBEdit25->setObjectName(QStringLiteral("DBEdit25"));
-    DBEdit25->setMaxLength(8);
     unitRow->bindEdit(DBEdit25, QStringLiteral("JMENO_JEDNOTKY"));
 
     auto *top = new QGridLayout;
@@ -496,7 +496,8 @@ void TfKanaly::Button1Click()
     }
     Flags flags = Compare(rowsOf(kanaly), rowsOf(snapshot));
     par.first();
-    if (par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString() != OriginalUnitName)
+    if (FieldBinder::unpadded(par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString())
+        != FieldBinder::unpadded(OriginalUnitName))
         flags.names = true;
     if (flags.constants) {
         const EraseConsent consent = AskToEraseMeasuredData(this);

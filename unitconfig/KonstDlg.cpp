@@ -37,7 +37,7 @@ struct FieldDef {
 
 // Columns of the record area: the numbers, the documentation texts, the Czech and English texts.
 const FieldDef NumberFields[] = {
-    {1, "eKodVstupu", "Kód vstupu :", Kind::Whole, 0}, {2, "eTyp", "Typ :", Kind::Text, 3},
+    {1, "eKodVstupu", "Kód vstupu :", Kind::Whole, 0}, {2, "eTyp", "Typ :", Kind::Text, KonstRecord::TypMax},
     {3, "eKodJedn", "Kód jednotky :", Kind::Whole, 0}, {4, "eDP", "DP :", Kind::Whole, 0},
     {5, "eFixLo", "fixLo :", Kind::Number, 0},          {6, "eFixHi", "fixHi :", Kind::Number, 0},
     {7, "eSetLo", "SetLo :", Kind::Number, 0},          {8, "eSetHi", "SetHi :", Kind::Number, 0},
@@ -49,16 +49,22 @@ const FieldDef NumberFields[] = {
     {21, "cbAutoKalibrace", "Auto kalibrace :", Kind::Check, 0},
 };
 const FieldDef DocFields[] = {
-    {17, "eZarukaCZ", "Záruka CZ :", Kind::Text, 56},  {117, "eZarukaEN", "Záruka EN :", Kind::Text, 56},
-    {19, "eStitekCZ", "Štítek CZ :", Kind::Text, 18},  {119, "eStitekEN", "Štítek EN :", Kind::Text, 18},
+    {17, "eZarukaCZ", "Záruka CZ :", Kind::Text, KonstRecord::ZarukaMax},
+    {117, "eZarukaEN", "Záruka EN :", Kind::Text, KonstRecord::ZarukaMax},
+    {19, "eStitekCZ", "Štítek CZ :", Kind::Text, KonstRecord::StitekMax},
+    {119, "eStitekEN", "Štítek EN :", Kind::Text, KonstRecord::StitekMax},
 };
 const FieldDef CzechFields[] = {
-    {22, "ePopisHi1", "PopisHi :", Kind::Text, 25},   {23, "ePopisLo1", "PopisLo :", Kind::Text, 6},
-    {24, "ePopisLo11", "PopisLo1 :", Kind::Text, 16}, {25, "ePopisLo21", "PopisLo2 :", Kind::Text, 16},
+    {22, "ePopisHi1", "PopisHi :", Kind::Text, KonstRecord::PopisHiMax},
+    {23, "ePopisLo1", "PopisLo :", Kind::Text, KonstRecord::PopisLoMax},
+    {24, "ePopisLo11", "PopisLo1 :", Kind::Text, KonstRecord::PopisStateMax},
+    {25, "ePopisLo21", "PopisLo2 :", Kind::Text, KonstRecord::PopisStateMax},
 };
 const FieldDef EnglishFields[] = {
-    {26, "ePopisHi2", "PopisHi :", Kind::Text, 25},   {27, "ePopisLo2", "PopisLo :", Kind::Text, 6},
-    {28, "ePopisLo12", "PopisLo1 :", Kind::Text, 16}, {29, "ePopisLo22", "PopisLo2 :", Kind::Text, 16},
+    {26, "ePopisHi2", "PopisHi :", Kind::Text, KonstRecord::PopisHiMax},
+    {27, "ePopisLo2", "PopisLo :", Kind::Text, KonstRecord::PopisLoMax},
+    {28, "ePopisLo12", "PopisLo1 :", Kind::Text, KonstRecord::PopisStateMax},
+    {29, "ePopisLo22", "PopisLo2 :", Kind::Text, KonstRecord::PopisStateMax},
 };
 
 const FieldDef *findDef(int tag)
@@ -390,6 +396,15 @@ void TfKonstDlg::LoadFile(const QString &name)
     listChanged();
 }
 
+// The file last loaded or saved, else the program's folder, where "konsts.kdt" lives.
+void TfKonstDlg::startIn(QFileDialog &dialog) const
+{
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    else if (!ExeDir.isEmpty())
+        dialog.setDirectory(ExeDir);
+}
+
 void TfKonstDlg::bLoadClick()
 {
     QFileDialog dialog(this);
@@ -399,8 +414,7 @@ void TfKonstDlg::bLoadClick()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Konstant data file (*.kdt)"));
     dialog.setDefaultSuffix(QStringLiteral("kdt"));
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    startIn(dialog);
     if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     LoadFile(dialog.selectedFiles().first());
@@ -414,8 +428,7 @@ void TfKonstDlg::bSaveClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Konstant data file (*.kdt)"));
     dialog.setDefaultSuffix(QStringLiteral("kdt"));
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
+    startIn(dialog);
     if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     fileName = dialog.selectedFiles().first();

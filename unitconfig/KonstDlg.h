@@ -13,6 +13,7 @@
 
 class KonstList;
 class QCheckBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -67,6 +68,7 @@ private:
         QWidget *widget;
         QLabel *label;
     };
+    void startIn(QFileDialog &dialog) const;
     void eKodVstupuChange(int value);
     // Moves value off codes that belong to a record of another type; returns the code accepted.
     int stepCode(int value, const QString &type);

@@ -62,7 +62,6 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(8);
     (new QVBoxLayout(GroupBox1))->addWidget(Edit1);
 
     BitBtn1 = new QPushButton(Res("&OK"), this);
@@ -91,6 +90,8 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     layout->addLayout(buttons);
 
     binder = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
+    if (const int width = FieldBinder::textWidth(binder->table(), QStringLiteral("JMENO_JEDNOTKY")); width > 0)
+        Edit1->setMaxLength(width);
     for (int i = 0; i < 16; ++i)
         binder->bindCheckBox(EK[size_t(i)], QStringLiteral("KANAL %1").arg(i + 1));
     binder->bindRadioGroup(RecordingMode, QStringLiteral("CYKLICKY"), {true, false});
@@ -147,7 +148,7 @@ void TfNastaveni::FormShow()
     if (QAbstractButton *b = Interval->button(item))
         b->setChecked(true);
     OriginalUnitName = par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString();
-    Edit1->setText(OriginalUnitName);
+    Edit1->setText(FieldBinder::unpadded(OriginalUnitName));
     binder->refresh();
 }
 
@@ -205,7 +206,7 @@ void TfNastaveni::Button1Click()
         k.WriteRecordParams();
     }
     const QString name = Edit1->text().trimmed();
-    if (Edit1->text() != OriginalUnitName) {
+    if (Edit1->text() != FieldBinder::unpadded(OriginalUnitName)) {
         if (!IsEditing(par))
             par.edit();
         par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).setString(name);
@@ -221,7 +222,8 @@ void TfNastaveni::Button1Click()
     }
     if (IsEditing(par))
         par.post();
-    if (par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString() != OriginalUnitName)
+    if (FieldBinder::unpadded(par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString())
+        != FieldBinder::unpadded(OriginalUnitName))
         k.WriteUnitName();
 }
 

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+const QString TfSelftest::NotReadText = QStringLiteral("--- V");
+
 TfSelftest::TfSelftest(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
 {
     setObjectName(QStringLiteral("fSelftest"));
@@ -74,9 +76,20 @@ void TfSelftest::SetValues(int supply, int negative, int battery)
 void TfSelftest::ReadValues()
 {
     int supply = 0, negative = 0, battery = 0;
-    if (!k.session().ReadSelfTest(supply, negative, battery))
-        throw EKxError(Res("Ústředna odpověděla na selftest neplatnými hodnotami."));
+    try {
+        if (!k.session().ReadSelfTest(supply, negative, battery))
+            throw EKxError(Res("Ústředna odpověděla na selftest neplatnými hodnotami."));
+    } catch (...) {
+        ShowNotRead();
+        throw;
+    }
     SetValues(supply, negative, battery);
+}
+
+void TfSelftest::ShowNotRead()
+{
+    for (QLabel *label : {Label5, Label6, Label7})
+        label->setText(NotReadText);
 }
 
 void TfSelftest::Timer1Timer()

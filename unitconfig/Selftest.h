@@ -1,7 +1,7 @@
 #pragma once
 // "Selftest": the three supply voltages the unit measures on itself, read again every second
 // while the window is open. A tick never starts an exchange while one is waiting; after a failed
-// reading the timer stops and the error is shown once.
+// reading the timer stops, the values show as not read and the error is shown once.
 
 #include <QDialog>
 #include <QStringList>
@@ -25,8 +25,11 @@ public:
     static QStringList VoltageTexts(int supply, int negative, int battery);
     void SetValues(int supply, int negative, int battery);
     // One reading (command 0x0D) into the labels. Raises ECommError when the unit does not answer,
-    // EKxError when it answers with bytes that are not BCD.
+    // EKxError when it answers with bytes that are not BCD; the labels then show NotReadText.
     void ReadValues();
+    // What a value label shows when its voltage could not be read.
+    static const QString NotReadText;
+    void ShowNotRead();
     // A reading failed; the timer stays off.
     bool Failed() const { return failed; }
 

@@ -75,7 +75,7 @@ protected:
     // Compares with the golden file of that name (KX_UPDATE_GOLDEN=1 writes it).
     void expectGolden(const QString &name) const
     {
-        const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+        const QString path = QStringLiteral(KX_UNITCONFIG_TEST_DIR "/fixtures/") + name;
         const QString actual = dump();
         if (qEnvironmentVariableIsSet("KX_UPDATE_GOLDEN")) {
             QFile out(path);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -78,6 +79,22 @@ TEST(ChannelChangesTest, GroupsByFieldAndKind)
         if (f.device) got += QLatin1Char('D');
         EXPECT_EQ(got, QLatin1String(c.flags)) << c.kind << " " << c.field;
     }
+    // Texts compare as the dialog shows them, without the padding to the field's width.
+    const QString name = QStringLiteral("Teplota");
+    const struct {
+        QString before, now;
+        bool names;
+    } texts[] = {{name + QString(9, QLatin1Char(' ')), name, false},
+                 {name + QString(2, QChar(0)), name, false},
+                 {name + QString(9, QLatin1Char(' ')), name + QLatin1Char('2'), true},
+                 {name, QLatin1Char(' ') + name, true}};
+    for (const auto &c : texts) {
+        Row before = row(1), now = row(1);
+        before[QStringLiteral("POPIS KANALU")] = c.before;
+        now[QStringLiteral("POPIS KANALU")] = c.now;
+        EXPECT_EQ(Compare({now}, {before}).names, c.names) << c.before.toStdString() << "|" << c.now.toStdString();
+    }
+
     Row counter = row(6);
     EXPECT_TRUE(RewriteCounter(counter));
     EXPECT_EQ(counter.value(QStringLiteral("MERENA2")).toDouble(), 1.0);
@@ -324,7 +341,7 @@ TEST_F(ChannelDialogTest, NavigationKeepsTheKindOfPage)
     TfKanaly d(*k);
     d.FormShow();
     ASSERT_EQ(d.activePage(), d.TabSheet3);
-    EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("Teplota         "));
+    EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("Teplota"));
     d.setActivePage(d.TabSheet1);
     d.NavNext->click();   // the counter
     EXPECT_EQ(d.activePage(), d.TabSheet3);
@@ -339,6 +356,90 @@ TEST_F(ChannelDialogTest, NavigationKeepsTheKindOfPage)
     d.NavNext->click();   // and back
     EXPECT_EQ(d.activePage(), d.TabSheet1);
     EXPECT_EQ(d.ComboBox1->currentIndex(), 3);   // MOD485BAUD 6: 9600 Bd
+}
+
+// Typing at the end of a name that the unit stores padded to 16 characters: OK writes the name
+// as typed.
+TEST_F(ChannelDialogTest, ANameTypedAtItsEndIsWritten)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto *name = d.findChild<QLineEdit *>(QStringLiteral("DBEdit3"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Teplota"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("2"));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);   // the edit loses the focus, then OK
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.LastFlags.names);
+    EXPECT_EQ(groups(), (QStringList{QStringLiteral("names"), QStringLiteral("unitname"), QStringLiteral("restart")}));
+    EXPECT_EQ(unit->config().ChannelName(1), QStringLiteral("Teplota2        "));
+    Table &t = *du->tKanaly;
+    t.first();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("POPIS KANALU")).asString(), QStringLiteral("Teplota2"));
+}
+
+// Each text edit shows its text without the padding and takes no more than its field holds.
+TEST_F(ChannelDialogTest, TextEditsHoldTheirFieldsWidth)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    const struct {
+        const char *edit;
+        int channel;
+        int width;
+        const char *shown;
+    } cases[] = {{"DBEdit3", 1, 16, "Teplota"},  {"DBEdit4", 1, 6, "°C"},        {"DBEdit12", 3, 16, "Dveře"},
+                 {"DBEdit13", 3, 16, "Otevřeno"}, {"DBEdit14", 3, 16, "Zavřeno"}, {"DBEdit25", 1, 8, nullptr}};
+    for (const auto &c : cases) {
+        d.NavFirst->click();
+        for (int i = 1; i < c.channel; ++i)
+            d.NavNext->click();
+        auto *e = d.findChild<QLineEdit *>(QLatin1String(c.edit));
+        ASSERT_TRUE(e) << c.edit;
+        if (c.shown) {
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.shown)) << c.edit;
+        }
+        EXPECT_FALSE(e->text().endsWith(QLatin1Char(' '))) << c.edit;
+        EXPECT_EQ(e->maxLength(), c.width) << c.edit;
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("abcdefghijklmnopq"));   // 17 characters
+        EXPECT_EQ(e->text(), QStringLiteral("abcdefghijklmnopq").left(c.width)) << c.edit;
+        d.NavFirst->click();   // moving writes nothing back: the edit was never left
+    }
+    d.reject();
+    EXPECT_TRUE(unit->journal().isEmpty());
+}
+
+// The input range and the other fields that only show a value look and act read-only.
+TEST_F(ChannelDialogTest, ShownOnlyFieldsAreReadOnly)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    for (const char *name : {"DBEdit6", "DBEdit7", "DBEdit8", "DBEdit10", "DBEdit11"}) {
+        auto *e = d.findChild<QLineEdit *>(QLatin1String(name));
+        ASSERT_TRUE(e) << name;
+        EXPECT_TRUE(e->isReadOnly()) << name;
+        EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::Window)) << name;
+        const QString before = e->text();
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClicks(e, QStringLiteral("5"));
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClick(e, Qt::Key_Delete);
+        EXPECT_EQ(e->text(), before) << name;
+        EXPECT_FALSE(e->isModified()) << name;
+    }
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("DBEdit6"))->text(), QStringLiteral("-50"));
+    auto *editable = d.findChild<QLineEdit *>(QStringLiteral("DBEdit3"));
+    EXPECT_NE(editable->palette().color(QPalette::Base), editable->palette().color(QPalette::Window));
+    d.reject();
+    EXPECT_TRUE(unit->journal().isEmpty());
 }
 
 } // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString TemplateFolder = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../templates/");
+const QString TemplateFolder = QStringLiteral(KX_UNITCONFIG_TEST_DIR "/../../templates/");
 
 KonstRecord record(int code, const char *typ, const char *rangeCz, const char *rangeEn)
 {

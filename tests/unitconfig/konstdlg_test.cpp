@@ -1,17 +1,21 @@
 // The constants editor on a list of its own: load, choose, edit, sort, apply, add, delete, save.
+#include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/unitconfig/KonstBytes.h"
 #include "unitconfig/KonstDlg.h"
 #include "unitconfig/KonstList.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +130,53 @@ TEST_F(KonstDlgTest, ChooseEditApply)
     const QByteArray before = konsts.SaveKonstBytes();
     dlg->bApplyClick();
     EXPECT_EQ(konsts.SaveKonstBytes(), before);
+}
+
+// A text edit holds no more than its field: what cannot be stored cannot be typed.
+TEST_F(KonstDlgTest, TextEditsHoldTheirFieldsWidth)
+{
+    load();
+    click(2);
+    const struct {
+        int tag;
+        int width;
+    } cases[] = {{2, 3}, {17, 56}, {119, 18}, {22, 25}, {27, 6}, {24, 16}, {29, 16}};
+    for (const auto &c : cases) {
+        QLineEdit *e = text(c.tag);
+        EXPECT_EQ(e->maxLength(), c.width) << c.tag;
+        e->selectAll();
+        QTest::keyClicks(e, QString(c.width + 1, QLatin1Char('x')));
+        EXPECT_EQ(e->text(), QString(c.width, QLatin1Char('x'))) << c.tag;
+        dlg->StoreField(c.tag);
+    }
+    EXPECT_EQ(dlg->editCopy().PopisLo1(1), QString(16, QLatin1Char('x')));
+    EXPECT_EQ(dlg->editCopy().Typ(), QStringLiteral("xxx"));
+}
+
+// With no file chosen yet the open and save dialogs start in the program's folder, where the
+// constants file "konsts.kdt" lives; afterwards at the file chosen.
+TEST_F(KonstDlgTest, FileDialogsStartInTheProgramsFolder)
+{
+    QTemporaryDir program;
+    const QString savedExeDir = ExeDir;
+    ExeDir = program.path() + QLatin1Char('/');
+    QStringList started;
+    auto look = [&started] {
+        DefaultTestPrompter().addDialog([&started](QDialog &d) {
+            started << static_cast<QFileDialog &>(d).directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+    };
+    look();
+    dlg->bLoadClick();
+    look();
+    dlg->bSaveClick();
+    load();
+    look();
+    dlg->bLoadClick();
+    ExeDir = savedExeDir;
+    const QString programDir = QDir(program.path()).absolutePath();
+    EXPECT_EQ(started, QStringList({programDir, programDir, QFileInfo(path).absolutePath()}));
 }
 
 TEST_F(KonstDlgTest, SortingKeepsTheSelection)

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -125,7 +126,8 @@ TEST_F(UnitDialogTest, RecordingDialogShowsTheUnit)
     EXPECT_FALSE(d.EK[2]->isEnabled());
     EXPECT_TRUE(d.EK[0]->isChecked());
     EXPECT_EQ(d.selectedInterval(), 6);   // 1 min
-    EXPECT_EQ(d.Edit1->text(), QStringLiteral("Sklad   "));
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("Sklad"));   // stored "Sklad   "
+    EXPECT_EQ(d.Edit1->maxLength(), 8);
     EXPECT_TRUE(d.RecordingMode->button(0)->isChecked());
     const QString shots = qEnvironmentVariable("KX_SCREENSHOTS");
     if (!shots.isEmpty()) {
@@ -154,6 +156,24 @@ TEST_F(UnitDialogTest, RecordingDialogSendsWhatChanged)
     }();
     const Case cases[] = {
         {"nothing", [](TfNastaveni &) {}, PbYes, {}},
+        {"name typed and taken back",
+         [](TfNastaveni &d) {
+             QTest::keyClick(d.Edit1, Qt::Key_End);
+             QTest::keyClicks(d.Edit1, QStringLiteral(" "));
+         },
+         PbYes, {}},
+        {"name typed at its end",
+         [](TfNastaveni &d) {
+             QTest::keyClick(d.Edit1, Qt::Key_End);
+             QTest::keyClicks(d.Edit1, QStringLiteral("2"));
+         },
+         PbYes, {QStringLiteral("0A 0004 536B6C6164322020"), QStringLiteral("06")}},
+        {"name typed past its width",
+         [](TfNastaveni &d) {
+             d.Edit1->selectAll();
+             QTest::keyClicks(d.Edit1, QStringLiteral("Hala12345"));
+         },
+         PbYes, {QStringLiteral("0A 0004 48616C6131323334"), QStringLiteral("06")}},
         {"name only", [](TfNastaveni &d) { d.Edit1->setText(QStringLiteral("Hala")); }, PbYes,
          {QStringLiteral("0A 0004 48616C6120202020"), QStringLiteral("06")}},
         {"mode, declined", [](TfNastaveni &d) { d.RecordingMode->button(1)->click(); }, PbNo, {}},

@@ -113,7 +113,7 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     TFInformace d(*k);
     d.show();
     EXPECT_TRUE(d.Timer1->isActive());
-    EXPECT_EQ(d.EJmenoJed->text(), QStringLiteral("Sklad   "));
+    EXPECT_EQ(d.EJmenoJed->text(), QStringLiteral("Sklad"));
     EXPECT_EQ(d.EVyrCis->text(), QStringLiteral("12345678"));
     EXPECT_EQ(d.Edit1->text(), UnitTypeNames.value(2));
     EXPECT_EQ(d.EKapPam->text(), QStringLiteral("128"));
@@ -282,7 +282,9 @@ TEST_F(UnitInfoTest, SelftestFailureStopsTheTimerWithOneError)
         ASSERT_EQ(prompts().shown.size(), 1) << c.what;
         EXPECT_TRUE(prompts().shown[0].text.contains(QString::fromUtf8(c.textPart))) << c.what;
         EXPECT_EQ(unit.frameCount(0x0D) + int(unit.journal().size()), sent) << c.what;
-        EXPECT_EQ(d.Label5->text(), QStringLiteral(" 12 V")) << c.what;
+        // The last voltages read are not shown as if they were current.
+        for (QLabel *value : {d.Label5, d.Label6, d.Label7})
+            EXPECT_EQ(value->text(), TfSelftest::NotReadText) << c.what;
         d.hide();
     }
 }
