@@ -18,10 +18,39 @@ namespace {
 // Larger than any unit memory with its header.
 constexpr qint64 MaxDataFileSize = 64 * 1024 * 1024;
 
+// What became of the target after a failed write: the target is replaced only by a complete file.
+QString targetKept(const QString &fileName)
+{
+    return QFileInfo::exists(fileName) ? QString::fromUtf8("Dosavadní soubor zůstal beze změny.")
+                                       : QString::fromUtf8("Soubor nebyl vytvořen.");
+}
+
 [[noreturn]] void writeFailed(const QString &fileName)
 {
-    throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: %2").arg(QDir::toNativeSeparators(fileName),
-                                                                      DbfErrorText));
+    QString reason = DbfErrorText.trimmed();
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: %2 %3")
+                       .arg(QDir::toNativeSeparators(fileName), reason, targetKept(fileName)));
+}
+
+// A data file that cannot be decoded whole is not exported at all.
+QString damagedFileMessage(const KxrFile &file, const QString &dataFileName, const QString &target)
+{
+    QString what;
+    switch (file.damage) {
+    case KxrDamage::TruncatedStateTexts:
+    case KxrDamage::TruncatedAnalogPage:
+        what = QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2).")
+                   .arg(QDir::toNativeSeparators(dataFileName))
+                   .arg(file.damageOffset);
+        break;
+    default:
+        what = file.damageMessage(QDir::toNativeSeparators(dataFileName));
+        break;
+    }
+    return what + QString::fromUtf8(" Export do dBase nebyl proveden, do souboru %1 nebylo nic zapsáno.")
+                      .arg(QDir::toNativeSeparators(target));
 }
 
 void writeEvent(DbfFileWriter &w, const KxrEvent &e, bool outage, const QVector<int> &channels)
@@ -56,8 +85,15 @@ QString DbfTimeText(TDateTime t)
 
 DbfFileWriter::~DbfFileWriter()
 {
+    // Left open by a failure: the target keeps what it held.
     if (open)
-        DbfClose(t);
+        DbfDiscard(t);
+}
+
+void DbfFileWriter::fail() const
+{
+    // The name as created, ".dbf" added when it had no point.
+    writeFailed(t.fileName.isEmpty() ? name : t.fileName);
 }
 
 void DbfFileWriter::addField(const QString &fieldName, char type, int length, int decimals)
@@ -81,21 +117,21 @@ void DbfFileWriter::addFixedFields()
 void DbfFileWriter::create()
 {
     if (!DbfCreate(t, name))
-        writeFailed(name);
+        fail();
     open = true;
 }
 
 void DbfFileWriter::append()
 {
     if (!DbfAppendBlank(t))
-        writeFailed(name);
+        fail();
 }
 
 void DbfFileWriter::set(int field, const DbfValue &v)
 {
     DbfSetField(t, field, v);
     if (DbfError != 0)
-        writeFailed(name);
+        fail();
 }
 
 void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
@@ -138,14 +174,14 @@ void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long s
     DbfPutTextAt(t, dateField, cachedDate, 8);
     DbfPutTextAt(t, timeField, time, 8);
     if (DbfError != 0)
-        writeFailed(name);
+        fail();
 }
 
 void DbfFileWriter::close()
 {
     open = false;
     if (DbfClose(t) != 0)
-        writeFailed(name);
+        fail();
 }
 
 QString DbfColumnName(int entry)
@@ -190,7 +226,7 @@ bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
                            .arg(QDir::toNativeSeparators(dataFileName)));
     const KxrFile file = DecodeMeasuredDataFile(bytes);
     if (file.damage != KxrDamage::None)
-        throw EKxError(file.damageMessage(dataFileName));
+        throw EKxError(damagedFileMessage(file, dataFileName, target));
     const KxrHeader &h = file.header;
 
     {

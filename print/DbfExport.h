@@ -10,7 +10,8 @@
 #include <functional>
 
 // The writer's calls for one file, raising EKxError naming the file and the reason at the first
-// failure; a file left open is closed by the destructor.
+// failure. The target is replaced at close only; a file left open is dropped by the destructor and
+// the target keeps what it held.
 class DbfFileWriter {
 public:
     explicit DbfFileWriter(const QString &fileName) : name(fileName) {}
@@ -32,6 +33,7 @@ public:
     void close();
 
 private:
+    [[noreturn]] void fail() const;
     QString name;
     bool open = false;
     long long cachedDay = -(1LL << 62);

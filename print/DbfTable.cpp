@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 
 int DbfError = 0;
 QString DbfErrorText;
@@ -59,15 +62,33 @@ int openErrorCode(int err)
     }
 }
 
+// The reason of a failed write or close in words.
+QString ioErrorText(const QFileDevice &file, int err)
+{
+    if (file.error() != QFileDevice::NoError || err == 0)
+        return file.errorString();
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
 bool writeAll(DbfTable &t, const QByteArray &bytes)
 {
     if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
-    if (t.file->write(bytes) != bytes.size()) {
-        setError(DbfIoWriteFault, t.file->errorString());
-        return false;
+    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
+    // fails at once and gives the reason.
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        errno = 0;
+        const qint64 n = t.file->write(p, left);
+        if (n <= 0) {
+            setError(DbfIoWriteFault, ioErrorText(*t.file, errno));
+            return false;
+        }
+        p += n;
+        left -= n;
     }
     return true;
 }
@@ -79,7 +100,13 @@ bool flushOutput(DbfTable &t)
 {
     if (t.output.isEmpty())
         return true;
+    const qint64 at = t.file ? t.file->pos() : 0;
     const bool ok = writeAll(t, t.output);
+#ifdef __linux__
+    // The block starts on its way to the disk now, so the sync at close finds little left to do.
+    if (ok)
+        sync_file_range(t.file->handle(), at, t.output.size(), SYNC_FILE_RANGE_WRITE);
+#endif
     t.output.resize(0);   // keeps the allocation
     return ok;
 }
@@ -291,7 +318,9 @@ QByteArray DbfFormatValue(const DbfField &field, const DbfValue &value)
 
 bool DbfCreate(DbfTable &t, const QString &fileName)
 {
-    t.file.reset();
+    t.file.reset();   // a file still being written is dropped
+    t.fileName.clear();
+    t.headerStart.clear();
     t.recordCount = 0;
     t.currentRecord = 1;
     t.written = false;
@@ -323,9 +352,10 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     QString name = fileName;
     if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
         name += QStringLiteral(".dbf");
-    auto file = std::make_unique<QFile>(name);
+    t.fileName = name;
+    auto file = std::make_unique<QSaveFile>(name);
     errno = 0;
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(openErrorCode(errno), file->errorString());
         return false;
     }
@@ -349,11 +379,15 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     h[headerSize - 1] = 0x0D;
     h[headerSize] = 0x1A;
     t.record.assign(t.recordSize, ' ');
-    if (!writeAll(t, header))
+    t.headerStart = header.left(32);
+    if (!writeAll(t, header)) {
+        t.file.reset();
         return false;
+    }
     // Records go over the end mark.
     if (!t.file->seek(headerSize)) {
         setError(DbfIoWriteFault, t.file->errorString());
+        t.file.reset();
         return false;
     }
     setOk();
@@ -443,11 +477,22 @@ void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
     putBytes(t, field, text, length);
 }
 
+namespace {
+
+void release(DbfTable &t)
+{
+    t.file.reset();   // a file not committed is removed with its object
+    t.record.clear();
+    t.output.clear();
+    t.recordPending = false;
+}
+
+} // namespace
+
 int DbfClose(DbfTable &t)
 {
     if (!t.file) {
-        t.file.reset();
-        t.record.clear();
+        release(t);
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return DbfError;
     }
@@ -457,33 +502,32 @@ int DbfClose(DbfTable &t)
         t.output.append('\x1A');
         ok = ok && flushOutput(t);
         if (ok) {
-            QByteArray header(32, '\0');
-            if (!t.file->seek(0) || t.file->read(header.data(), 32) != 32) {
-                setError(DbfIoReadFault, t.file->errorString());
+            QByteArray header = t.headerStart;
+            putHeaderDate(header.data());
+            putLe32(header.data() + 4, uint32_t(t.recordCount));
+            if (!t.file->seek(0)) {
+                setError(DbfIoWriteFault, t.file->errorString());
                 ok = false;
             } else {
-                putHeaderDate(header.data());
-                putLe32(header.data() + 4, uint32_t(t.recordCount));
-                ok = t.file->seek(0) && writeAll(t, header);
-                if (!ok && DbfError == 0)
-                    setError(DbfIoWriteFault, t.file->errorString());
+                ok = writeAll(t, header);
             }
         }
     }
-    if (ok && !t.file->flush()) {
-        setError(DbfIoWriteFault, t.file->errorString());
+    // The finished file takes the target's place.
+    errno = 0;
+    if (ok && !t.file->commit()) {
+        setError(DbfIoWriteFault, ioErrorText(*t.file, errno));
         ok = false;
     }
-    t.file->close();
-    if (ok && t.file->error() != QFileDevice::NoError) {
-        setError(DbfIoWriteFault, t.file->errorString());
-        ok = false;
-    }
-    t.file.reset();
-    t.record.clear();
-    t.output.clear();
-    t.recordPending = false;
+    release(t);
     if (ok)
         setOk();
     return DbfError;
+}
+
+void DbfDiscard(DbfTable &t)
+{
+    if (t.file)
+        t.file->cancelWriting();
+    release(t);
 }

@@ -7,9 +7,12 @@
 //
 // The record being filled is kept in memory and written when the next record is appended or the
 // file is closed; the file at close is byte for byte what field-by-field writes would give.
+//
+// The table is written into a temporary file beside the target, which replaces the target only when
+// DbfClose succeeds: an interrupted or failed export leaves the previous file as it was.
 
 #include <QByteArray>
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -47,7 +50,9 @@ struct DbfTable {
     std::array<DbfField, DbfMaxFields> fields;
 
     // State kept by the operations.
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<QSaveFile> file;   // the temporary file; renamed over the target by DbfClose
+    QString fileName;                  // the target, ".dbf" added when its name has no point
+    QByteArray headerStart;            // the first 32 bytes as written by DbfCreate
     int32_t recordCount = 0;
     int32_t currentRecord = 0;
     uint16_t headerSizePlus1 = 0;   // 1-based file position of the first record
@@ -83,7 +88,8 @@ QByteArray DbfFieldNameBytes(const QString &name);
 // whose integer part does not fit are stored as '*' over the whole field.
 QByteArray DbfFormatValue(const DbfField &field, const DbfValue &value);
 
-// Adds ".dbf" when the file-name part has no point; creates (overwrites) the file.
+// Adds ".dbf" when the file-name part has no point; starts the file that replaces the target at
+// DbfClose (an existing target stays untouched until then).
 bool DbfCreate(DbfTable &table, const QString &fileName);
 bool DbfAppendBlank(DbfTable &table);
 void DbfSetFieldByName(DbfTable &table, const QString &name, const DbfValue &value);
@@ -92,5 +98,8 @@ void DbfSetField(DbfTable &table, int field, const DbfValue &value);
 void DbfPutText(DbfTable &table, const QString &name, const QByteArray &text);
 void DbfPutTextAt(DbfTable &table, int field, const QByteArray &text);
 void DbfPutTextAt(DbfTable &table, int field, const char *text, int length);
-// Writes the record count and date when anything was written, closes; the result is DbfError.
+// Writes the record count and date when anything was written, closes, and puts the file in place of
+// the target; the result is DbfError. On a failure the target stays as it was and nothing is left.
 int DbfClose(DbfTable &table);
+// Drops the file being written without touching the target (an export broken off). DbfError stays.
+void DbfDiscard(DbfTable &table);

@@ -199,10 +199,18 @@ TEST_F(DbfExportTest, FailuresAreClearAndTouchNothingElse)
     const QString damaged = write("d.kxr", cut);
 
     EXPECT_NE(errorOf([&] { ExportDataFileToDbf(dir.filePath("none.kxr")); }), "(no error)");
-    EXPECT_NE(errorOf([&] { ExportDataFileToDbf(damaged); }), "(no error)");
+    // Cut inside a page: said as it is, without the loader's "data were loaded".
+    const QString cutMessage = QString::fromStdString(errorOf([&] { ExportDataFileToDbf(damaged); }));
+    EXPECT_TRUE(cutMessage.startsWith(QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt ").arg(damaged)))
+        << str(cutMessage);
+    EXPECT_TRUE(cutMessage.endsWith(QString::fromUtf8("). Export do dBase nebyl proveden, do souboru %1 nebylo nic zapsáno.")
+                                        .arg(dir.filePath("d.dbf"))))
+        << str(cutMessage);
+    EXPECT_FALSE(cutMessage.contains(QString::fromUtf8("načtena"))) << str(cutMessage);
     EXPECT_TRUE(read("d.dbf").isEmpty());
     const std::string unwritable = errorOf([&] { ExportDataFileToDbf(good, dir.filePath("no/such/x.dbf")); });
     EXPECT_NE(unwritable.find("x.dbf"), std::string::npos) << unwritable;
+    EXPECT_NE(unwritable.find(str(QString::fromUtf8("Soubor nebyl vytvořen."))), std::string::npos) << unwritable;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"d.kxr", "g.kxr"}));
 }
 

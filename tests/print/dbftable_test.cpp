@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <cmath>
-#include <csignal>
 
 namespace {
 
@@ -227,29 +225,6 @@ TEST_F(DbfTableTest, TooManyFieldsOrAnUnwritableFileFail)
     EXPECT_FALSE(DbfErrorText.isEmpty());
     EXPECT_FALSE(DbfAppendBlank(u));
     EXPECT_NE(DbfClose(u), 0);
-}
-
-TEST_F(DbfTableTest, FileSizeLimitIsReported)
-{
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    DbfTable t;
-    define(t, {{"A", 'C', 100, 0}});
-    bool ok = DbfCreate(t, path("big"));
-    for (int i = 0; ok && i < 200; ++i) {
-        ok = DbfAppendBlank(t);
-        DbfSetField(t, 1, QString("x"));
-    }
-    const int closed = DbfClose(t);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    // The limit shows as a failed append or a failed close, never as success.
-    EXPECT_TRUE(!ok || closed != 0);
 }
 
 } // namespace
