@@ -74,6 +74,7 @@ QString folderOf(const QString &path)
 
 void TfHlavniFormular::releaseDataWindows()
 {
+    ShowHint(QString());   // the hint was about the file shown so far
     delete fDataTab;
     if (fGraphWindow)
         hideChannelBox();

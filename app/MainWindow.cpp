@@ -760,6 +760,7 @@ void TfHlavniFormular::Tabulka1Click()
     dockWindow(fDataTab, false);
     if (fNacitani)
         fNacitani->hide();
+    hideChannelBox();
     if (auto *table = qobject_cast<TfDataTab *>(fDataTab.data()))
         table->FocusGrid();
 }

@@ -20,3 +20,15 @@ QMarginsF TGraphPrintPage::Margins() const
 }
 
 QPainter &TGraphPrintPage::Canvas() { return engine.GetCanvas(); }
+
+TGraphScratchPage::TGraphScratchPage(TPreviewPrinter &engine)
+    : TGraphPrintPage(engine),
+      picture(engine.Metrics().LogPixelsX, engine.Metrics().LogPixelsY, engine.PageWidth(), engine.PageHeight())
+{
+    painter.begin(&picture);
+}
+
+TGraphScratchPage::~TGraphScratchPage()
+{
+    painter.end();
+}

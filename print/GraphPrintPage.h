@@ -3,6 +3,9 @@
 // the margins come from the engine's text options (millimetres) turned into those units.
 
 #include "graph/GraphPage.h"
+#include "print/PagePicture.h"
+
+#include <QPainter>
 
 class TPreviewPrinter;
 
@@ -23,4 +26,17 @@ public:
 
 private:
     TPreviewPrinter &engine;
+};
+
+// A page of the engine's current size and resolution whose drawing is thrown away: a layout is
+// measured on it before it is printed.
+class TGraphScratchPage : public TGraphPrintPage {
+public:
+    explicit TGraphScratchPage(TPreviewPrinter &engine);
+    ~TGraphScratchPage() override;
+    QPainter &Canvas() override { return painter; }
+
+private:
+    PagePicture picture;
+    QPainter painter;
 };

@@ -275,8 +275,9 @@ void CalcSheetBackend::setCellNumber(const QString &cell, double value)
 
 void CalcSheetBackend::disconnect()
 {
+    // The helper closes a Calc that took no workbook; that may take a few seconds.
     if (proc && proc->state() == QProcess::Running && awaitedId == 0)
-        call({{QStringLiteral("op"), QStringLiteral("disconnect")}}, 3000);
+        call({{QStringLiteral("op"), QStringLiteral("disconnect")}}, 6000);
     stopHelper();
 }
 

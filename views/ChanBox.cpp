@@ -154,7 +154,9 @@ void TChanBoxGrid::drawBinaryRow(QPainter &p, const QRect &cell, const ChanBoxBi
 
 // -- box --------------------------------------------------------------------------------------------
 
-TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A tool window of the main window, whose graph window it keys: the window manager keeps it above
+// that window only, not above the print preview or the program's other windows.
+TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Channels"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,7 +1,8 @@
 #pragma once
-// The channel box "Channels": a small always-on-top tool window listing the shown analog channels
-// and the measured on/off channels with their colours, a key to the graph window. Its position and
-// whether it is wanted are kept in the settings section "ChanBox".
+// The channel box "Channels": a small tool window kept above the main window that holds the graph
+// window, listing the shown analog channels and the measured on/off channels with their colours, a
+// key to the graph window. Its position and whether it is wanted are kept in the settings section
+// "ChanBox".
 
 #include "graph/GraphSurface.h"
 

@@ -221,6 +221,8 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     xyGraph1->setObjectName(QStringLiteral("xyGraph1"));
     xyGraph2 = new TxyGraph(Panel2);
     xyGraph2->setObjectName(QStringLiteral("xyGraph2"));
+    xyGraph1->installEventFilter(this);
+    xyGraph2->installEventFilter(this);
     ApplyGraphDesignSettings(*xyGraph1, true);
     ApplyGraphDesignSettings(*xyGraph2, false);
 
@@ -429,6 +431,13 @@ void TfGraf::resizeEvent(QResizeEvent *event)
 
 bool TfGraf::eventFilter(QObject *watched, QEvent *event)
 {
+    // The hint belongs to the point under the mouse: it goes when the mouse leaves a graph.
+    if (event->type() == QEvent::Leave && (watched == xyGraph1 || watched == xyGraph2)) {
+        CurrentHint.clear();
+        if (OnHint)
+            OnHint(QString());
+        emit hintChanged(QString());
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == Panel1)
             Panel1Resize();

@@ -672,9 +672,28 @@ void LoadBinaryOnlySeries(GraphLoadContext &c)
 
     std::vector<QString> texts;
     const std::vector<QString> names = readBinaryChannels(c, *du.tKanalyS, texts);
+    // Records of integer states in DATA are read as such; the data-file loader keeps the states
+    // as events in DataBin.
+    TableKeeper keepBin(du.tDataBin, true);
     Table &data = *du.tData;
-    data.setFiltered(false);
-    loadBinaryRows(c, g, data, 4, true);
+    const auto integerStates = [&data, &S] {
+        if (data.fieldCount() < 4 + S.BinaryCount)
+            return false;
+        if (S.BinaryCount == 0)
+            return true;
+        const FieldType t = data.field(4).type();
+        return t == FieldType::Int16 || t == FieldType::Int32 || t == FieldType::Byte || t == FieldType::Word;
+    };
+    if (integerStates()) {
+        data.setFiltered(false);
+        loadBinaryRows(c, g, data, 4, true);
+    } else if (keepBin.usable() && du.tDataBin->fieldCount() >= 5 + S.BinaryCount) {
+        Table &bin = *du.tDataBin;
+        bin.setFiltered(false);
+        loadBinaryRows(c, g, bin, 5, false);
+    } else {
+        throw EKxError(Res("Soubor neobsahuje stavy dvoustavových kanálů, graf nelze zobrazit."));
+    }
     finishBinarySeries(c, g, names, texts);
 
     S.HasAnalog = false;

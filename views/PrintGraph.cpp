@@ -8,6 +8,7 @@
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"
+#include "graph/Legend.h"
 #include "graph/XyGraph.h"
 #include "print/GraphPrintPage.h"
 #include "print/PreviewPrinter.h"
@@ -16,6 +17,7 @@
 #include "views/SetPrintGraph.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -72,7 +74,75 @@ void setXWindow(TxyGraph &g, double lo, double hi)
     g.XAxis()->SetMax(hi);
 }
 
+// The on/off graph below the analog one as printed: its plot area height and the line height of
+// its legend font, in device pixels of the page.
+struct LowerLayout {
+    int plotHeight = 0;
+    int lineHeight = 0;
+};
+
+// Prints both graphs on a scratch page with the analog graph's share (per cent of the printable
+// height) and measures the on/off graph. Paint-end handlers stay out of the trial.
+LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int share)
+{
+    TGraphScratchPage page(engine);
+    const auto end1 = g1.OnPaintEnd;
+    const auto end2 = g2.OnPaintEnd;
+    ScopeExit back([&] {
+        g1.OnPaintEnd = end1;
+        g2.OnPaintEnd = end2;
+        g1.Dimensions()->SetPrintScalePct(100);
+        g2.Dimensions()->SetPrintScalePct(100);
+        g2.Dimensions()->SetPrintYOffsetPct(0);
+    });
+    LowerLayout out;
+    g1.OnPaintEnd = nullptr;
+    g2.OnPaintEnd = [&out](TxyGraph *g, GraphSurface &s) {
+        if (!s.printing)
+            return;
+        const TDimensions &d = *g->Dimensions();
+        out.plotHeight = s.H - d.EffectiveTopMargin() - d.BottomMargin();
+        out.lineHeight = s.painter ? QFontMetrics(g->Legend()->font(), s.painter->device()).height()
+                                   : QFontMetrics(g->Legend()->font()).height();
+    };
+    double factor = 0;
+    g1.Dimensions()->SetPrintScalePct(share);
+    g1.Dimensions()->SetPrintYOffsetPct(0);
+    g1.Print(page, true, false, factor);
+    g2.Dimensions()->SetPrintScalePct(share);
+    g2.Dimensions()->SetPrintYOffsetPct(0);
+    g2.Print(page, false, true, factor);
+    return out;
+}
+
 } // namespace
+
+int OnOffPlotMinimum(int lineHeight, int onOffChannels)
+{
+    return OnOffPlotLines * std::max(1, lineHeight) * std::max(1, onOffChannels);
+}
+
+int SharedPageAnalogShare(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int screenShare, int onOffChannels)
+{
+    const TGraphPrintPage page(engine);
+    const QMarginsF m = page.Margins();
+    const int printable =
+        std::max(1, page.PageHeight() - page.UnitsToPixelsY(m.top()) - page.UnitsToPixelsY(m.bottom()));
+    int share = std::clamp(screenShare, 1, 99);
+    if (share <= MinAnalogSharePct)
+        return share;
+    LowerLayout lower = measureLower(g1, g2, engine, share);
+    const int minimum = OnOffPlotMinimum(lower.lineHeight, onOffChannels);
+    // The plot grows by at least what the share gives up (the lower graph's margins shrink with the
+    // shared size factor), so a few steps reach the minimum.
+    for (int step = 0; step < 8 && lower.plotHeight < minimum && share > MinAnalogSharePct; ++step) {
+        const int missing = minimum - lower.plotHeight;
+        const int less = std::max(1, int(std::ceil(missing * 100.0 / printable)));
+        share = std::max(MinAnalogSharePct, share - less);
+        lower = measureLower(g1, g2, engine, share);
+    }
+    return share;
+}
 
 bool OpenedFileIsOnOffOnly(TDataUnit *dataUnit)
 {
@@ -165,6 +235,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         g.Print(page, true, true, factor);
         progress();
     };
+    int sharedShare = 0;
     const auto setTitle = [&](const QString &caption) {
         g1.SetPlottingQuiet(false);
         g1.Appearance()->SetGraphTitle(caption + QStringLiteral("    ") + graf.SavedTitle);
@@ -187,10 +258,16 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
                 setTitle(caption);
             } while (!wrapped);
         } else if (binary && analog) {
-            const int h1 = std::max(0, g1.height());
-            const int h2 = std::max(0, g2.height());
-            const int share = h1 + h2 > 0 ? std::clamp(int(std::lround(h1 * 100.0 / (h1 + h2))), 1, 99) : 50;
             beginPage();
+            if (sharedShare == 0) {
+                const int h1 = std::max(0, g1.height());
+                const int h2 = std::max(0, g2.height());
+                const int screenShare =
+                    h1 + h2 > 0 ? std::clamp(int(std::lround(h1 * 100.0 / (h1 + h2))), 1, 99) : 50;
+                // The layout does not depend on the page's time window: one choice for all pages.
+                sharedShare = SharedPageAnalogShare(g1, g2, engine, screenShare, graf.BinaryCount);
+            }
+            const int share = sharedShare;
             TGraphPrintPage page(engine);
             double factor = 0;
             g1.Dimensions()->SetPrintScalePct(share);

@@ -7,7 +7,21 @@
 class TDataUnit;
 class TfGraf;
 class TPreviewPrinter;
+class TxyGraph;
 class QWidget;
+
+// When the analog and on/off graphs share a page, they split it by their screen heights, but the
+// on/off graph's plot area (below its legend) gets at least OnOffPlotLines lines of its printed
+// legend font per on/off channel, so each step is one and a half lines high. The room comes from
+// the analog graph, which keeps at least MinAnalogSharePct per cent of the printable height.
+constexpr int OnOffPlotLines = 3;
+constexpr int MinAnalogSharePct = 33;
+
+// The least plot height in device pixels for a legend line height in device pixels.
+int OnOffPlotMinimum(int lineHeight, int onOffChannels);
+// The analog graph's share of the printable height (per cent) for a shared page, starting from the
+// screen's share; measured on a scratch page of the engine, which must be inside a document.
+int SharedPageAnalogShare(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int screenShare, int onOffChannels);
 
 // TYP_JEDNOTKY of the opened file is an on/off-only unit (77 or 78), whose steps the analog graph
 // draws.

@@ -23,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -311,4 +314,36 @@ TEST_F(GraphCommandTest, AFailedLoadingLeavesNoWindowAndAnotherDownloadReleasesI
     // "graph.gtp" was written beside the data file.
     const QString dataFile = w->HistoryList1->Paths().first();
     EXPECT_TRUE(QFileInfo::exists(QFileInfo(dataFile).dir().filePath(QStringLiteral("graph.gtp"))));
+}
+
+// The Table command puts the table over the graph window and hides the channel box, which the
+// Graph command shows again. The box is a tool window of the main window, not above all others.
+// A hint on the status bar goes when another file opens.
+TEST_F(GraphCommandTest, TheTableCommandHidesTheChannelBoxAndAnotherFileTheHint)
+{
+    download(graphFile(2));
+    w->Graf1->trigger();
+    ASSERT_NE(graf(), nullptr);
+    ASSERT_NE(w->fChanBox, nullptr);
+    EXPECT_TRUE(w->fChanBox->isVisible());
+    EXPECT_FALSE(w->fChanBox->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(w->fChanBox->windowHandle(), nullptr);
+    EXPECT_EQ(w->fChanBox->windowHandle()->transientParent(), w->windowHandle());
+
+    w->Tabulka1->trigger();
+    EXPECT_FALSE(w->fChanBox->isVisible());
+    EXPECT_TRUE(w->fChanBox->ShowBox);   // hidden with its window, still wanted
+    ASSERT_NE(w->fDataTab, nullptr);
+    EXPECT_TRUE(w->fDataTab->isVisible());
+    w->Graf1->trigger();
+    EXPECT_TRUE(w->fChanBox->isVisible());
+
+    TxyGraph *g = graf()->xyGraph1;
+    const QPointF at(g->width() / 2, g->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &move);
+    EXPECT_FALSE(w->StatusBar->currentMessage().isEmpty());
+    w->OpenDataFile(w->HistoryList1->Paths().first(), false);
+    EXPECT_TRUE(w->StatusBar->currentMessage().isEmpty());
+    EXPECT_FALSE(w->fChanBox->isVisible());
 }

@@ -189,7 +189,7 @@ TEST_F(ChanBoxTest, ClosingByTheUserClearsShowBox)
     box.close();
     EXPECT_FALSE(box.ShowBox);
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowStaysOnTopHint);   // above its window only
     EXPECT_EQ(box.windowFlags() & Qt::Tool, Qt::Tool);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Channels"));
 }

@@ -567,10 +567,21 @@ TEST_F(GrafTest, HintFollowsTheMouseWithoutAButton)
     w->OnHint = [&status](const QString &s) { status = s; };
     for (TxyGraph *g : {w->xyGraph1, w->xyGraph2}) {
         status.clear();
-        const QPointF at(g->width() / 2, g->height() / 2);
+        // On the on/off graph a point on line 1 (between the lines there is no hint).
+        int y = g->height() / 2;
+        if (g == w->xyGraph2)
+            for (int r = 0; r < g->height(); ++r)
+                if (std::fabs(g->YPixelToValue(r) - 1.0) < 0.05)
+                    y = r;
+        const QPointF at(g->width() / 2, y);
         QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(g, &move);
         EXPECT_TRUE(status.startsWith(QStringLiteral("X= "))) << g->objectName().toStdString() << " " << status.toStdString();
+        // The mouse leaving the graph takes the hint away.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(g, &leave);
+        EXPECT_TRUE(status.isEmpty()) << g->objectName().toStdString();
+        EXPECT_TRUE(w->CurrentHint.isEmpty());
     }
 }
 

@@ -1,7 +1,12 @@
 #include "tests/views/GraphFixture.h"
 
 #include "core/Errors.h"
+#include "comm/DataFileLoader.h"
 #include "comm/Nacitani.h"
+#include "graph/Legend.h"
+#include "tests/comm/fixtures/KxrFixture.h"
+
+#include <QFile>
 
 #include <QProgressBar>
 
@@ -363,6 +368,66 @@ TEST_F(BinaryLoadTest, OnOffOnlyUnitsDrawStepsInTheUpperGraph)
     EXPECT_DOUBLE_EQ(state.DataXMin, at(0));
     EXPECT_DOUBLE_EQ(state.DataXMax, at(3));
     EXPECT_TRUE(graph1->Plotting());
+}
+
+// A file of an on/off-only unit (firmware 77) as the data-file loader stores it: the states go to
+// DataBin, DATA has no state columns. The graph draws the steps from DataBin; a file without event
+// pages says in Czech why there is no graph.
+TEST_F(GraphTest, OnOffOnlyFilesAreDrawnFromTheLoadedEvents)
+{
+    auto file = [](bool withEvents) {
+        KxrFixture f;
+        f.serialBcd(0x00, 0x00, 0x07, 0x77).unitType(3).periodBcd(0x00, 0x10, 0x00).unitName("CERPADLA").firmware(77);
+        f.channel(1, 5).channelName(1, "Cerpadlo A");
+        f.channel(2, 5).channelName(2, "Cerpadlo B");
+        f.stateTexts({{"BEZI", "STOJI"}, {"ZAP", "VYP"}});
+        if (withEvents)
+            f.eventPage(KxrFixture::event(1, 0xFFFF, {0, 0x05, 0x09, 0x05, 0x03, 0x24})
+                        + KxrFixture::event(1, 0xFFFE, {0, 0x10, 0x09, 0x05, 0x03, 0x24})
+                        + KxrFixture::event(1, 0xFFFC, {0, 0x20, 0x09, 0x05, 0x03, 0x24}));
+        return f.bytes;
+    };
+    const TDateTime t1 = EncodeDateTime(2024, 3, 5, 9, 5), t2 = EncodeDateTime(2024, 3, 5, 9, 10),
+                    t3 = EncodeDateTime(2024, 3, 5, 9, 20);
+    for (const bool withEvents : {true, false}) {
+        SCOPED_TRACE(withEvents ? "with events" : "without events");
+        const QString path = dir.filePath(withEvents ? QStringLiteral("cerpadla.kxr") : QStringLiteral("prazdny.kxr"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file(withEvents));
+        out.close();
+        ASSERT_TRUE(LoadMeasuredDataFile(*du, path, false));
+        state = GraphChannelState();
+        state.SetDefaultColours();
+        state.ColoursFromDatabase = true;
+        GraphLoadContext c = context();
+        if (!withEvents) {
+            try {
+                LoadGraphData(c);
+                ADD_FAILURE() << "no failure";
+            } catch (const std::exception &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QString::fromUtf8("Soubor neobsahuje stavy dvoustavových kanálů, graf nelze zobrazit."));
+            }
+            continue;
+        }
+        LoadGraphData(c);
+        EXPECT_TRUE(c.Layout.BinaryOnly);
+        EXPECT_TRUE(graph1->BinaryLegend);
+        ASSERT_EQ(state.BinaryCount, 2);
+        using P = std::vector<std::pair<double, double>>;
+        ASSERT_EQ(state.BinarySeriesLists[1].size(), 1u);
+        ASSERT_EQ(state.BinarySeriesLists[2].size(), 1u);
+        EXPECT_EQ(points(graph1->GetSeries(state.BinarySeriesLists[1][0])),
+                  (P{{t1, 0.75}, {t2 - 1e-7, 0.75}, {t2, 1.25}, {t3, 1.25}}));
+        EXPECT_EQ(points(graph1->GetSeries(state.BinarySeriesLists[2][0])),
+                  (P{{t1, 1.75}, {t2, 1.75}, {t3 - 1e-7, 1.75}, {t3, 2.25}}));
+        ASSERT_EQ(graph1->Legend()->Items().size(), 2u);
+        EXPECT_EQ(graph1->Legend()->Items()[0].text, QStringLiteral("BEZI||STOJI"));
+        EXPECT_DOUBLE_EQ(state.DataXMin, t1);
+        EXPECT_DOUBLE_EQ(state.DataXMax, t3);
+        EXPECT_DOUBLE_EQ(graph1->YAxis()->Max(), 2.5);
+    }
 }
 
 // -- events ------------------------------------------------------------------------------------------

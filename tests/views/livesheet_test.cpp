@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -674,6 +675,137 @@ TEST(CalcSheetBackend, RealCalcFillsTheSheet)
     controller.reset();
     EXPECT_LT(gone.elapsed(), 5000);
     EXPECT_LT(total.elapsed(), 60000);
+}
+
+bool UnoAvailable()
+{
+    return !SystemPython().isEmpty()
+           && QProcess::execute(SystemPython(), {QStringLiteral("-I"), QStringLiteral("-c"), QStringLiteral("import uno")}) == 0;
+}
+
+// A Calc without windows (the window-less office packages: no window-system plug-in beside the
+// program) is not started for the visible spreadsheet: the program is "not present". An office with
+// such a plug-in is started. A stand-in soffice records whether it was.
+TEST(CalcSheetBackend, AWindowLessCalcIsNotPresent)
+{
+    if (!UnoAvailable())
+        GTEST_SKIP() << "the python3 uno module is not installed";
+    for (const bool withPlugin : {false, true}) {
+        SCOPED_TRACE(withPlugin ? "window plug-in" : "no window plug-in");
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("started"));
+        QFile soffice(dir.filePath(QStringLiteral("soffice")));
+        ASSERT_TRUE(soffice.open(QIODevice::WriteOnly));
+        soffice.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(marker).toUtf8());
+        soffice.close();
+        soffice.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (withPlugin) {
+            QFile plugin(dir.filePath(QStringLiteral("libvclplug_genlo.so")));
+            ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+        struct PathBack {
+            QByteArray path;
+            ~PathBack() { qputenv("PATH", path); }
+        } pathBack{path};
+
+        CalcSheetBackend::Options o;
+        o.helper = HelperPath();
+        o.pipeName = QStringLiteral("kx234_test_nogui_%1").arg(qint64(getpid()));
+        o.attachTimeoutMs = 1500;
+        QWidget window;
+        QPushButton button;
+        DefaultTestPrompter().clear();
+        LiveSheetController controller(&button, &window, [&] { return std::make_unique<CalcSheetBackend>(o); });
+        controller.Button18Click(Channels({1}));
+        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+        EXPECT_EQ(DefaultTestPrompter().shown[0].text, NotPresent);
+        EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(marker), withPlugin);
+    }
+}
+
+// Processes of a process group that are still running (not zombies).
+int RunningInGroup(qint64 group)
+{
+    int running = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid pgrp ...: the fields after the last ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
+            ++running;
+    }
+    return running;
+}
+
+// A Calc the program started that took no workbook (the first dialog cancelled, or a file that
+// could not be opened) does not run on without a window once the display is done with it.
+TEST(CalcSheetBackend, ACalcThatTookNoWorkbookIsClosed)
+{
+    if (!CalcAvailable())
+        GTEST_SKIP() << "LibreOffice Calc or the python3 uno module is not installed";
+    for (const bool storno : {true, false}) {
+        SCOPED_TRACE(storno ? "Storno" : "a file that cannot be opened");
+        QTemporaryDir profile;
+        CalcSheetBackend::Options o;
+        o.helper = HelperPath();
+        o.headless = true;
+        o.pipeName = QStringLiteral("kx234_test_release_%1").arg(qint64(getpid()));
+        o.profileDir = profile.path();
+        o.attachTimeoutMs = 40000;
+        qint64 officePid = 0;
+        struct KillOffice {
+            qint64 &pid;
+            ~KillOffice()
+            {
+                if (pid > 0)
+                    ::kill(pid_t(-pid), SIGKILL);
+            }
+        } killOffice{officePid};
+
+        CalcSheetBackend *calc = nullptr;
+        QWidget window;
+        QPushButton button;
+        DefaultTestPrompter().clear();
+        auto controller = std::make_unique<LiveSheetController>(&button, &window, [&] {
+            auto b = std::make_unique<CalcSheetBackend>(o);
+            calc = b.get();
+            return std::unique_ptr<LiveSheetBackend>(std::move(b));
+        });
+        DefaultTestPrompter().addDialog([&](QDialog &) {
+            officePid = calc ? calc->startedOfficePid() : 0;
+            EXPECT_GT(RunningInGroup(officePid), 0);   // Calc runs while the choice is made
+            return int(storno ? TfExcel::Storno : TfExcel::OpenFromDisk);
+        });
+        if (!storno)
+            DefaultTestPrompter().addDialog([&](QDialog &d) {
+                auto &dialog = dynamic_cast<TfJmenoSoub &>(d);
+                dialog.Edit1->setText(profile.filePath(QStringLiteral("chybi.xls")));
+                return int(QDialog::Accepted);
+            });
+        controller->Button18Click(Channels({1}));
+        ASSERT_GT(officePid, 0);
+        EXPECT_FALSE(controller->ExcelLogging());
+        if (!storno) {
+            EXPECT_EQ(DefaultTestPrompter().lastText(), OpenFileFailed);
+        }
+        controller.reset();
+        QElapsedTimer t;
+        t.start();
+        while (RunningInGroup(officePid) > 0 && t.elapsed() < 10000)
+            QThread::msleep(100);
+        EXPECT_EQ(RunningInGroup(officePid), 0);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"
+#include "graph/Legend.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "print/PreviewForm.h"
@@ -18,7 +19,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -54,6 +58,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         du->RefreshWorkTables();
+        makeGraf();
+        engine.UsePrinter = false;
+        engine.FallbackDpi = 72;
+        DefaultTestPrompter().clear();
+    }
+
+    // The graph window with the graphs as the screen shows them.
+    void makeGraf()
+    {
+        graf.reset();
         graf = std::make_unique<TfGraf>(*du);
         graf->resize(1000, 700);
         TxyGraph &g1 = *graf->xyGraph1;
@@ -86,9 +100,6 @@ protected:
         g2.YAxis()->SetMax(1.5);
         g1.SetPlotting(true);
         g2.SetPlotting(true);
-        engine.UsePrinter = false;
-        engine.FallbackDpi = 72;
-        DefaultTestPrompter().clear();
     }
 
     // The dialog as the user leaves it, then the preview, which counts the pages.
@@ -265,4 +276,115 @@ TEST_F(PrintGraphTest, PagesOutsideTheDataGiveAnEmptyPreviewWithoutFailing)
     EXPECT_TRUE(PrintGraph(*graf, engine, false));
     EXPECT_EQ(previewPages, 0);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+}
+
+namespace {
+
+// A graph as one printout drew it: its place on the page and its plot area, in device pixels.
+struct PrintedGraph {
+    int oy = -1, H = 0, plotTop = 0, plotHeight = 0, lineHeight = 0;
+};
+
+void recordPrinted(TxyGraph &g, PrintedGraph &out)
+{
+    const auto previous = g.OnPaintEnd;
+    g.OnPaintEnd = [&out, previous](TxyGraph *graph, GraphSurface &s) {
+        if (s.printing) {
+            const TDimensions &d = *graph->Dimensions();
+            out.oy = s.oy;
+            out.H = s.H;
+            out.plotTop = s.oy + d.EffectiveTopMargin();
+            out.plotHeight = s.H - d.EffectiveTopMargin() - d.BottomMargin();
+            out.lineHeight = QFontMetrics(graph->Legend()->font(), s.painter->device()).height();
+        }
+        if (previous)
+            previous(graph, s);
+    };
+}
+
+} // namespace
+
+// The on/off graph under the analog one: its legend sits on top of a plot area that keeps the
+// readable minimum at any resolution; the analog graph gives up that room and still fills the rest
+// of the page down to the on/off graph. A tall on/off graph keeps the screen's share.
+TEST_F(PrintGraphTest, TheOnOffGraphKeepsAReadablePlotOnASharedPage)
+{
+    const struct {
+        int dpi, channels, h1, h2;
+        bool squeezed;   // the screen's share leaves the on/off plot below the minimum
+    } cases[] = {
+        {72, 4, 560, 90, true},
+        {300, 4, 560, 90, true},
+        {300, 8, 600, 60, true},
+        {72, 1, 300, 300, false},
+        {300, 1, 300, 300, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.channels << " channels, " << c.h1 << "/" << c.h2);
+        makeGraf();
+        TxyGraph &g1 = *graf->xyGraph1;
+        TxyGraph &g2 = *graf->xyGraph2;
+        g1.resize(940, c.h1);
+        g2.resize(940, c.h2);
+        g2.SetPlotting(false);
+        g2.ClearSeries();
+        g2.BinaryLegend = true;
+        for (int b = 1; b <= c.channels; ++b) {
+            TSeries *s = g2.GetSeries(b);
+            for (int k = 0; k <= 9; ++k)
+                s->AddPoint(at(10, 37) + k / 48.0, (k + b) % 2 ? b + 0.25 : b - 0.25);
+            s->SetShowInLegend(3);
+            TLegendEntry e;
+            e.name = QStringLiteral("Čerpadlo %1").arg(b);
+            e.text = QStringLiteral("ZAPNUTO||VYPNUTO");
+            e.flag = 1;
+            e.series = s;
+            g2.Legend()->AddItem(e);
+        }
+        g2.SetZoomed(false);
+        g2.YAxis()->SetMin(0.5);
+        g2.YAxis()->SetMax(c.channels + 0.5);
+        g2.SetPlotting(true);
+        graf->BinaryCount = c.channels;
+        engine.FallbackDpi = c.dpi;
+
+        PrintedGraph upper, lower;
+        recordPrinted(g1, upper);
+        recordPrinted(g2, lower);
+        script([](TfSetPrintGraph &s) {
+            s.CheckBox2->setChecked(true);   // the legend printed
+            s.BitBtn1Click();
+            return s.result();
+        });
+        ASSERT_TRUE(PrintGraph(*graf, engine, false));
+        g1.OnPaintEnd = nullptr;
+        g2.OnPaintEnd = nullptr;
+        ASSERT_EQ(previewPages, 1);
+        const int pageHeight = engine.PageHeight();
+        // For a look: the page as a PDF when a folder is named for it.
+        const QString folder = qEnvironmentVariable("KX_GRAPH_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            engine.PrintToPdf(QStringLiteral("%1/shared-%2dpi-%3.pdf").arg(folder).arg(c.dpi).arg(c.channels), 0, 0);
+        }
+        std::printf("[ figure ] %d dpi, %d on/off channels, screen %d/%d: page %d px, analog graph %d px, "
+                    "on/off graph %d px with a plot of %d px (legend line %d px)\n",
+                    c.dpi, c.channels, c.h1, c.h2, pageHeight, upper.H, lower.H, lower.plotHeight, lower.lineHeight);
+
+        EXPECT_GE(lower.plotHeight, OnOffPlotMinimum(lower.lineHeight, c.channels));
+        EXPECT_GT(lower.plotTop, lower.oy + lower.lineHeight);   // the legend above the plot
+        EXPECT_NEAR(upper.oy + upper.H, lower.oy, 1);            // the analog graph down to the on/off one
+        EXPECT_NEAR(lower.oy + lower.H, pageHeight, 1);
+        EXPECT_GT(upper.H, pageHeight / 4);
+
+        engine.BeginDoc();
+        const int screenShare = int(std::lround(c.h1 * 100.0 / (c.h1 + c.h2)));
+        const int share = SharedPageAnalogShare(g1, g2, engine, screenShare, c.channels);
+        engine.EndDoc();
+        if (c.squeezed)
+            EXPECT_LT(share, screenShare);
+        else
+            EXPECT_EQ(share, screenShare);
+
+    }
 }

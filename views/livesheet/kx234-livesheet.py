@@ -53,6 +53,16 @@ def find_soffice():
     return None
 
 
+def shows_windows(soffice):
+    # An office shows windows through a window-system plug-in beside its program; the window-less
+    # packages have none, and such an office ends as soon as a document wants a window.
+    folder = os.path.dirname(os.path.realpath(soffice))
+    try:
+        return any(name.startswith("libvclplug_") for name in os.listdir(folder))
+    except OSError:
+        return False
+
+
 def op_attach(req):
     global uno
     try:
@@ -66,6 +76,10 @@ def op_attach(req):
     state.update(ctx=None, desktop=None, doc=None, sheet=None)
     # A headless Calc takes only hidden documents.
     state["hidden"] = bool(req.get("headless"))
+    if not state["hidden"]:
+        soffice = find_soffice()
+        if soffice and not shows_windows(soffice):
+            raise StepError("no-gui")
     try:
         state["ctx"], state["desktop"] = connect(pipe)
         return {}
@@ -258,7 +272,29 @@ def op_read(req):
     return {"text": c.getString(), "value": c.getValue(), "type": c.getType().value}
 
 
+def release_unused_office():
+    # A Calc without any window or document (no workbook was taken: the choice was cancelled or
+    # failed) would run on unseen after the program: it is closed. One with a workbook stays.
+    d = state["desktop"]
+    if d is None:
+        return
+    try:
+        if d.getFrames().getCount() > 0 or d.getComponents().createEnumeration().hasMoreElements():
+            return
+        d.terminate()
+    except Exception:
+        return   # Calc already gone, or it refused
+    office = state["office"]
+    if office is not None:
+        try:
+            office.wait(timeout=3)
+        except Exception:
+            pass
+        state["office"] = None
+
+
 def op_disconnect(req):
+    release_unused_office()
     state.update(ctx=None, desktop=None, doc=None, sheet=None)
     return {}
 
@@ -313,6 +349,7 @@ def main():
             answer({"id": req_id, "ok": False, "error": str(e)})
         except Exception as e:   # UNO errors, Calc gone
             answer({"id": req_id, "ok": False, "error": type(e).__name__})
+    release_unused_office()
 
 
 if __name__ == "__main__":
