@@ -1,13 +1,19 @@
 #include "app/LanguageMenu.h"
 
 #include "core/AppEnv.h"
+#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
@@ -364,14 +370,110 @@ bool InstallChosenLanguage(const QString &exePath)
     return true;
 }
 
-// The built-in texts are Czech: the toolkit's own dialogs (file, printer) follow them.
-static void InstallToolkitCzech()
+QLocale LanguageLocale(const QString &abbreviation)
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString wanted = abbreviation.trimmed().toUpper();
+    if (!wanted.isEmpty()) {
+        for (const WinLocale &w : WinLocales) {
+            const QString a = QString::fromLatin1(w.abbreviation);
+            if ((w.sub == 0 && a.left(2) == wanted) || (w.sub > 0 && a == wanted))
+                return QLocale(w.language, w.script, w.territory);
+        }
+    }
+    return QLocale(QLocale::Czech, QLocale::CzechRepublic);
+}
+
+namespace {
+
+// Texts of the toolkit's file dialogs that its Czech translation leaves in English.
+class ToolkitCzechSupplement : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> texts = {
+            {"Folder", QStringLiteral("Složka")},
+            {"Drive", QStringLiteral("Jednotka")},
+            {"Shortcut", QStringLiteral("Zástupce")},
+            {"Unknown", QStringLiteral("Neznámý")},
+        };
+        return texts.value(QByteArray(sourceText));
+    }
+};
+
+// The modification dates of the toolkit's file dialog in the program's locale (the dialog itself
+// formats them in the system's).
+class ProgramLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                if (modified.isValid())
+                    return QLocale().toString(modified, KXShortDateFormat() + QLatin1Char(' ') + KXShortTimeFormat());
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+class FileDialogDates : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = qobject_cast<QFileDialog *>(watched);
+            if (dialog && !dialog->proxyModel())
+                dialog->setProxyModel(new ProgramLocaleDates(dialog));
+        }
+        return false;
+    }
+};
+
+}   // namespace
+
+void ApplyProgramLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Installed once; the latest translator installed is asked first.
+    static QTranslator *toolkit = nullptr;
+    static QTranslator *supplement = nullptr;
+    static FileDialogDates *dates = nullptr;
+    if (toolkit) {
+        QCoreApplication::removeTranslator(toolkit);
+        delete toolkit;
+        toolkit = nullptr;
+    }
+    if (supplement) {
+        QCoreApplication::removeTranslator(supplement);
+        delete supplement;
+        supplement = nullptr;
+    }
+    auto *translator = new QTranslator(app);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
-    else
+        toolkit = translator;
+    } else {
         delete translator;
+    }
+    if (locale.language() == QLocale::Czech) {
+        supplement = new ToolkitCzechSupplement(app);
+        QCoreApplication::installTranslator(supplement);
+    }
+    if (!dates) {
+        dates = new FileDialogDates(app);
+        app->installEventFilter(dates);
+    }
 }
 
 bool InstallChosenLanguage()
@@ -381,9 +483,9 @@ bool InstallChosenLanguage()
     static bool installed = false;
     if (!asked) {
         asked = true;
-        installed = InstallChosenLanguage(QCoreApplication::applicationFilePath());
-        if (!installed)
-            InstallToolkitCzech();
+        const QString exe = QCoreApplication::applicationFilePath();
+        installed = InstallChosenLanguage(exe);
+        ApplyProgramLocale(LanguageLocale(installed ? ChosenLanguage(exe) : QString()));
     }
     return installed;
 }

@@ -6,6 +6,7 @@
 // ("kx234.CSY", "kx234.DE"; the name may end in ".qm" as well, the letter case of the
 // abbreviation does not matter) and holds Qt translations (.qm) of the program's texts.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -48,3 +49,10 @@ QString ChosenLanguage(const QString &exePath);
 bool InstallChosenLanguage(const QString &exePath);
 // The same for the running executable, once per run (later calls return the first result).
 bool InstallChosenLanguage();
+
+// The locale of a language abbreviation; the built-in texts ("") are Czech (Czech Republic). An
+// unknown abbreviation gives the built-in language's locale as well.
+QLocale LanguageLocale(const QString &abbreviation);
+// Makes the locale the program's own: the default of every date, time and number text, the
+// toolkit's translations (file and printer dialogs) and the dates in the file dialogs.
+void ApplyProgramLocale(const QLocale &locale);

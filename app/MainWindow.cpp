@@ -415,7 +415,8 @@ void TfHlavniFormular::applyServiceSwitches()
 
 void TfHlavniFormular::FormCreate(const QStringList &args)
 {
-    QGuiApplication::setApplicationDisplayName(Res("Program pro KX"));
+    // The name the desktop shows for the program; window titles stay the windows' own.
+    QCoreApplication::setApplicationName(Res("Program pro KX"));
     if (Res("CSY") == QLatin1String("NL")) {
         Help1->setVisible(false);
         Help1->setEnabled(false);

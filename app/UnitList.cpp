@@ -489,6 +489,17 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(&TfSeznamUstreden::UpdateButtons));
     connect(model, &QAbstractItemModel::modelReset, this, guarded(&TfSeznamUstreden::UpdateButtons));
+    // The title of a column with a selected cell turns bold: the columns are at least as wide as
+    // their bold titles.
+    auto fitTitles = [this] {
+        QHeaderView *titles = DBGrid1->horizontalHeader();
+        for (int i = 0; i < titles->count(); ++i)
+            titles->resizeSection(i, qMax(titles->sectionSize(i), titles->sectionSizeHint(i)));
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, fitTitles);
+    connect(model, &QAbstractItemModel::columnsInserted, this, fitTitles);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, fitTitles);
+    fitTitles();
 
     // Creation
     if (units && units->isOpen())

@@ -1,4 +1,5 @@
 #include "comm/CommLog.h"
+#include "core/OwnerOnly.h"
 
 #include <QDateTime>
 
@@ -13,12 +14,7 @@ bool TCommLog::openPrivate(QFile &file, const QString &path, QIODevice::OpenMode
     if (file.isOpen())
         file.close();
     file.setFileName(path);
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!file.open(mode, ownerOnly))
-        return false;
-    // An older file keeps its permissions on open; narrow them as well.
-    file.setPermissions(ownerOnly);
-    return true;
+    return OpenOwnerOnly(file, mode);
 }
 
 bool TCommLog::open(const QString &path, bool append)

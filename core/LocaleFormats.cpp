@@ -9,13 +9,37 @@ bool noLocaleConfigured()
     return QLocale().language() == QLocale::C;
 }
 
+// A two-digit year ("yy") widened to four digits, outside quoted text.
+QString withFullYear(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('y')) {
+            qsizetype run = 0;
+            while (i + run < format.size() && format.at(i + run) == QLatin1Char('y'))
+                ++run;
+            out += QString(run == 2 ? 4 : run, QLatin1Char('y'));
+            i += run;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 } // namespace
 
 QString KXShortDateFormat()
 {
     if (noLocaleConfigured())
         return QStringLiteral("dd.MM.yyyy");
-    return QLocale().dateFormat(QLocale::ShortFormat);
+    // The locale's short form with the full year, as the Windows short dates have it.
+    return withFullYear(QLocale().dateFormat(QLocale::ShortFormat));
 }
 
 QString KXLongTimeFormat()

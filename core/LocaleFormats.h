@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The locale's short date form ("dd.MM.yyyy" without a locale).
+// The locale's short date form with a four-digit year ("dd.MM.yyyy" without a locale).
 QString KXShortDateFormat();
 // The locale's long time form without its time zone ("HH:mm:ss" without a locale).
 QString KXLongTimeFormat();

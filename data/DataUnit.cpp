@@ -4,6 +4,7 @@
 #include "data/DataUnit.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/OwnerOnly.h"
 #include "core/PasswordDigest.h"
 #include "core/Prompts.h"
 #include "data/Schema.h"
@@ -139,7 +140,7 @@ TDataUnit::TDataUnit(const QString &databaseDir, QObject *parent)
     BinaryEventsOnly = true;
 
     // A database that cannot be opened here is tried again by RefreshWorkTables.
-    QDir().mkpath(databaseFolder);
+    MakeOwnerOnlyFolder(databaseFolder);
     try {
         KXNexusDatabase.open(databaseFolder);
     } catch (const std::exception &) {
@@ -225,7 +226,7 @@ void TDataUnit::RefreshWorkTables()
     status(QStringLiteral("Loading Refresh Start"));
     if (!KXNexusDatabase.isOpen()) {
         try {
-            QDir().mkpath(databaseFolder);
+            MakeOwnerOnlyFolder(databaseFolder);
             KXNexusDatabase.open(databaseFolder);
         } catch (const std::exception &) {
         }

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "data/Table.h"
+#include "core/OwnerOnly.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,6 +270,12 @@ void Database::openFile(const QString &path)
     }
     d->db = db;
     d->folder = QFileInfo(path).absolutePath();
+    // The users' password digests and all measured data: the owner's alone. The journal files
+    // SQLite creates later take the mode of the database file.
+    if (QFileInfo(path).isFile()) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            MakeOwnerOnly(path + QLatin1String(suffix));
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 10000);
     try {

@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
@@ -170,7 +171,9 @@ TDateTime TFInformace::UnitClockNow() const
 
 void TFInformace::Timer1Timer()
 {
-    ECasDatum->setText(QLocale().toString(DateTimeToQt(UnitClockNow()), QLocale::ShortFormat));
+    QString dateTime;
+    KXNamedDateTimeFormat(QStringLiteral("c"), dateTime);
+    ECasDatum->setText(QLocale().toString(DateTimeToQt(UnitClockNow()), dateTime));
 }
 
 void TFInformace::FormShow()

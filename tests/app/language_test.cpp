@@ -1,11 +1,19 @@
 // Language menu: language files beside the executable, the stored choice and its use at start.
 
 #include "app/LanguageMenu.h"
+#include "core/LocaleFormats.h"
+#include "tests/core/QStringPrint.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -144,3 +152,83 @@ TEST(KnownLanguages, AbbreviationsAreUniqueAndTwoOrThreeLetters)
 }
 
 }   // namespace
+
+TEST(LanguageLocale, EachLanguageHasItsLocaleAndTheBuiltInTextsAreCzech)
+{
+    struct Case { const char *abbreviation; QLocale::Language language; QLocale::Territory territory; };
+    const Case cases[] = {
+        {"", QLocale::Czech, QLocale::CzechRepublic},
+        {"CSY", QLocale::Czech, QLocale::CzechRepublic},
+        {"cs", QLocale::Czech, QLocale::CzechRepublic},
+        {"DEA", QLocale::German, QLocale::Austria},
+        {"DE", QLocale::German, QLocale::Germany},
+        {"ENG", QLocale::English, QLocale::UnitedKingdom},
+        {"XYZ", QLocale::Czech, QLocale::CzechRepublic},
+    };
+    for (const Case &c : cases) {
+        const QLocale locale = LanguageLocale(QString::fromLatin1(c.abbreviation));
+        EXPECT_EQ(locale.language(), c.language) << c.abbreviation;
+        EXPECT_EQ(locale.territory(), c.territory) << c.abbreviation;
+    }
+}
+
+// Under a C or English system locale the Czech program writes Czech dates, and the toolkit's file
+// dialog speaks Czech: its texts, its folder type and its modification dates.
+TEST(ProgramLocale, TheCzechProgramFormatsAndTalksCzechWhateverTheSystemLocale)
+{
+    ASSERT_NE(QLocale::system().language(), QLocale::Czech);   // run under C or English
+    const QLocale before;
+    ApplyProgramLocale(LanguageLocale(QString()));
+
+    const QDate date(2026, 12, 13);
+    EXPECT_EQ(QLocale().toString(date, KXShortDateFormat()), QStringLiteral("13.12.2026"));
+    EXPECT_EQ(QLocale().standaloneMonthName(12), QStringLiteral("prosinec"));
+    EXPECT_EQ(QLocale().toString(date, QStringLiteral("d. MMMM yyyy")), QStringLiteral("13. prosince 2026"));
+    EXPECT_EQ(QLocale().toString(12.5), QStringLiteral("12,5"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("Složka"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data")));
+    QFile file(dir.filePath(QStringLiteral("a.kxr")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    const QDateTime modified(date, QTime(14, 5));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    auto *files = qobject_cast<QFileSystemModel *>(
+        qobject_cast<QAbstractProxyModel *>(view->model()) ? qobject_cast<QAbstractProxyModel *>(view->model())->sourceModel()
+                                                            : view->model());
+    ASSERT_NE(files, nullptr);
+    QElapsedTimer wait;
+    wait.start();
+    QModelIndex fileIndex, folderIndex;
+    while ((!fileIndex.isValid() || !folderIndex.isValid()) && wait.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            const QModelIndex i = view->model()->index(row, 0, root);
+            if (i.data().toString() == QLatin1String("a.kxr"))
+                fileIndex = i;
+            else if (i.data().toString() == QLatin1String("Data"))
+                folderIndex = i;
+        }
+    }
+    ASSERT_TRUE(fileIndex.isValid());
+    ASSERT_TRUE(folderIndex.isValid());
+    EXPECT_EQ(fileIndex.siblingAtColumn(3).data().toString(), QStringLiteral("13.12.2026 14:05"));
+    EXPECT_EQ(folderIndex.siblingAtColumn(2).data().toString(), QStringLiteral("Složka"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Otevřít"));
+    dialog.close();
+    ApplyProgramLocale(before);
+}

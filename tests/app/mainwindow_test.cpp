@@ -191,8 +191,21 @@ TEST_F(MainWindowTest, ToolbarButtonsInOrderWithHintsAndStates)
     EXPECT_EQ(window->Edit972->toolTip(), QStringLiteral("Jméno kanálu"));
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Měřicí ústředna VELDA"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Program pro KX"));
     EXPECT_EQ(LastDataFolder, DataFolder);
+}
+
+// The program's name is the application's, for the desktop; a display name set explicitly would
+// make the toolkit append " — Program pro KX" to every window title. While none is set, the display
+// name follows the application name.
+TEST_F(MainWindowTest, ProgramNameIsNotAppendedToWindowTitles)
+{
+    make();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Program pro KX"));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Měřicí ústředna VELDA"));
 }
 
 TEST_F(MainWindowTest, ServiceSwitchesInAnyCaseShowTheServiceMenu)

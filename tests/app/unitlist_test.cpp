@@ -20,12 +20,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -567,6 +569,32 @@ TEST_F(UnitListOnLineTest, SettingUpAUnitBehindAModem)
     EXPECT_EQ(vu2.config().CtsMode(), 1);           // written at the new speed
     EXPECT_EQ(rows(), QStringList{QStringLiteral("0/130/KX2/Modem/0/19200")});
     EXPECT_FALSE(k->isVisible());
+}
+
+// The title of a column with a selected cell is drawn bold: every column is wide enough for its
+// title in bold, also after the list is read anew.
+TEST_F(UnitListTest, ColumnsAreWideEnoughForTheirBoldTitles)
+{
+    addRow({20240117, 130, QStringLiteral("Sklad 1"), true, false, false, 3, {}});
+    TfSeznamUstreden &w = open();
+    w.show();
+    w.DBGrid1->selectRow(0);
+    QHeaderView *titles = w.DBGrid1->horizontalHeader();
+    auto check = [&] {
+        QFont bold = titles->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int margins = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+        ASSERT_EQ(titles->count(), 16);
+        for (int i = 0; i < titles->count(); ++i) {
+            const QString title = w.DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GE(titles->sectionSize(i), metrics.horizontalAdvance(title) + margins) << title.toStdString();
+        }
+    };
+    check();
+    ASSERT_NE(qobject_cast<TableModel *>(w.DBGrid1->model()), nullptr);
+    qobject_cast<TableModel *>(w.DBGrid1->model())->refresh();
+    check();
 }
 
 // ---------------------------------------------------------------- pictures

@@ -2,6 +2,7 @@
 
 #include "tests/core/QStringPrint.h"
 
+#include <QDate>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -49,5 +50,22 @@ TEST_F(LocaleFormats, NamedDisplayFormats)
         QString out = QStringLiteral("untouched");
         EXPECT_EQ(KXNamedDateTimeFormat(QString::fromLatin1(c.format), out), c.named) << c.format;
         EXPECT_EQ(out, QString::fromLatin1(c.out)) << c.format;
+    }
+}
+
+// The short date keeps the locale's order and separators with the full year, as the Windows
+// short dates have it.
+TEST_F(LocaleFormats, ShortDateHasTheFullYear)
+{
+    struct Case { QLocale locale; const char *format; const char *date; };
+    const Case cases[] = {
+        {QLocale(QLocale::Czech, QLocale::CzechRepublic), "dd.MM.yyyy", "28.12.2000"},
+        {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yyyy", "28.12.2000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yyyy", "12/28/2000"},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(KXShortDateFormat(), QString::fromLatin1(c.format)) << c.locale.name().toStdString();
+        EXPECT_EQ(QLocale().toString(QDate(2000, 12, 28), KXShortDateFormat()), QString::fromLatin1(c.date));
     }
 }

@@ -7,10 +7,13 @@
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,6 +184,38 @@ TEST_F(DataUnitTest, SecondStartKeepsUnitsAndUsersAndRebuildsWorkTables)
 }
 
 // The three channel tables share one layout; only kanalys takes more than 4 decimals.
+// The database holds the password digests and the measured data: its folder is 0700 and the
+// database, -wal and -shm files 0600 under a permissive umask, also when an older start left them open.
+TEST_F(DataUnitTest, DatabaseFolderAndFilesAreTheOwnersOnly)
+{
+    const mode_t oldMask = ::umask(0);
+    auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString db = folder + QStringLiteral("kx234.db");
+    const QStringList files = {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm")};
+
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "files left open by an older start" : "first start");
+        if (existing) {
+            du.reset();
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+            for (const QString &f : files) {
+                QFile(f).open(QIODevice::Append);   // the journal files stay after a crash
+                ::chmod(QFile::encodeName(f).constData(), 0666);
+            }
+        }
+        start();
+        const int unit = existing ? 8 : 7;
+        appendRow(*du->tUstredny, {{"VYROBNICISLO", unit}, {"ADRESA", unit}, {"RS232", true}});
+        EXPECT_EQ(mode(folder), 0700);
+        for (const QString &f : files)
+            EXPECT_EQ(mode(f), 0600) << f.toStdString();
+    }
+}
+
 TEST_F(DataUnitTest, ChannelFieldLimits)
 {
     TDataUnit &d = start();

@@ -8,6 +8,7 @@
 #include "tests/tables/TablesFixture.h"
 
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -95,7 +96,7 @@ protected:
         return f.empty() ? QString() : f.back().text;
     }
 
-    static QString dateText() { return QLocale().toString(QDate(2024, 3, 12), QLocale().dateFormat(QLocale::ShortFormat)); }
+    static QString dateText() { return QLocale().toString(QDate(2024, 3, 12), KXShortDateFormat()); }
 
     static constexpr int Dpi = 300;
     std::unique_ptr<TPreviewPrinter> engine;

@@ -4,6 +4,7 @@
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
@@ -133,7 +134,9 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     clock.onDelay(60000);
     d.Timer1Timer();
     EXPECT_EQ(shownFirst.secsTo(DateTimeToQt(d.UnitClockNow())), 60);
-    EXPECT_EQ(d.ECasDatum->text(), QLocale().toString(DateTimeToQt(d.UnitClockNow()), QLocale::ShortFormat));
+    // The platform's date and time: short date and long time.
+    EXPECT_EQ(d.ECasDatum->text(), QLocale().toString(DateTimeToQt(d.UnitClockNow()),
+                                                      KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat()));
     EXPECT_NE(d.ECasDatum->text(), firstText);
     EXPECT_TRUE(unit.journal().isEmpty());
     shoot(d, "informace");

@@ -1,0 +1,36 @@
+#include "core/OwnerOnly.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
+bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode, OwnerOnlyFilePermissions))
+        return false;
+    file.setPermissions(OwnerOnlyFilePermissions);
+    return true;
+}
+
+bool MakeOwnerOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.ownerId() != ::geteuid())
+        return false;
+    return QFile::setPermissions(path, info.isDir() ? OwnerOnlyFolderPermissions : OwnerOnlyFilePermissions);
+}
+
+bool MakeOwnerOnlyFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QFileInfo(clean).isDir()) {
+        const QString parent = QFileInfo(clean).absolutePath();
+        if (!QFileInfo(parent).isDir())
+            QDir().mkpath(parent);
+        QDir().mkdir(clean, OwnerOnlyFolderPermissions);
+    }
+    if (!QFileInfo(clean).isDir())
+        return false;
+    MakeOwnerOnly(clean);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Files and folders that hold the user's own data (the database, the logs): only their owner may
+// read or write them, whatever the umask. Existing ones owned by the user are narrowed as well.
+
+#include <QFile>
+#include <QString>
+
+inline constexpr QFileDevice::Permissions OwnerOnlyFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+inline constexpr QFileDevice::Permissions OwnerOnlyFolderPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Opens the file, creating it readable and writable by the owner only; an existing file keeps its
+// permissions on open, so they are narrowed too. False when the open fails.
+bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode);
+
+// Narrows an existing file (0600) or folder (0700) the user owns; false when it is missing, owned
+// by another account or cannot be changed.
+bool MakeOwnerOnly(const QString &path);
+
+// Creates the folder (and missing parents) and leaves the folder itself 0700, also when it exists
+// already. False when it is not a folder afterwards.
+bool MakeOwnerOnlyFolder(const QString &path);
