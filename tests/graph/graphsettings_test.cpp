@@ -907,6 +907,8 @@ TEST_F(SettingsFile, AwkwardTextsComeBackExactly)
         QString::fromUtf8("Teplota \xF0\x9F\x8C\xA1 \xF0\x9D\x84\x9E"),
         u({0xFEFF, 0xD83C, 0xDF21}),
         u({'a', 0xDC00, 'b'}),
+        QStringLiteral("Arial [Monotype], Bold; 'x' \"y\""),
+        QStringLiteral("  padded  "),
     };
     const QString name = path("texts.gtp");
     for (const QString &text : cases) {
