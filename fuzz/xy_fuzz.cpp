@@ -24,14 +24,6 @@ void check(bool ok)
 
 using Value = std::variant<qint32, double, bool, QString, TxyFontItem>;
 
-bool hasSurrogates(const QString &s)
-{
-    for (const QChar c : s)
-        if (c.isSurrogate())
-            return true;
-    return false;
-}
-
 void writeValue(TxyWriter &w, const Value &v)
 {
     if (auto p = std::get_if<qint32>(&v))
@@ -59,12 +51,12 @@ bool sameValue(const Value &a, TxyReader &r)
         return r.ReadBooleanItem() == *p;
     if (auto p = std::get_if<QString>(&a)) {
         const QString text = r.ReadStringItem();
-        return hasSurrogates(*p) || text == *p;   // a lone surrogate has no UTF-8 form
+        return text == *p;
     }
     TxyFontItem f;
     r.ReadFontItem(f);
     const TxyFontItem &e = std::get<TxyFontItem>(a);
-    return hasSurrogates(e.name) || f == e;
+    return f == e;
 }
 
 void readItems(TxyReader &r, std::vector<Value> &values)

@@ -45,6 +45,36 @@ double offsetValue(const TAxis &line, const TAxis &other)
     }
 }
 
+// An empty title, or one of blanks only, draws nothing (not even its background box).
+bool blank(const QString &title)
+{
+    return title.trimmed().isEmpty();
+}
+
+// The places of an axis's labelled ticks for LabelsKeptApart: the number on the step grid where
+// the ticks are multiples of the step (linear axes, time steps up to three weeks and the custom
+// step), else the count from the first labelled tick (months, years, logarithmic decades).
+std::vector<std::int64_t> labelPlaces(const TAxis &axis, const std::vector<TAxisTick> &ticks)
+{
+    const bool logarithmic = axis.LogScale() && !axis.LinearFallback();
+    const Dateticks type = axis.DateTickType();
+    const bool grid = !logarithmic && (!axis.ShowAsTime() || type <= dt_3weekly || type == dt_custom);
+    const double step = axis.StepSize();
+    std::vector<std::int64_t> places;
+    bool onGrid = grid && step > 0 && std::isfinite(step);
+    for (const TAxisTick &t : ticks) {
+        if (t.Label.isEmpty())
+            continue;
+        const double n = onGrid ? std::nearbyint(t.Value / step) : 0.0;
+        onGrid = onGrid && std::fabs(n) < 1e15;
+        places.push_back(std::int64_t(n));
+    }
+    if (!onGrid)
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = std::int64_t(i);
+    return places;
+}
+
 class FramePainter {
 public:
     FramePainter(TxyGraph &graph, GraphSurface &g)
@@ -136,7 +166,7 @@ void FramePainter::graphTitle()
 
 void FramePainter::xTitle(int line, const QString &text)
 {
-    if (text.isEmpty())
+    if (blank(text))
         return;
     const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
@@ -204,8 +234,23 @@ void FramePainter::xAxis()
         const int dateGap = nearest(1.2 * h);
         const int labelTop = reversed ? line - tick - dim.XAxisLabelOffset() - h : line + tick + dim.XAxisLabelOffset();
         const bool dates = x.ShowAsTime() && !reversed;
+        // Side by side, labels keep a blank's width apart.
+        const int gap = TextWidth(labels, QStringLiteral(" "));
+        const std::vector<std::int64_t> places = labelPlaces(x, ticks);
+        std::vector<AxisLabelSpan> spans;
         for (const TAxisTick &t : ticks) {
             if (t.Label.isEmpty())
+                continue;
+            int w = TextWidth(labels, t.Label);
+            if (dates)
+                w = std::max(w, TextWidth(labels, DateLabel(t.Value)));
+            const int c = column(t.Value);
+            spans.push_back({c - w / 2, c - w / 2 + w + gap, places[spans.size()]});
+        }
+        const std::vector<bool> kept = LabelsKeptApart(spans);
+        size_t i = 0;
+        for (const TAxisTick &t : ticks) {
+            if (t.Label.isEmpty() || !kept[i++])
                 continue;
             const int c = column(t.Value);
             TextAt(p, c - TextWidth(labels, t.Label) / 2, labelTop, t.Label);
@@ -238,7 +283,7 @@ void FramePainter::verticalStep(TAxis &axis, bool first)
 
 void FramePainter::verticalTitle(const TAxis &axis, int line, int labelWidth, const QString &text)
 {
-    if (text.isEmpty())
+    if (blank(text))
         return;
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
     const int th = TextHeight(fm);
@@ -306,8 +351,17 @@ void FramePainter::verticalAxis(TAxis &axis, bool second)
         } else {
             p.setBackgroundMode(Qt::TransparentMode);
         }
+        const std::vector<std::int64_t> places = labelPlaces(axis, ticks);
+        std::vector<AxisLabelSpan> spans;
+        for (const TAxisTick &t : ticks)
+            if (!t.Label.isEmpty()) {
+                const int r = row(axis, t.Value) - h / 2;
+                spans.push_back({r, r + h, places[spans.size()]});
+            }
+        const std::vector<bool> kept = LabelsKeptApart(spans);
+        size_t i = 0;
         for (const TAxisTick &t : ticks) {
-            if (t.Label.isEmpty())
+            if (t.Label.isEmpty() || !kept[i++])
                 continue;
             const int w = TextWidth(labels, t.Label);
             labelWidth = std::max(labelWidth, w);
@@ -508,6 +562,40 @@ int YAxisLineColumn(const TxyGraph &graph, const TAxis &axis, const GraphSurface
     if (!x.Valid())
         return axis.IsSecond() ? right : left;
     return keepNear(axisPixel(x, left, offsetValue(axis, x)), g.ox, g.ox + g.W);
+}
+
+std::vector<bool> LabelsKeptApart(const std::vector<AxisLabelSpan> &spans)
+{
+    const size_t n = spans.size();
+    const auto apart = [](const AxisLabelSpan &a, const AxisLabelSpan &b) { return a.to <= b.from || b.to <= a.from; };
+    std::vector<bool> kept(n, false);
+    if (n == 0)
+        return kept;
+    std::int64_t lo = spans[0].place, hi = spans[0].place;
+    for (const AxisLabelSpan &s : spans) {
+        lo = std::min(lo, s.place);
+        hi = std::max(hi, s.place);
+    }
+    // 1, 2, 5, 10, 20, 50, ... until one multiple at most falls among the places.
+    const std::int64_t reach = hi - lo + 1;
+    std::int64_t k = 1;
+    for (int m = 0; k <= 10 * reach; ++m) {
+        std::vector<bool> pick(n, false);
+        const AxisLabelSpan *last = nullptr;
+        bool ok = true;
+        for (size_t i = 0; i < n && ok; ++i) {
+            if (spans[i].place % k != 0)
+                continue;
+            ok = !last || apart(*last, spans[i]);
+            last = &spans[i];
+            pick[i] = true;
+        }
+        if (ok && last)
+            return pick;
+        k = (m % 3 == 1 ? 5 * k / 2 : 2 * k);
+    }
+    kept[0] = true;
+    return kept;
 }
 
 void PaintGraphFrame(TxyGraph &graph, GraphSurface &surface)

@@ -6,6 +6,8 @@
 #include "graph/GraphSurface.h"
 
 #include <QRect>
+#include <cstdint>
+#include <vector>
 
 class TAxis;
 class TxyGraph;
@@ -30,3 +32,17 @@ void HatchArea(QPainter &p, const QRect &area, int step, bool fallingRight);
 // Where an axis line lies: the row of the X axis line, the column of a vertical axis line.
 int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g);
 int YAxisLineColumn(const TxyGraph &graph, const TAxis &axis, const GraphSurface &g);
+
+// Where a label lies along its axis, in pixels: from..to - 1 (rows of a vertical axis, columns of
+// the X axis), and the tick's place for spacing the labels: its number on the step grid (value /
+// step) where the ticks are multiples of a step, else its count from the first labelled tick.
+struct AxisLabelSpan {
+    int from = 0;
+    int to = 0;
+    std::int64_t place = 0;
+};
+
+// Which labels are drawn so that no two overlap (the spans in tick order). When all keep apart,
+// all of them; otherwise every k-th by place (place divisible by k), k the smallest of 2, 5, 10,
+// 20, 50, ... for which the chosen labels keep apart; only the first label when none does.
+std::vector<bool> LabelsKeptApart(const std::vector<AxisLabelSpan> &spans);

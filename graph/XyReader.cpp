@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QStringDecoder>
 #include <cmath>
 #include <cstring>
 
@@ -209,8 +210,11 @@ QString TxyReader::ReadString()
         return Cp1250ToUnicode(ReadBlock(ReadTag()));
     case xytag::LString:
         return Cp1250ToUnicode(ReadBlock(ReadInt32Raw()));
-    case xytag::Utf8String:
-        return QString::fromUtf8(ReadBlock(ReadInt32Raw()));
+    case xytag::Utf8String: {
+        // A leading byte-order mark is part of the text, not a signature to drop.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return utf8(ReadBlock(ReadInt32Raw()));
+    }
     case xytag::WString: {
         const qint64 count = ReadInt32Raw();
         const QByteArray bytes = ReadBlock(count < 0 ? -1 : count * 2);

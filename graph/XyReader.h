@@ -32,7 +32,8 @@ public:
     void Release();
 
     // Plain values. Integer: tags 2, 3, 4. Float: tag 5 or an integer tag. Boolean: tag 9 is true,
-    // any other tag byte false. Text: tags 6 and 12 (Windows-1250), 20 (UTF-8), 18 (UTF-16).
+    // any other tag byte false. Text: tags 6 and 12 (Windows-1250), 20 (UTF-8, a leading
+    // byte-order mark kept), 18 (UTF-16).
     // Other tags raise "Invalid property value".
     qint32 ReadInteger();
     double ReadFloat();

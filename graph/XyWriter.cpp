@@ -70,6 +70,23 @@ void TxyWriter::WriteFloat(double value)
     Put(reinterpret_cast<const char *>(e.data()), qsizetype(e.size()));
 }
 
+namespace {
+
+// A surrogate that is not part of a high-low pair has no UTF-8 form.
+bool hasLoneSurrogate(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TxyWriter::WriteString(const QString &value)
 {
     bool ascii = true;
@@ -78,6 +95,16 @@ void TxyWriter::WriteString(const QString &value)
             ascii = false;
             break;
         }
+    if (!ascii && hasLoneSurrogate(value)) {
+        PutByte(xytag::WString);
+        PutInt32(qint32(value.size()));
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            const char bytes[2] = {char(u & 0xFF), char(u >> 8)};
+            Put(bytes, 2);
+        }
+        return;
+    }
     if (!ascii) {
         const QByteArray utf8 = value.toUtf8();
         PutByte(xytag::Utf8String);

@@ -22,7 +22,8 @@ public:
     void Flush();
 
     // Plain values: the smallest integer tag, 80-bit floats, texts as tag 6 / 12 when every
-    // character is 7-bit, else tag 20 (UTF-8).
+    // character is 7-bit, else tag 20 (UTF-8), or tag 18 (16-bit characters) for a text with a
+    // lone surrogate, which has no UTF-8 form.
     void WriteBoolean(bool value);
     void WriteInteger(qint32 value);
     void WriteFloat(double value);

@@ -1,6 +1,7 @@
 #pragma once
 // A paint device that records what a graph draws on it: polylines, polygons, ellipses and lines
-// with the pen of each call, and the clip rectangle in force.
+// with the pen of each call, and the clip rectangle in force; texts with their cell and whether
+// they were drawn on a filled box.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -8,12 +9,21 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
+#include <QString>
+#include <QTextItem>
 #include <vector>
 
 struct RecordedShape {
     enum Kind { Polyline, Polygon, Ellipse, Line } kind;
     QPolygonF points;  // the polyline or polygon, the ellipse's box corners, the line's ends
     QPen pen;
+};
+
+struct RecordedText {
+    QString text;
+    QRectF cell;      // from the top of the ascent to the bottom of the descent, unturned
+    bool opaque;      // drawn on a box in the background colour
+    bool turned;      // drawn under a rotation
 };
 
 class GraphRecordingEngine : public QPaintEngine {
@@ -25,6 +35,15 @@ public:
     {
         if (state.state() & QPaintEngine::DirtyPen)
             pen = state.pen();
+        if (state.state() & QPaintEngine::DirtyBackgroundMode)
+            opaque = state.backgroundMode() == Qt::OpaqueMode;
+        if (state.state() & QPaintEngine::DirtyTransform)
+            turned = state.transform().isRotating();
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const qreal up = item.ascent();
+        texts.push_back({item.text(), QRectF(p.x(), p.y() - up, item.width(), up + item.descent()), opaque, turned});
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawRects(const QRectF *, int) override {}
@@ -47,7 +66,10 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<RecordedShape> shapes;
+    std::vector<RecordedText> texts;
     QPen pen;
+    bool opaque = false;
+    bool turned = false;
 
     std::vector<RecordedShape> of(RecordedShape::Kind kind) const
     {

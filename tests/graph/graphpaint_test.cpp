@@ -5,6 +5,7 @@
 #include "graph/LegendPainter.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
+#include "tests/graph/GraphRecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -223,6 +224,191 @@ TEST_F(Paint, BlankXTitleCutsNoDateLabel)
         const QImage img = draw("blank");
         const QRect below(0, plotBottom() + 1, img.width(), img.height() - plotBottom() - 1);
         EXPECT_EQ(img.copy(below), none.copy(below)) << blank.size();
+    }
+}
+
+namespace {
+
+struct Recorded {
+    std::vector<RecordedShape> shapes;
+    std::vector<RecordedText> texts;
+};
+
+// A full drawing of the graph on a recording device of its size.
+Recorded recordFrame(TxyGraph &graph)
+{
+    GraphRecordingDevice dev(graph.width(), graph.height());
+    QPainter p(&dev);
+    GraphSurface s;
+    s.painter = &p;
+    s.measure = &graph;
+    s.W = graph.width();
+    s.H = graph.height();
+    graph.DrawOn(s);
+    p.end();
+    return {dev.engine.shapes, dev.engine.texts};
+}
+
+enum class Side { Left, Right, Below };
+
+// The unturned texts drawn beside one edge of the plot area: the labels of that axis.
+std::vector<RecordedText> labelsAt(const Recorded &e, Side side, const QRect &plot)
+{
+    std::vector<RecordedText> out;
+    for (const RecordedText &t : e.texts) {
+        if (t.turned)
+            continue;
+        const QPointF c = t.cell.center();
+        const bool at = side == Side::Left    ? c.x() < plot.left() && c.y() < plot.bottom() + 8
+                        : side == Side::Right ? c.x() > plot.right() && c.y() < plot.bottom() + 8
+                                              : c.y() > plot.bottom() + 2;
+        if (at)
+            out.push_back(t);
+    }
+    return out;
+}
+
+// Tick marks: short lines that leave the axis line across it.
+int tickMarks(const Recorded &e, bool vertical, int line, int length)
+{
+    int n = 0;
+    for (const RecordedShape &s : e.shapes) {
+        if (s.kind != RecordedShape::Line)
+            continue;
+        const QPointF a = s.points[0], b = s.points[1];
+        if (vertical && a.y() == b.y() && a.x() == line && std::abs(b.x() - a.x()) <= length)
+            ++n;
+        if (!vertical && a.x() == b.x() && a.y() == line && std::abs(b.y() - a.y()) <= length)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// A fixed step too small for the range (the live display's second axis) keeps its ticks, but only
+// ticks whose labels keep apart are labelled: every k-th step (k of 1, 2, 5, 10, ...), so the
+// labelled values stay round and evenly spaced. Steps that leave room label every tick.
+TEST_F(Paint, DenseTicksAreLabelledOnlyWhereLabelsKeepApart)
+{
+    const struct {
+        const char *name;
+        Side side;
+        double min, max, step;
+        int ticks;        // tick marks drawn
+        bool thinned;     // fewer labels than ticks
+    } cases[] = {
+        {"second axis, step 0.5 on 0..100", Side::Right, 0, 100, 0.5, 201, true},
+        {"second axis, step 0.1 on 0..25", Side::Right, 0, 25, 0.1, 251, true},
+        {"second axis, step 20 on 0..100", Side::Right, 0, 100, 20, 6, false},
+        {"Y axis, step 0.5 on -50..50", Side::Left, -50, 50, 0.5, 201, true},
+        {"X axis, step 5 on 0..1000", Side::Below, 0, 1000, 5, 201, true},
+        {"X axis, step 0.01 on 0..1", Side::Below, 0, 1, 0.01, 101, true},
+        {"X axis, step 2 on 0..10", Side::Below, 0, 10, 2, 6, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        graph = std::make_unique<TxyGraph>();
+        graph->resize(400, 300);
+        graph->Appearance()->SetCrossAtZero(false);
+        for (TAxis *a : {graph->XAxis(), graph->YAxis(), graph->YAxis_Second()})
+            a->SetGridlines(false);
+        TAxis *axis = c.side == Side::Left    ? graph->YAxis()
+                      : c.side == Side::Right ? graph->YAxis_Second()
+                                              : graph->XAxis();
+        graph->YAxis_Second()->SetShowAxis(c.side == Side::Right);
+        axis->SetMin(c.min);
+        axis->SetMax(c.max);
+        axis->SetStepSize(c.step);
+        const QRect plot(QPoint(plotLeft(), plotTop()), QPoint(plotRight(), plotBottom()));
+        const Recorded e = recordFrame(*graph);
+
+        const int tick = graph->Dimensions()->TickLength();
+        const int line = c.side == Side::Left ? plot.left() : c.side == Side::Right ? plot.right() : plot.bottom();
+        EXPECT_EQ(tickMarks(e, c.side != Side::Below, line, tick), c.ticks);
+
+        const std::vector<RecordedText> labels = labelsAt(e, c.side, plot);
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels.size() < size_t(c.ticks), c.thinned) << labels.size();
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].cell.intersects(labels[j].cell))
+                    << labels[i].text.toStdString() << " / " << labels[j].text.toStdString();
+        // Evenly spaced round values: equal differences, each a multiple of the difference.
+        std::vector<double> values;
+        for (const RecordedText &t : labels)
+            values.push_back(t.text.toDouble());
+        const double d = values[1] - values[0];
+        for (size_t i = 1; i < values.size(); ++i) {
+            EXPECT_NEAR(values[i] - values[i - 1], d, 1e-9 * (c.max - c.min)) << i;
+            EXPECT_NEAR(values[i] / d, std::nearbyint(values[i] / d), 1e-6) << values[i];
+        }
+        if (c.side == Side::Below) {
+            // Side by side a blank's width stays between two labels.
+            const int blank = QFontMetrics(graph->Appearance()->LabelFont()).horizontalAdvance(QLatin1Char(' '));
+            for (size_t i = 1; i < labels.size(); ++i)
+                EXPECT_GE(labels[i].cell.left() - labels[i - 1].cell.right(), blank - 1);
+        }
+    }
+}
+
+// The spacing rule on its own: labels that keep apart all stay; crowded ones keep every 2nd, 5th,
+// 10th, ... place; an axis too short for two labels shows one label, at the roundest place.
+TEST(AxisLabelSpacing, KeptApartByTheSmallestRoundCount)
+{
+    const auto spans = [](int count, int pitch, int size, std::int64_t firstPlace) {
+        std::vector<AxisLabelSpan> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back({i * pitch, i * pitch + size, firstPlace + i});
+        return out;
+    };
+    const auto kept = [](const std::vector<bool> &k) {
+        std::string out;
+        for (bool b : k)
+            out += b ? 'x' : '.';
+        return out;
+    };
+    EXPECT_EQ(kept(LabelsKeptApart(spans(6, 20, 20, 0))), "xxxxxx");      // touching is apart
+    EXPECT_EQ(kept(LabelsKeptApart(spans(6, 10, 20, 0))), "x.x.x.");
+    EXPECT_EQ(kept(LabelsKeptApart(spans(6, 10, 20, 3))), ".x.x.x");      // places 4, 6, 8
+    EXPECT_EQ(kept(LabelsKeptApart(spans(11, 5, 20, 0))), "x....x....x"); // 4 steps would do; 5 is round
+    EXPECT_EQ(kept(LabelsKeptApart(spans(12, 2, 15, -1))), ".x.........x");
+    EXPECT_EQ(kept(LabelsKeptApart(spans(4, 1, 20, 7))), "...x");        // the one round place, 10
+    EXPECT_EQ(kept(LabelsKeptApart({})), "");
+    // Upwards along a vertical axis (rows fall as values rise).
+    std::vector<AxisLabelSpan> up;
+    for (int i = 0; i < 5; ++i)
+        up.push_back({200 - 8 * i, 200 - 8 * i + 14, i});
+    EXPECT_EQ(kept(LabelsKeptApart(up)), "x.x.x");
+}
+
+// A Y title of nothing or blanks draws nothing at all, on either vertical axis: no text and no
+// box in the background colour over the margin or the labels.
+TEST_F(Paint, BlankYTitleDrawsNothing)
+{
+    graph->YAxis_Second()->SetShowAxis(true);
+    graph->YAxis_Second()->SetMin(-5);
+    graph->YAxis_Second()->SetMax(5);
+    for (TAxis *axis : {graph->YAxis(), graph->YAxis_Second()}) {
+        SCOPED_TRACE(axis == graph->YAxis() ? "Y axis" : "second Y axis");
+        axis->SetTitle(QString());
+        const QImage none = draw("none");
+        const size_t textsWithout = recordFrame(*graph).texts.size();
+        for (const QString &blank : {QStringLiteral(" "), QStringLiteral("    "), QStringLiteral(" \t ")}) {
+            axis->SetTitle(blank);
+            EXPECT_EQ(draw("blank"), none) << blank.size();
+            const Recorded e = recordFrame(*graph);
+            EXPECT_EQ(e.texts.size(), textsWithout) << blank.size();
+            for (const RecordedText &t : e.texts)
+                EXPECT_FALSE(t.turned) << t.text.toStdString();
+        }
+        // A title with text still stands there, turned, on its box.
+        axis->SetTitle(QStringLiteral(" U "));
+        const Recorded e = recordFrame(*graph);
+        ASSERT_EQ(e.texts.size(), textsWithout + 1);
+        EXPECT_TRUE(e.texts.back().turned || std::any_of(e.texts.begin(), e.texts.end(),
+                                                          [](const RecordedText &t) { return t.turned; }));
+        axis->SetTitle(QString());
     }
 }
 

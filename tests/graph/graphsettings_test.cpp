@@ -838,3 +838,98 @@ TEST_F(SettingsFile, TruncatedFilesFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+std::string units(const QString &s)
+{
+    std::string out;
+    char text[8];
+    for (const QChar c : s) {
+        std::snprintf(text, sizeof text, "%04X ", unsigned(c.unicode()));
+        out += text;
+    }
+    return out;
+}
+
+// Every text the settings store: the graph title, the axis titles and date formats, the font names.
+QStringList texts(const TxyGraph &g)
+{
+    const TAppearance &a = *g.Appearance();
+    QStringList out{a.GraphTitle(), a.TitleFont().family(), a.CaptionFont().family(), a.LabelFont().family(),
+                    g.Legend()->font().family()};
+    for (const TAxis *x : {g.XAxis(), g.YAxis(), g.YAxis_Second()})
+        out << x->Title() << x->DateTimeFormat();
+    return out;
+}
+
+void setTexts(TxyGraph &g, const QString &text)
+{
+    TAppearance &a = *g.Appearance();
+    a.SetGraphTitle(text);
+    QFont f = a.TitleFont();
+    f.setFamily(text);
+    a.SetTitleFont(f);
+    f = a.CaptionFont();
+    f.setFamily(text);
+    a.SetCaptionFont(f);
+    f = a.LabelFont();
+    f.setFamily(text);
+    a.SetLabelFont(f);
+    f = g.Legend()->font();
+    f.setFamily(text);
+    g.Legend()->setFont(f);
+    for (TAxis *x : {g.XAxis(), g.YAxis(), g.YAxis_Second()}) {
+        x->SetTitle(text);
+        x->SetDateTimeFormat(text);
+    }
+}
+
+} // namespace
+
+// Titles, date formats and font names come back exactly through the stream and a settings file,
+// whatever characters they hold.
+TEST_F(SettingsFile, AwkwardTextsComeBackExactly)
+{
+    const auto u = [](std::initializer_list<char16_t> cs) {
+        QString s;
+        for (char16_t c : cs)
+            s.append(QChar(c));
+        return s;
+    };
+    const QString cases[] = {
+        QString(),
+        u({0xFEFF}),
+        u({0xFEFF, 'A', 'r', 'i', 'a', 'l'}),
+        u({0xFEFF, 0x010C, 'a', 's', ' ', 0x00B0, 'C'}),
+        u({'A', 0, 'B'}),
+        u({0x0158, 0, 0x00B0}),
+        QString::fromUtf8("Teplota \xF0\x9F\x8C\xA1 \xF0\x9D\x84\x9E"),
+        u({0xFEFF, 0xD83C, 0xDF21}),
+        u({'a', 0xDC00, 'b'}),
+        QStringLiteral("Arial [Monotype], Bold; 'x' \"y\""),
+        QStringLiteral("  padded  "),
+    };
+    const QString name = path("texts.gtp");
+    for (const QString &text : cases) {
+        SCOPED_TRACE(units(text));
+        setTexts(*graph, text);
+        const QStringList expected = texts(*graph);
+        ASSERT_EQ(expected.size(), 11);
+        for (const QString &t : expected)
+            ASSERT_EQ(units(t), units(text)) << "the graph itself changes the text";
+
+        auto fresh = std::make_unique<TxyGraph>();
+        EXPECT_EQ(load(*fresh, save(*graph)), QString());
+        EXPECT_EQ(texts(*fresh), expected);
+
+        std::vector<int> none;
+        std::vector<bool> noFlags;
+        SaveSettingsToFile(*graph, name, none, none, noFlags);
+        auto fromFile = std::make_unique<TxyGraph>();
+        LoadSettingsFromFile(*fromFile, name, none, none, noFlags);
+        EXPECT_EQ(texts(*fromFile), expected);
+        // Loaded once more, the settings write the same bytes.
+        EXPECT_EQ(save(*fromFile), save(*graph));
+    }
+}

@@ -625,3 +625,107 @@ TEST(ItemStream, WrittenItemsReadBack)
     EXPECT_EQ(r.ReadHeader(), 0);
     EXPECT_THROW(r.ReadHeader(), EItemStreamError);
 }
+
+namespace {
+
+// UTF-16 code units of a text, for failure messages.
+std::string units(const QString &s)
+{
+    std::string out;
+    char text[8];
+    for (const QChar c : s) {
+        std::snprintf(text, sizeof text, "%04X ", unsigned(c.unicode()));
+        out += text;
+    }
+    return out;
+}
+
+// Texts that a conversion might change: byte-order marks, NULs, characters beyond 16 bits, lone
+// surrogates (a text may hold one; it has no UTF-8 form), empty and long texts.
+QList<QString> awkwardTexts()
+{
+    const auto u = [](std::initializer_list<char16_t> cs) {
+        QString s;
+        for (char16_t c : cs)
+            s.append(QChar(c));
+        return s;
+    };
+    return {
+        QString(),
+        u({0xFEFF}),
+        u({0xFEFF, 0xFEFF}),
+        u({0xFEFF, 'T', 'i', 't', 'l', 'e'}),
+        u({0xFEFF, 0x010C, 'a', 's'}),
+        u({'A', 0xFEFF}),
+        u({0xFFFE, 'x'}),
+        u({0}),
+        u({'A', 0, 'B'}),
+        u({0x0158, 0, 0x00B0}),
+        QString::fromUtf8("\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E \xF0\x90\x80\x80"),   // three characters beyond 16 bits
+        u({0xFEFF, 0xD83D, 0xDE00}),
+        u({0xD800}),
+        u({'a', 0xDC00, 'b'}),
+        u({0xDE00, 0xD83D}),
+        u({0xFEFF, 0xDBFF}),
+        QString(300, QLatin1Char('x')) + QChar(0) + QLatin1String("end"),
+        QString(300, QChar(0x0161)),
+    };
+}
+
+} // namespace
+
+// Every text is read back as it was written, as a plain value, as an item and as a font's name.
+TEST(ItemStream, AwkwardTextsReadBackUnchanged)
+{
+    for (const QString &text : awkwardTexts()) {
+        SCOPED_TRACE(units(text));
+        const TxyFontItem font{text, 9, 0x0000FF, true, false, true, false};
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        {
+            TxyWriter w(&buf);
+            w.WriteString(text);
+            w.WriteStringItem(13, text);
+            w.WriteFontItem(16, font);
+            w.WriteSectionEnd();
+        }
+        buf.seek(0);
+        TxyReader r(&buf);
+        const QString plain = r.ReadString();
+        EXPECT_EQ(units(plain), units(text));
+        ASSERT_EQ(r.ReadHeader(), 13);
+        const QString item = r.ReadStringItem();
+        EXPECT_EQ(units(item), units(text));
+        ASSERT_EQ(r.ReadHeader(), 16);
+        TxyFontItem back;
+        r.ReadFontItem(back);
+        EXPECT_EQ(units(back.name), units(text));
+        EXPECT_EQ(back, font);
+        EXPECT_EQ(r.ReadHeader(), 0);
+        r.Release();
+        EXPECT_TRUE(buf.atEnd());
+    }
+}
+
+// A UTF-8 text (tag 20) keeps a leading byte-order mark; a text with no UTF-8 form is written as
+// 16-bit characters (tag 18), everything else as the table says.
+TEST(ItemStream, ByteOrderMarksAndLoneSurrogatesOnTheWire)
+{
+    const QByteArray bomA = B({20, 4, 0, 0, 0, 0xEF, 0xBB, 0xBF, 'A'});
+    EXPECT_EQ(show(run(bomA, Op::PlainText, false)), show(Result(QString(QChar(0xFEFF)) + QLatin1Char('A'))));
+    EXPECT_EQ(hex(written([](TxyWriter &w) { w.WriteString(QString(QChar(0xFEFF)) + QLatin1Char('A')); })),
+              hex(bomA));
+    const QByteArray bomOnly = B({20, 3, 0, 0, 0, 0xEF, 0xBB, 0xBF});
+    const auto bomRead = run(bomOnly, Op::PlainText, false);
+    ASSERT_TRUE(std::holds_alternative<Result>(bomRead));
+    EXPECT_EQ(units(std::get<QString>(std::get<Result>(bomRead))), units(QString(QChar(0xFEFF))));
+
+    EXPECT_EQ(hex(written([](TxyWriter &w) { w.WriteString(QString(QLatin1String("A\0B", 3))); })),
+              hex(B({6, 3, 'A', 0, 'B'})));
+    const QString lone = QLatin1Char('a') + QString(QChar(0xD800));
+    EXPECT_EQ(hex(written([&](TxyWriter &w) { w.WriteString(lone); })),
+              hex(B({18, 2, 0, 0, 0, 'a', 0, 0x00, 0xD8})));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(hex(written([&](TxyWriter &w) { w.WriteString(pair); })),
+              hex(B({20, 4, 0, 0, 0, 0xF0, 0x9F, 0x98, 0x80})));
+}
