@@ -562,6 +562,28 @@ bool CalcAvailable()
     return QProcess::execute(SystemPython(), {QStringLiteral("-I"), QStringLiteral("-c"), QStringLiteral("import uno")}) == 0;
 }
 
+// A real Calc without windows on a pipe of this test process and a profile of its own.
+CalcSheetBackend::Options RealCalcOptions(const QString &pipePrefix, const QTemporaryDir &profile)
+{
+    CalcSheetBackend::Options o;
+    o.helper = HelperPath();
+    o.headless = true;
+    o.pipeName = QStringLiteral("%1_%2").arg(pipePrefix).arg(qint64(getpid()));
+    o.profileDir = profile.path();
+    o.attachTimeoutMs = 40000;
+    return o;
+}
+
+// Ends the Calc a test started, whatever the test's outcome.
+struct KillOffice {
+    qint64 &pid;
+    ~KillOffice()
+    {
+        if (pid > 0)
+            ::kill(pid_t(-pid), SIGKILL);   // the helper starts Calc in a process group of its own
+    }
+};
+
 // A real Calc without windows: a new workbook gets the sheet "KX" with the headers, readings land
 // as numbers and "Error"; a second start on the same workbook takes the sheet as it is.
 TEST(CalcSheetBackend, RealCalcFillsTheSheet)
@@ -569,21 +591,9 @@ TEST(CalcSheetBackend, RealCalcFillsTheSheet)
     if (!CalcAvailable())
         GTEST_SKIP() << "LibreOffice Calc or the python3 uno module is not installed";
     QTemporaryDir profile;
-    CalcSheetBackend::Options o;
-    o.helper = HelperPath();
-    o.headless = true;
-    o.pipeName = QStringLiteral("kx234_test_%1").arg(qint64(getpid()));
-    o.profileDir = profile.path();
-    o.attachTimeoutMs = 40000;
+    const CalcSheetBackend::Options o = RealCalcOptions(QStringLiteral("kx234_test"), profile);
     qint64 officePid = 0;
-    struct KillOffice {
-        qint64 &pid;
-        ~KillOffice()
-        {
-            if (pid > 0)
-                ::kill(pid_t(-pid), SIGKILL);   // the helper starts Calc in a process group of its own
-        }
-    } killOffice{officePid};
+    KillOffice killOffice{officePid};
 
     CalcSheetBackend *calc = nullptr;
     QWidget window;
@@ -757,21 +767,9 @@ TEST(CalcSheetBackend, ACalcThatTookNoWorkbookIsClosed)
     for (const bool storno : {true, false}) {
         SCOPED_TRACE(storno ? "Storno" : "a file that cannot be opened");
         QTemporaryDir profile;
-        CalcSheetBackend::Options o;
-        o.helper = HelperPath();
-        o.headless = true;
-        o.pipeName = QStringLiteral("kx234_test_release_%1").arg(qint64(getpid()));
-        o.profileDir = profile.path();
-        o.attachTimeoutMs = 40000;
+        const CalcSheetBackend::Options o = RealCalcOptions(QStringLiteral("kx234_test_release"), profile);
         qint64 officePid = 0;
-        struct KillOffice {
-            qint64 &pid;
-            ~KillOffice()
-            {
-                if (pid > 0)
-                    ::kill(pid_t(-pid), SIGKILL);
-            }
-        } killOffice{officePid};
+        KillOffice killOffice{officePid};
 
         CalcSheetBackend *calc = nullptr;
         QWidget window;
