@@ -3,6 +3,7 @@
 #include "print/DbfExport.h"
 #include "print/DbfTable.h"
 #include "print/ExportDbf.h"
+#include "tests/print/DbfFolderFixture.h"
 #include "tests/comm/fixtures/KxrFixture.h"
 
 #include "core/AppEnv.h"
@@ -97,31 +98,8 @@ DbfContents readWithDbfread(const QString &path)
     return out;
 }
 
-class DbfExportTest : public ::testing::Test {
+class DbfExportTest : public DbfFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedNames = DbfHeaderNames;
-        DbfHeaderNames = QStringList{"DATUM", "CAS", "VYPADEK"};
-        for (int i = 0; i < 16; ++i)
-            DbfHeaderNames << QString();
-    }
-    void TearDown() override { DbfHeaderNames = savedNames; }
-
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
-    QByteArray read(const QString &name)
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     std::string errorOf(const std::function<void()> &fn)
     {
         try {
@@ -132,8 +110,6 @@ protected:
         return "(no error)";
     }
 
-    QTemporaryDir dir;
-    QStringList savedNames;
 };
 
 TEST_F(DbfExportTest, FileNames)

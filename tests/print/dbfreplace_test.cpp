@@ -4,6 +4,7 @@
 #include "print/DbfExport.h"
 #include "print/DbfTable.h"
 #include "print/ExportDbf.h"
+#include "tests/print/DbfFolderFixture.h"
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -128,31 +129,8 @@ void send(int out, const QByteArray &bytes)
     }
 }
 
-class DbfReplaceTest : public ::testing::Test {
+class DbfReplaceTest : public DbfFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedNames = DbfHeaderNames;
-        DbfHeaderNames = QStringList{"DATUM", "CAS", "VYPADEK"};
-        for (int i = 0; i < 16; ++i)
-            DbfHeaderNames << QString();
-    }
-    void TearDown() override { DbfHeaderNames = savedNames; }
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
-    QByteArray read(const QString &name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     QStringList files() const
     {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -168,8 +146,6 @@ protected:
         return bytes;
     }
 
-    QTemporaryDir dir;
-    QStringList savedNames;
 };
 
 // The target holds its previous bytes until the close; a file dropped unfinished never reaches it.
