@@ -45,7 +45,8 @@ TProtocolInputs &ProtocolInputs();
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics = nullptr);
 
-// Column counts of the blocks a table of `columns` columns is cut into: the first holds `first`
-// columns (those beside the date and time), every further one `rest` (the statistics layout:
-// `first`); never a column dropped. Throws EKxError when columns remain and `rest` is 0.
-std::vector<int> ProtocolBlocks(int columns, int first, int rest);
+// Column counts of the blocks a table of columns of the given widths is cut into, in column
+// order: the first block holds the columns that fit in `firstRoom` (beside the date and time),
+// every further one those that fit in `restRoom` (the statistics layout: `firstRoom`); never a
+// column dropped. Throws EKxError when a remaining column fits in no further block.
+std::vector<int> ProtocolBlocks(const std::vector<int> &widths, int firstRoom, int restRoom);
