@@ -97,6 +97,7 @@ std::unique_ptr<TPreviewPrinter> makeEngine()
     auto engine = std::make_unique<TPreviewPrinter>();
     engine->UsePrinter = false;
     engine->FallbackDpi = 600;
+    engine->FallbackPaper = QPageSize::Letter;
     engine->TextOptions.MarginLeft = engine->TextOptions.MarginRight = 10;
     engine->TextOptions.MarginTop = engine->TextOptions.MarginBottom = 10;
     return engine;

@@ -55,6 +55,7 @@ protected:
         engine = std::make_unique<TPreviewPrinter>();
         engine->UsePrinter = false;
         engine->FallbackDpi = Dpi;
+        engine->FallbackPaper = QPageSize::Letter;
         setMargins(10);
         ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 8, false};
         ProtocolInputs() = TProtocolInputs{};
