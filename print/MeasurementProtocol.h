@@ -41,6 +41,8 @@ TProtocolInputs &ProtocolInputs();
 // zazn_pars, kanalys (its TISK flags), the filtered DATA and DataBin and the date range. Statistics
 // form: both true, over the statistics window's grids (statistics). Margins come from engine.TextOptions
 // (millimetres); the table font and orientation from the confirmed table print settings.
+// Every table column is as wide as the widest text it prints in the range, with a blank before it
+// (and the alarm arrows' room after a value), at least its base width (nine characters for values).
 // A page whose table head leaves no room for a row ends the document with EKxError.
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics = nullptr);
