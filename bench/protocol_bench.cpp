@@ -1,7 +1,8 @@
 // The measurement protocol of 250,000 records x 16 analog channels (an outage every 5,000 records,
 // every seventh record missing) recorded at 600 dpi on US Letter, with the alarm colouring on and
 // off: rows per second, the pages, the bytes a recorded page holds and the peak memory added; then
-// the same document written to a PDF file: pages per second. KX_ROWS sets another record count.
+// the same document written to a PDF file: pages per second. KX_ROWS sets another record count;
+// KX_COUNTERS=1 makes every channel a counter of ten-digit values (columns measured beforehand).
 #include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
@@ -21,6 +22,7 @@ namespace {
 
 const int Rows = qEnvironmentVariableIntValue("KX_ROWS") ? qEnvironmentVariableIntValue("KX_ROWS") : 250000;
 constexpr int Channels = 16;
+const bool Counters = qEnvironmentVariableIntValue("KX_COUNTERS") != 0;
 bool colouring = true;
 
 double peakRssMb()
@@ -47,7 +49,7 @@ struct Fixture {
             k.edit();
             k.fieldByName(QStringLiteral("MERI SE")).setBoolean(true);
             k.fieldByName(QStringLiteral("TISK")).setBoolean(true);
-            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(1);
+            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(Counters ? 6 : 1);
             k.fieldByName(QStringLiteral("POPIS KANALU")).setString(QStringLiteral("Kanal %1").arg(n));
             k.fieldByName(QStringLiteral("JEDNOTKA")).setString(QStringLiteral("°C"));
             k.fieldByName(QStringLiteral("POCET DES. MIST")).setInteger(1);
@@ -72,7 +74,9 @@ struct Fixture {
                 add.setDateTime(2, when);
                 add.setBoolean(3, i % 5000 == 0);
                 for (int c = 0; c < Channels; ++c)
-                    add.setFloat(4 + c, i % 7 == 0 ? -99999999.0 : (i % 1000) * 0.1 + c);
+                    add.setFloat(4 + c, i % 7 == 0 ? -99999999.0
+                                        : Counters  ? 1073741769.0 + i + c
+                                                    : (i % 1000) * 0.1 + c);
                 add.post();
             }
         }
@@ -93,6 +97,7 @@ std::unique_ptr<TPreviewPrinter> makeEngine()
     auto engine = std::make_unique<TPreviewPrinter>();
     engine->UsePrinter = false;
     engine->FallbackDpi = 600;
+    engine->FallbackPaper = QPageSize::Letter;
     engine->TextOptions.MarginLeft = engine->TextOptions.MarginRight = 10;
     engine->TextOptions.MarginTop = engine->TextOptions.MarginBottom = 10;
     return engine;

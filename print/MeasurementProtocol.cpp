@@ -18,6 +18,7 @@
 #include <QHash>
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <map>
 #include <cmath>
 #include <optional>
@@ -28,17 +29,22 @@ TProtocolInputs &ProtocolInputs()
     return inputs;
 }
 
-std::vector<int> ProtocolBlocks(int columns, int first, int rest)
+std::vector<int> ProtocolBlocks(const std::vector<int> &widths, int firstRoom, int restRoom)
 {
-    std::vector<int> blocks{std::clamp(first, 0, std::max(0, columns))};
-    int remaining = columns - blocks.front();
-    while (remaining > 0) {
-        if (rest <= 0)
+    std::vector<int> blocks;
+    size_t next = 0;
+    // The columns from `next` on that fit in room.
+    auto take = [&](int room) {
+        int count = 0;
+        for (; next < widths.size() && widths[next] <= room; ++next, ++count)
+            room -= widths[next];
+        blocks.push_back(count);
+        return count;
+    };
+    take(firstRoom);
+    while (next < widths.size())
+        if (take(restRoom) == 0)
             throw EKxError(Res("Sloupce tabulky se při zvolených okrajích a písmu na stránku nevejdou."));
-        const int take = std::min(rest, remaining);
-        blocks.push_back(take);
-        remaining -= take;
-    }
     return blocks;
 }
 
@@ -80,15 +86,24 @@ struct Column {
     int grid = 0;         // statistics grid column
     int channel = 0;      // channel whose texts head the column
     QString format;       // number display format
+    int width = 0;        // as wide as the widest text it prints, at least the base width
+    bool counter = false;
     ChannelAlarmRule rule;
     QString onText;
     QString offText;
 };
 
+// A value text wider than its column, found while the values were not measured beforehand.
+struct ColumnsTooNarrow {};
+
 class Protocol {
 public:
-    Protocol(TPreviewPrinter &engine, bool statistics, bool layout, const TStatisticsProtocolSource *source)
-        : engine(engine), stats(statistics), layout(layout), source(source)
+    // measureValues: every value of the range is measured before the layout; otherwise only the
+    // values of counters are, and a value of another channel too wide for its column stops the
+    // layout with ColumnsTooNarrow.
+    Protocol(TPreviewPrinter &engine, bool statistics, bool layout, const TStatisticsProtocolSource *source,
+             bool measureValues)
+        : engine(engine), stats(statistics), layout(layout), source(source), measureValues(measureValues)
     {
     }
 
@@ -114,6 +129,9 @@ private:
     bool rows(int block);
     void printRow(const std::vector<int> &columnsOfBlock, int block, int rowCounter);
     void alarmArrow(int xr, bool downward);
+    int arrowRoom();
+    void measureColumns(int base);
+    int valueTextsWidth(const Column &c, const std::vector<double> &bounds, bool missing);
     void pageEnd(int block);
     std::vector<int> columnsOf(int block) const;
     QString statisticsCell(int gridColumn, int row) const;
@@ -123,6 +141,9 @@ private:
     const bool stats;
     const bool layout;
     const TStatisticsProtocolSource *source = nullptr;
+    const bool measureValues;
+    bool valuesMeasured = false;   // the analog columns are as wide as every value of the range
+    int blankWidth = 0;
     TDataUnit &du = *DataUnit;
 
     QString tableFontName;
@@ -152,6 +173,10 @@ private:
         int y = 0;
     };
     RowText rowTexts[4];   // regular at the row's two heights, then bold
+    // Left end of the grid of the texts at each height: the values beside alarm arrows sit off
+    // the cells of the date and time by the arrows' room.
+    int rowOrigin[2] = {0, 0};
+    int arrowSpace = 0;   // room right of each value with the alarm colouring on
     void place(int at, int px, int py, const QString &text);
     void flushRow();
     QString dateText(TDateTime value);
@@ -180,7 +205,7 @@ private:
     std::vector<Column> columns;
     std::vector<int> blocks;
     std::vector<bool> placedBelow;
-    int dateWidth = 0, timeWidth = 0, columnWidth = 0;
+    int dateWidth = 0, timeWidth = 0;
     int sheet = 0;
     bool binaryFollows = false;
     bool alarmColoring = false;
@@ -434,6 +459,7 @@ void Protocol::section(Section which)
         c.channel = c.field >= 0 ? channelOfField(table->field(c.field).name()) : r.number;
         const OpenedChannel &ch = du.OpenedFile.channel(c.channel);
         c.format = decimalsFormat(ch.shownDecimals);
+        c.counter = ch.isCounter();
         c.rule = ch.analogRule();
         c.onText = r.onText;
         c.offText = r.offText;
@@ -459,18 +485,25 @@ void Protocol::section(Section which)
     timeFormat = KXLongTimeFormat();
     dateWidth = textWidth(QLocale().toString(QDate(2000, 12, 28), dateFormat) + QStringLiteral("  "));
     timeWidth = textWidth(QLocale().toString(QTime(11, 55, 55), timeFormat) + QStringLiteral("  "));
+    alarmColoring = analog && !stats && du.OpenedFile.unitHasAlarms() && ProtocolInputs().AlarmColoring
+                    && ProtocolInputs().AlarmColoring();
+    rowOrigin[0] = left;
+    arrowSpace = alarmColoring ? arrowRoom() : 0;
+    rowOrigin[1] = left - arrowSpace;
+    QString base;
     if (analog)
-        columnWidth = textWidth(QStringLiteral(" MMMMMMMM"));
+        base = QStringLiteral(" MMMMMMMM");
     else if (!stats)
-        columnWidth = textWidth(QStringLiteral(" MMMMMMMMMMMMMMMM"));
+        base = QStringLiteral(" MMMMMMMMMMMMMMMM");
     else
-        columnWidth = textWidth(QStringLiteral(" 000 day, 00 hrs, 00 min, 00 sec"));
-    columnWidth = std::max(1, columnWidth);
+        base = QStringLiteral(" 000 day, 00 hrs, 00 min, 00 sec");
+    measureColumns(std::max(1, textWidth(base)));
 
-    const int count = int(columns.size());
-    const int whole = usableWidth / columnWidth;
-    const int first = std::min(std::max(0, (usableWidth - dateWidth - timeWidth) / columnWidth), count);
-    blocks = ProtocolBlocks(count, first, layout ? first : whole);
+    std::vector<int> widths;
+    for (const Column &c : columns)
+        widths.push_back(c.width);
+    const int beside = usableWidth - dateWidth - timeWidth;
+    blocks = ProtocolBlocks(widths, beside, layout ? beside : usableWidth);
     placedBelow.assign(blocks.size(), false);
 
     if (table) {
@@ -478,8 +511,6 @@ void Protocol::section(Section which)
         casField = table->fieldByName(QStringLiteral("CAS")).index();
         vypadekField = table->fieldByName(QStringLiteral("VYPADEK")).index();
     }
-    alarmColoring = analog && !stats && du.OpenedFile.unitHasAlarms() && ProtocolInputs().AlarmColoring
-                    && ProtocolInputs().AlarmColoring();
     binaryFollows = analog && binaryExists;
     sheet = 1;
 
@@ -548,21 +579,22 @@ void Protocol::tableHead(int block, bool xStays)
             name = channels[size_t(std::clamp(c.channel, 0, 16))].name;
             unit = channels[size_t(std::clamp(c.channel, 0, 16))].unit;
         }
+        const int xr = x + c.width;
         if (analog) {
             const QString first = name.left(8);
-            const int fx = x + columnWidth - textWidth(first);
+            const int fx = xr - textWidth(first);
             textOut(fx, y, first);
             textOut(fx, y + lineStep, name.mid(8, 8));
             const QString u = unit.left(6);
-            textOut(x + columnWidth - textWidth(u), y + 2 * lineStep, u);
+            textOut(xr - textWidth(u), y + 2 * lineStep, u);
         } else {
-            textOut(x + columnWidth - textWidth(name), y, name);
+            textOut(xr - textWidth(name), y, name);
             if (stats) {
                 const QString u = unit.left(6);
-                textOut(x + columnWidth - textWidth(u), y + 2 * lineStep, u);
+                textOut(xr - textWidth(u), y + 2 * lineStep, u);
             }
         }
-        x += columnWidth;
+        x = xr;
     }
 
     // The frame and the rows below it use a pen of width 3.
@@ -577,11 +609,138 @@ void Protocol::tableHead(int block, bool xStays)
     const bool offset = withDate || stats;
     if (offset)
         c.drawLine(edge + dateWidth + timeWidth + 5, y1, edge + dateWidth + timeWidth + 5, y2);
-    const int base = edge + (offset ? dateWidth + timeWidth : 0);
-    for (int k = 1; k < int(cols.size()); ++k)
-        c.drawLine(base + k * columnWidth + 5, y1, base + k * columnWidth + 5, y2);
+    int between = edge + (offset ? dateWidth + timeWidth : 0);
+    for (size_t k = 0; k + 1 < cols.size(); ++k) {
+        between += columns[size_t(cols[k])].width;
+        c.drawLine(between + 5, y1, between + 5, y2);
+    }
     y += 3 * lineStep;
     setBold(false);
+}
+
+// Every column as wide as the widest text it prints, with a blank before it (and with the
+// arrows' room after a value when alarms are marked), at least `base`.
+void Protocol::measureColumns(int base)
+{
+    const bool analog = current == Section::Analog;
+    const int blank = blankWidth = textWidth(QStringLiteral(" "));
+    std::vector<int> heads(columns.size(), 0);
+    std::vector<int> values(columns.size(), 0);
+
+    // The heads, bold.
+    setBold(true);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column &c = columns[i];
+        QString name, unit;
+        if (stats) {
+            name = statisticsCell(c.grid, 0);
+            unit = statisticsCell(c.grid, 1);
+        } else {
+            name = channels[size_t(std::clamp(c.channel, 0, 16))].name;
+            unit = channels[size_t(std::clamp(c.channel, 0, 16))].unit;
+        }
+        int w = 0;
+        if (analog)
+            w = std::max({textWidth(name.left(8)), textWidth(name.mid(8, 8)), textWidth(unit.left(6))});
+        else
+            w = std::max(textWidth(name), stats ? textWidth(unit.left(6)) : 0);
+        heads[i] = w;
+    }
+    setBold(false);
+
+    if (stats) {
+        const int lastRow = analog ? 7 : 3;
+        for (size_t i = 0; i < columns.size(); ++i)
+            for (int row = 2; row <= lastRow; ++row)
+                values[i] = std::max(values[i], textWidth(statisticsCell(columns[i].grid, row).trimmed()));
+    } else if (!analog) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            values[i] = std::max(textWidth(columns[i].onText), textWidth(columns[i].offText));
+    } else if (table && (measureValues || std::any_of(columns.begin(), columns.end(), [](const Column &c) {
+                             return c.counter;
+                         }))) {
+        valuesMeasured = true;
+        // The smallest and largest value of each column in the range: no value's text is longer
+        // than theirs. Missing values print dashes; texts of other values are measured as they come.
+        const size_t n = columns.size();
+        std::vector<double> low(n, std::numeric_limits<double>::infinity());
+        std::vector<double> high(n, -std::numeric_limits<double>::infinity());
+        std::vector<bool> missing(n, false);
+        std::vector<int> fields;
+        for (const Column &c : columns)
+            fields.push_back(c.field);
+        const int records = table->recordCount();
+        for (int r = 0; r < records; ++r) {
+            for (size_t i = 0; i < n; ++i) {
+                if (fields[i] < 0)
+                    continue;
+                const QVariant v = table->valueAt(r, fields[i]);
+                if (v.isNull())
+                    continue;
+                const double value = v.toDouble();
+                if (IsMissingValue(value)) {
+                    missing[i] = true;
+                } else if (std::isfinite(value)) {
+                    low[i] = std::min(low[i], value);
+                    high[i] = std::max(high[i], value);
+                } else {
+                    values[i] = std::max(values[i], valueTextsWidth(columns[i], {value}, false));
+                }
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            std::vector<double> bounds;
+            if (low[i] <= high[i])
+                bounds = {low[i], high[i]};
+            values[i] = std::max(values[i], valueTextsWidth(columns[i], bounds, missing[i]));
+        }
+    }
+
+    for (size_t i = 0; i < columns.size(); ++i) {
+        int w = std::max(base, blank + heads[i]);
+        if (values[i] > 0)
+            w = std::max(w, blank + values[i] + arrowSpace);
+        // On the cell grid a wider column takes whole cells, so its row texts stay on the grid.
+        if (cellGrid && w > base)
+            w = qRound(std::ceil(w / cellWidth - 0.01) * cellWidth);
+        columns[i].width = w;
+    }
+}
+
+// Widest text of a value column that holds the given values (and dashes when missing): the texts
+// measured with every digit as wide as the widest one, regular and bold (the alarm colouring
+// prints hits bold).
+int Protocol::valueTextsWidth(const Column &c, const std::vector<double> &bounds, bool missing)
+{
+    QStringList texts;
+    if (missing)
+        texts << QStringLiteral("   ---");
+    for (double value : bounds)
+        texts << numberText(c.format, value);
+    int widest = 0;
+    for (int b = 0; b < (alarmColoring ? 2 : 1); ++b) {
+        setBold(b == 1);
+        QChar digit = QLatin1Char('0');
+        for (char d = '1'; d <= '9'; ++d)
+            if (textWidth(QString(QLatin1Char(d))) > textWidth(QString(digit)))
+                digit = QLatin1Char(d);
+        for (QString text : texts) {
+            for (QChar &ch : text)
+                if (ch.isDigit())
+                    ch = digit;
+            widest = std::max(widest, textWidth(text));
+        }
+    }
+    setBold(false);
+    return widest;
+}
+
+// Room right of a value for the alarm arrows: the arrows' left half with the pen's half width,
+// and a gap of a third of an "H" (at least 3 pixels) before the value's last digit.
+int Protocol::arrowRoom()
+{
+    const int h = textWidth(QStringLiteral("H"));
+    return h / 2 + h / 3 + 2 + std::max(3, h / 3);
 }
 
 void Protocol::alarmArrow(int xr, bool downward)
@@ -652,7 +811,7 @@ void Protocol::place(int at, int px, int py, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const qreal cells = (px - left) / cellWidth;
+    const qreal cells = (px - rowOrigin[at]) / cellWidth;
     const int cell = qRound(cells);
     if (!cellGrid || cell < 0 || qAbs(cells - cell) > 0.25) {
         textOut(px, py, text);
@@ -672,7 +831,7 @@ void Protocol::flushRow()
         if (row.text.isEmpty())
             continue;
         setBold(i >= 2);
-        textOut(left, row.y, row.text);
+        textOut(rowOrigin[i % 2], row.y, row.text);
         row.text.clear();
     }
     setBold(false);
@@ -695,10 +854,9 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
             setBold(false);
         x += dateWidth + timeWidth;
     }
-    const int h = alarmColoring ? textWidth(QStringLiteral("H")) : 0;
     for (int i : cols) {
         const Column &c = columns[size_t(i)];
-        const int xr = x + columnWidth;
+        const int xr = x + c.width;
         if (stats) {
             const QString text = statisticsCell(c.grid, rowCounter + 1).trimmed();
             textOut(xr - textWidth(text), y, text);
@@ -729,10 +887,13 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
             const bool hitAny = hit != AlarmHit::None;
             if (hitAny)
                 setBold(true);
+            const int width = textWidth(text);
+            if (!valuesMeasured && blankWidth + width + arrowSpace > c.width)
+                throw ColumnsTooNarrow{};
             if (alarmColoring)
-                place(1, xr - h - textWidth(text), y + 2, text);
+                place(1, xr - arrowSpace - width, y + 2, text);
             else
-                place(0, xr - textWidth(text), y, text);
+                place(0, xr - width, y, text);
             if (hitAny)
                 setBold(false);
             if (hit == AlarmHit::Limit1 || hit == AlarmHit::Both)
@@ -740,7 +901,7 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
             if (hit == AlarmHit::Limit2 || hit == AlarmHit::Both)
                 alarmArrow(xr, false);
         }
-        x += columnWidth;
+        x = xr;
     }
     flushRow();
     y += lineStep;
@@ -867,5 +1028,9 @@ void Protocol::run()
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics)
 {
-    Protocol(engine, IsStatistics, StatisticsLayout, statistics).run();
+    try {
+        Protocol(engine, IsStatistics, StatisticsLayout, statistics, false).run();
+    } catch (const ColumnsTooNarrow &) {
+        Protocol(engine, IsStatistics, StatisticsLayout, statistics, true).run();
+    }
 }

@@ -41,11 +41,14 @@ TProtocolInputs &ProtocolInputs();
 // zazn_pars, kanalys (its TISK flags), the filtered DATA and DataBin and the date range. Statistics
 // form: both true, over the statistics window's grids (statistics). Margins come from engine.TextOptions
 // (millimetres); the table font and orientation from the confirmed table print settings.
+// Every table column is as wide as the widest text it prints in the range, with a blank before it
+// (and the alarm arrows' room after a value), at least its base width (nine characters for values).
 // A page whose table head leaves no room for a row ends the document with EKxError.
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics = nullptr);
 
-// Column counts of the blocks a table of `columns` columns is cut into: the first holds `first`
-// columns (those beside the date and time), every further one `rest` (the statistics layout:
-// `first`); never a column dropped. Throws EKxError when columns remain and `rest` is 0.
-std::vector<int> ProtocolBlocks(int columns, int first, int rest);
+// Column counts of the blocks a table of columns of the given widths is cut into, in column
+// order: the first block holds the columns that fit in `firstRoom` (beside the date and time),
+// every further one those that fit in `restRoom` (the statistics layout: `firstRoom`); never a
+// column dropped. Throws EKxError when a remaining column fits in no further block.
+std::vector<int> ProtocolBlocks(const std::vector<int> &widths, int firstRoom, int restRoom);

@@ -10,7 +10,9 @@
 #include "print/PrintRange.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -60,6 +62,40 @@ QPrinter &TPreviewPrinter::Printer()
     return *printer;
 }
 
+QPageSize::PageSizeId LocalePaper(const QLocale &locale)
+{
+    switch (locale.territory()) {
+    case QLocale::UnitedStates:
+    case QLocale::Canada:
+    case QLocale::Mexico:
+    case QLocale::Philippines:
+    case QLocale::PuertoRico:
+    case QLocale::Chile:
+    case QLocale::Colombia:
+    case QLocale::CostaRica:
+    case QLocale::DominicanRepublic:
+    case QLocale::ElSalvador:
+    case QLocale::Guatemala:
+    case QLocale::Nicaragua:
+    case QLocale::Panama:
+    case QLocale::Venezuela:
+        return QPageSize::Letter;
+    default:
+        return QPageSize::A4;
+    }
+}
+
+QPageSize::PageSizeId TPreviewPrinter::FallbackPaperSize() const
+{
+    return FallbackPaper.value_or(LocalePaper(QLocale()));
+}
+
+QSize TPreviewPrinter::fallbackPaperPixels(int dpi) const
+{
+    const QSizeF mm = QPageSize::size(FallbackPaperSize(), QPageSize::Millimeter);
+    return QSize(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi));
+}
+
 int TPreviewPrinter::FallbackResolution() const
 {
     if (FallbackDpi > 0)
@@ -78,10 +114,11 @@ void TPreviewPrinter::BeginDoc()
 
 std::unique_ptr<PagePicture> TPreviewPrinter::makeFallbackPage()
 {
-    // The screen's resolution on US Letter; turned when landscape is asked for.
+    // The screen's resolution on the fallback paper; turned when landscape is asked for.
     const int dpi = FallbackResolution();
-    int width = qRound(8.5 * dpi);
-    int height = 11 * dpi;
+    const QSize paper = fallbackPaperPixels(dpi);
+    int width = paper.width();
+    int height = paper.height();
     if (Orientation == poLandscape)
         std::swap(width, height);
     return std::make_unique<PagePicture>(dpi, dpi, width, height);
@@ -184,10 +221,10 @@ void TPreviewPrinter::ReadDeviceMetrics(const QPaintDevice &device)
         m.PhysicalWidth = device.width();
         m.PhysicalHeight = device.height();
         if (m.PhysicalWidth <= 0) {
-            // A display: US Letter at the screen's resolution.
-            const int dpi = FallbackResolution();
-            m.PhysicalWidth = qRound(8.5 * dpi);
-            m.PhysicalHeight = 11 * dpi;
+            // A display: the fallback paper at the screen's resolution.
+            const QSize paper = fallbackPaperPixels(FallbackResolution());
+            m.PhysicalWidth = paper.width();
+            m.PhysicalHeight = paper.height();
         }
         m.PageWidth = m.PhysicalWidth;
         m.PageHeight = m.PhysicalHeight;
@@ -250,10 +287,15 @@ bool TPreviewPrinter::Print()
         first = dialog.sOd->value() - 1;
         last = dialog.sDo->value() - 1;
     }
-    if (dialog.ToPdf())
-        PrintToPdf(dialog.PdfFileName(), first, last);
-    else
+    if (!dialog.ToPdf()) {
         PrintPages(first, last);
+        return true;
+    }
+    const QString fileName = AskPdfFileName();
+    if (fileName.isEmpty())
+        return false;
+    PrintToPdf(fileName, first, last);
+    ShowInfo(Res("Tisk byl uložen do souboru %1.").arg(QDir::toNativeSeparators(fileName)));
     return true;
 }
 

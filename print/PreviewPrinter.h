@@ -3,13 +3,15 @@
 // BeginDoc, for each page GetCanvas and drawing (NewPage between pages), EndDoc; then Preview,
 // from whose window the user prints all pages or a range. Each page is a picture recorded
 // against the printer's resolution and paper (or, without a printer, against the fallback page:
-// the screen's resolution and US Letter), with the origin at the corner of the paper. The engine
+// the screen's resolution and the paper of the program's locale), with the origin at the corner
+// of the paper. The engine
 // draws nothing of its own. Caller faults (a canvas outside a document and the like) throw
 // EKxError; they never abort.
 
 #include "print/TextOptions.h"
 
 #include <QObject>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 
 class PageCanvas;
 class PagePicture;
+class QLocale;
 class QPaintDevice;
 class QPicture;
 class QPrinter;
@@ -74,6 +77,8 @@ public:
 
     // Resolution of the fallback page in pixels per inch; 0 takes the screen's.
     int FallbackDpi = 0;
+    // Paper of the fallback page; unset takes the paper of the program's locale.
+    std::optional<QPageSize::PageSizeId> FallbackPaper;
     // Record against the printer? Unset: when the platform lists a printer (asked at BeginDoc).
     std::optional<bool> UsePrinter;
 
@@ -94,7 +99,8 @@ public:
 
     // Shows the preview window modally for the recorded pages.
     void Preview();
-    // The print-range dialog, then the chosen pages on the printer or into a PDF file; false when
+    // The print-range dialog, then the chosen pages on the printer, or into a PDF file whose name
+    // is asked for, with a message naming the file written; false when either question is
     // cancelled. A failing printer or file throws EKxError; the pages stay.
     bool Print();
     // Plays pages first..last (0-based) onto the printer as one job; always true.
@@ -122,11 +128,14 @@ public:
 
     // Resolution of the fallback page now (FallbackDpi, else the screen's).
     int FallbackResolution() const;
+    // Paper of the fallback page now (FallbackPaper, else the locale's).
+    QPageSize::PageSizeId FallbackPaperSize() const;
 
 private:
     void printPagesTo(QPrinter &printer, int first, int last, const QString &failure);
     void status(const QString &text, int pageNum, int statusType);
     std::unique_ptr<PagePicture> makeFallbackPage();
+    QSize fallbackPaperPixels(int dpi) const;
 
     bool inDocument = false;
     bool pageUsed = false;
@@ -138,3 +147,8 @@ private:
     double unitFactor = 25.4;
     std::shared_ptr<QPrinter> printer;
 };
+
+// The paper used where the locale's territory prints on it: US Letter in the territories that use
+// it (the United States, Canada, Mexico, the Philippines and several Central and South American
+// countries), A4 everywhere else.
+QPageSize::PageSizeId LocalePaper(const QLocale &locale);

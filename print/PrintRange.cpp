@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -41,12 +40,6 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioPdf = new QRadioButton(QStringLiteral("PDF &file"), target);
     RadioPdf->setObjectName(QStringLiteral("RadioPdf"));
-    PdfFile = new QLineEdit(defaultPdfFile(), target);
-    PdfFile->setObjectName(QStringLiteral("PdfFile"));
-    PdfFile->setMinimumWidth(260);
-    PdfBrowse = new QPushButton(QStringLiteral("..."), target);
-    PdfBrowse->setObjectName(QStringLiteral("PdfBrowse"));
-    PdfBrowse->setFixedWidth(32);
     auto *targets = new QButtonGroup(this);
     targets->addButton(RadioPrinter);
     targets->addButton(RadioPdf);
@@ -54,10 +47,9 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     (hasPrinter ? RadioPrinter : RadioPdf)->setChecked(true);
     auto *targetGrid = new QGridLayout(target);
     targetGrid->addWidget(RadioPrinter, 0, 0);
-    targetGrid->addWidget(Label1, 0, 1, 1, 2);
+    targetGrid->addWidget(Label1, 0, 1);
     targetGrid->addWidget(RadioPdf, 1, 0);
-    targetGrid->addWidget(PdfFile, 1, 1);
-    targetGrid->addWidget(PdfBrowse, 1, 2);
+    targetGrid->setColumnStretch(1, 1);
 
     auto *range = new QGroupBox(QStringLiteral("Range"), this);
     RadioAll = new QRadioButton(QStringLiteral("&all"), range);
@@ -95,10 +87,8 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     layout->addLayout(buttons);
 
     connect(RadioAll, &QRadioButton::toggled, this, [this] { updateControls(); });
-    connect(RadioPdf, &QRadioButton::toggled, this, [this] { updateControls(); });
     connect(OkBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { OkButClick(); }); });
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PdfBrowse, &QPushButton::clicked, this, [this] { GuardedCall([this] { PdfBrowseClick(); }); });
     updateControls();
 }
 
@@ -112,20 +102,10 @@ bool TfPrintRange::ToPdf() const
     return RadioPdf->isChecked();
 }
 
-QString TfPrintRange::PdfFileName() const
-{
-    QString name = PdfFile->text().trimmed();
-    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".pdf");
-    return name;
-}
-
 void TfPrintRange::updateControls()
 {
     sOd->setEnabled(!AllPages());
     sDo->setEnabled(!AllPages());
-    PdfFile->setEnabled(ToPdf());
-    PdfBrowse->setEnabled(ToPdf());
 }
 
 void TfPrintRange::OkButClick()
@@ -135,21 +115,22 @@ void TfPrintRange::OkButClick()
                           PbOk, this);
         return;
     }
-    if (ToPdf() && PdfFileName().isEmpty()) {
-        Prompts().message(PromptKind::Error, QString(), Res("Zadejte jméno souboru PDF."), PbOk, this);
-        return;
-    }
     accept();
 }
 
-void TfPrintRange::PdfBrowseClick()
+QString AskPdfFileName(QWidget *parent)
 {
-    QFileDialog dialog(this, QStringLiteral("PDF"), QFileInfo(PdfFileName()).absolutePath());
+    const QString start = defaultPdfFile();
+    QFileDialog dialog(parent, Res("Uložit tisk do souboru PDF"), QFileInfo(start).absolutePath());
     dialog.setObjectName(QStringLiteral("PdfSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(PdfFileName());
-    if (Prompts().execDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        PdfFile->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+    dialog.selectFile(start);
+    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString name = dialog.selectedFiles().first().trimmed();
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    return name;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // "Print range": all pages or pages from..to, printed on the printer or into a PDF file. Without
 // a printer the PDF file is the only target. OK refuses a range whose "to" is below its "from"
-// and a PDF target without a file name, and leaves the dialog open.
+// and leaves the dialog open.
 
 #include <QDialog>
+#include <QString>
 
 class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -25,19 +25,18 @@ public:
     QSpinBox *sDo = nullptr;              // to
     QRadioButton *RadioPrinter = nullptr; // "P&rinter"
     QRadioButton *RadioPdf = nullptr;     // "PDF &file"
-    QLineEdit *PdfFile = nullptr;
-    QPushButton *PdfBrowse = nullptr;     // "..." chooses the file
     QPushButton *OkBut = nullptr;         // "OK"
     QPushButton *CancelBut = nullptr;     // "&Cancel"
 
     bool AllPages() const;
     bool ToPdf() const;
-    // The PDF file as entered, ".pdf" added when it has no suffix.
-    QString PdfFileName() const;
 
     void OkButClick();
-    void PdfBrowseClick();
 
 private:
     void updateControls();
 };
+
+// Asks for the name of the PDF file to print into, starting from DocumentsDir/KX234.pdf; ".pdf" is
+// added to a name without a suffix. Empty when the question is cancelled.
+QString AskPdfFileName(QWidget *parent = nullptr);

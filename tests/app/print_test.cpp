@@ -187,9 +187,12 @@ TEST_F(PrintCommandTest, ADownloadedFilePrintsItsProtocolIntoAPdfAndTheTablesAre
         DefaultTestPrompter().addDialog([&](QDialog &r) {
             auto &range = dynamic_cast<TfPrintRange &>(r);
             EXPECT_TRUE(range.ToPdf());
-            range.PdfFile->setText(pdf);
             range.OkButClick();
             return range.result();
+        });
+        DefaultTestPrompter().addDialog([&](QDialog &f) {
+            dynamic_cast<QFileDialog &>(f).selectFile(pdf);
+            return int(QDialog::Accepted);
         });
         preview.PrintButClick();
         return int(QDialog::Rejected);
@@ -197,9 +200,11 @@ TEST_F(PrintCommandTest, ADownloadedFilePrintsItsProtocolIntoAPdfAndTheTablesAre
     w->Tisk1->trigger();
     EXPECT_EQ(DefaultTestPrompter().dialogsShown,
               QStringList({QStringLiteral("fVyberProTisk"), QStringLiteral("fSetMargins"), QStringLiteral("PreviewForm"),
-                           QStringLiteral("fPrintRange")}))
+                           QStringLiteral("fPrintRange"), QStringLiteral("PdfSaveDialog")}))
         << DefaultTestPrompter().lastText().toStdString();
-    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    // Only the message naming the file written.
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QDir::toNativeSeparators(pdf)));
     EXPECT_GE(recorded, 2);
     EXPECT_EQ(pdfPages(pdf), recorded);
     expectPutBack(7);
@@ -418,16 +423,23 @@ TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
             recorded = w->Preview->GetPageCount();
             DefaultTestPrompter().addDialog([&](QDialog &r) {
                 auto &range = dynamic_cast<TfPrintRange &>(r);
-                range.PdfFile->setText(pdf);
                 range.OkButClick();
                 return range.result();
+            });
+            DefaultTestPrompter().addDialog([&](QDialog &f) {
+                dynamic_cast<QFileDialog &>(f).selectFile(pdf);
+                return int(QDialog::Accepted);
             });
             preview.PrintButClick();
             return int(QDialog::Rejected);
         });
         w->Tisk1->trigger();
         EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
-        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+        // Only the messages naming the file written, one a round.
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), round + 1) << DefaultTestPrompter().lastText().toStdString();
+        for (const ScriptedPrompter::Shown &m : DefaultTestPrompter().shown)
+            EXPECT_TRUE(m.kind == PromptKind::Information && m.text.contains(QDir::toNativeSeparators(pdf)))
+                << m.text.toStdString();
         // One page per shown channel, each with its channel in the title before the graph's own.
         EXPECT_EQ(recorded, 16);
         EXPECT_EQ(pdfPages(pdf), 16);

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QString>
 #include <memory>
@@ -16,13 +17,16 @@ struct DrawnText {
     QPointF at;      // baseline start
     QString text;
     bool bold = false;
+    QFont font;
 };
 
 struct PageContent {
     std::vector<DrawnText> texts;
     std::vector<QLineF> lines;
+    std::vector<qreal> lineWidths;   // pen width of each line
     int rects = 0;
     int paths = 0;   // polygons and paths (strokes of wide pens)
+    std::vector<QRectF> pathBounds;   // their bounding rectangles
 
     // Texts that contain part, in drawing order.
     std::vector<DrawnText> containing(const QString &part) const
@@ -51,31 +55,49 @@ public:
     {
         if (state.state() & QPaintEngine::DirtyTransform)
             transform = state.transform();
+        if (state.state() & QPaintEngine::DirtyPen)
+            penWidth = state.pen().widthF();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        content.texts.push_back({transform.map(p), item.text(), item.font().bold()});
+        content.texts.push_back({transform.map(p), item.text(), item.font().bold(), item.font()});
     }
     void drawLines(const QLineF *lines, int count) override
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             content.lines.push_back(transform.map(lines[i]));
+            content.lineWidths.push_back(penWidth);
+        }
     }
     void drawLines(const QLine *lines, int count) override
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             content.lines.push_back(transform.map(QLineF(lines[i])));
+            content.lineWidths.push_back(penWidth);
+        }
     }
     void drawRects(const QRectF *, int count) override { content.rects += count; }
     void drawRects(const QRect *, int count) override { content.rects += count; }
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++content.paths; }
-    void drawPolygon(const QPoint *, int, PolygonDrawMode) override { ++content.paths; }
-    void drawPath(const QPainterPath &) override { ++content.paths; }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode) override
+    {
+        addPath(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode) override
+    {
+        addPath(QPolygonF(QPolygon(QList<QPoint>(points, points + count))).boundingRect());
+    }
+    void drawPath(const QPainterPath &path) override { addPath(path.boundingRect()); }
+    void addPath(const QRectF &bounds)
+    {
+        ++content.paths;
+        content.pathBounds.push_back(transform.mapRect(bounds));
+    }
     Type type() const override { return QPaintEngine::User; }
 
     PageContent content;
     QTransform transform;
+    qreal penWidth = 1;
 };
 
 class RecordingDevice : public QPaintDevice {

@@ -1,5 +1,6 @@
 #pragma once
-// An engine recording against a fixed resolution on US Letter (no printer), and a page drawer.
+// An engine recording against a fixed resolution on US Letter (no printer; the paper fixed, not the
+// locale's), and a page drawer.
 
 #include "print/PageCanvas.h"
 #include "print/PreviewPrinter.h"
@@ -15,6 +16,7 @@ protected:
         engine = std::make_unique<TPreviewPrinter>();
         engine->UsePrinter = false;
         engine->FallbackDpi = 300;
+        engine->FallbackPaper = QPageSize::Letter;
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -43,3 +45,5 @@ protected:
 
 // Number of pages in a PDF file written by Qt (its page objects).
 int PdfPageCount(const QString &fileName);
+// Size in points of the first page of a PDF file written by Qt (its media box); empty when none.
+QSize PdfPageSize(const QString &fileName);

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -19,6 +20,16 @@ int PdfPageCount(const QString &fileName)
         return -1;
     const QString pdf = QString::fromLatin1(f.readAll());
     return int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+QSize PdfPageSize(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return QSize();
+    const auto m = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
+                       .match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? QSize(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble())) : QSize();
 }
 
 namespace {
@@ -87,6 +98,50 @@ TEST_F(EngineTest, WithoutAPrinterPagesAreUsLetterAtTheFallbackResolution)
     EXPECT_EQ(engine->Metrics().LogPixelsX, engine->FallbackResolution());
     EXPECT_EQ(engine->UnitsToPixelsX(25.4), engine->FallbackResolution());   // millimetres by default
     engine->EndDoc();
+}
+
+TEST_F(EngineTest, WithoutAPrinterThePaperIsTheLocalesAndSoIsThePdfs)
+{
+    struct Case {
+        QLocale locale;
+        QSize pixels;   // at 300 dpi
+        QSize points;   // of the PDF page
+    };
+    const QSize a4(2480, 3508), letter(2550, 3300);
+    const Case cases[] = {
+        {QLocale(QLocale::Czech, QLocale::Czechia), a4, QSize(595, 842)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), letter, QSize(612, 792)},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), a4, QSize(595, 842)},
+        {QLocale(QLocale::French, QLocale::Canada), letter, QSize(612, 792)},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), letter, QSize(612, 792)},
+        {QLocale(QLocale::German, QLocale::Germany), a4, QSize(595, 842)},
+        {QLocale::c(), a4, QSize(595, 842)},
+    };
+    const QLocale previous;
+    engine->FallbackPaper.reset();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        record(2);
+        EXPECT_EQ(QSize(engine->PageWidth(), engine->PageHeight()), c.pixels);
+        EXPECT_EQ(QSize(engine->Metrics().PhysicalWidth, engine->Metrics().PhysicalHeight), c.pixels);
+        const QString file = path(QStringLiteral("paper.pdf"));
+        engine->PrintToPdf(file, 0, 1);
+        EXPECT_EQ(PdfPageSize(file), c.points);
+        // Landscape turns the paper.
+        engine->Orientation = poLandscape;
+        engine->BeginDoc();
+        EXPECT_EQ(QSize(engine->PageHeight(), engine->PageWidth()), c.pixels);
+        engine->EndDoc();
+        engine->Orientation = poPortrait;
+    }
+    QLocale::setDefault(previous);
+    // A paper set on the engine holds whatever the locale.
+    engine->FallbackPaper = QPageSize::Letter;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    record(1);
+    EXPECT_EQ(QSize(engine->PageWidth(), engine->PageHeight()), letter);
+    QLocale::setDefault(previous);
 }
 
 TEST_F(EngineTest, OnAPrinterPagesTakeItsResolutionPaperAndPrintableArea)

@@ -7,7 +7,10 @@
 #include "tests/print/PrintFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include "core/AppEnv.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -261,14 +264,14 @@ TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
         r.OkBut->click();
         EXPECT_NE(r.result(), QDialog::Accepted);
         EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnota \"Od\" nemůže být větší než hodnota \"Do\"!"));
-        r.PdfFile->clear();
         r.sOd->setValue(2);
-        r.OkBut->click();
-        EXPECT_NE(r.result(), QDialog::Accepted);   // no file name
-        r.PdfFile->setText(path(QStringLiteral("range")));   // ".pdf" added
         r.OkBut->click();
         EXPECT_EQ(r.result(), QDialog::Accepted);
         return r.result();
+    });
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(path(QStringLiteral("range")));   // ".pdf" added
+        return int(QDialog::Accepted);
     });
     f->PrintBut->click();
     EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
@@ -276,21 +279,18 @@ TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
     EXPECT_EQ(printed, QList<int>{1});   // the second page
     printed.clear();
 
-    // "all" disables the range again and prints every page; the file is chosen in a file dialog.
+    // "all" disables the range again and prints every page.
     const QString all = path(QStringLiteral("all.pdf"));
     DefaultTestPrompter().addDialog([&](QDialog &d) {
         auto &r = dynamic_cast<TfPrintRange &>(d);
         r.RadioPages->setChecked(true);
         r.RadioAll->setChecked(true);
         EXPECT_FALSE(r.sDo->isEnabled());
-        r.PdfBrowse->click();
         r.OkBut->click();
         return r.result();
     });
     DefaultTestPrompter().addDialog([&](QDialog &d) {
-        auto &chooser = dynamic_cast<QFileDialog &>(d);
-        EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
-        chooser.selectFile(all);
+        dynamic_cast<QFileDialog &>(d).selectFile(all);
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(engine->Print());
@@ -310,18 +310,77 @@ TEST_F(PreviewTest, AFailingFileShowsTheErrorAndKeepsThePagesForAnotherTry)
     for (const QString &target : {bad, good}) {
         DefaultTestPrompter().addDialog([&](QDialog &d) {
             auto &r = dynamic_cast<TfPrintRange &>(d);
-            r.PdfFile->setText(target);
             r.OkBut->click();
             return r.result();
         });
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            dynamic_cast<QFileDialog &>(d).selectFile(target);
+            return int(QDialog::Accepted);
+        });
         f->PrintBut->click();
     }
-    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 2);
     EXPECT_EQ(DefaultTestPrompter().shown[0].kind, PromptKind::Error);
     EXPECT_TRUE(DefaultTestPrompter().shown[0].text.contains(bad));
+    EXPECT_EQ(DefaultTestPrompter().shown[1].kind, PromptKind::Information);   // where the second try went
     EXPECT_EQ(engine->GetPageCount(), 2);
     EXPECT_EQ(PdfPageCount(good), 2);
     EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(PreviewTest, WithoutAPrinterThePdfsNameIsAskedForAndTheMessageNamesTheFile)
+{
+    const QString previousDocuments = DocumentsDir;
+    DocumentsDir = path(QStringLiteral("Dokumenty")) + QLatin1Char('/');
+    QDir().mkpath(DocumentsDir);
+    const QString standard = DocumentsDir + QStringLiteral("KX234.pdf");
+    auto f = open(3);
+    auto range = [](QDialog &d) {
+        auto &r = dynamic_cast<TfPrintRange &>(d);
+        EXPECT_TRUE(r.RadioPdf->isChecked());
+        r.OkBut->click();
+        return r.result();
+    };
+    struct Case {
+        QString chosen;    // the name the file question returns; empty: cancelled
+        QString written;
+    };
+    const Case cases[] = {
+        {QString(), QString()},                                                   // cancelled
+        {QStringLiteral("="), standard},                                          // the name offered
+        {path(QStringLiteral("jiny-nazev")), path(QStringLiteral("jiny-nazev.pdf"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        DefaultTestPrompter().clear();
+        QFile::remove(standard);
+        DefaultTestPrompter().addDialog(range);
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &chooser = dynamic_cast<QFileDialog &>(d);
+            EXPECT_EQ(chooser.objectName(), QStringLiteral("PdfSaveDialog"));
+            EXPECT_EQ(chooser.acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Uložit tisk do souboru PDF"));
+            EXPECT_EQ(chooser.selectedFiles(), QStringList{standard});
+            if (c.chosen.isEmpty())
+                return int(QDialog::Rejected);
+            if (c.chosen != QStringLiteral("="))
+                chooser.selectFile(c.chosen);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(engine->Print(), !c.written.isEmpty());
+        EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+        if (c.written.isEmpty()) {
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());   // nothing printed, nothing said
+            EXPECT_FALSE(QFile::exists(standard));
+            continue;
+        }
+        EXPECT_EQ(PdfPageCount(c.written), 3);
+        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+        EXPECT_EQ(DefaultTestPrompter().shown[0].kind, PromptKind::Information);
+        EXPECT_EQ(DefaultTestPrompter().shown[0].text,
+                  QStringLiteral("Tisk byl uložen do souboru %1.").arg(QDir::toNativeSeparators(c.written)));
+    }
+    DocumentsDir = previousDocuments;
 }
 
 } // namespace

@@ -10,11 +10,43 @@
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <map>
 #include <set>
 
 namespace {
+
+// The runs of non-blank characters of a page's texts with their extent (advances of the drawn
+// font) and baseline.
+struct Token {
+    QString text;
+    qreal left = 0, right = 0, baseline = 0, size = 0;
+};
+
+std::vector<Token> tokensOf(const PageContent &page)
+{
+    std::vector<Token> out;
+    for (const DrawnText &t : page.texts) {
+        const QFontMetricsF fm(t.font);
+        for (int i = 0; i < t.text.size();) {
+            if (t.text[i].isSpace()) {
+                ++i;
+                continue;
+            }
+            int end = i;
+            while (end < t.text.size() && !t.text[end].isSpace())
+                ++end;
+            out.push_back({t.text.mid(i, end - i), t.at.x() + fm.horizontalAdvance(t.text.left(i)),
+                           t.at.x() + fm.horizontalAdvance(t.text.left(end)), t.at.y(), fm.height()});
+            i = end;
+        }
+    }
+    return out;
+}
 
 class ProtocolTest : public TablesTest {
 protected:
@@ -24,6 +56,7 @@ protected:
         engine = std::make_unique<TPreviewPrinter>();
         engine->UsePrinter = false;
         engine->FallbackDpi = Dpi;
+        engine->FallbackPaper = QPageSize::Letter;
         setMargins(10);
         ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 8, false};
         ProtocolInputs() = TProtocolInputs{};
@@ -246,6 +279,155 @@ TEST_F(ProtocolTest, MissingValuesOutagesAndAlarmMarks)
     EXPECT_EQ(lineCounts[0] - lineCounts[1], 6) << lineCounts[0] << " " << lineCounts[1];
 }
 
+TEST_F(ProtocolTest, TenDigitValuesWidenTheirColumnsAndNoTwoTextsOverlap)
+{
+    struct Case {
+        const char *font;
+        bool colouring;
+        bool counters;   // the wide values are counters' in every record, or a scaled channel's in the last one
+    };
+    const Case cases[] = {{"Courier New", false, true}, {"Courier New", true, true}, {"Arial", false, true},
+                          {"Courier New", false, false}, {"Courier New", true, false}, {"Arial", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.font << ", colouring " << c.colouring << ", counters " << c.counters);
+        TearDown();
+        SetUp();
+        // Twelve channels, so the table is cut into blocks; every third one of ordinary width.
+        QVector<ChannelSetup> setup;
+        QVector<int> numbers;
+        for (int n = 1; n <= 12; ++n) {
+            const bool wide = n % 3 != 0;
+            setup.append({n, wide && c.counters ? 6 : 1, QStringLiteral("Kanal %1").arg(n), QStringLiteral("kWh"),
+                          wide ? 0 : 1, true, true, 1e12, true, false, -1e12});
+            numbers.append(n);
+        }
+        setChannels(setup);
+        chooseAll();
+        du->OpenedFile.setUnitHasAlarms(true);
+        ProtocolInputs().AlarmColoring = [&c] { return c.colouring; };
+        createData(numbers);
+        std::map<std::string, int> expected;   // value text -> times printed
+        const int rows = 70;
+        for (int r = 0; r < rows; ++r) {
+            QVector<double> values;
+            for (int n = 1; n <= 12; ++n) {
+                double v = 21.5;
+                if (n % 3 != 0 && !c.counters && r + 1 < rows)
+                    v = 1000 + n;
+                else if (n % 3 != 0)
+                    v = n % 4 == 1 ? 1073741769.0 + r : n % 4 == 2 ? 4294967294.0 : -98765432.0;
+                values.append(v);
+                ++expected[n % 3 == 0 ? "21" + QLocale().decimalPoint().toStdString() + "5"
+                                      : std::to_string(qint64(v))];
+            }
+            addData(at(r % 60, 12 + r / 60), values);
+        }
+        du->tData->first();
+        ConfirmedTablePrint() = TTablePrintSettings{QString::fromLatin1(c.font), 8, false};
+        PrintMeasurementProtocol(*engine, false, false);
+
+        const QString folder = qEnvironmentVariable("KX234_GRAB_DIR");
+        if (!folder.isEmpty())
+            engine->PrintToPdf(QDir(folder).filePath(QStringLiteral("protocol-%1-%2-%3.pdf")
+                                                         .arg(QString::fromLatin1(c.font).remove(QLatin1Char(' ')))
+                                                         .arg(c.colouring)
+                                                         .arg(c.counters)),
+                               0, engine->GetPageCount() - 1);
+
+        const std::vector<PageContent> doc = pages();
+        ASSERT_GE(doc.size(), 4u);   // two sheets of two blocks at least
+        const qreal rightEdge = engine->PageWidth() - 10 / 25.4 * Dpi;
+        std::map<std::string, int> seen;
+        for (size_t p = 0; p < doc.size(); ++p) {
+            const std::vector<Token> tokens = tokensOf(doc[p]);
+            for (size_t i = 0; i < tokens.size(); ++i) {
+                const Token &a = tokens[i];
+                if (expected.count(a.text.toStdString()))
+                    ++seen[a.text.toStdString()];
+                EXPECT_LE(a.right, rightEdge + 1) << p << " " << a.text.toStdString();
+                for (size_t j = i + 1; j < tokens.size(); ++j) {
+                    const Token &b = tokens[j];
+                    if (qAbs(a.baseline - b.baseline) < a.size / 2) {
+                        EXPECT_TRUE(a.right <= b.left || b.right <= a.left)
+                            << p << ": " << a.text.toStdString() << " over " << b.text.toStdString();
+                    }
+                }
+            }
+        }
+        // Every value stands as a text of its own, as often as it was measured.
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST_F(ProtocolTest, AlarmArrowsLeaveAGapAfterTheValue)
+{
+    struct Case {
+        int dpi;
+        int points;
+    };
+    for (const Case &c : {Case{96, 8}, Case{300, 8}, Case{300, 14}, Case{600, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.points << " pt");
+        TearDown();
+        SetUp();
+        engine->FallbackDpi = c.dpi;
+        setChannels({{1, 1, QStringLiteral("Teplota"), QStringLiteral("°C"), 1, true, true, 30.0, true, false, 5.0}});
+        chooseAll();
+        du->OpenedFile.setUnitHasAlarms(true);
+        ProtocolInputs().AlarmColoring = [] { return true; };
+        createData({1});
+        addData(at(0), {35.0});         // alarm I: downward arrow
+        addData(at(1), {2.0});          // alarm II: upward arrow
+        addData(at(2), {12345678.9});   // alarm I beside the widest value
+        du->tData->first();
+        ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), c.points, false};
+        PrintMeasurementProtocol(*engine, false, false);
+        ASSERT_EQ(engine->GetPageCount(), 1);
+        const PageContent page = ReadPage(*engine->GetPage(0), c.dpi, engine->PageWidth(), engine->PageHeight());
+        QImage image(engine->PageWidth(), engine->PageHeight(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(c.dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(c.dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PagePicture::Play(painter, *engine->GetPage(0));
+        }
+        const QString folder = qEnvironmentVariable("KX234_GRAB_DIR");
+        if (!folder.isEmpty())
+            image.save(QDir(folder).filePath(QStringLiteral("protocol-arrows-%1dpi-%2pt.png").arg(c.dpi).arg(c.points)));
+        const std::vector<Token> tokens = tokensOf(page);
+        const QString decimal = QLocale().decimalPoint();
+        for (const QString &value : {QStringLiteral("35") + decimal + QStringLiteral("0"),
+                                     QStringLiteral("2") + decimal + QStringLiteral("0"),
+                                     QStringLiteral("12345678") + decimal + QStringLiteral("9")}) {
+            SCOPED_TRACE(value.toStdString());
+            const auto token = std::find_if(tokens.begin(), tokens.end(), [&](const Token &t) { return t.text == value; });
+            ASSERT_NE(token, tokens.end());
+            const DrawnText &drawn = *std::find_if(page.texts.begin(), page.texts.end(), [&](const DrawnText &t) {
+                return t.text.contains(value);
+            });
+            const QFontMetricsF fm(drawn.font);
+            const qreal h = fm.horizontalAdvance(QLatin1Char('H'));
+            // Blank pixel columns from the last digit's ink to the arrow's, within the text's height.
+            const int top = qRound(token->baseline - fm.ascent()), bottom = qRound(token->baseline + fm.descent());
+            auto inked = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        return true;
+                return false;
+            };
+            int x = int(std::ceil(token->left + fm.tightBoundingRect(value).right()));
+            while (inked(x))
+                ++x;
+            const int gapStart = x;
+            while (!inked(x) && x < gapStart + 3 * h)
+                ++x;
+            EXPECT_LT(x, gapStart + 3 * h) << "no arrow";
+            // A quarter of a letter at least, and at least the pen's width.
+            EXPECT_GE(x - gapStart, std::max(3.0, h / 4)) << "h " << h;
+        }
+    }
+}
+
 TEST_F(ProtocolTest, OnOffPagesFollowTheAnalogSheetsAndShowEachChannelsOwnTexts)
 {
     setChannels({{1, 1, QStringLiteral("Teplota"), QStringLiteral("°C")},
@@ -350,22 +532,30 @@ TEST_F(ProtocolTest, StatisticsFormPrintsSixRowsPerBlockAndFollowsOnTheSamePage)
 TEST(ProtocolBlocks, EveryColumnGoesIntoABlock)
 {
     struct Case {
-        int columns, first, rest;
+        std::vector<int> widths;
+        int firstRoom, restRoom;
         std::vector<int> blocks;
     };
+    const std::vector<int> sixteen(16, 10);
     const Case cases[] = {
-        {16, 10, 12, {10, 6}},
-        {16, 3, 6, {3, 6, 6, 1}},
-        {16, 1, 4, {1, 4, 4, 4, 3}},   // beyond four blocks
-        {16, 16, 20, {16}},
-        {5, 9, 12, {5}},
-        {0, 4, 6, {0}},
-        {6, 2, 2, {2, 2, 2}},          // the statistics layout: every block as wide as the first
-        {4, 0, 3, {0, 3, 1}},          // date and time fill the first block
+        {sixteen, 105, 129, {10, 6}},
+        {sixteen, 30, 60, {3, 6, 6, 1}},
+        {sixteen, 19, 40, {1, 4, 4, 4, 3}},   // beyond four blocks
+        {sixteen, 160, 200, {16}},
+        {std::vector<int>(5, 10), 90, 120, {5}},
+        {{}, 40, 60, {0}},
+        {std::vector<int>(6, 10), 25, 25, {2, 2, 2}},   // the statistics layout: every block in the first one's room
+        {std::vector<int>(4, 10), -5, 30, {0, 3, 1}},   // date and time fill the first block
+        // Wider columns take the room of several.
+        {{10, 11, 10, 10, 10, 10}, 30, 30, {2, 3, 1}},
+        {{10, 10, 30, 10}, 25, 30, {2, 1, 1}},
+        {{10, 40}, 25, 40, {1, 1}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ProtocolBlocks(c.columns, c.first, c.rest), c.blocks) << c.columns << " " << c.first << " " << c.rest;
-    EXPECT_THROW(ProtocolBlocks(3, 0, 0), EKxError);
+        EXPECT_EQ(ProtocolBlocks(c.widths, c.firstRoom, c.restRoom), c.blocks)
+            << c.widths.size() << " " << c.firstRoom << " " << c.restRoom;
+    EXPECT_THROW(ProtocolBlocks(std::vector<int>(3, 10), 0, 0), EKxError);
+    EXPECT_THROW(ProtocolBlocks({10, 50, 10}, 30, 40), EKxError);   // a column wider than any block
 }
 
 } // namespace
