@@ -22,6 +22,7 @@
 #include <map>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 TProtocolInputs &ProtocolInputs()
 {
@@ -135,6 +136,8 @@ private:
     void pageEnd(int block);
     std::vector<int> columnsOf(int block) const;
     QString statisticsCell(int gridColumn, int row) const;
+    // The name and unit that head a column.
+    std::pair<QString, QString> headTexts(const Column &c) const;
     int statisticsColumns() const;
 
     TPreviewPrinter &engine;
@@ -571,14 +574,7 @@ void Protocol::tableHead(int block, bool xStays)
     const std::vector<int> cols = columnsOf(block);
     for (int i : cols) {
         const Column &c = columns[size_t(i)];
-        QString name, unit;
-        if (stats) {
-            name = statisticsCell(c.grid, 0);
-            unit = statisticsCell(c.grid, 1);
-        } else {
-            name = channels[size_t(std::clamp(c.channel, 0, 16))].name;
-            unit = channels[size_t(std::clamp(c.channel, 0, 16))].unit;
-        }
+        const auto [name, unit] = headTexts(c);
         const int xr = x + c.width;
         if (analog) {
             const QString first = name.left(8);
@@ -618,6 +614,14 @@ void Protocol::tableHead(int block, bool xStays)
     setBold(false);
 }
 
+std::pair<QString, QString> Protocol::headTexts(const Column &c) const
+{
+    if (stats)
+        return {statisticsCell(c.grid, 0), statisticsCell(c.grid, 1)};
+    const auto &channel = channels[size_t(std::clamp(c.channel, 0, 16))];
+    return {channel.name, channel.unit};
+}
+
 // Every column as wide as the widest text it prints, with a blank before it (and with the
 // arrows' room after a value when alarms are marked), at least `base`.
 void Protocol::measureColumns(int base)
@@ -630,15 +634,7 @@ void Protocol::measureColumns(int base)
     // The heads, bold.
     setBold(true);
     for (size_t i = 0; i < columns.size(); ++i) {
-        const Column &c = columns[i];
-        QString name, unit;
-        if (stats) {
-            name = statisticsCell(c.grid, 0);
-            unit = statisticsCell(c.grid, 1);
-        } else {
-            name = channels[size_t(std::clamp(c.channel, 0, 16))].name;
-            unit = channels[size_t(std::clamp(c.channel, 0, 16))].unit;
-        }
+        const auto [name, unit] = headTexts(columns[i]);
         int w = 0;
         if (analog)
             w = std::max({textWidth(name.left(8)), textWidth(name.mid(8, 8)), textWidth(unit.left(6))});
