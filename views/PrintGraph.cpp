@@ -74,6 +74,24 @@ void setXWindow(TxyGraph &g, double lo, double hi)
     g.XAxis()->SetMax(hi);
 }
 
+// The analog graph with `share` per cent of the printable height and the on/off graph below it,
+// on one page; both graphs print at full size again afterwards.
+void PrintSharedPage(TxyGraph &g1, TxyGraph &g2, TGraphPrintPage &page, int share)
+{
+    ScopeExit back([&] {
+        g1.Dimensions()->SetPrintScalePct(100);
+        g2.Dimensions()->SetPrintScalePct(100);
+        g2.Dimensions()->SetPrintYOffsetPct(0);
+    });
+    double factor = 0;
+    g1.Dimensions()->SetPrintScalePct(share);
+    g1.Dimensions()->SetPrintYOffsetPct(0);
+    g1.Print(page, true, false, factor);
+    g2.Dimensions()->SetPrintScalePct(share);
+    g2.Dimensions()->SetPrintYOffsetPct(0);
+    g2.Print(page, false, true, factor);
+}
+
 // The on/off graph below the analog one as printed: its plot area height and the line height of
 // its legend font, in device pixels of the page.
 struct LowerLayout {
@@ -91,9 +109,6 @@ LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, in
     ScopeExit back([&] {
         g1.OnPaintEnd = end1;
         g2.OnPaintEnd = end2;
-        g1.Dimensions()->SetPrintScalePct(100);
-        g2.Dimensions()->SetPrintScalePct(100);
-        g2.Dimensions()->SetPrintYOffsetPct(0);
     });
     LowerLayout out;
     g1.OnPaintEnd = nullptr;
@@ -105,13 +120,7 @@ LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, in
         out.lineHeight = s.painter ? QFontMetrics(g->Legend()->font(), s.painter->device()).height()
                                    : QFontMetrics(g->Legend()->font()).height();
     };
-    double factor = 0;
-    g1.Dimensions()->SetPrintScalePct(share);
-    g1.Dimensions()->SetPrintYOffsetPct(0);
-    g1.Print(page, true, false, factor);
-    g2.Dimensions()->SetPrintScalePct(share);
-    g2.Dimensions()->SetPrintYOffsetPct(0);
-    g2.Print(page, false, true, factor);
+    PrintSharedPage(g1, g2, page, share);
     return out;
 }
 
@@ -269,16 +278,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
             }
             const int share = sharedShare;
             TGraphPrintPage page(engine);
-            double factor = 0;
-            g1.Dimensions()->SetPrintScalePct(share);
-            g1.Dimensions()->SetPrintYOffsetPct(0);
-            g1.Print(page, true, false, factor);
-            g1.Dimensions()->SetPrintScalePct(100);
-            g2.Dimensions()->SetPrintScalePct(share);
-            g2.Dimensions()->SetPrintYOffsetPct(0);
-            g2.Print(page, false, true, factor);
-            g2.Dimensions()->SetPrintScalePct(100);
-            g2.Dimensions()->SetPrintYOffsetPct(0);
+            PrintSharedPage(g1, g2, page, share);
             progress();
         } else if (binary) {
             printAlone(g2);
