@@ -11,6 +11,7 @@
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
+#include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
@@ -28,42 +29,20 @@
 
 namespace {
 
-class LiveDisplayCommandTest : public ::testing::Test {
+class LiveDisplayCommandTest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = {DataDir, DataFolder};
-        DataDir = dir.path() + QStringLiteral("/common/");
-        DataFolder = dir.path() + QStringLiteral("/data/");
-        QDir().mkpath(DataDir);
-        QDir().mkpath(DataFolder);
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SetAccessChecker([](int, bool) { return true; });
-        CreateNacitani();
-        w = std::make_unique<TfHlavniFormular>(QStringList());
         unit.loadSample(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
         unit.setChannelValue(1, 21.25);
         ASSERT_TRUE(server.listen(0));
         CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
         clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
         DefaultTestPrompter().clear();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        FreeKomunikace();
-        FreeNacitani();
-        SetAccessChecker(nullptr);
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = saved[0];
-        DataFolder = saved[1];
     }
 
     // Shows the display as the modal loop would and lets one timed reading be due.
@@ -79,10 +58,6 @@ protected:
     PacedClock clock;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
-    QTemporaryDir dir;
-    QStringList saved;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfHlavniFormular> w;
 };
 
 TEST_F(LiveDisplayCommandTest, ShowsTheDisplayAfterTheReadsAndKonecClosesIt)

@@ -8,6 +8,7 @@
 #include "comm/Nacitani.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
+#include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
@@ -23,25 +24,14 @@
 
 namespace {
 
-class UnitConfigCommandsTest : public ::testing::Test {
+class UnitConfigCommandsTest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        saved = {DataDir, DataFolder};
-        DataDir = dir.path() + QStringLiteral("/common/");
-        DataFolder = dir.path() + QStringLiteral("/data/");
-        QDir().mkpath(DataDir);
-        QDir().mkpath(DataFolder);
-        ProgramSettings().remove(QStringLiteral("Communication"));
-        for (int n = 1; n <= MaxComPort; ++n)
-            SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        DataUnit = du.get();
-        du->RefreshWorkTables();
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SetAccessChecker([this](int rights, bool) { return (granted & rights) == rights; });
-        CreateNacitani();
-        w = std::make_unique<TfHlavniFormular>(QStringList());
         for (int n = 1; n <= 16; ++n)
             unit.clearChannel(n);
         unit.config().SetUnitName(QStringLiteral("Sklad"));
@@ -50,17 +40,6 @@ protected:
         fKomunikace->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
         clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
         DefaultTestPrompter().clear();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        FreeKomunikace();
-        FreeNacitani();
-        SetAccessChecker(nullptr);
-        DataUnit = nullptr;
-        du.reset();
-        DataDir = saved[0];
-        DataFolder = saved[1];
     }
 
     // Frames other than reads (0x09, 0x30) and the identification (0x20, probe 0x09).
@@ -82,10 +61,6 @@ protected:
     PacedClock clock;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
-    QTemporaryDir dir;
-    QStringList saved;
-    std::unique_ptr<TDataUnit> du;
-    std::unique_ptr<TfHlavniFormular> w;
 };
 
 TEST_F(UnitConfigCommandsTest, CommandsAreEnabled)
