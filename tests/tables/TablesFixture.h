@@ -4,6 +4,7 @@
 #include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
+#include "tests/data/OpenedFileFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -12,11 +13,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct ChannelSetup {
     int number;
@@ -30,24 +26,8 @@ struct ChannelSetup {
     double alarm2 = 0;
 };
 
-class TablesTest : public ::testing::Test {
+class TablesTest : public OpenedFileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        du->RefreshWorkTables();
-        DataUnit = du.get();
-    }
-    void TearDown() override
-    {
-        DataUnit = nullptr;
-        du.reset();
-        QLocale::setDefault(previousLocale);
-    }
-
     ScriptedPrompter &prompter() { return DefaultTestPrompter(); }
 
     void setChannels(const QVector<ChannelSetup> &channels)
@@ -75,22 +55,6 @@ protected:
         du->OpenedFile.readTables(du->KXNexusDatabase);   // as a load does
     }
 
-    void createData(const QVector<int> &analogChannels)
-    {
-        TableDef def;
-        BuildDataDictionary(def, analogChannels);
-        du->tData->createTable(def);
-        du->tData->open();
-    }
-
-    void createDataBin(const QVector<int> &binaryChannels)
-    {
-        TableDef def;
-        BuildDataBinDictionary(def, binaryChannels);
-        du->tDataBin->createTable(def);
-        du->tDataBin->open();
-    }
-
     void createOutageTables()
     {
         TableDef def;
@@ -102,31 +66,6 @@ protected:
     }
 
     static TDateTime at(int minute, int day = 12) { return EncodeDateTime(2024, 3, day, 10, minute, 0); }
-
-    void addData(TDateTime when, const QVector<double> &values, bool outage = false)
-    {
-        Table &t = *du->tData;
-        t.append();
-        t.fieldByName(QStringLiteral("DATUM")).setDateTime(when);
-        t.fieldByName(QStringLiteral("CAS")).setDateTime(when);
-        t.fieldByName(QStringLiteral("VYPADEK")).setBoolean(outage);
-        for (int i = 0; i < values.size(); ++i)
-            t.field(4 + i).setFloat(values[i]);
-        t.post();
-    }
-
-    void addEvent(TDateTime when, const QVector<bool> &states, bool outage = false, int type = 1)
-    {
-        Table &t = *du->tDataBin;
-        t.append();
-        t.fieldByName(QStringLiteral("DATUM")).setDateTime(when);
-        t.fieldByName(QStringLiteral("CAS")).setDateTime(when);
-        t.fieldByName(QStringLiteral("VYPADEK")).setBoolean(outage);
-        t.fieldByName(QStringLiteral("TYP")).setInteger(type);
-        for (int i = 0; i < states.size(); ++i)
-            t.field(5 + i).setBoolean(states[i]);
-        t.post();
-    }
 
     void addOutage(Table &t, TDateTime from, TDateTime to)
     {
@@ -151,10 +90,6 @@ protected:
         z.fieldByName(QStringLiteral("PERIODA")).setDateTime(period);
         z.post();
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> du;
-    QLocale previousLocale;
 };
 
 // Background colour of a data cell in a grab of the viewport (a pixel clear of the text).

@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
+#include "tests/data/OpenedFileFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/GraphLoad.h"
 
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct ChannelSetup {
     int number = 0;
@@ -62,16 +58,13 @@ inline ChannelSetup OnOff(int n, const QString &name, TColor colour, const QStri
 constexpr double Ms = 1.0 / 86400000.0;
 constexpr double Second = 1.0 / 86400.0;
 
-class GraphTest : public ::testing::Test {
+class GraphTest : public OpenedFileTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previousLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        du->RefreshWorkTables();
-        DataUnit = du.get();
+        OpenedFileTest::SetUp();
+        if (HasFatalFailure())
+            return;
         graph1 = std::make_unique<TxyGraph>();
         graph2 = std::make_unique<TxyGraph>();
         graph1->resize(600, 300);
@@ -83,9 +76,7 @@ protected:
     {
         graph1.reset();
         graph2.reset();
-        DataUnit = nullptr;
-        du.reset();
-        QLocale::setDefault(previousLocale);
+        OpenedFileTest::TearDown();
     }
 
     GraphLoadContext context(TfNacitani *loading = nullptr)
@@ -136,14 +127,6 @@ protected:
         z.post();
     }
 
-    void createData(const QVector<int> &analogChannels)
-    {
-        TableDef def;
-        BuildDataDictionary(def, analogChannels);
-        du->tData->createTable(def);
-        du->tData->open();
-    }
-
     // DATA of an on/off-only unit: integer states, rows in record order.
     void createBinaryOnlyData(int channels)
     {
@@ -157,29 +140,9 @@ protected:
         du->tData->open();
     }
 
-    void createDataBin(const QVector<int> &binaryChannels)
-    {
-        TableDef def;
-        BuildDataBinDictionary(def, binaryChannels);
-        du->tDataBin->createTable(def);
-        du->tDataBin->open();
-    }
-
     static TDateTime at(int minute, int second = 0, int ms = 0)
     {
         return EncodeDateTime(2024, 3, 12, 10, minute, second, ms);
-    }
-
-    void addData(TDateTime when, const QVector<double> &values, bool outage = false)
-    {
-        Table &t = *du->tData;
-        t.append();
-        t.fieldByName(QStringLiteral("DATUM")).setDateTime(when);
-        t.fieldByName(QStringLiteral("CAS")).setDateTime(when);
-        t.fieldByName(QStringLiteral("VYPADEK")).setBoolean(outage);
-        for (int i = 0; i < values.size(); ++i)
-            t.field(4 + i).setFloat(values[i]);
-        t.post();
     }
 
     void addStates(TDateTime when, const QVector<int> &states, bool outage = false)
@@ -191,19 +154,6 @@ protected:
         t.fieldByName(QStringLiteral("VYPADEK")).setBoolean(outage);
         for (int i = 0; i < states.size(); ++i)
             t.field(4 + i).setInteger(states[i]);
-        t.post();
-    }
-
-    void addEvent(TDateTime when, const QVector<bool> &states, bool outage = false, int type = 1)
-    {
-        Table &t = *du->tDataBin;
-        t.append();
-        t.fieldByName(QStringLiteral("DATUM")).setDateTime(when);
-        t.fieldByName(QStringLiteral("CAS")).setDateTime(when);
-        t.fieldByName(QStringLiteral("VYPADEK")).setBoolean(outage);
-        t.fieldByName(QStringLiteral("TYP")).setInteger(type);
-        for (int i = 0; i < states.size(); ++i)
-            t.field(5 + i).setBoolean(states[i]);
         t.post();
     }
 
@@ -228,9 +178,6 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> du;
-    QLocale previousLocale;
     std::unique_ptr<TxyGraph> graph1;
     std::unique_ptr<TxyGraph> graph2;
     GraphChannelState state;
