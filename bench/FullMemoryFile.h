@@ -1,6 +1,6 @@
 #pragma once
-// The file the download writes for a unit whose memory is full of analog pages (2048 pages of one
-// or more channels, one-minute records from 15 March 2023), shared by the loading benchmarks.
+// The files the download writes for a unit whose memory holds analog pages of one or more channels
+// (one-minute records from 15 March 2023): a full memory is 2048 pages. Shared by the benchmarks.
 #include "core/Routines.h"
 #include "comm/MeasuredDataFile.h"
 
@@ -10,8 +10,8 @@ namespace BenchFiles {
 
 constexpr int MemoryPages = 512 * 1024 / KxrPageSize;   // 2048
 
-// A full memory with the given number of analog channels.
-inline QByteArray fullMemoryFile(int channels)
+// The file of `pages` analog pages with the given number of analog channels.
+inline QByteArray analogFile(int channels, int pages)
 {
     KxrHeader h;
     h.serialNumber = 12345678;
@@ -29,7 +29,7 @@ inline QByteArray fullMemoryFile(int channels)
     const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
     KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
     int sample = 0;
-    for (int p = 0; p < MemoryPages; ++p) {
+    for (int p = 0; p < pages; ++p) {
         QByteArray records;
         for (int r = 0; r < perPage; ++r)
             for (int c = 0; c < channels; ++c)
@@ -38,6 +38,12 @@ inline QByteArray fullMemoryFile(int channels)
         t += 60 * perPage;
     }
     return file;
+}
+
+// A full memory with the given number of analog channels.
+inline QByteArray fullMemoryFile(int channels)
+{
+    return analogFile(channels, MemoryPages);
 }
 
 } // namespace BenchFiles

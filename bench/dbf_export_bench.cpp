@@ -3,6 +3,7 @@
 //   write of as many bytes as the export writes (target: at most four times that, under 2 s).
 // - Export of the opened data: 250,000 rows x 16 channels from DATA, beside reading the same rows
 //   and fields through the table layer (target: at most twice that).
+#include "bench/FullMemoryFile.h"
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
 #include "print/DbfExport.h"
@@ -20,33 +21,8 @@
 
 namespace {
 
-QByteArray analogFile(int channels, int pages)
-{
-    KxrHeader h;
-    h.serialNumber = 12345678;
-    h.unitType = 4;
-    h.period[1] = 0x01;
-    h.unitName = "BENCH";
-    h.firmware = 50;
-    for (int c = 0; c < channels; ++c) {
-        h.channels[size_t(c)].adcType = 1;
-        h.channels[size_t(c)].exponent = 1;
-        h.channels[size_t(c)].decimals = 1;
-    }
-    QByteArray file = EncodeKxrHeader(h);
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / (2 * channels);
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
-    int sample = 0;
-    for (int p = 0; p < pages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r)
-            for (int c = 0; c < channels; ++c)
-                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    return file;
-}
+using BenchFiles::analogFile;
+using BenchFiles::MemoryPages;
 
 QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -56,8 +32,6 @@ QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &byt
     f.write(bytes);
     return path;
 }
-
-constexpr int MemoryPages = 512 * 1024 / KxrPageSize;
 
 void BM_DirectExportFullMemory(benchmark::State &state)
 {

@@ -4,18 +4,13 @@
 
 #include "data/DataUnit.h"
 #include "data/Schema.h"
+#include "tests/core/QStringPrint.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QVector>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class OpenedFileTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "graph/XyReader.h"
+#include "tests/core/QStringPrint.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -841,17 +842,6 @@ TEST_F(SettingsFile, TruncatedFilesFailCleanly)
 
 namespace {
 
-std::string units(const QString &s)
-{
-    std::string out;
-    char text[8];
-    for (const QChar c : s) {
-        std::snprintf(text, sizeof text, "%04X ", unsigned(c.unicode()));
-        out += text;
-    }
-    return out;
-}
-
 // Every text the settings store: the graph title, the axis titles and date formats, the font names.
 QStringList texts(const TxyGraph &g)
 {
@@ -912,12 +902,12 @@ TEST_F(SettingsFile, AwkwardTextsComeBackExactly)
     };
     const QString name = path("texts.gtp");
     for (const QString &text : cases) {
-        SCOPED_TRACE(units(text));
+        SCOPED_TRACE(CodeUnits(text));
         setTexts(*graph, text);
         const QStringList expected = texts(*graph);
         ASSERT_EQ(expected.size(), 11);
         for (const QString &t : expected)
-            ASSERT_EQ(units(t), units(text)) << "the graph itself changes the text";
+            ASSERT_EQ(CodeUnits(t), CodeUnits(text)) << "the graph itself changes the text";
 
         auto fresh = std::make_unique<TxyGraph>();
         EXPECT_EQ(load(*fresh, save(*graph)), QString());

@@ -628,18 +628,6 @@ TEST(ItemStream, WrittenItemsReadBack)
 
 namespace {
 
-// UTF-16 code units of a text, for failure messages.
-std::string units(const QString &s)
-{
-    std::string out;
-    char text[8];
-    for (const QChar c : s) {
-        std::snprintf(text, sizeof text, "%04X ", unsigned(c.unicode()));
-        out += text;
-    }
-    return out;
-}
-
 // Texts that a conversion might change: byte-order marks, NULs, characters beyond 16 bits, lone
 // surrogates (a text may hold one; it has no UTF-8 form), empty and long texts.
 QList<QString> awkwardTexts()
@@ -678,7 +666,7 @@ QList<QString> awkwardTexts()
 TEST(ItemStream, AwkwardTextsReadBackUnchanged)
 {
     for (const QString &text : awkwardTexts()) {
-        SCOPED_TRACE(units(text));
+        SCOPED_TRACE(CodeUnits(text));
         const TxyFontItem font{text, 9, 0x0000FF, true, false, true, false};
         QBuffer buf;
         buf.open(QIODevice::ReadWrite);
@@ -692,14 +680,14 @@ TEST(ItemStream, AwkwardTextsReadBackUnchanged)
         buf.seek(0);
         TxyReader r(&buf);
         const QString plain = r.ReadString();
-        EXPECT_EQ(units(plain), units(text));
+        EXPECT_EQ(CodeUnits(plain), CodeUnits(text));
         ASSERT_EQ(r.ReadHeader(), 13);
         const QString item = r.ReadStringItem();
-        EXPECT_EQ(units(item), units(text));
+        EXPECT_EQ(CodeUnits(item), CodeUnits(text));
         ASSERT_EQ(r.ReadHeader(), 16);
         TxyFontItem back;
         r.ReadFontItem(back);
-        EXPECT_EQ(units(back.name), units(text));
+        EXPECT_EQ(CodeUnits(back.name), CodeUnits(text));
         EXPECT_EQ(back, font);
         EXPECT_EQ(r.ReadHeader(), 0);
         r.Release();
@@ -718,7 +706,7 @@ TEST(ItemStream, ByteOrderMarksAndLoneSurrogatesOnTheWire)
     const QByteArray bomOnly = B({20, 3, 0, 0, 0, 0xEF, 0xBB, 0xBF});
     const auto bomRead = run(bomOnly, Op::PlainText, false);
     ASSERT_TRUE(std::holds_alternative<Result>(bomRead));
-    EXPECT_EQ(units(std::get<QString>(std::get<Result>(bomRead))), units(QString(QChar(0xFEFF))));
+    EXPECT_EQ(CodeUnits(std::get<QString>(std::get<Result>(bomRead))), CodeUnits(QString(QChar(0xFEFF))));
 
     EXPECT_EQ(hex(written([](TxyWriter &w) { w.WriteString(QString(QLatin1String("A\0B", 3))); })),
               hex(B({6, 3, 'A', 0, 'B'})));
