@@ -4,9 +4,8 @@
 // from whose window the user prints all pages or a range. Each page is a picture recorded
 // against the printer's resolution and paper (or, without a printer, against the fallback page:
 // the screen's resolution and the paper of the program's locale), with the origin at the corner
-// of the paper. The engine
-// draws nothing of its own. Caller faults (a canvas outside a document and the like) throw
-// EKxError; they never abort.
+// of the paper. The engine draws nothing of its own. Caller faults (a canvas outside a document
+// and the like) throw EKxError; they never abort.
 
 #include "print/TextOptions.h"
 
