@@ -269,7 +269,7 @@ TEST_F(DatabaseTest, FailedRenameIsUndoneAndNamesTheTable)
         db.renameTable("uzivatele", "plain");
         FAIL() << "rename onto an existing SQLite table succeeded";
     } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot rename table 'uzivatele': ")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Tabulku uzivatele nelze přejmenovat: "))) << e.message().toStdString();
     }
     EXPECT_FALSE(db.inTransaction());
     Table t(db, "uzivatele");
@@ -335,7 +335,7 @@ TEST_F(DamagedDatabaseTest, DamagedTableCanBeMovedAside)
                 db.renameTable("Kanaly", "Kanaly_old");
                 ADD_FAILURE() << "renamed a table SQLite does not have";
             } catch (const EDatabaseError &e) {
-                EXPECT_TRUE(e.message().startsWith("Cannot rename table 'Kanaly': ")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Tabulku Kanaly nelze přejmenovat: "))) << e.message().toStdString();
             }
             EXPECT_TRUE(db.tableExists("Kanaly"));
             EXPECT_FALSE(db.tableExists("Kanaly_old"));
