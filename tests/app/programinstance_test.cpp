@@ -4,9 +4,9 @@
 #include "app/ProgramMain.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
-#include "comm/MeasuredDataFile.h"
 #include "data/Database.h"
 #include "data/Table.h"
+#include "tests/app/SmallDataFile.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
@@ -61,27 +61,6 @@ TEST(ProgramInstance, TheLockIsHeldOncePerFolderAndAnswersLaterCopies)
     // Released at the end of the run: the next start takes the folder.
     first.reset();
     EXPECT_TRUE(second.acquire());
-}
-
-// A small data file of one analog channel recorded in the given year.
-QByteArray yearFile(int year, int records)
-{
-    KxrHeader h;
-    h.serialNumber = 4711;
-    h.unitType = 3;
-    h.period[1] = 0x01;
-    h.unitName = "Sklep";
-    h.firmware = 50;
-    h.channels[0].adcType = 1;
-    h.channels[0].name = "Voda";
-    QByteArray samples;
-    for (int r = 0; r < records; ++r)
-        AppendKxrSample16(samples, int16_t(100 + r));
-    KxrStamp s;
-    s.year = uint8_t(year % 100);
-    s.month = 2;
-    s.day = 3;
-    return EncodeKxrHeader(h) + EncodeKxrAnalogPage(s, samples);
 }
 
 // What the database of a folder shows of the opened file: its name and every DATA row.
@@ -141,7 +120,7 @@ protected:
         for (int year : {2022, 2024}) {
             QFile f(fileOf(year));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(yearFile(year, year == 2022 ? 7 : 10));
+            f.write(SmallDataFile(year, year == 2022 ? 7 : 10));
         }
         prompter.clear();
         SetPrompter(&prompter);
