@@ -342,8 +342,7 @@ void FramePainter::xAxis()
     xTitle(line, x.Title(), xLabelBlock(look.ShowGraphLabels() && x.ShowAsTime() && !reversed));
 }
 
-// The step of a vertical axis for this drawing. The Y axis first sets the step counts from the plot
-// height; the second axis keeps them.
+// The step counts of the vertical axes, from the plot height.
 void FramePainter::verticalStepCounts()
 {
     const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
@@ -351,6 +350,8 @@ void FramePainter::verticalStepCounts()
     look.StoreMaxSteps(290);
 }
 
+// The step of a vertical axis for this drawing. The Y axis first sets the step counts; the second
+// axis keeps them.
 void FramePainter::verticalStep(TAxis &axis, bool first)
 {
     if (first)

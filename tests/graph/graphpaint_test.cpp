@@ -209,8 +209,8 @@ TEST_F(Paint, TimeLabelsHaveTheirDateBelowUnlessReversed)
     EXPECT_GT(dark(img, QRect(plotLeft() - 20, b - 4 - 2 - h, plotRight() - plotLeft() + 40, h)), 30);
 }
 
-// The X title stands in the row of the date labels: a blank title (the graph window's design) must
-// leave the labels and the margin exactly as without a title.
+// A blank title (the graph window's design) leaves the labels, the margin and the plot exactly as
+// without a title: it takes no room.
 TEST_F(Paint, BlankXTitleCutsNoDateLabel)
 {
     graph->resize(600, 300);
