@@ -353,8 +353,9 @@ TEST_F(Paint, AxisTitlesNeverCoverLabels)
         EXPECT_EQ(titles, c.second ? 3 : 2);
         EXPECT_GT(labels, 20);
         const bool room = d.TitleRoomLeft() + d.TitleRoomRight() + d.TitleRoomBottom() > 0;
-        if (c.roomNeeded >= 0)
+        if (c.roomNeeded >= 0) {
             EXPECT_EQ(room, c.roomNeeded == 1);
+        }
         // The plot area is what the scales and the series use.
         EXPECT_EQ(graph->PlotRect(graph->Surface()).left(), c.margin + d.TitleRoomLeft());
         EXPECT_EQ(graph->PlotRect(graph->Surface()).bottom(), graph->height() - c.margin - d.TitleRoomBottom() - 1);
