@@ -244,7 +244,9 @@ void TfHlavniFormular::Nastaventiskrny1Click()
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(Res("OK"));
-    Prompts().execDialog(dialog);
+    // The paper, orientation and file chosen are what the next printout uses, also without a printer.
+    if (Prompts().execDialog(dialog) == QDialog::Accepted && Preview)
+        Preview->TakePrinterSetUp(Printer());
 }
 
 // ---------------------------------------------------------------- print

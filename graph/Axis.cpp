@@ -500,7 +500,7 @@ std::vector<TAxisTick> TAxis::linearTicks(int maxSteps)
     while (tick < end && ticks.size() < limit) {
         // A logarithmic axis (linear fallback) has no place for values at or below zero.
         if (!logScale || tick > 0)
-            ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals)});
+            ticks.push_back({tick, true, NumberLabel(tick, min, max, labelDecimals, s)});
         const double next = tick + s;
         if (!(next > tick))
             break;
@@ -558,7 +558,9 @@ std::vector<TAxisTick> TAxis::logTicks(int maxSteps)
         if (first || decade)
             labelDecimals = std::max(0, Decimals(1.01 * tick)) + extra;
         const bool labelled = decade || labelEveryTick || end - tick <= stepSize;
-        ticks.push_back({tick, labelled, labelled ? NumberLabel(tick, min, max, labelDecimals) : QString()});
+        // The mantissas of a decade lie at least a tenth of a tick apart.
+        const double spacing = 0.1 * tick;
+        ticks.push_back({tick, labelled, labelled ? NumberLabel(tick, min, max, labelDecimals, spacing) : QString()});
         first = false;
         if (i == count - 1) {
             d *= 10;

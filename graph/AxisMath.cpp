@@ -361,28 +361,52 @@ int VerticalAxisMinSteps(int plotHeight, int textHeight)
     return plotHeight / std::max(1, NearestPixel(3.0 * textHeight)) + 1;
 }
 
-QString NumberLabel(double v, double min, double max, int decimals)
+namespace {
+
+// Exponent form with the given decimals of the mantissa, the exponent without leading zeros:
+// "1.0E+5", "1.001E+5", "-3.0E-4".
+QString exponentText(double v, int mantissaDecimals)
 {
-    const QString point = QLocale().decimalPoint();
+    QString s = QString::number(v, 'E', mantissaDecimals);
+    const qsizetype e = s.indexOf(QLatin1Char('E'));
+    QString exp = s.mid(e + 2);
+    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+        exp.remove(0, 1);
+    return s.left(e + 2) + exp;
+}
+
+} // namespace
+
+QString NumberLabel(double v, double min, double max, int decimals, double spacing)
+{
     const double a = std::fabs(v);
+    // A text reads as the value when it lies within a thousandth of the spacing of the ticks.
+    const bool exact = spacing > 0 && std::isfinite(spacing);
+    const auto readsAsValue = [&](const QString &text) {
+        return !exact || std::fabs(text.toDouble() - v) <= 0.001 * spacing;
+    };
     QString s;
     if (!std::isfinite(v)) {
         s = QString::number(v);
     } else if (a >= 0.001 * (max - min) && (a <= 0.000999 || a >= 99999)) {
-        // Mantissa with two significant digits, exponent with its sign and no leading zeros.
-        s = QString::number(v, 'E', 1);
-        const qsizetype e = s.indexOf(QLatin1Char('E'));
-        QString exp = s.mid(e + 2);
-        while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
-            exp.remove(0, 1);
-        s = s.left(e + 2) + exp;
+        // Two significant digits, more where the ticks need them.
+        s = exponentText(v, 1);
+        for (int d = 2; d <= 16 && !readsAsValue(s); ++d)
+            s = exponentText(v, d);
     } else {
         const double five = QString::number(v, 'e', 4).toDouble();   // five significant digits
-        s = QString::number(five, 'f', std::clamp(decimals, 0, 15));
+        int d = std::clamp(decimals, 0, 15);
+        s = QString::number(five, 'f', d);
+        // Where the cut or the decimals lose the tick's value, the value with the decimals it needs.
+        if (!readsAsValue(s)) {
+            s = QString::number(v, 'f', d);
+            while (d < 17 && !readsAsValue(s))
+                s = QString::number(v, 'f', ++d);
+        }
         if (s.startsWith(QLatin1Char('-')) && s.mid(1).toDouble() == 0.0)
             s.remove(0, 1);
     }
-    s.replace(QLatin1Char('.'), point);
+    s.replace(QLatin1Char('.'), QLocale().decimalPoint());
     return s;
 }
 

@@ -70,7 +70,10 @@ int VerticalAxisMinSteps(int plotHeight, int textHeight);
 // Label texts. Numbers: exponent form with two significant digits ("1.2E+5", "-3.0E-4") when
 // |v| >= 0.001 (max - min) and (|v| <= 0.000999 or |v| >= 99999), else fixed with decimals
 // decimals and at most five significant digits; the locale's decimal point.
-QString NumberLabel(double v, double min, double max, int decimals);
+// With a spacing (the distance to the neighbouring ticks) every label reads back within a
+// thousandth of it: where the two digits, the five-digit cut or the decimals lose the value, the
+// label gets the digits it needs, so that neighbouring ticks never share a label.
+QString NumberLabel(double v, double min, double max, int decimals, double spacing = 0.0);
 // Time of day in the platform's long time form, and the date in its short date form.
 QString TimeLabel(TDateTime v);
 QString DateLabel(TDateTime v);

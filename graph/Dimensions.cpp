@@ -14,18 +14,21 @@ void TDimensions::changed()
 void TDimensions::SetBottomMargin(int v)
 {
     bottom = v;
+    roomBottom = 0;
     changed();
 }
 
 void TDimensions::SetLeftMargin(int v)
 {
     left = v;
+    roomLeft = 0;
     changed();
 }
 
 void TDimensions::SetRightMargin(int v)
 {
     right = v;
+    roomRight = 0;
     changed();
 }
 
@@ -34,6 +37,13 @@ void TDimensions::SetTopMargin(int v)
     top = v;
     legendExtra = 0;
     changed();
+}
+
+void TDimensions::SetTitleRoom(int left, int right, int bottom)
+{
+    roomLeft = std::max(0, left);
+    roomRight = std::max(0, right);
+    roomBottom = std::max(0, bottom);
 }
 
 void TDimensions::SetTickLength(int v)
@@ -91,6 +101,7 @@ void TDimensions::ResetDefaults()
     right = 15;
     top = 30;
     legendExtra = 0;
+    roomLeft = roomRight = roomBottom = 0;
     tickLength = 4;
     xTitleOffset = 4;
     xLabelOffset = 2;

@@ -22,6 +22,7 @@ public:
     int PrintYOffsetPct() const { return printYOffset; }
     int PrintScalePct() const { return printScale; }
 
+    // Each also drops the axis titles' room on its side.
     void SetBottomMargin(int v);
     void SetLeftMargin(int v);
     void SetRightMargin(int v);
@@ -44,6 +45,15 @@ public:
     int EffectiveTopMargin() const { return top + legendExtra; }
     int LegendExtra() const { return legendExtra; }
     void SetLegendExtra(int v) { legendExtra = v; }
+    // The other margins the plot area uses: the values plus the room the axis titles need beyond
+    // them (set by each full drawing; setting a margin drops its room).
+    int EffectiveLeftMargin() const { return left + roomLeft; }
+    int EffectiveRightMargin() const { return right + roomRight; }
+    int EffectiveBottomMargin() const { return bottom + roomBottom; }
+    int TitleRoomLeft() const { return roomLeft; }
+    int TitleRoomRight() const { return roomRight; }
+    int TitleRoomBottom() const { return roomBottom; }
+    void SetTitleRoom(int left, int right, int bottom);
 
     void ResetDefaults();
 
@@ -56,6 +66,9 @@ private:
     int right = 15;
     int top = 30;
     int legendExtra = 0;
+    int roomLeft = 0;
+    int roomRight = 0;
+    int roomBottom = 0;
     int tickLength = 4;
     int xTitleOffset = 4;
     int xLabelOffset = 2;

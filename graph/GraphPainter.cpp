@@ -85,12 +85,12 @@ public:
     void run();
 
 private:
-    int left() const { return g.ox + dim.LeftMargin(); }
+    int left() const { return g.ox + dim.EffectiveLeftMargin(); }
     int top() const { return g.oy + dim.EffectiveTopMargin(); }
-    int right() const { return g.ox + g.W - dim.RightMargin(); }
-    int bottom() const { return g.oy + g.H - dim.BottomMargin(); }
-    int plotWidth() const { return g.W - dim.LeftMargin() - dim.RightMargin(); }
-    int plotHeight() const { return g.H - dim.EffectiveTopMargin() - dim.BottomMargin(); }
+    int right() const { return g.ox + g.W - dim.EffectiveRightMargin(); }
+    int bottom() const { return g.oy + g.H - dim.EffectiveBottomMargin(); }
+    int plotWidth() const { return g.W - dim.EffectiveLeftMargin() - dim.EffectiveRightMargin(); }
+    int plotHeight() const { return g.H - dim.EffectiveTopMargin() - dim.EffectiveBottomMargin(); }
     int column(double v) const { return axisPixel(*graph.XAxis(), left(), v); }
     int row(const TAxis &axis, double v) const { return axisPixel(axis, top(), v); }
 
@@ -108,9 +108,13 @@ private:
     void rescale();
     void refillBackground();
     void legendSpace(const LegendLayout *layout);
+    void titleSpace();
+    int xLabelBlock(bool dates) const;
+    int widestLabel(TAxis &axis, bool first);
+    void verticalStepCounts();
     void graphTitle();
     void xAxis();
-    void xTitle(int line, const QString &text);
+    void xTitle(int line, const QString &text, int labelBlock);
     void verticalStep(TAxis &axis, bool first);
     void verticalAxis(TAxis &axis, bool second);
     void binaryAxis(TAxis &axis);
@@ -150,6 +154,73 @@ void FramePainter::legendSpace(const LegendLayout *layout)
     refillBackground();
 }
 
+// The widest label a vertical axis shows in this drawing (of all its labelled ticks).
+int FramePainter::widestLabel(TAxis &axis, bool first)
+{
+    if (!look.ShowGraphLabels())
+        return 0;
+    verticalStep(axis, first);
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    int w = 0;
+    for (const TAxisTick &t : axis.Ticks(look.MaxSteps()))
+        if (!t.Label.isEmpty())
+            w = std::max(w, TextWidth(labels, t.Label));
+    axis.DropDrawingStep();
+    return w;
+}
+
+// Room beyond the margins for titles that would not fit on the surface beside their labels: the X
+// title under the plot, the Y title left of it, the second axis's title right of it (each where
+// its axis line stands at that edge of the plot). The plot keeps at least half its size; the
+// axes' scales follow a change, and the background is filled again for the moved plot area.
+void FramePainter::titleSpace()
+{
+    const TAxis &x = *graph.XAxis();
+    TAxis &y = *graph.YAxis();
+    TAxis &y2 = *graph.YAxis_Second();
+    const int before[3] = {dim.TitleRoomLeft(), dim.TitleRoomRight(), dim.TitleRoomBottom()};
+    const int th = TextHeight(MeasureFont(look.TitleFont(), g));
+    const auto titleOf = [this](const TAxis &a) { return a.Valid() ? a.Title() : look.ErrorCaption(); };
+
+    // Where the lines stand is read before the room changes (the scales are those of the room in force).
+    const bool xAtBottom = XAxisLineRow(graph, g) == bottom();
+    const bool yAtLeft = YAxisLineColumn(graph, y, g) == left();
+    const bool y2AtRight = YAxisLineColumn(graph, y2, g) == right();
+    dim.SetTitleRoom(0, 0, 0);
+    int roomBottom = 0;
+    if ((x.ShowAxis() || !x.Valid()) && !blank(titleOf(x)) && !x.Reversed() && xAtBottom) {
+        const bool dates = x.Valid() && look.ShowGraphLabels() && x.ShowAsTime();
+        const int line = bottom();
+        const int below = XTitleTop(line, false, dim, xLabelBlock(dates), th) + th - line;
+        roomBottom = std::clamp(below - dim.BottomMargin(), 0, std::max(0, plotHeight() / 2));
+    }
+    dim.SetTitleRoom(0, 0, roomBottom);
+
+    int roomLeft = 0;
+    int roomRight = 0;
+    if ((y.ShowAxis() || !y.Valid()) && !blank(titleOf(y)) && !y.Reversed() && yAtLeft) {
+        const int labels = y.Valid() && y.ShowAxis() && !graph.BinaryLegend ? widestLabel(y, true) : 0;
+        const int line = left();
+        const int beside = line - VerticalTitleLeft(line, false, dim, labels, th);
+        roomLeft = std::clamp(beside - dim.LeftMargin(), 0, std::max(0, plotWidth() / 2));
+    }
+    if (y2.ShowAxis() && !blank(titleOf(y2)) && y2.Reversed() && y2AtRight) {
+        int labels = 0;
+        if (y2.Valid()) {
+            verticalStepCounts();   // the second axis steps with the counts of the first
+            labels = widestLabel(y2, false);
+        }
+        const int line = right();
+        const int beside = VerticalTitleLeft(line, true, dim, labels, th) + th - line;
+        roomRight = std::clamp(beside - dim.RightMargin(), 0, std::max(0, plotWidth() / 2 - roomLeft));
+    }
+    dim.SetTitleRoom(roomLeft, roomRight, roomBottom);
+    if (before[0] == roomLeft && before[1] == roomRight && before[2] == roomBottom)
+        return;
+    rescale();
+    refillBackground();
+}
+
 void FramePainter::graphTitle()
 {
     if (!look.ShowGraphLabels() || look.GraphTitle().isEmpty())
@@ -164,17 +235,22 @@ void FramePainter::graphTitle()
     p.setBackgroundMode(Qt::TransparentMode);
 }
 
-void FramePainter::xTitle(int line, const QString &text)
+// The height of the X axis's label lines: one, and the date line under it on a time axis whose
+// labels stand below the line.
+int FramePainter::xLabelBlock(bool dates) const
+{
+    const int h = TextHeight(MeasureFont(look.LabelFont(), g));
+    return dates ? nearest(1.2 * h) + h : h;
+}
+
+void FramePainter::xTitle(int line, const QString &text, int labelBlock)
 {
     if (blank(text))
         return;
-    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
-    const int gap = dim.TickLength() + dim.XAxisTitleOffset() + TextHeight(labels);
-    const int y = graph.XAxis()->Reversed() ? line - gap - TextHeight(fm) : line + gap;
+    const int y = XTitleTop(line, graph.XAxis()->Reversed(), dim, labelBlock, TextHeight(fm));
     p.setFont(look.TitleFont());
     textPen(look.TitleFontColor());
-    // Transparent: the title row is also the row of the date labels, which a filled box would cut.
     p.setBackgroundMode(Qt::TransparentMode);
     TextAt(p, left() + (plotWidth() - TextWidth(fm, text)) / 2, y, text);
 }
@@ -185,7 +261,7 @@ void FramePainter::xAxis()
     const TAxis &y = *graph.YAxis();
     const int line = XAxisLineRow(graph, g);
     if (!x.Valid()) {
-        xTitle(line, look.ErrorCaption());
+        xTitle(line, look.ErrorCaption(), xLabelBlock(false));
         return;
     }
     const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
@@ -263,18 +339,23 @@ void FramePainter::xAxis()
 
     p.setPen(axesPen());
     LineTo(p, column(x.Min()), line, column(x.Max()), line);
-    xTitle(line, x.Title());
+    xTitle(line, x.Title(), xLabelBlock(look.ShowGraphLabels() && x.ShowAsTime() && !reversed));
 }
 
-// The step of a vertical axis for this drawing. The Y axis first sets the step counts from the plot
-// height; the second axis keeps them.
+// The step counts of the vertical axes, from the plot height.
+void FramePainter::verticalStepCounts()
+{
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    look.StoreMinSteps(VerticalAxisMinSteps(plotHeight(), TextHeight(labels)));
+    look.StoreMaxSteps(290);
+}
+
+// The step of a vertical axis for this drawing. The Y axis first sets the step counts; the second
+// axis keeps them.
 void FramePainter::verticalStep(TAxis &axis, bool first)
 {
-    if (first) {
-        const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
-        look.StoreMinSteps(VerticalAxisMinSteps(plotHeight(), TextHeight(labels)));
-        look.StoreMaxSteps(290);
-    }
+    if (first)
+        verticalStepCounts();
     if (axis.ShowAsTime() && !axis.LogScale())
         axis.ChooseDateTickType(look.MaxSteps(), plotHeight());
     else
@@ -286,10 +367,8 @@ void FramePainter::verticalTitle(const TAxis &axis, int line, int labelWidth, co
     if (blank(text))
         return;
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
-    const int th = TextHeight(fm);
-    const int far = dim.TickLength() + dim.YAxisTitleOffset() + labelWidth + th;
     // Turned by 90 degrees the text reads upwards; its top faces left and spans th columns.
-    const int x = std::max(g.ox, axis.Reversed() ? line + far - th : line - far);
+    const int x = VerticalTitleLeft(line, axis.Reversed(), dim, labelWidth, TextHeight(fm));
     const int y = (top() + bottom()) / 2 + TextWidth(fm, text) / 2;
     const PainterState state(p);
     p.setFont(look.TitleFont());
@@ -479,6 +558,13 @@ void FramePainter::run()
     if (withLegend)
         layout = LayoutLegend(graph, g);
     legendSpace(withLegend ? &layout : nullptr);
+    const int roomLeft = dim.TitleRoomLeft(), roomRight = dim.TitleRoomRight();
+    titleSpace();
+    if (withLegend && (roomLeft != dim.TitleRoomLeft() || roomRight != dim.TitleRoomRight())) {
+        // The legend spans the plot's width.
+        layout = LayoutLegend(graph, g);
+        legendSpace(&layout);
+    }
 
     graphTitle();
     if (withLegend)
@@ -548,7 +634,7 @@ int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g)
 {
     const TAxis &y = *graph.YAxis();
     const int top = g.oy + graph.Dimensions()->EffectiveTopMargin();
-    const int bottom = g.oy + g.H - graph.Dimensions()->BottomMargin();
+    const int bottom = g.oy + g.H - graph.Dimensions()->EffectiveBottomMargin();
     if (!y.Valid())
         return bottom;
     return keepNear(axisPixel(y, top, offsetValue(*graph.XAxis(), y)), g.oy, g.oy + g.H);
@@ -557,8 +643,8 @@ int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g)
 int YAxisLineColumn(const TxyGraph &graph, const TAxis &axis, const GraphSurface &g)
 {
     const TAxis &x = *graph.XAxis();
-    const int left = g.ox + graph.Dimensions()->LeftMargin();
-    const int right = g.ox + g.W - graph.Dimensions()->RightMargin();
+    const int left = g.ox + graph.Dimensions()->EffectiveLeftMargin();
+    const int right = g.ox + g.W - graph.Dimensions()->EffectiveRightMargin();
     if (!x.Valid())
         return axis.IsSecond() ? right : left;
     return keepNear(axisPixel(x, left, offsetValue(axis, x)), g.ox, g.ox + g.W);
@@ -596,6 +682,19 @@ std::vector<bool> LabelsKeptApart(const std::vector<AxisLabelSpan> &spans)
     }
     kept[0] = true;
     return kept;
+}
+
+int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight)
+{
+    // The labels start TickLength + XAxisLabelOffset from the line; the title keeps at least that.
+    const int gap = dim.TickLength() + std::max(dim.XAxisTitleOffset(), dim.XAxisLabelOffset()) + labelBlock;
+    return reversed ? line - gap - titleHeight : line + gap;
+}
+
+int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight)
+{
+    const int gap = dim.TickLength() + std::max(dim.YAxisTitleOffset(), dim.YAxisLabelOffset()) + labelWidth;
+    return reversed ? line + gap : line - gap - titleHeight;
 }
 
 void PaintGraphFrame(TxyGraph &graph, GraphSurface &surface)

@@ -29,6 +29,15 @@ AlarmZoneRows AlarmZone(const TAxis &axis, int plotTop, int plotBottom, double l
 // from upper left to lower right, or from upper right to lower left. The painter's pen is used.
 void HatchArea(QPainter &p, const QRect &area, int step, bool fallingRight);
 
+class TDimensions;
+
+// Where an axis title stands so that it never covers the labels. The X title's top row: below the
+// line under the last label line (labelBlock: the height of the label lines, two with dates), or,
+// reversed, its whole height above the labels. The first column of a turned vertical title: left
+// of the widest label (labelWidth), or, reversed, right of it.
+int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight);
+int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight);
+
 // Where an axis line lies: the row of the X axis line, the column of a vertical axis line.
 int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g);
 int YAxisLineColumn(const TxyGraph &graph, const TAxis &axis, const GraphSurface &g);

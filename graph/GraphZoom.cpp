@@ -100,7 +100,7 @@ double TxyGraph::GetUnzoomedY2Max() const { return Zoomed ? zoom.unzoomed.y2Max 
 
 double TxyGraph::XPixelToValue(int column) const
 {
-    return xAxis->PixelToValue(column - dimensions->LeftMargin());
+    return xAxis->PixelToValue(column - dimensions->EffectiveLeftMargin());
 }
 
 double TxyGraph::YPixelToValue(int row) const

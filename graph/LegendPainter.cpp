@@ -90,9 +90,9 @@ LegendLayout LayoutLegend(TxyGraph &graph, const GraphSurface &g)
     out.itemWidth = 2 * widest + 5;
     out.cells = int(out.entries.size()) * (out.binary ? 2 : 1);
 
-    const int width = g.W - dim.LeftMargin() - dim.RightMargin();
+    const int width = g.W - dim.EffectiveLeftMargin() - dim.EffectiveRightMargin();
     legend.StoreWidth(width);
-    out.box = QRect(g.ox + dim.LeftMargin(), g.oy + dim.TopMargin() - dim.GraphTitleOffset() + 3, width,
+    out.box = QRect(g.ox + dim.EffectiveLeftMargin(), g.oy + dim.TopMargin() - dim.GraphTitleOffset() + 3, width,
                     nearest(legend.height() * g.fy));
     out.columns = std::max(1, nearest(width - 2 * legend.XMargin() * g.s) / out.itemWidth);
     out.textHeight = TextHeight(fm);

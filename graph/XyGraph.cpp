@@ -169,10 +169,10 @@ GraphSurface &TxyGraph::Surface()
 
 QRect TxyGraph::PlotRect(const GraphSurface &g) const
 {
-    const int l = g.ox + dimensions->LeftMargin();
+    const int l = g.ox + dimensions->EffectiveLeftMargin();
     const int t = g.oy + dimensions->EffectiveTopMargin();
-    const int r = g.ox + g.W - dimensions->RightMargin();
-    const int b = g.oy + g.H - dimensions->BottomMargin();
+    const int r = g.ox + g.W - dimensions->EffectiveRightMargin();
+    const int b = g.oy + g.H - dimensions->EffectiveBottomMargin();
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
@@ -180,7 +180,7 @@ TPixelMap TxyGraph::PixelMap(const TAxis *axis, const GraphSurface &g) const
 {
     TPixelMap m;
     m.axis = axis;
-    m.offset = axis->IsVertical() ? g.oy + dimensions->EffectiveTopMargin() : g.ox + dimensions->LeftMargin();
+    m.offset = axis->IsVertical() ? g.oy + dimensions->EffectiveTopMargin() : g.ox + dimensions->EffectiveLeftMargin();
     return m;
 }
 
@@ -232,8 +232,8 @@ void TxyGraph::dataLimits()
 // Automatic ranges, validity and automatic steps of the three axes, then their scales.
 void TxyGraph::ranges()
 {
-    const int plotWidth = surface.W - dimensions->LeftMargin() - dimensions->RightMargin();
-    const int plotHeight = surface.H - dimensions->EffectiveTopMargin() - dimensions->BottomMargin();
+    const int plotWidth = surface.W - dimensions->EffectiveLeftMargin() - dimensions->EffectiveRightMargin();
+    const int plotHeight = surface.H - dimensions->EffectiveTopMargin() - dimensions->EffectiveBottomMargin();
     bool changed = false;
     bool valid = true;
     rangesValid = false;

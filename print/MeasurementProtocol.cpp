@@ -600,8 +600,11 @@ void Protocol::tableHead(int block, bool xStays)
     const int y1 = y - 5;
     const int y2 = y + 3 * lineStep - 5;
     c.drawRect(QRect(QPoint(edge, y1), QPoint(x + 5 - 1, y2 - 1)));
+    // Date and time stand left-aligned in their columns: the line between them is the time
+    // column's left edge, as the frame is the date column's, so both heads keep a blank from
+    // their line and the times start at it as the dates start at the frame.
     if (withDate)
-        c.drawLine(edge + dateWidth + 5, y1, edge + dateWidth + 5, y2);
+        c.drawLine(edge + dateWidth, y1, edge + dateWidth, y2);
     const bool offset = withDate || stats;
     if (offset)
         c.drawLine(edge + dateWidth + timeWidth + 5, y1, edge + dateWidth + timeWidth + 5, y2);

@@ -90,9 +90,24 @@ QPageSize::PageSizeId TPreviewPrinter::FallbackPaperSize() const
     return FallbackPaper.value_or(LocalePaper(QLocale()));
 }
 
+QPageSize TPreviewPrinter::FallbackPage() const
+{
+    return SetUpPaper ? *SetUpPaper : QPageSize(FallbackPaperSize());
+}
+
+void TPreviewPrinter::TakePrinterSetUp(const QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    if (layout.pageSize().isValid())
+        SetUpPaper = layout.pageSize();
+    Orientation = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
+    if (!printer.outputFileName().trimmed().isEmpty())
+        SetUpPdfFile = WithPdfSuffix(printer.outputFileName());
+}
+
 QSize TPreviewPrinter::fallbackPaperPixels(int dpi) const
 {
-    const QSizeF mm = QPageSize::size(FallbackPaperSize(), QPageSize::Millimeter);
+    const QSizeF mm = FallbackPage().size(QPageSize::Millimeter);
     return QSize(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi));
 }
 
@@ -291,7 +306,7 @@ bool TPreviewPrinter::Print()
         PrintPages(first, last);
         return true;
     }
-    const QString fileName = AskPdfFileName();
+    const QString fileName = AskPdfFileName(nullptr, SetUpPdfFile);
     if (fileName.isEmpty())
         return false;
     PrintToPdf(fileName, first, last);

@@ -80,6 +80,14 @@ public:
     std::optional<QPageSize::PageSizeId> FallbackPaper;
     // Record against the printer? Unset: when the platform lists a printer (asked at BeginDoc).
     std::optional<bool> UsePrinter;
+    // The paper chosen in the printer set-up: the paper of the fallback page when set.
+    std::optional<QPageSize> SetUpPaper;
+    // The output file chosen in the printer set-up: the name the PDF question offers when set.
+    QString SetUpPdfFile;
+
+    // Takes what the user chose in the printer set-up on printer: its paper, its orientation (as
+    // Orientation, which a printout that has its own sets again) and its output file.
+    void TakePrinterSetUp(const QPrinter &printer);
 
     TUnits Units() const { return units; }
     void SetUnits(TUnits value);
@@ -127,8 +135,10 @@ public:
 
     // Resolution of the fallback page now (FallbackDpi, else the screen's).
     int FallbackResolution() const;
-    // Paper of the fallback page now (FallbackPaper, else the locale's).
+    // Paper of the fallback page without a set-up (FallbackPaper, else the locale's).
     QPageSize::PageSizeId FallbackPaperSize() const;
+    // Paper of the fallback page now: SetUpPaper, else FallbackPaperSize.
+    QPageSize FallbackPage() const;
 
 private:
     void printPagesTo(QPrinter &printer, int first, int last, const QString &failure);

@@ -118,9 +118,17 @@ void TfPrintRange::OkButClick()
     accept();
 }
 
-QString AskPdfFileName(QWidget *parent)
+QString WithPdfSuffix(const QString &name)
 {
-    const QString start = defaultPdfFile();
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return trimmed;
+    return trimmed + QStringLiteral(".pdf");
+}
+
+QString AskPdfFileName(QWidget *parent, const QString &offered)
+{
+    const QString start = offered.trimmed().isEmpty() ? defaultPdfFile() : offered.trimmed();
     QFileDialog dialog(parent, Res("Uložit tisk do souboru PDF"), QFileInfo(start).absolutePath());
     dialog.setObjectName(QStringLiteral("PdfSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -129,8 +137,5 @@ QString AskPdfFileName(QWidget *parent)
     dialog.selectFile(start);
     if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    QString name = dialog.selectedFiles().first().trimmed();
-    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".pdf");
-    return name;
+    return WithPdfSuffix(dialog.selectedFiles().first());
 }

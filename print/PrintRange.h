@@ -37,6 +37,9 @@ private:
     void updateControls();
 };
 
-// Asks for the name of the PDF file to print into, starting from DocumentsDir/KX234.pdf; ".pdf" is
-// added to a name without a suffix. Empty when the question is cancelled.
-QString AskPdfFileName(QWidget *parent = nullptr);
+// Asks for the name of the PDF file to print into, offering offered (else DocumentsDir/KX234.pdf);
+// the name chosen gets ".pdf" (WithPdfSuffix). Empty when the question is cancelled.
+QString AskPdfFileName(QWidget *parent = nullptr, const QString &offered = QString());
+// The name with ".pdf" added unless it already ends with it in any case ("Protokol č.1" gives
+// "Protokol č.1.pdf", "Zprava.PDF" stays); surrounding blanks dropped, an empty name stays empty.
+QString WithPdfSuffix(const QString &name);

@@ -116,7 +116,7 @@ LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, in
         if (!s.printing)
             return;
         const TDimensions &d = *g->Dimensions();
-        out.plotHeight = s.H - d.EffectiveTopMargin() - d.BottomMargin();
+        out.plotHeight = s.H - d.EffectiveTopMargin() - d.EffectiveBottomMargin();
         out.lineHeight = s.painter ? QFontMetrics(g->Legend()->font(), s.painter->device()).height()
                                    : QFontMetrics(g->Legend()->font()).height();
     };

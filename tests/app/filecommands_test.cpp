@@ -10,6 +10,7 @@
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/PreviewPrinter.h"
 #include "tables/DataView.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <memory>
@@ -303,6 +306,23 @@ TEST_F(FileCommandsTest, PrinterSetUpRunsThePrintDialog)
     p.addDialog([](QDialog &) { return int(QDialog::Rejected); });
     w->Nastaventiskrny1->trigger();
     EXPECT_EQ(p.dialogsShown, QStringList{QStringLiteral("PrinterSetupDialog1")});
+    EXPECT_FALSE(w->Preview->SetUpPaper.has_value());
+
+    // Confirmed, its paper, orientation and file go to the print engine.
+    const QString file = QDir::temp().filePath(QStringLiteral("Protokol č.3"));
+    p.addDialog([&](QDialog &d) {
+        QPrinter *printer = dynamic_cast<QPrintDialog &>(d).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageSize(QPageSize(QPageSize::A5));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        printer->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+    w->Nastaventiskrny1->trigger();
+    ASSERT_TRUE(w->Preview->SetUpPaper.has_value());
+    EXPECT_EQ(w->Preview->SetUpPaper->id(), QPageSize::A5);
+    EXPECT_EQ(w->Preview->Orientation, poLandscape);
+    EXPECT_EQ(w->Preview->SetUpPdfFile, file + QStringLiteral(".pdf"));
 }
 
 } // namespace

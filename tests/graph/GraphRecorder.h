@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTextItem>
+#include <QTransform>
 #include <vector>
 
 struct RecordedShape {
@@ -24,6 +25,7 @@ struct RecordedText {
     QRectF cell;      // from the top of the ascent to the bottom of the descent, unturned
     bool opaque;      // drawn on a box in the background colour
     bool turned;      // drawn under a rotation
+    QRectF box;       // the cell where it lands on the device (turned with the text)
 };
 
 class GraphRecordingEngine : public QPaintEngine {
@@ -37,13 +39,16 @@ public:
             pen = state.pen();
         if (state.state() & QPaintEngine::DirtyBackgroundMode)
             opaque = state.backgroundMode() == Qt::OpaqueMode;
-        if (state.state() & QPaintEngine::DirtyTransform)
-            turned = state.transform().isRotating();
+        if (state.state() & QPaintEngine::DirtyTransform) {
+            transform = state.transform();
+            turned = transform.isRotating();
+        }
     }
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const qreal up = item.ascent();
-        texts.push_back({item.text(), QRectF(p.x(), p.y() - up, item.width(), up + item.descent()), opaque, turned});
+        const QRectF cell(p.x(), p.y() - up, item.width(), up + item.descent());
+        texts.push_back({item.text(), cell, opaque, turned, transform.mapRect(cell)});
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     void drawRects(const QRectF *, int) override {}
@@ -70,6 +75,7 @@ public:
     QPen pen;
     bool opaque = false;
     bool turned = false;
+    QTransform transform;
 
     std::vector<RecordedShape> of(RecordedShape::Kind kind) const
     {

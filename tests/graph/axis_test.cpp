@@ -6,6 +6,7 @@
 #include "tests/support/FakeClock.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <climits>
@@ -449,6 +450,60 @@ TEST_F(AxisTest, LinearTicksAndLabels)
     x.SetMin(-0.401);
     ticks = x.Ticks(290);
     EXPECT_EQ(labels(ticks).first(), QStringLiteral("-0.400"));
+}
+
+// Each label reads back as its tick's value, so that no two ticks share a label; where the
+// five-digit cut, the two digits of the exponent form or the decimals already give the value,
+// the text is today's.
+TEST_F(AxisTest, LabelsReadAsTheirTicks)
+{
+    struct Case {
+        double min, max, step;
+        int fixedDecimals;        // -1: AutoLabelDecimals
+        QStringList first;        // the first labels
+        QString last;
+    };
+    const Case cases[] = {
+        {1013.3, 1014.3, 0.05, -1, {"1013.30", "1013.35", "1013.40", "1013.45"}, "1014.30"},
+        {100000, 101000, 100, -1, {"1.0E+5", "1.001E+5", "1.002E+5"}, "1.01E+5"},
+        {12345, 12346, 0.1, -1, {"12345.0", "12345.1", "12345.2"}, "12346.0"},
+        {0, 1020.5, 12.5, -1, {"0", "12.5", "25", "37.5", "50", "62.5"}, "1012.5"},
+        {-20000, 0, 2500, -1, {"-20000", "-17500", "-15000", "-12500"}, "0"},
+        {0, 3, 0.25, 0, {"0", "0.25", "0.5", "0.75", "1", "1.25"}, "3"},
+        {0, 1, 0.2, -1, {"0.0", "0.2", "0.4"}, "1.0"},                 // nothing to add
+        {0, 2e6, 2e5, -1, {"0", "2.0E+5", "4.0E+5"}, "2.0E+6"},
+        {0.0001, 0.0002, 0.00001, -1, {"1.0E-4", "1.1E-4", "1.2E-4"}, "2.0E-4"},
+    };
+    for (const Case &c : cases) {
+        TAxis &x = axis(0, 0);
+        x.SetMax(c.max);
+        x.SetMin(c.min);
+        x.SetStepSize(c.step);
+        if (c.fixedDecimals >= 0) {
+            x.SetAutoLabelDecimals(false);
+            x.SetLabelDecimals(c.fixedDecimals);
+        }
+        const std::vector<TAxisTick> ticks = x.Ticks(290);
+        const QStringList l = labels(ticks);
+        ASSERT_GE(l.size(), c.first.size()) << c.min;
+        EXPECT_EQ(l.mid(0, c.first.size()), c.first) << c.min;
+        EXPECT_EQ(l.last(), c.last) << c.min;
+        for (const TAxisTick &t : ticks)
+            EXPECT_NEAR(t.Label.toDouble(), t.Value, 0.001 * c.step) << t.Label.toStdString();
+        EXPECT_EQ(QSet<QString>(l.begin(), l.end()).size(), l.size()) << l.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The pressure channel of the live display, in the program's Czech: 1014,25 is no longer 1014,20.
+TEST_F(AxisTest, LabelsReadAsTheirTicksWithADecimalComma)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    TAxis &y = axis(0, 0, TAxisRole::Y2);
+    y.SetMax(1014.3);
+    y.SetMin(1013.3);
+    y.SetStepSize(0.05);
+    const QStringList l = labels(y.Ticks(290));
+    EXPECT_EQ(l.mid(17), QStringList({"1014,15", "1014,20", "1014,25", "1014,30"}));
 }
 
 TEST_F(AxisTest, TickSequencesAreBounded)

@@ -342,6 +342,34 @@ TEST_F(AxisLabels, NumberLabels)
         EXPECT_EQ(NumberLabel(c.v, c.min, c.max, c.decimals), QString::fromLatin1(c.label)) << c.v;
 }
 
+// With the ticks' spacing a label gets the digits its value needs; without one, or where the
+// usual text already reads as the value, the text stays as it was.
+TEST_F(AxisLabels, NumberLabelsWithTheTicksSpacing)
+{
+    struct Case { double v, min, max; int decimals; double spacing; const char *label; };
+    const Case cases[] = {
+        {1014.25, 1013.3, 1014.3, 2, 0.05, "1014.25"},
+        {1014.25, 1013.3, 1014.3, 2, 0, "1014.30"},          // no spacing: the cut as before
+        {1014.2000000000001, 1013.3, 1014.3, 2, 0.05, "1014.20"},
+        {1014.2499999999999, 1013.3, 1014.3, 2, 0.05, "1014.25"},
+        {100100, 1e5, 1.01e5, 0, 100, "1.001E+5"},
+        {100000, 1e5, 1.01e5, 0, 100, "1.0E+5"},
+        {101000, 1e5, 1.01e5, 0, 100, "1.01E+5"},
+        {-100100, -1.01e5, -1e5, 0, 100, "-1.001E+5"},
+        {12345.4, 12345, 12346, 1, 0.1, "12345.4"},
+        {12345.5, 12345, 12346, 1, 0.1, "12345.5"},
+        {12.5, 0, 1020.5, 0, 12.5, "12.5"},
+        {25, 0, 1020.5, 0, 12.5, "25"},
+        {12.34567, 0, 100, 4, 0, "12.3460"},
+        {0.2, 0, 1, 1, 0.2, "0.2"},
+        {0.00015, 0, 0.01, 5, 0.00001, "1.5E-4"},
+        {1.23456e-4, 0, 0.01, 5, 1e-9, "1.23456E-4"},
+        {-5.5e-17, -1, 1, 1, 0.5, "0.0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NumberLabel(c.v, c.min, c.max, c.decimals, c.spacing), QString::fromLatin1(c.label)) << c.v;
+}
+
 TEST_F(AxisLabels, NumberLabelsTakeTheLocaleDecimalPoint)
 {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));

@@ -50,10 +50,10 @@ struct Paint : ::testing::Test {
     {
         return graph->PixelMap(axis ? axis : graph->YAxis(), screen()).Pixel(y);
     }
-    int plotLeft() const { return graph->Dimensions()->LeftMargin(); }
+    int plotLeft() const { return graph->Dimensions()->EffectiveLeftMargin(); }
     int plotTop() const { return graph->Dimensions()->EffectiveTopMargin(); }
-    int plotRight() const { return graph->width() - graph->Dimensions()->RightMargin(); }
-    int plotBottom() const { return graph->height() - graph->Dimensions()->BottomMargin(); }
+    int plotRight() const { return graph->width() - graph->Dimensions()->EffectiveRightMargin(); }
+    int plotBottom() const { return graph->height() - graph->Dimensions()->EffectiveBottomMargin(); }
 
     // A full drawing; the picture is kept as a PNG when KX_GRAPH_SHOT_DIR names a folder.
     QImage draw(const char *name = nullptr)
@@ -209,8 +209,8 @@ TEST_F(Paint, TimeLabelsHaveTheirDateBelowUnlessReversed)
     EXPECT_GT(dark(img, QRect(plotLeft() - 20, b - 4 - 2 - h, plotRight() - plotLeft() + 40, h)), 30);
 }
 
-// The X title stands in the row of the date labels: a blank title (the graph window's design) must
-// leave the labels and the margin exactly as without a title.
+// A blank title (the graph window's design) leaves the labels, the margin and the plot exactly as
+// without a title: it takes no room.
 TEST_F(Paint, BlankXTitleCutsNoDateLabel)
 {
     graph->resize(600, 300);
@@ -285,6 +285,97 @@ int tickMarks(const Recorded &e, bool vertical, int line, int length)
 }
 
 } // namespace
+
+// Titles stand clear of every label, whatever the labels' width and the number of label lines:
+// the X title under the date line of a time axis, the Y title left of "-17500", the second
+// axis's title right of its labels. Where the margin is too narrow, the plot gives the room.
+TEST_F(Paint, AxisTitlesNeverCoverLabels)
+{
+    struct Case {
+        const char *what;
+        bool time;            // X shows time with its date line
+        double yMin, yMax;    // of the Y axis
+        bool second;          // the second axis shown with wide labels
+        int margin;           // left, right and bottom margins
+        int roomNeeded;       // 1 yes, 0 no, -1 as the fonts have it
+    };
+    const Case cases[] = {
+        {"narrow margins, wide labels", true, -20000, 0, true, 40, 1},
+        {"time axis only", true, 0, 100, false, 40, -1},
+        {"numbers only", false, 0, 100, false, 40, -1},
+        {"tiny margins", true, -20000, 0, true, 5, 1},
+        {"wide margins", true, -20000, 0, true, 90, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        graph = std::make_unique<TxyGraph>();
+        graph->resize(600, 400);
+        graph->Appearance()->SetCrossAtZero(false);
+        TDimensions &d = *graph->Dimensions();
+        d.SetLeftMargin(c.margin);
+        d.SetRightMargin(c.margin);
+        d.SetBottomMargin(c.margin);
+        TAxis &x = *graph->XAxis();
+        x.SetShowAsTime(c.time);
+        x.SetMax(c.time ? 46000.5 : 10);
+        x.SetMin(c.time ? 46000.0 : 0);
+        x.SetTitle(QStringLiteral("Čas měření"));
+        graph->YAxis()->SetMax(c.yMax);
+        graph->YAxis()->SetMin(c.yMin);
+        graph->YAxis()->SetStepSize((c.yMax - c.yMin) / 8);
+        graph->YAxis()->SetTitle(QStringLiteral("Tlak [hPa]"));
+        TAxis &y2 = *graph->YAxis_Second();
+        y2.SetShowAxis(c.second);
+        y2.SetMax(101000);
+        y2.SetMin(100000);
+        y2.SetStepSize(100);
+        y2.SetTitle(QStringLiteral("Počet"));
+        graph->SetPlotting(true);
+        graph->Repaint();
+        const Recorded e = recordFrame(*graph);
+
+        // Cells are measured in whole pixels, drawn texts in fractions.
+        const QRectF surface(-0.5, -0.5, graph->width() + 1, graph->height() + 1);
+        int titles = 0, labels = 0;
+        for (const RecordedText &t : e.texts) {
+            const bool title = t.text == x.Title() || t.text == graph->YAxis()->Title() || t.text == y2.Title();
+            if (!title)
+                continue;
+            ++titles;
+            EXPECT_TRUE(surface.contains(t.box)) << t.text.toStdString();
+            for (const RecordedText &l : e.texts) {
+                if (&l == &t || l.turned || l.text == x.Title())
+                    continue;
+                ++labels;
+                EXPECT_FALSE(t.box.intersects(l.box)) << t.text.toStdString() << " over " << l.text.toStdString();
+            }
+        }
+        EXPECT_EQ(titles, c.second ? 3 : 2);
+        EXPECT_GT(labels, 20);
+        const bool room = d.TitleRoomLeft() + d.TitleRoomRight() + d.TitleRoomBottom() > 0;
+        if (c.roomNeeded >= 0) {
+            EXPECT_EQ(room, c.roomNeeded == 1);
+        }
+        // The plot area is what the scales and the series use.
+        EXPECT_EQ(graph->PlotRect(graph->Surface()).left(), c.margin + d.TitleRoomLeft());
+        EXPECT_EQ(graph->PlotRect(graph->Surface()).bottom(), graph->height() - c.margin - d.TitleRoomBottom() - 1);
+    }
+}
+
+// The room follows the titles: a blank title gives it back.
+TEST_F(Paint, TitleRoomIsGivenBackWithTheTitle)
+{
+    graph->YAxis()->SetMin(-20000);
+    graph->YAxis()->SetMax(0);
+    graph->YAxis()->SetStepSize(2500);
+    graph->YAxis()->SetTitle(QStringLiteral("Teplota"));
+    draw();
+    EXPECT_GT(graph->Dimensions()->TitleRoomLeft(), 0);
+    graph->YAxis()->SetTitle(QStringLiteral(" "));
+    draw();
+    EXPECT_EQ(graph->Dimensions()->TitleRoomLeft(), 0);
+    EXPECT_EQ(plotLeft(), 40);
+}
 
 // A fixed step too small for the range (the live display's second axis) keeps its ticks, but only
 // ticks whose labels keep apart are labelled: every k-th step (k of 1, 2, 5, 10, ...), so the

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -349,6 +350,7 @@ TEST_F(PreviewTest, WithoutAPrinterThePdfsNameIsAskedForAndTheMessageNamesTheFil
         {QString(), QString()},                                                   // cancelled
         {QStringLiteral("="), standard},                                          // the name offered
         {path(QStringLiteral("jiny-nazev")), path(QStringLiteral("jiny-nazev.pdf"))},
+        {path(QStringLiteral("Protokol č.1")), path(QStringLiteral("Protokol č.1.pdf"))},   // a dot, no .pdf
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
@@ -381,6 +383,62 @@ TEST_F(PreviewTest, WithoutAPrinterThePdfsNameIsAskedForAndTheMessageNamesTheFil
                   QStringLiteral("Tisk byl uložen do souboru %1.").arg(QDir::toNativeSeparators(c.written)));
     }
     DocumentsDir = previousDocuments;
+}
+
+TEST(PdfFileName, PdfIsAddedUnlessTheNameEndsWithIt)
+{
+    struct Case { const char *typed, *name; };
+    const Case cases[] = {
+        {"Protokol č.1", "Protokol č.1.pdf"},
+        {"zprava", "zprava.pdf"},
+        {"zprava.pdf", "zprava.pdf"},
+        {"Zprava.PDF", "Zprava.PDF"},
+        {"zprava.Pdf", "zprava.Pdf"},
+        {"mereni.2024.03", "mereni.2024.03.pdf"},
+        {"zprava.pdf.bak", "zprava.pdf.bak.pdf"},
+        {"zprava.pd", "zprava.pd.pdf"},
+        {"/tmp/v.1/zprava", "/tmp/v.1/zprava.pdf"},
+        {"  zprava.pdf  ", "zprava.pdf"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WithPdfSuffix(QString::fromUtf8(c.typed)), QString::fromUtf8(c.name)) << c.typed;
+}
+
+// Without a printer, what the printer set-up chose is what the next print uses: the paper of the
+// pages, the orientation and the PDF file offered.
+TEST_F(PreviewTest, WithoutAPrinterTheSetUpsPaperOrientationAndFileAreUsed)
+{
+    QPrinter setUp(QPrinter::HighResolution);
+    setUp.setOutputFormat(QPrinter::PdfFormat);
+    setUp.setPageSize(QPageSize(QPageSize::A5));
+    setUp.setPageOrientation(QPageLayout::Landscape);
+    setUp.setOutputFileName(path(QStringLiteral("Zkouška č.2")));
+    engine->TakePrinterSetUp(setUp);
+    EXPECT_EQ(engine->Orientation, poLandscape);
+    EXPECT_EQ(engine->SetUpPdfFile, path(QStringLiteral("Zkouška č.2.pdf")));
+
+    auto f = open(2);
+    EXPECT_EQ(QSize(engine->PageWidth(), engine->PageHeight()), QSize(2480, 1748));   // A5 across at 300 dpi
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &r = dynamic_cast<TfPrintRange &>(d);
+        r.OkBut->click();
+        return r.result();
+    });
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        EXPECT_EQ(dynamic_cast<QFileDialog &>(d).selectedFiles(), QStringList{path(QStringLiteral("Zkouška č.2.pdf"))});
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(engine->Print());
+    EXPECT_EQ(PdfPageCount(path(QStringLiteral("Zkouška č.2.pdf"))), 2);
+    EXPECT_EQ(PdfPageSize(path(QStringLiteral("Zkouška č.2.pdf"))), QSize(595, 420));
+
+    // A portrait set-up turns the pages back; the paper stays.
+    setUp.setPageOrientation(QPageLayout::Portrait);
+    engine->TakePrinterSetUp(setUp);
+    record(1);
+    EXPECT_EQ(QSize(engine->PageWidth(), engine->PageHeight()), QSize(1748, 2480));
 }
 
 } // namespace

@@ -206,6 +206,53 @@ TEST_F(ProtocolTest, SixteenChannelsArePagedInBlocksWithFootersAndOneEndMarkPerB
     }
 }
 
+// "Čas" keeps the same blank from the line left of it as "Datum" from the frame, and the times
+// start at that line as the dates start at the frame; in a fixed-pitch and a proportional font.
+TEST_F(ProtocolTest, TimeHeadAndTimesStandRightOfTheirColumnsLine)
+{
+    for (const char *font : {"Courier New", "Arial"}) {
+        SCOPED_TRACE(font);
+        TearDown();
+        SetUp();
+        analogFile(3, 5);
+        ConfirmedTablePrint() = TTablePrintSettings{QString::fromLatin1(font), 12, false};
+        PrintMeasurementProtocol(*engine, false, false);
+        const std::vector<PageContent> doc = pages();
+        ASSERT_FALSE(doc.empty());
+        const std::vector<Token> tokens = tokensOf(doc[0]);
+        const auto find = [&](const QString &text) {
+            for (const Token &t : tokens)
+                if (t.text == text)
+                    return t;
+            return Token{};
+        };
+        const Token datum = find(QStringLiteral("Datum"));
+        const Token cas = find(QStringLiteral("Čas"));
+        ASSERT_FALSE(datum.text.isEmpty());
+        ASSERT_FALSE(cas.text.isEmpty());
+        // The vertical line of the head between the two (a wide pen's stroke).
+        qreal line = -1;
+        for (const QRectF &b : doc[0].pathBounds)
+            if (b.width() < 8 && b.center().x() > datum.right && b.center().x() < cas.left && b.top() < cas.baseline
+                && b.bottom() > cas.baseline)
+                line = std::max(line, b.center().x());
+        ASSERT_GT(line, 0);
+        std::vector<Token> dates, times;
+        for (const Token &t : tokens) {
+            if (t.text == dateText())
+                dates.push_back(t);
+            else if (t.baseline > cas.baseline && QRegularExpression(QStringLiteral("^\\d+:\\d\\d:\\d\\d$")).match(t.text).hasMatch())
+                times.push_back(t);
+        }
+        ASSERT_EQ(dates.size(), 5u);
+        ASSERT_EQ(times.size(), 5u);
+        const qreal frame = dates[0].left;   // the dates start at the frame's left line
+        EXPECT_NEAR(cas.left - line, datum.left - frame, 1.0);
+        for (const Token &t : times)
+            EXPECT_GE(t.left, line) << t.text.toStdString();
+    }
+}
+
 TEST_F(ProtocolTest, OneBlockFootersNumberThePagesAndTheHeaderNamesFileUnitAndPeriod)
 {
     analogFile(3, 120);
