@@ -1,0 +1,140 @@
+#include "comm/TypedDateTimeEdit.h"
+
+#include "core/Prompts.h"
+#include "core/TypedDateTime.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TypedDateTimeEdit::TypedDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The value changes when the field is left or Enter is pressed, never on a partial text.
+    setKeyboardTracking(false);
+    // The typed text is the user's until it is read: moving the cursor in it must not put the
+    // previous value back, as the sectioned editing would.
+    disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int,int)), this, nullptr);
+}
+
+QString TypedDateTimeEdit::caption() const
+{
+    if (!fieldCaption.isEmpty())
+        return fieldCaption;
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    return objectName();
+}
+
+bool TypedDateTimeEdit::typedPending() const
+{
+    return lineEdit()->text() != textFromDateTime(dateTime());
+}
+
+QValidator::State TypedDateTimeEdit::validate(QString &input, int &) const
+{
+    const std::optional<QDateTime> v = ReadTypedDateTime(input, displayFormat(), dateTime());
+    return v && *v >= minimumDateTime() && *v <= maximumDateTime() ? QValidator::Acceptable
+                                                                  : QValidator::Intermediate;
+}
+
+void TypedDateTimeEdit::fixup(QString &) const
+{
+}
+
+QDateTime TypedDateTimeEdit::dateTimeFromText(const QString &text) const
+{
+    return ReadTypedDateTime(text, displayFormat(), dateTime()).value_or(dateTime());
+}
+
+bool TypedDateTimeEdit::commitTyped()
+{
+    const QString typed = lineEdit()->text().trimmed();
+    const std::optional<QDateTime> v = ReadTypedDateTime(typed, displayFormat(), dateTime());
+    if (v && *v >= minimumDateTime() && *v <= maximumDateTime()) {
+        if (*v != dateTime())
+            setDateTime(*v);
+        lineEdit()->setText(textFromDateTime(dateTime()));
+        return true;
+    }
+    // The previous value is shown again before the message, so a focus change while the message
+    // is up finds nothing left to refuse.
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    ShowError(v ? DateRangeMessage(caption(), typed, textFromDateTime(minimumDateTime()),
+                                   textFromDateTime(maximumDateTime()))
+                : NotADateTimeMessage(typed, displayFormat()),
+              this);
+    return false;
+}
+
+bool TypedDateTimeEdit::commitAll(QWidget *root)
+{
+    bool all = true;
+    for (TypedDateTimeEdit *edit : root->findChildren<TypedDateTimeEdit *>())
+        if (edit->typedPending() && !edit->commitTyped())
+            all = false;
+    return all;
+}
+
+void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    // Reached by the keyboard, the whole value is selected, ready to be typed over.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        lineEdit()->selectAll();
+}
+
+void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (typedPending())
+        commitTyped();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (typedPending() && !commitTyped()) {
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Stepping starts from what was typed.
+        if (typedPending() && !commitTyped()) {
+            event->accept();
+            return;
+        }
+        break;
+    default: {
+        const QString text = event->text();
+        const bool typing = !text.isEmpty() && text.at(0).isPrint()
+                            && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (typing) {
+            // Into the text as typed: no jump to the next part on a separator, no part selected.
+            QAbstractSpinBox::keyPressEvent(event);
+            return;
+        }
+        break;
+    }
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void TypedDateTimeEdit::wheelEvent(QWheelEvent *event)
+{
+    if (typedPending() && !commitTyped())
+        return;
+    QDateTimeEdit::wheelEvent(event);
+}
+
+bool TypedDateTimeEdit::focusNextPrevChild(bool next)
+{
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}

@@ -1,0 +1,112 @@
+#include "comm/TypedLineEdit.h"
+
+#include "core/Prompts.h"
+#include "core/Routines.h"
+#include "core/TypedDateTime.h"
+#include "core/TypedNumber.h"
+
+#include <QKeyEvent>
+
+TypedLineEdit::TypedLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+}
+
+QString TypedLineEdit::caption() const
+{
+    if (!fieldCaption.isEmpty())
+        return fieldCaption;
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    return objectName();
+}
+
+void TypedLineEdit::setKind(Kind kind)
+{
+    fieldKind = kind;
+    if (holding)
+        showText(textFor(held));
+}
+
+QString TypedLineEdit::textFor(double value) const
+{
+    if (fieldKind == Kind::DateTime)
+        return DateTimeToQt(value).toString(TypedDateTimeFormat());
+    return TypedDecimalText(value);
+}
+
+void TypedLineEdit::showText(const QString &text)
+{
+    shown = text;
+    setText(text);
+    setCursorPosition(0);
+}
+
+void TypedLineEdit::setValue(double value)
+{
+    held = value;
+    holding = true;
+    showText(textFor(value));
+}
+
+void TypedLineEdit::clearValue()
+{
+    holding = false;
+    showText(QString());
+}
+
+bool TypedLineEdit::commitTyped()
+{
+    const QString typed = text().trimmed();
+    std::optional<double> v;
+    QString refusal;
+    if (fieldKind == Kind::DateTime) {
+        if (const std::optional<QDateTime> dt = ReadTypedDateTime(typed, TypedDateTimeFormat()))
+            v = DateTimeFromQt(*dt);
+        else
+            refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
+    } else {
+        v = ReadTypedDecimal(typed);
+        if (!v)
+            refusal = NotANumberMessage(typed);
+        else if (positiveOnly && !(*v > 0)) {
+            refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
+                          .arg(typed, caption());
+            v.reset();
+        }
+    }
+    if (!v) {
+        // The previous text is shown again before the message, so a focus change while the
+        // message is up finds nothing left to refuse.
+        showText(shown);
+        ShowError(refusal, this);
+        return false;
+    }
+    setValue(*v);
+    emit valueTyped(*v);
+    return true;
+}
+
+bool TypedLineEdit::commitAll(QWidget *root)
+{
+    bool all = true;
+    for (TypedLineEdit *edit : root->findChildren<TypedLineEdit *>())
+        if (edit->isEnabled() && edit->typedPending() && !edit->commitTyped())
+            all = false;
+    return all;
+}
+
+void TypedLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (typedPending())
+        commitTyped();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TypedLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && typedPending() && !commitTyped()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
