@@ -5,6 +5,8 @@
 
 #include "core/Errors.h"
 #include "core/ScopeExit.h"
+#include "comm/TypedDateTimeEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "tables/DataView.h"
