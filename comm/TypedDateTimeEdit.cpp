@@ -78,7 +78,11 @@ bool TypedDateTimeEdit::commitAll(QWidget *root)
 
 void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 {
-    QDateTimeEdit::focusInEvent(event);
+    // The sectioned editing shows the value again when the focus comes back; a typed text stays.
+    if (typedPending())
+        QAbstractSpinBox::focusInEvent(event);
+    else
+        QDateTimeEdit::focusInEvent(event);
     // Reached by the keyboard, the whole value is selected, ready to be typed over.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)

@@ -37,10 +37,10 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     layout->addWidget(PageNum);
     layout->addLayout(buttons);
     // The title bar shows the whole caption (in the window manager's title font, taken here as
-    // the bold dialog font) beside the system-menu button and the frame.
+    // the bold dialog font) beside the window icon and up to three title buttons.
     const int title = QFontMetrics(bold).horizontalAdvance(windowTitle());
-    const int icons = 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    setMinimumWidth(std::max(minimumSizeHint().width(), title + icons + 32));
+    const int decorations = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumWidth(std::max(minimumSizeHint().width(), title + decorations + 48));
 }
 
 void TGoPageForm::accept()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -127,6 +128,10 @@ TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 1));
 
     f.typeOver(QStringLiteral("2.1.2026"));
+    // The focus coming back (e.g. from another window) does not put the value back over it.
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(f.field, &back);
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
     EXPECT_TRUE(TypedDateTimeEdit::commitAll(&f.dialog));
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
     f.typeOver(QStringLiteral("x"));
