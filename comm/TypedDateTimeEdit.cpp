@@ -1,8 +1,10 @@
 #include "comm/TypedDateTimeEdit.h"
 
+#include "comm/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/TypedDateTime.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,11 +21,7 @@ TypedDateTimeEdit::TypedDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
 
 QString TypedDateTimeEdit::caption() const
 {
-    if (!fieldCaption.isEmpty())
-        return fieldCaption;
-    if (!accessibleName().isEmpty())
-        return accessibleName();
-    return objectName();
+    return FieldCaption(this, fieldCaption);
 }
 
 bool TypedDateTimeEdit::typedPending() const
@@ -69,11 +67,7 @@ bool TypedDateTimeEdit::commitTyped()
 
 bool TypedDateTimeEdit::commitAll(QWidget *root)
 {
-    bool all = true;
-    for (TypedDateTimeEdit *edit : root->findChildren<TypedDateTimeEdit *>())
-        if (edit->typedPending() && !edit->commitTyped())
-            all = false;
-    return all;
+    return CommitTypedFields<TypedDateTimeEdit>(root);
 }
 
 void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
@@ -91,8 +85,16 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (typedPending())
+    if (typedPending()) {
+        if (event->reason() == Qt::PopupFocusReason) {
+            // The calendar or a menu opened from the field: the typed text stays until the field
+            // is really left (the spin box would show the previous value again).
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
         commitTyped();
+    }
     QDateTimeEdit::focusOutEvent(event);
 }
 
@@ -101,16 +103,10 @@ void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (typedPending() && !commitTyped()) {
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Up:
+    case Qt::Key_Up:   // stepping starts from what was typed
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        // Stepping starts from what was typed.
         if (typedPending() && !commitTyped()) {
             event->accept();
             return;

@@ -1,5 +1,6 @@
 #include "comm/TypedLineEdit.h"
 
+#include "comm/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"
@@ -13,11 +14,7 @@ TypedLineEdit::TypedLineEdit(QWidget *parent) : QLineEdit(parent)
 
 QString TypedLineEdit::caption() const
 {
-    if (!fieldCaption.isEmpty())
-        return fieldCaption;
-    if (!accessibleName().isEmpty())
-        return accessibleName();
-    return objectName();
+    return FieldCaption(this, fieldCaption);
 }
 
 void TypedLineEdit::setKind(Kind kind)
@@ -88,16 +85,13 @@ bool TypedLineEdit::commitTyped()
 
 bool TypedLineEdit::commitAll(QWidget *root)
 {
-    bool all = true;
-    for (TypedLineEdit *edit : root->findChildren<TypedLineEdit *>())
-        if (edit->isEnabled() && edit->typedPending() && !edit->commitTyped())
-            all = false;
-    return all;
+    return CommitTypedFields<TypedLineEdit>(root);
 }
 
 void TypedLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (typedPending())
+    // A menu opened from the field (e.g. to paste) does not end the typing.
+    if (typedPending() && event->reason() != Qt::PopupFocusReason)
         commitTyped();
     QLineEdit::focusOutEvent(event);
 }

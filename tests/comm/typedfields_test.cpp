@@ -132,6 +132,11 @@ TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
     QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(f.field, &back);
     EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
+    // Nor does a menu or the calendar opened from the field take or drop it.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(f.field, &popup);
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
+    EXPECT_EQ(f.field->date(), QDate(2026, 1, 1));
     EXPECT_TRUE(TypedDateTimeEdit::commitAll(&f.dialog));
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
     f.typeOver(QStringLiteral("x"));
