@@ -236,7 +236,6 @@ bool TfSetPrintGraph::secondShown() const
 
 void TfSetPrintGraph::FormShow()
 {
-    showing = true;
     FullXMin = graph.GetUnzoomedXMin();
     FullXMax = graph.GetUnzoomedXMax();
     if (graph.BinaryLegend)
@@ -282,7 +281,6 @@ void TfSetPrintGraph::FormShow()
     // One channel a page needs analog channels to step through.
     RadioButton6->setEnabled(AnalogFlag);
     RadioButton4->setEnabled(AnalogFlag);
-    showing = false;
     bwChoice();
 }
 
@@ -306,7 +304,7 @@ void TfSetPrintGraph::rangeChoice()
 
 void TfSetPrintGraph::rangeEdited(bool start, double v)
 {
-    if (showing || !RadioButton3->isChecked())
+    if (!RadioButton3->isChecked())
         return;
     if (start)
         graph.XAxis()->SetMin(v);
@@ -351,7 +349,7 @@ void TfSetPrintGraph::scaleChoice()
 
 void TfSetPrintGraph::scaleEdited(TypedLineEdit *edit, double v)
 {
-    if (showing || !RadioButton8->isChecked())
+    if (!RadioButton8->isChecked())
         return;
     if (edit == Edit5)
         graph.YAxis()->SetMin(v);

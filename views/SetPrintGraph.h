@@ -69,7 +69,6 @@ private:
 
     TxyGraph &graph;
     TPreviewPrinter *printer;
-    bool showing = false;   // FormShow fills the edits; their change signals then move nothing
 };
 
 // Runs the dialog modally; false unless it ends with OK. Page length and unit (0 minutes, 1 hours,
