@@ -1,8 +1,11 @@
 #include "print/GoPage.h"
 
+#include "comm/WholeNumberBox.h"
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TGoPageForm::TGoPageForm(QWidget *parent)
@@ -14,8 +17,9 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     bold.setBold(true);
     setFont(bold);
 
-    PageNum = new QSpinBox(this);
+    PageNum = new WholeNumberBox(this);
     PageNum->setObjectName(QStringLiteral("PageNum"));
+    PageNum->setFieldCaption(QStringLiteral("Page Number"));
     PageNum->setMinimum(1);
     OkBut = new QPushButton(QStringLiteral("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
@@ -32,4 +36,15 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageNum);
     layout->addLayout(buttons);
+    // The title bar shows the whole caption (in the window manager's title font, taken here as
+    // the bold dialog font) beside the window icon and up to three title buttons.
+    const int title = QFontMetrics(bold).horizontalAdvance(windowTitle());
+    const int decorations = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    setMinimumWidth(std::max(minimumSizeHint().width(), title + decorations + 48));
+}
+
+void TGoPageForm::accept()
+{
+    if (WholeNumberBox::commitAll(this))
+        QDialog::accept();
 }

@@ -4,14 +4,17 @@
 #include <QDialog>
 
 class QPushButton;
-class QSpinBox;
+class WholeNumberBox;
 
 class TGoPageForm : public QDialog {
     Q_OBJECT
 public:
     explicit TGoPageForm(QWidget *parent = nullptr);
 
-    QSpinBox *PageNum = nullptr;
+    WholeNumberBox *PageNum = nullptr;
+
+    // OK takes the typed number or refuses it (the dialog stays open).
+    void accept() override;
     QPushButton *OkBut = nullptr;       // "OK"
     QPushButton *CancelBut = nullptr;   // "&Cancel"
 };

@@ -1,5 +1,6 @@
 #include "print/PreviewForm.h"
 
+#include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,5 +1,6 @@
 #include "print/PreviewPrinter.h"
 
+#include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -17,7 +18,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QSpinBox>
 #include <QtMath>
 #include <cmath>
 

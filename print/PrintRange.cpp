@@ -1,5 +1,6 @@
 #include "print/PrintRange.h"
 
+#include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,10 +57,12 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     RadioPages = new QRadioButton(QStringLiteral("&pages"), range);
     RadioPages->setObjectName(QStringLiteral("RadioPages"));
     RadioAll->setChecked(true);
-    sOd = new QSpinBox(range);
+    sOd = new WholeNumberBox(range);
     sOd->setObjectName(QStringLiteral("sOd"));
-    sDo = new QSpinBox(range);
+    sOd->setFieldCaption(QStringLiteral("from"));
+    sDo = new WholeNumberBox(range);
     sDo->setObjectName(QStringLiteral("sDo"));
+    sDo->setFieldCaption(QStringLiteral("to"));
     auto *rangeGrid = new QGridLayout(range);
     rangeGrid->addWidget(RadioAll, 0, 0);
     rangeGrid->addWidget(RadioPages, 1, 0);
@@ -110,6 +112,8 @@ void TfPrintRange::updateControls()
 
 void TfPrintRange::OkButClick()
 {
+    if (!AllPages() && !WholeNumberBox::commitAll(this))
+        return;
     if (!AllPages() && sDo->value() < sOd->value()) {
         Prompts().message(PromptKind::Error, QString(), Res("Hodnota \"Od\" nemůže být větší než hodnota \"Do\"!"),
                           PbOk, this);

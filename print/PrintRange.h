@@ -10,7 +10,7 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class WholeNumberBox;
 
 class TfPrintRange : public QDialog {
     Q_OBJECT
@@ -21,8 +21,8 @@ public:
     QLabel *Label1 = nullptr;             // the printer's name
     QRadioButton *RadioAll = nullptr;     // "&all"
     QRadioButton *RadioPages = nullptr;   // "&pages"
-    QSpinBox *sOd = nullptr;              // from
-    QSpinBox *sDo = nullptr;              // to
+    WholeNumberBox *sOd = nullptr;        // from
+    WholeNumberBox *sDo = nullptr;        // to
     QRadioButton *RadioPrinter = nullptr; // "P&rinter"
     QRadioButton *RadioPdf = nullptr;     // "PDF &file"
     QPushButton *OkBut = nullptr;         // "OK"

@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "comm/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TPreviewPrinter *MainPreview = nullptr;
@@ -41,9 +41,9 @@ TTablePrintSettings TablePrintSettingsInForce()
 
 namespace {
 
-QSpinBox *marginEdit(QWidget *parent, const char *name, int value)
+WholeNumberBox *marginEdit(QWidget *parent, const char *name, int value)
 {
-    auto *edit = new QSpinBox(parent);
+    auto *edit = new WholeNumberBox(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setRange(0, 80);
     edit->setValue(std::clamp(value, 0, 80));
@@ -72,13 +72,17 @@ TfSetMargins::TfSetMargins(QWidget *parent) : QDialog(parent)
     EditBottom = marginEdit(this, "EditBottom", ReadSettingInt(Section, QStringLiteral("TabBottom"), 10));
     const struct {
         const char *caption;
-        QSpinBox *edit;
+        WholeNumberBox *edit;
         int row, col;
     } fields[] = {{"Vlevo:", EditLeft, 0, 0}, {"Vpravo:", EditRight, 0, 3},
                   {"Nahoře:", EditTop, 1, 0}, {"Dole:", EditBottom, 1, 3}};
     for (const auto &f : fields) {
         auto *label = new QLabel(Res(f.caption), this);
         label->setBuddy(f.edit);
+        QString caption = label->text();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        f.edit->setFieldCaption(caption);
         grid->addWidget(label, f.row, f.col);
         grid->addWidget(f.edit, f.row, f.col + 1);
         grid->addWidget(new QLabel(QStringLiteral("mm"), this), f.row, f.col + 2);
@@ -139,6 +143,8 @@ void TfSetMargins::FontButClick()
 
 void TfSetMargins::OkButClick()
 {
+    if (!WholeNumberBox::commitAll(this))
+        return;
     if (Engine) {
         Engine->TextOptions.MarginLeft = EditLeft->value();
         Engine->TextOptions.MarginRight = EditRight->value();

@@ -10,8 +10,8 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class TPreviewPrinter;
+class WholeNumberBox;
 
 // The last confirmed table font, size and landscape switch (empty, 0 and false until the first OK).
 struct TTablePrintSettings {
@@ -37,7 +37,7 @@ public:
     TPreviewPrinter *Engine = nullptr;
 
     QLabel *Label1 = nullptr;                  // "Nastavení okrajů pro tisk tabulky:"
-    QSpinBox *EditLeft = nullptr, *EditRight = nullptr, *EditTop = nullptr, *EditBottom = nullptr;
+    WholeNumberBox *EditLeft = nullptr, *EditRight = nullptr, *EditTop = nullptr, *EditBottom = nullptr;
     QLabel *FontLabel = nullptr;               // the chosen font's name and size
     QPushButton *FontBut = nullptr;            // "Font ..."
     QCheckBox *CheckSpaceSaving = nullptr;     // "Úsporný tisk", hidden

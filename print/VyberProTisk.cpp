@@ -1,12 +1,14 @@
 #include "print/VyberProTisk.h"
 
+#include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
+#include "core/TypedDateTime.h"
 #include "data/DataUnit.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +16,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,18 +102,21 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
     main->addLayout(lists, 1);
 
     auto *period = new QGridLayout;
-    const auto picker = [this](const char *dateName, const char *timeName, QDateEdit *&date, QTimeEdit *&time) {
-        date = new QDateEdit(this);
+    const auto picker = [this](const char *dateName, const char *timeName, const char *caption,
+                               TypedDateTimeEdit *&date, TypedDateTimeEdit *&time) {
+        date = new TypedDateTimeEdit(this);
         date->setObjectName(QLatin1String(dateName));
+        date->setFieldCaption(Res(caption));
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setCalendarPopup(true);
         date->setMinimumDate(QDate(1899, 12, 30));
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        time = new QTimeEdit(this);
+        time = new TypedDateTimeEdit(this);
         time->setObjectName(QLatin1String(timeName));
+        time->setFieldCaption(Res(caption));
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     };
-    picker("DateEdit1", "MaskEdit1", DateEdit1, MaskEdit1);
-    picker("DateEdit2", "MaskEdit2", DateEdit2, MaskEdit2);
+    picker("DateEdit1", "MaskEdit1", "Začátek tisku", DateEdit1, MaskEdit1);
+    picker("DateEdit2", "MaskEdit2", "Konec tisku", DateEdit2, MaskEdit2);
     period->addWidget(new QLabel(Res("Začátek tisku:"), this), 0, 0);
     period->addWidget(DateEdit1, 0, 1);
     period->addWidget(MaskEdit1, 0, 2);
@@ -238,9 +242,20 @@ void TfVyberProTisk::OkButClick()
     ChosenBinaryCount = 0;
     if (!DataUnit)
         throw EKxError(Res("Soubor neobsahuje žádná data!"));
+    if (!TypedDateTimeEdit::commitAll(this))
+        return;
+    const TDateTime start = dateTimeOf(DateEdit1->date(), MaskEdit1->time());
+    const TDateTime end = dateTimeOf(DateEdit2->date(), MaskEdit2->time());
+    if (end < start) {
+        DateEdit2->setFocus();
+        ShowError(PeriodOrderMessage(DateEdit1->text() + QLatin1Char(' ') + MaskEdit1->text(),
+                                     DateEdit2->text() + QLatin1Char(' ') + MaskEdit2->text()),
+                  this);
+        return;
+    }
     TDataUnit &du = *DataUnit;
-    du.RangeStart = dateTimeOf(DateEdit1->date(), MaskEdit1->time());
-    du.RangeEnd = dateTimeOf(DateEdit2->date(), MaskEdit2->time());
+    du.RangeStart = start;
+    du.RangeEnd = end;
     filterByRange(*du.tData);
     filterByRange(*du.tDataBin);
 

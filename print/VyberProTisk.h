@@ -5,10 +5,9 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QListWidget;
 class QPushButton;
-class QTimeEdit;
+class TypedDateTimeEdit;
 
 class TfVyberProTisk : public QDialog {
     Q_OBJECT
@@ -24,10 +23,10 @@ public:
     QListWidget *ListBox1 = nullptr;   // "Kanály, které se nebudou tisknout"
     QListWidget *ListBox2 = nullptr;   // "Kanály vybrané pro tisk"
     QPushButton *AddBut = nullptr, *AddAllBut = nullptr, *RemoveBut = nullptr, *RemoveAllBut = nullptr;
-    QDateEdit *DateEdit1 = nullptr;    // start
-    QTimeEdit *MaskEdit1 = nullptr;
-    QDateEdit *DateEdit2 = nullptr;    // end
-    QTimeEdit *MaskEdit2 = nullptr;
+    TypedDateTimeEdit *DateEdit1 = nullptr;   // start
+    TypedDateTimeEdit *MaskEdit1 = nullptr;
+    TypedDateTimeEdit *DateEdit2 = nullptr;   // end
+    TypedDateTimeEdit *MaskEdit2 = nullptr;
     QPushButton *OkBut = nullptr;      // "OK"
     QPushButton *CancelBut = nullptr;  // "Storno"
 
@@ -37,6 +36,7 @@ public:
     void AddAllButClick();
     void RemoveButClick();
     void RemoveAllButClick();
+    // Takes the typed period; a refused text or an end before the start keeps the dialog open.
     void OkButClick();
     void CancelButClick();
 

@@ -1,4 +1,5 @@
 #include "tables/Statistics.h"
+#include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -9,8 +10,6 @@
 #include "tables/StatisticsMath.h"
 
 #include <QApplication>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -221,25 +220,26 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
 
     auto *bottom = new QHBoxLayout;
     lFrom = new QLabel(Res("Interval: from"), this);
-    deStartDate = new QDateEdit(this);
+    deStartDate = new TypedDateTimeEdit(this);
     deStartDate->setObjectName(QStringLiteral("deStartDate"));
-    deStartTime = new QDateTimeEdit(this);
+    deStartTime = new TypedDateTimeEdit(this);
     deStartTime->setObjectName(QStringLiteral("deStartTime"));
     lTo = new QLabel(Res("to"), this);
-    deEndDate = new QDateEdit(this);
+    deEndDate = new TypedDateTimeEdit(this);
     deEndDate->setObjectName(QStringLiteral("deEndDate"));
-    deEndTime = new QDateTimeEdit(this);
+    deEndTime = new TypedDateTimeEdit(this);
     deEndTime->setObjectName(QStringLiteral("deEndTime"));
     // The bounds change when an entry is complete, not at every key.
-    for (QDateTimeEdit *e : {static_cast<QDateTimeEdit *>(deStartDate), static_cast<QDateTimeEdit *>(deEndDate),
-                             deStartTime, deEndTime})
-        e->setKeyboardTracking(false);
-    for (QDateEdit *e : {deStartDate, deEndDate}) {
+    for (TypedDateTimeEdit *e : {deStartDate, deStartTime})
+        e->setFieldCaption(lFrom->text());
+    for (TypedDateTimeEdit *e : {deEndDate, deEndTime})
+        e->setFieldCaption(lTo->text());
+    for (TypedDateTimeEdit *e : {deStartDate, deEndDate}) {
         e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(editDateFormat());
         e->setCalendarPopup(true);
     }
-    for (QDateTimeEdit *e : {deStartTime, deEndTime}) {
+    for (TypedDateTimeEdit *e : {deStartTime, deEndTime}) {
         e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(KXLongTimeFormat());
     }

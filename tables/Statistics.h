@@ -13,13 +13,12 @@
 #include <QVector>
 #include <functional>
 
-class QDateEdit;
-class QDateTimeEdit;
 class QLabel;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
 class TfDataTab;
+class TypedDateTimeEdit;
 
 // What the statistics protocol prints: the interval of the edits, which page is shown and the
 // cell texts of both grids, row by row ([row][column], column 0 the labels).
@@ -45,8 +44,8 @@ public:
     QTableWidget *SGrid = nullptr;           // analog: two fixed rows
     QTableWidget *BGrid = nullptr;           // on/off: four rows
     QLabel *lFrom = nullptr, *lTo = nullptr;
-    QDateEdit *deStartDate = nullptr, *deEndDate = nullptr;
-    QDateTimeEdit *deStartTime = nullptr, *deEndTime = nullptr;   // full date and time of the bounds
+    TypedDateTimeEdit *deStartDate = nullptr, *deEndDate = nullptr;
+    TypedDateTimeEdit *deStartTime = nullptr, *deEndTime = nullptr;   // full date and time of the bounds
     QPushButton *bCompute = nullptr;         // "&Recalculate"
     QPushButton *bTisk = nullptr;            // "&Print"
     QPushButton *bOK = nullptr;              // "&OK"

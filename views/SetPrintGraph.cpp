@@ -1,10 +1,12 @@
 #include "views/SetPrintGraph.h"
 
+#include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
+#include "core/TypedDateTime.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/XyGraph.h"
@@ -12,17 +14,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -35,49 +33,27 @@ W *named(W *w, const char *name)
     return w;
 }
 
-QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi)
+WholeNumberBox *spin(QWidget *parent, const char *name, int lo, int hi, const char *caption)
 {
-    auto *s = named(new QSpinBox(parent), name);
+    auto *s = named(new WholeNumberBox(parent), name);
     s->setRange(lo, hi);
+    s->setFieldCaption(Res(caption));
     return s;
 }
 
-bool parseNumber(const QString &text, double &value)
+TypedLineEdit *typed(QWidget *parent, const char *name, TypedLineEdit::Kind kind, const char *caption)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
-QString general(double v)
-{
-    return QString::number(v, 'g', 7);
+    auto *e = named(new TypedLineEdit(parent), name);
+    e->setKind(kind);
+    e->setFieldCaption(Res(caption));
+    return e;
 }
 
 } // namespace
 
 QString TfSetPrintGraph::FormatDateTime(double value)
 {
-    return DateTimeToQt(value).toString(KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat());
-}
-
-bool TfSetPrintGraph::ParseDateTime(const QString &text, double &value)
-{
-    const QString t = text.simplified();
-    const QString date = KXShortDateFormat();
-    for (const QString &form : {date + QLatin1Char(' ') + KXLongTimeFormat(), date + QLatin1Char(' ') + KXShortTimeFormat(), date}) {
-        const QDateTime dt = QDateTime::fromString(t, form);
-        if (dt.isValid()) {
-            value = DateTimeFromQt(dt);
-            return true;
-        }
-    }
-    return false;
+    return DateTimeToQt(value).toString(TypedDateTimeFormat());
 }
 
 TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWidget *parent)
@@ -99,8 +75,8 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton1 = named(new QRadioButton(Res("Celý průběh"), range), "RadioButton1");
     RadioButton2 = named(new QRadioButton(Res("Na obrazovce"), range), "RadioButton2");
     RadioButton3 = named(new QRadioButton(Res("Od - do:"), range), "RadioButton3");
-    Edit1 = named(new QLineEdit(range), "Edit1");
-    Edit3 = named(new QLineEdit(range), "Edit3");
+    Edit1 = typed(range, "Edit1", TypedLineEdit::Kind::DateTime, "Od");
+    Edit3 = typed(range, "Edit3", TypedLineEdit::Kind::DateTime, "Do");
     RadioButton1->setChecked(true);
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16;
     Edit1->setMinimumWidth(dateWidth);
@@ -111,7 +87,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     rg->addWidget(Edit1, 2, 1);
     rg->addWidget(Edit3, 2, 2);
     CheckBox1 = named(new QCheckBox(Res("Nastavená velikost stránky:"), range), "CheckBox1");
-    SpinEdit4 = spin(range, "SpinEdit4", 1, 60);
+    SpinEdit4 = spin(range, "SpinEdit4", 1, 60, "Nastavená velikost stránky");
     SpinEdit4->setValue(1);
     ComboBox1 = named(new QComboBox(range), "ComboBox1");
     ComboBox1->addItems({Res("minut"), Res("hodin"), Res("dnů"), Res("měsíců")});
@@ -123,13 +99,13 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     // Printed line widths.
     auto *widths = named(new QGroupBox(Res("Tloušťka čáry:"), this), "GroupBox2");
     auto *wg = new QGridLayout(widths);
-    SpinEdit1 = spin(widths, "SpinEdit1", 1, 10);
-    SpinEdit2 = spin(widths, "SpinEdit2", 1, 10);
-    SpinEdit3 = spin(widths, "SpinEdit3", 1, 10);
-    SpinEdit9 = spin(widths, "SpinEdit9", 1, 10);
+    SpinEdit1 = spin(widths, "SpinEdit1", 1, 10, "Tloušťka čáry průběhů");
+    SpinEdit2 = spin(widths, "SpinEdit2", 1, 10, "Tloušťka čáry os");
+    SpinEdit3 = spin(widths, "SpinEdit3", 1, 10, "Tloušťka čáry mřížky");
+    SpinEdit9 = spin(widths, "SpinEdit9", 1, 10, "Tloušťka čáry alarmů");
     const struct {
         const char *caption;
-        QSpinBox *edit;
+        WholeNumberBox *edit;
     } widthRows[] = {{"Průběhy:", SpinEdit1}, {"Osy:", SpinEdit2}, {"Mřížka:", SpinEdit3}, {"Alarmy:", SpinEdit9}};
     int row = 0;
     for (const auto &w : widthRows) {
@@ -148,10 +124,10 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton8 = named(new QRadioButton(Res("Měřítko ručně:"), PanelY), "RadioButton8");
     RadioButton9 = named(new QRadioButton(Res("Měřítko podle obrazovky"), PanelY), "RadioButton9");
     RadioButton7->setChecked(true);
-    Edit5 = named(new QLineEdit(PanelY), "Edit5");
-    Edit6 = named(new QLineEdit(PanelY), "Edit6");
-    Edit7 = named(new QLineEdit(PanelY), "Edit7");
-    Edit8 = named(new QLineEdit(PanelY), "Edit8");
+    Edit5 = typed(PanelY, "Edit5", TypedLineEdit::Kind::Decimal, "Minimum Y");
+    Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, "Maximum Y");
+    Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, "Minimum Y2");
+    Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, "Maximum Y2");
     yg->addWidget(RadioButton7, 0, 0, 1, 3);
     yg->addWidget(RadioButton8, 1, 0, 1, 3);
     yg->addWidget(new QLabel(QStringLiteral("Y:"), PanelY), 2, 0);
@@ -181,13 +157,13 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     // Margins, legend, black and white.
     auto *margins = named(new QGroupBox(Res("Okraje:"), this), "GroupBox4");
     auto *mg = new QGridLayout(margins);
-    SpinEdit5 = spin(margins, "SpinEdit5", 0, 100);
-    SpinEdit6 = spin(margins, "SpinEdit6", 0, 100);
-    SpinEdit7 = spin(margins, "SpinEdit7", 0, 80);
-    SpinEdit8 = spin(margins, "SpinEdit8", 0, 80);
+    SpinEdit5 = spin(margins, "SpinEdit5", 0, 100, "Levý okraj");
+    SpinEdit6 = spin(margins, "SpinEdit6", 0, 100, "Pravý okraj");
+    SpinEdit7 = spin(margins, "SpinEdit7", 0, 80, "Horní okraj");
+    SpinEdit8 = spin(margins, "SpinEdit8", 0, 80, "Dolní okraj");
     const struct {
         const char *caption;
-        QSpinBox *edit;
+        WholeNumberBox *edit;
     } marginRows[] = {{"Vlevo:", SpinEdit5}, {"Vpravo:", SpinEdit6}, {"Nahoře:", SpinEdit7}, {"Dole:", SpinEdit8}};
     row = 0;
     for (const auto &m : marginRows) {
@@ -238,10 +214,10 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
         connect(r, &QRadioButton::toggled, this, guarded(&TfSetPrintGraph::channelChoice));
     connect(CheckBox5, &QCheckBox::toggled, this, [this] { GuardedCall([this] { bwChoice(); }); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { GuardedCall([this] { pagingChoice(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { rangeEdited(true); }); });
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { GuardedCall([this] { rangeEdited(false); }); });
-    for (QLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { GuardedCall([this, e] { scaleEdited(e); }); });
+    connect(Edit1, &TypedLineEdit::valueTyped, this, [this](double v) { GuardedCall([&] { rangeEdited(true, v); }); });
+    connect(Edit3, &TypedLineEdit::valueTyped, this, [this](double v) { GuardedCall([&] { rangeEdited(false, v); }); });
+    for (TypedLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
+        connect(e, &TypedLineEdit::valueTyped, this, [this, e](double v) { GuardedCall([&] { scaleEdited(e, v); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -249,7 +225,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     Edit3->setEnabled(false);
     SpinEdit4->setEnabled(false);
     ComboBox1->setEnabled(false);
-    for (QLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
+    for (TypedLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
         e->setEnabled(false);
 }
 
@@ -260,7 +236,6 @@ bool TfSetPrintGraph::secondShown() const
 
 void TfSetPrintGraph::FormShow()
 {
-    showing = true;
     FullXMin = graph.GetUnzoomedXMin();
     FullXMax = graph.GetUnzoomedXMax();
     if (graph.BinaryLegend)
@@ -279,16 +254,16 @@ void TfSetPrintGraph::FormShow()
     SpinEdit2->setValue(a.AxesPenWidth());
     SpinEdit3->setValue(a.GridsPenWidth());
     SpinEdit9->setValue(a.AlarmsPenWidth());
-    Edit1->setText(FormatDateTime(FullXMin));
-    Edit3->setText(FormatDateTime(FullXMax));
-    Edit5->setText(general(graph.GetUnzoomedYMin()));
-    Edit6->setText(general(graph.GetUnzoomedYMax()));
+    Edit1->setValue(FullXMin);
+    Edit3->setValue(FullXMax);
+    Edit5->setValue(graph.GetUnzoomedYMin());
+    Edit6->setValue(graph.GetUnzoomedYMax());
     if (secondShown()) {
-        Edit7->setText(general(graph.GetUnzoomedY2Min()));
-        Edit8->setText(general(graph.GetUnzoomedY2Max()));
+        Edit7->setValue(graph.GetUnzoomedY2Min());
+        Edit8->setValue(graph.GetUnzoomedY2Max());
     } else {
-        Edit7->clear();
-        Edit8->clear();
+        Edit7->clearValue();
+        Edit8->clearValue();
     }
 
     ComboBox1->setCurrentIndex(2);
@@ -306,7 +281,6 @@ void TfSetPrintGraph::FormShow()
     // One channel a page needs analog channels to step through.
     RadioButton6->setEnabled(AnalogFlag);
     RadioButton4->setEnabled(AnalogFlag);
-    showing = false;
     bwChoice();
 }
 
@@ -323,19 +297,14 @@ void TfSetPrintGraph::rangeChoice()
     x.SetMin(lo);
     x.SetMax(hi);
     if (RadioButton1->isChecked()) {
-        showing = true;
-        Edit1->setText(FormatDateTime(lo));
-        Edit3->setText(FormatDateTime(hi));
-        showing = false;
+        Edit1->setValue(lo);
+        Edit3->setValue(hi);
     }
 }
 
-void TfSetPrintGraph::rangeEdited(bool start)
+void TfSetPrintGraph::rangeEdited(bool start, double v)
 {
-    if (showing || !RadioButton3->isChecked())
-        return;
-    double v = 0;
-    if (!ParseDateTime((start ? Edit1 : Edit3)->text(), v))
+    if (!RadioButton3->isChecked())
         return;
     if (start)
         graph.XAxis()->SetMin(v);
@@ -355,21 +324,19 @@ void TfSetPrintGraph::scaleChoice()
     TAxis &y = *graph.YAxis();
     TAxis &y2 = *graph.YAxis_Second();
     if (RadioButton7->isChecked()) {
-        showing = true;
         y.SetMin(graph.GetUnzoomedYMin());
         y.SetMax(graph.GetUnzoomedYMax());
-        Edit5->setText(general(y.Min()));
-        Edit6->setText(general(y.Max()));
+        Edit5->setValue(y.Min());
+        Edit6->setValue(y.Max());
         if (secondShown()) {
             y2.SetMin(graph.GetUnzoomedY2Min());
             y2.SetMax(graph.GetUnzoomedY2Max());
-            Edit7->setText(general(y2.Min()));
-            Edit8->setText(general(y2.Max()));
+            Edit7->setValue(y2.Min());
+            Edit8->setValue(y2.Max());
         } else {
-            Edit7->clear();
-            Edit8->clear();
+            Edit7->clearValue();
+            Edit8->clearValue();
         }
-        showing = false;
     } else {
         y.SetMin(ScreenYMin);
         y.SetMax(ScreenYMax);
@@ -380,12 +347,9 @@ void TfSetPrintGraph::scaleChoice()
     }
 }
 
-void TfSetPrintGraph::scaleEdited(QLineEdit *edit)
+void TfSetPrintGraph::scaleEdited(TypedLineEdit *edit, double v)
 {
-    if (showing || !RadioButton8->isChecked())
-        return;
-    double v = 0;
-    if (!parseNumber(edit->text(), v))
+    if (!RadioButton8->isChecked())
         return;
     if (edit == Edit5)
         graph.YAxis()->SetMin(v);
@@ -410,7 +374,7 @@ void TfSetPrintGraph::bwChoice()
     const bool bw = CheckBox5->isChecked() && CheckBox5->isVisibleTo(this);
     const TAppearance &a = *graph.Appearance();
     const int widths[4] = {a.LinesPenWidth(), a.AxesPenWidth(), a.GridsPenWidth(), a.AlarmsPenWidth()};
-    QSpinBox *edits[4] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit9};
+    WholeNumberBox *edits[4] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit9};
     for (int i = 0; i < 4; ++i) {
         edits[i]->setValue(bw ? 1 : widths[i]);
         edits[i]->setEnabled(!bw);
@@ -425,6 +389,14 @@ void TfSetPrintGraph::pagingChoice()
 
 void TfSetPrintGraph::BitBtn1Click()
 {
+    if (!WholeNumberBox::commitAll(this))
+        return;
+    for (TypedLineEdit *e : {Edit1, Edit3, Edit5, Edit6, Edit7, Edit8}) {
+        if (e->isEnabled() && e->typedPending() && !e->commitTyped()) {
+            e->setFocus();
+            return;
+        }
+    }
     TAxis &x = *graph.XAxis();
     if (RadioButton1->isChecked()) {
         x.SetMin(FullXMin);
@@ -433,16 +405,14 @@ void TfSetPrintGraph::BitBtn1Click()
         x.SetMin(ScreenXMin);
         x.SetMax(ScreenXMax);
     } else {
-        double from = 0, to = 0;
-        for (QLineEdit *e : {Edit1, Edit3}) {
-            if (!ParseDateTime(e->text(), e == Edit1 ? from : to)) {
-                e->setFocus();
-                ShowError(QStringLiteral("'%1' is not a valid date and time").arg(e->text()), this);
-                return;
-            }
+        // A period to print has to end after it starts.
+        if (!(Edit3->value() > Edit1->value())) {
+            Edit3->setFocus();
+            ShowError(PeriodOrderMessage(Edit1->text(), Edit3->text()), this);
+            return;
         }
-        x.SetMin(from);
-        x.SetMax(to);
+        x.SetMin(Edit1->value());
+        x.SetMax(Edit3->value());
     }
 
     TAppearance &a = *graph.Appearance();

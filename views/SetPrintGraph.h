@@ -10,12 +10,12 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class TPreviewPrinter;
 class TxyGraph;
+class TypedLineEdit;
+class WholeNumberBox;
 
 class TfSetPrintGraph : public QDialog {
     Q_OBJECT
@@ -23,17 +23,17 @@ public:
     TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWidget *parent = nullptr);
 
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
-    QLineEdit *Edit1 = nullptr, *Edit3 = nullptr;
+    TypedLineEdit *Edit1 = nullptr, *Edit3 = nullptr;   // from, to
     QCheckBox *CheckBox1 = nullptr;
-    QSpinBox *SpinEdit4 = nullptr;
+    WholeNumberBox *SpinEdit4 = nullptr;
     QComboBox *ComboBox1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr, *SpinEdit2 = nullptr, *SpinEdit3 = nullptr, *SpinEdit9 = nullptr;
+    WholeNumberBox *SpinEdit1 = nullptr, *SpinEdit2 = nullptr, *SpinEdit3 = nullptr, *SpinEdit9 = nullptr;
     QGroupBox *PanelY = nullptr;
     QRadioButton *RadioButton7 = nullptr, *RadioButton8 = nullptr, *RadioButton9 = nullptr;
-    QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr;
+    TypedLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr;
     QRadioButton *RadioButton5 = nullptr, *RadioButton6 = nullptr, *RadioButton4 = nullptr;
     QCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr;
-    QSpinBox *SpinEdit5 = nullptr, *SpinEdit6 = nullptr, *SpinEdit7 = nullptr, *SpinEdit8 = nullptr;
+    WholeNumberBox *SpinEdit5 = nullptr, *SpinEdit6 = nullptr, *SpinEdit7 = nullptr, *SpinEdit8 = nullptr;
     QLabel *LabelLegend = nullptr, *LabelBW = nullptr;
     QCheckBox *CheckBox2 = nullptr, *CheckBox5 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr;
@@ -50,12 +50,12 @@ public:
 
     // Fills the controls from the graph, the settings and the flags.
     void FormShow();
-    // Applies the choices to the graph and the printer; stays open on an unreadable range.
+    // Applies the choices to the graph and the printer; stays open on a refused text or on a
+    // period that does not end after it starts.
     void BitBtn1Click();
 
     // The date and time form of the range edits.
     static QString FormatDateTime(double value);
-    static bool ParseDateTime(const QString &text, double &value);
 
 private:
     void rangeChoice();
@@ -63,13 +63,12 @@ private:
     void channelChoice();
     void bwChoice();
     void pagingChoice();
-    void rangeEdited(bool start);
-    void scaleEdited(QLineEdit *edit);
+    void rangeEdited(bool start, double value);
+    void scaleEdited(TypedLineEdit *edit, double value);
     bool secondShown() const;
 
     TxyGraph &graph;
     TPreviewPrinter *printer;
-    bool showing = false;   // FormShow fills the edits; their change signals then move nothing
 };
 
 // Runs the dialog modally; false unless it ends with OK. Page length and unit (0 minutes, 1 hours,

@@ -1,14 +1,13 @@
 #include "views/XyEdit.h"
 
-#include "core/LocaleFormats.h"
+#include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "core/Prompts.h"
-#include "core/Routines.h"
 #include "graph/XyGraph.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDateTime>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,22 +15,28 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
-QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi)
+WholeNumberBox *spin(QWidget *parent, const char *name, int lo, int hi, const QString &caption)
 {
-    auto *s = new QSpinBox(parent);
+    auto *s = new WholeNumberBox(parent);
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(lo, hi);
+    s->setFieldCaption(caption);
     return s;
+}
+
+TypedLineEdit *typed(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *e = new TypedLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFieldCaption(caption);
+    return e;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint)
@@ -41,19 +46,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
-}
-
-// Numbers as the user types them: the platform's decimal sign, no thousands separators.
-QLocale numberLocale()
-{
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
-}
-
-QString dateTimeFormat()
-{
-    return KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat();
 }
 
 } // namespace
@@ -77,7 +69,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("Titulek grafu"));
     Button3 = button(GeneralPanel, "Button3", QStringLiteral("Font..."), QStringLiteral("Nastavení fontu pro titulek grafu"));
-    SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400);
+    SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400, QStringLiteral("Vzdálenost titulku"));
     SpinEdit1->setToolTip(QStringLiteral("Vzdálenost titulku grafu od horní hrany grafu"));
     g->addWidget(new QLabel(QStringLiteral("Titulek grafu"), GeneralPanel), 0, 0);
     g->addWidget(Edit1, 0, 1, 1, 3);
@@ -87,10 +79,10 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 
     auto *margins = new QGroupBox(QStringLiteral("Okraje"), GeneralPanel);
     auto *m = new QGridLayout(margins);
-    SpinEdit8 = spin(margins, "SpinEdit8", 2, 400);
-    SpinEdit9 = spin(margins, "SpinEdit9", 2, 400);
-    SpinEdit10 = spin(margins, "SpinEdit10", 2, 400);
-    SpinEdit11 = spin(margins, "SpinEdit11", 2, 400);
+    SpinEdit8 = spin(margins, "SpinEdit8", 2, 400, QStringLiteral("Horní okraj"));
+    SpinEdit9 = spin(margins, "SpinEdit9", 2, 400, QStringLiteral("Dolní okraj"));
+    SpinEdit10 = spin(margins, "SpinEdit10", 2, 400, QStringLiteral("Levý okraj"));
+    SpinEdit11 = spin(margins, "SpinEdit11", 2, 400, QStringLiteral("Pravý okraj"));
     m->addWidget(new QLabel(QStringLiteral("Horní"), margins), 0, 0);
     m->addWidget(SpinEdit8, 0, 1);
     m->addWidget(new QLabel(QStringLiteral("Dolní"), margins), 0, 2);
@@ -134,7 +126,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     gl->addWidget(GridSolid);
     gl->addWidget(GridDotted);
     g->addWidget(grid, 5, 0, 1, 3);
-    SpinEdit2 = spin(GeneralPanel, "SpinEdit2", 1, 3);
+    SpinEdit2 = spin(GeneralPanel, "SpinEdit2", 1, 3, QStringLiteral("Tloušťka čar"));
     g->addWidget(new QLabel(QStringLiteral("Tloušťka čar"), GeneralPanel), 5, 3);
     g->addWidget(SpinEdit2, 5, 4);
     root->addWidget(GeneralPanel);
@@ -148,18 +140,16 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     CheckBox9->setObjectName(QStringLiteral("CheckBox9"));
     Edit3 = new QLineEdit(AxisPanel);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    SpinEdit12 = spin(AxisPanel, "SpinEdit12", -400, 400);
-    SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400);
+    SpinEdit12 = spin(AxisPanel, "SpinEdit12", -400, 400, QStringLiteral("Vzdálenost popisu od osy"));
+    SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400, QStringLiteral("Vzdálenost popisu značek od osy"));
     CheckBox10 = new QCheckBox(QStringLiteral("Měřítko Automaticky"), AxisPanel);
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
-    Edit4 = new QLineEdit(AxisPanel);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit5 = new QLineEdit(AxisPanel);
-    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit4 = typed(AxisPanel, "Edit4", QStringLiteral("Minimum"));
+    Edit5 = typed(AxisPanel, "Edit5", QStringLiteral("Maximum"));
     CheckBox1 = new QCheckBox(QStringLiteral("Krok automaticky"), AxisPanel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit2 = new QLineEdit(AxisPanel);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
+    Edit2->setPositiveOnly(true);
     a->addWidget(CheckBox7, 0, 0);
     a->addWidget(CheckBox9, 0, 1);
     a->addWidget(new QLabel(QStringLiteral("Popis osy"), AxisPanel), 1, 0);
@@ -187,7 +177,10 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     root->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (CommitTyped())
+            accept();
+    });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(PageControl1, &QTabBar::currentChanged, this, [this](int i) { ShowTab(i); });
@@ -197,7 +190,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         if (filled)
             graph->Appearance()->SetGraphTitle(t);
     });
-    auto onSpin = [this](QSpinBox *s, auto apply) {
+    auto onSpin = [this](WholeNumberBox *s, auto apply) {
         connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this, apply](int v) {
             if (filled)
                 apply(v);
@@ -259,18 +252,16 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
             return;
         axis->SetAutoSizing(on);
         filled = false;
-        Edit4->setText(RangeText(axis->Min()));
-        Edit5->setText(RangeText(axis->Max()));
+        Edit4->setValue(axis->Min());
+        Edit5->setValue(axis->Max());
         filled = true;
     });
-    connect(Edit4, &QLineEdit::textEdited, this, [this](const QString &t) {
-        double v = 0;
-        if (filled && ParseRange(t, v))
+    connect(Edit4, &TypedLineEdit::valueTyped, this, [this](double v) {
+        if (filled)
             axis->SetMin(v);
     });
-    connect(Edit5, &QLineEdit::textEdited, this, [this](const QString &t) {
-        double v = 0;
-        if (filled && ParseRange(t, v))
+    connect(Edit5, &TypedLineEdit::valueTyped, this, [this](double v) {
+        if (filled)
             axis->SetMax(v);
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
@@ -280,51 +271,25 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         axis->SetAutoStepping(on);
         filled = false;
         if (xTab())
-            Edit2->clear();
+            Edit2->clearValue();
         else
-            Edit2->setText(numberLocale().toString(axis->StepSize(), 'g', 7));
+            Edit2->setValue(axis->StepSize());
         filled = true;
     });
-    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString &t) {
-        bool ok = false;
-        const double v = numberLocale().toDouble(t.trimmed(), &ok);
-        if (filled && ok && std::isfinite(v))
+    connect(Edit2, &TypedLineEdit::valueTyped, this, [this](double v) {
+        if (filled)
             axis->SetStepSize(v);
     });
 }
 
 QString TxyEdit::RangeText(double value) const
 {
-    if (xTab())
-        return DateTimeToQt(value).toString(dateTimeFormat());
-    return numberLocale().toString(value, 'g', 7);
+    return Edit4->textFor(value);
 }
 
-bool TxyEdit::ParseRange(const QString &text, double &value) const
+bool TxyEdit::CommitTyped()
 {
-    if (xTab()) {
-        // The shown form, also with a four-digit year; two-digit years lie in 1950..2049.
-        const QString shown = dateTimeFormat();
-        QString full = shown;
-        if (!full.contains(QStringLiteral("yyyy")))
-            full.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-        QDateTime dt = QDateTime::fromString(text.trimmed(), full);
-        if (!dt.isValid()) {
-            dt = QDateTime::fromString(text.trimmed(), shown);
-            if (dt.isValid() && dt.date().year() < 1950)
-                dt = dt.addYears(100);
-        }
-        if (!dt.isValid())
-            return false;
-        value = DateTimeFromQt(dt);
-        return true;
-    }
-    bool ok = false;
-    const double v = numberLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    return WholeNumberBox::commitAll(this) && TypedLineEdit::commitAll(this);
 }
 
 void TxyEdit::SetGraph(TxyGraph *g)
@@ -348,6 +313,12 @@ void TxyEdit::SetGraph(TxyGraph *g)
 
 void TxyEdit::ShowTab(int index)
 {
+    // What was typed for the axis shown so far goes to that axis (the tab bar takes no focus).
+    if (tab > 0 && graph && filled)
+    {
+        WholeNumberBox::commitAll(AxisPanel);
+        TypedLineEdit::commitAll(AxisPanel);
+    }
     tab = index;
     if (index <= 0 || !graph) {
         AxisPanel->hide();
@@ -373,17 +344,20 @@ void TxyEdit::fillAxisPanel()
     CheckBox10->setChecked(axis->AutoSizing());
     Edit4->setEnabled(!axis->AutoSizing());
     Edit5->setEnabled(!axis->AutoSizing());
-    Edit4->setText(RangeText(axis->Min()));
-    Edit5->setText(RangeText(axis->Max()));
+    const TypedLineEdit::Kind kind = xTab() ? TypedLineEdit::Kind::DateTime : TypedLineEdit::Kind::Decimal;
+    Edit4->setKind(kind);
+    Edit5->setKind(kind);
+    Edit4->setValue(axis->Min());
+    Edit5->setValue(axis->Max());
     CheckBox1->setVisible(!xTab());
     Edit2->setVisible(!xTab());
     if (xTab()) {
         CheckBox1->setChecked(true);
-        Edit2->clear();
+        Edit2->clearValue();
     } else {
         CheckBox1->setChecked(axis->AutoStepping());
         Edit2->setEnabled(!axis->AutoStepping());
-        Edit2->setText(numberLocale().toString(axis->StepSize(), 'g', 7));
+        Edit2->setValue(axis->StepSize());
     }
     filled = was;
 }

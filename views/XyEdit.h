@@ -9,11 +9,12 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTabBar;
 class QWidget;
 class TAxis;
 class TxyGraph;
+class TypedLineEdit;
+class WholeNumberBox;
 
 class TxyEdit : public QDialog {
     Q_OBJECT
@@ -33,23 +34,26 @@ public:
     // General tab.
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button3 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QSpinBox *SpinEdit8 = nullptr, *SpinEdit9 = nullptr, *SpinEdit10 = nullptr, *SpinEdit11 = nullptr;
+    WholeNumberBox *SpinEdit1 = nullptr;
+    WholeNumberBox *SpinEdit8 = nullptr, *SpinEdit9 = nullptr, *SpinEdit10 = nullptr, *SpinEdit11 = nullptr;
     QPushButton *Button7 = nullptr, *Button11 = nullptr, *Button9 = nullptr, *Button10 = nullptr;
     QPushButton *Button4 = nullptr, *Button5 = nullptr, *Button1 = nullptr, *Button2 = nullptr;
     QRadioButton *GridSolid = nullptr, *GridDotted = nullptr;
     QButtonGroup *GridStyle = nullptr;
-    QSpinBox *SpinEdit2 = nullptr;
+    WholeNumberBox *SpinEdit2 = nullptr;
     // Axis panel.
     QCheckBox *CheckBox7 = nullptr, *CheckBox9 = nullptr, *CheckBox10 = nullptr, *CheckBox1 = nullptr;
-    QLineEdit *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr, *Edit2 = nullptr;
-    QSpinBox *SpinEdit12 = nullptr, *SpinEdit13 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    // Minimum, maximum and step: read when left or on Enter; refused texts leave the axis as it was.
+    TypedLineEdit *Edit4 = nullptr, *Edit5 = nullptr, *Edit2 = nullptr;
+    WholeNumberBox *SpinEdit12 = nullptr, *SpinEdit13 = nullptr;
     QPushButton *OKButton = nullptr, *CancelButton = nullptr;
 
-    // The texts of the range fields: date and time on the X tab, numbers (7 significant digits)
-    // on the Y tabs; a text that does not parse gives false.
+    // The text of the range fields: date and time on the X tab, the shortest number on the Y tabs.
     QString RangeText(double value) const;
-    bool ParseRange(const QString &text, double &value) const;
+
+    // Takes what is typed into the fields; false (the dialog stays open) when a text is refused.
+    bool CommitTyped();
 
 private:
     void fillAxisPanel();

@@ -5,6 +5,9 @@
 // chosen channels and period to a dBase file and puts the tables back likewise.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
+#include "comm/TypedDateTimeEdit.h"
+#include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
@@ -372,6 +375,7 @@ TEST_F(PrintCommandTest, WithAGraphWindowPrintAsksGraphOrTable)
         s.RadioButton1->setChecked(true);
         s.RadioButton8->setChecked(true);
         s.Edit5->setText(QStringLiteral("-100"));
+        s.Edit5->commitTyped();
         EXPECT_EQ(graf->xyGraph1->YAxis()->Min(), -100);
         return int(QDialog::Rejected);
     });

@@ -1,5 +1,6 @@
 // The preview window: navigation, layout at each zoom, the zoom and hand tools, painting, and the
 // print-range and go-to-page dialogs it opens.
+#include "comm/WholeNumberBox.h"
 #include "print/GoPage.h"
 #include "print/PagePaintBox.h"
 #include "print/PreviewForm.h"
@@ -10,6 +11,8 @@
 #include "core/AppEnv.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
 #include <QDir>
 #include <QComboBox>
 #include <QFile>
@@ -442,3 +445,50 @@ TEST_F(PreviewTest, WithoutAPrinterTheSetUpsPaperOrientationAndFileAreUsed)
 }
 
 } // namespace
+
+// The page number fields keep what is typed: a number outside 1..page count or not whole is
+// refused with the range and OK leaves the dialog open; the go-to-page dialog shows its caption.
+TEST(PageNumberFields, TypedPagesAreTakenOrRefused)
+{
+    struct Case { const char *typed; bool taken; int after; };
+    const Case cases[] = {{"2", true, 2}, {"5", false, 1}, {"0", false, 1}, {"2,5", false, 1}, {"x", false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        TGoPageForm go;
+        go.PageNum->setRange(1, 3);
+        go.PageNum->setValue(1);
+        TfPrintRange range(QString(), false);
+        range.sOd->setRange(1, 3);
+        range.sDo->setRange(1, 3);
+        range.sOd->setValue(1);
+        range.sDo->setValue(3);
+        range.RadioPages->setChecked(true);
+        const struct {
+            QDialog *dialog;
+            WholeNumberBox *field;
+            QPushButton *ok;
+        } fields[] = {{&go, go.PageNum, go.OkBut}, {&range, range.sOd, range.OkBut}};
+        for (const auto &f : fields) {
+            f.dialog->show();
+            f.dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.dialog));
+            f.field->setFocus();
+            f.field->selectAll();
+            QTest::keyClicks(f.field, QString::fromUtf8(c.typed));
+            f.ok->click();
+            EXPECT_EQ(f.field->value(), c.after);
+            EXPECT_EQ(f.dialog->result() == QDialog::Accepted, c.taken);
+            EXPECT_EQ(f.dialog->isVisible(), !c.taken);
+            f.dialog->hide();
+        }
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 2);
+        if (!c.taken) {
+            EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 1 do 3")))
+                << DefaultTestPrompter().lastText().toStdString();
+        }
+    }
+    TGoPageForm go;
+    go.show();
+    EXPECT_GT(go.width(), QFontMetrics(go.font()).horizontalAdvance(go.windowTitle()));
+}

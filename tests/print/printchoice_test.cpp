@@ -1,16 +1,22 @@
 // The print choice (channels and period written into kanalys and the data module) and the table
 // print settings (section "Printing", the engine's margins, the confirmed font and orientation).
+#include "comm/TypedDateTimeEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "print/VyberProTisk.h"
 #include "tests/tables/TablesFixture.h"
 
 #include "core/AppEnv.h"
+#include "core/Routines.h"
+#include "tests/support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -188,3 +194,117 @@ TEST_F(PrintChoiceTest, SettingsShowTheStoredValuesAndOkAppliesThem)
 }
 
 } // namespace
+
+namespace {
+
+// Selects the whole field and types over it key by key, then leaves it, as the user does.
+void typeOver(QAbstractSpinBox *field, QWidget *next, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    next->setFocus();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// A whole date or time typed over the selected field is the one taken (the old day does not stay);
+// a text that is none is refused with a word and the previous value comes back.
+TEST_F(PrintChoiceTest, PeriodFieldsTakeWholeTypedDatesAndRefuseTheRest)
+{
+    createData({1, 3, 12});
+    addData(EncodeDateTime(2026, 1, 13, 10, 0, 0), {1, 2, 3});
+    addData(EncodeDateTime(2026, 3, 13, 12, 0, 0), {1, 2, 3});
+    struct Case { int field; const char *typed; bool taken; QDateTime start, end; };
+    const QDateTime start(QDate(2026, 1, 13), QTime(10, 0)), end(QDate(2026, 3, 13), QTime(12, 0));
+    const Case cases[] = {
+        {0, "01.01.2026", true, {QDate(2026, 1, 1), QTime(10, 0)}, end},
+        {0, "1.1.2026", true, {QDate(2026, 1, 1), QTime(10, 0)}, end},
+        {2, "5.2.2026", true, start, {QDate(2026, 2, 5), QTime(12, 0)}},
+        {1, "8:05:09", true, {QDate(2026, 1, 13), QTime(8, 5, 9)}, end},
+        {3, "23:59", true, start, {QDate(2026, 3, 13), QTime(23, 59)}},
+        {0, "01012026", false, start, end},
+        {0, "32.1.2026", false, start, end},
+        {1, "99:99", false, start, end},
+        {2, "", false, start, end},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        du->tData->setFiltered(false);   // the previous case's OK filtered it to its period
+        TfVyberProTisk dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        TypedDateTimeEdit *fields[] = {dialog.DateEdit1, dialog.MaskEdit1, dialog.DateEdit2, dialog.MaskEdit2};
+        typeOver(fields[c.field], dialog.ListBox2, QString::fromUtf8(c.typed));
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
+        EXPECT_EQ(QDateTime(dialog.DateEdit1->date(), dialog.MaskEdit1->time()), c.start);
+        EXPECT_EQ(QDateTime(dialog.DateEdit2->date(), dialog.MaskEdit2->time()), c.end);
+        dialog.OkButClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(du->RangeStart, DateTimeFromQt(c.start));
+        EXPECT_EQ(du->RangeEnd, DateTimeFromQt(c.end));
+    }
+}
+
+// A period that ends before it starts is refused and the dialog stays open; the same instant is
+// a period of its own.
+TEST_F(PrintChoiceTest, APeriodEndingBeforeItStartsIsRefused)
+{
+    createData({1, 3, 12});
+    addData(EncodeDateTime(2024, 3, 12, 10, 0, 0), {1, 2, 3});
+    addData(EncodeDateTime(2024, 3, 12, 11, 0, 0), {1, 2, 3});
+    const TDateTime rangeBefore = du->RangeEnd;
+    TfVyberProTisk dialog;
+    dialog.FormShow();
+    dialog.MaskEdit2->setTime(QTime(9, 59, 59));
+    dialog.OkButClick();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Konec období (12.03.2024 09:59:59) nemůže být dříve než jeho začátek (12.03.2024 10:00:00)!"));
+    EXPECT_EQ(du->RangeEnd, rangeBefore);
+    EXPECT_EQ(items(dialog.ListBox2), AllChannels);   // nothing written, the choice still there
+
+    dialog.MaskEdit2->setTime(QTime(10, 0, 0));
+    dialog.OkButClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(du->RangeStart, du->RangeEnd);
+}
+
+// Margins keep what is typed: "1,5" or "81" is refused with the range and the old margin stays.
+TEST_F(PrintChoiceTest, TypedMarginsAreTakenOrRefusedWithTheRange)
+{
+    struct Case { const char *typed; bool taken; int after; };
+    const Case cases[] = {{"15", true, 15}, {"1,5", false, 10}, {"81", false, 10}, {"-1", false, 10},
+                          {"abc", false, 10}, {"0", true, 0}, {"80", true, 80}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        ProgramSettings().remove(QStringLiteral("Printing"));   // the margin starts at 10
+        TPreviewPrinter engine;
+        TfSetMargins dialog;
+        dialog.Engine = &engine;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.EditLeft->setFocus();
+        dialog.EditLeft->selectAll();
+        QTest::keyClicks(dialog.EditLeft, QString::fromUtf8(c.typed));
+        dialog.OkButClick();   // OK reads what the field holds typed
+        EXPECT_EQ(dialog.EditLeft->value(), c.after);
+        if (c.taken) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(engine.TextOptions.MarginLeft, double(c.after));
+        } else {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("„Vlevo“")));
+            EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 0 do 80")));
+        }
+    }
+}

@@ -5,15 +5,20 @@
 
 #include "core/Errors.h"
 #include "core/ScopeExit.h"
+#include "comm/TypedDateTimeEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "tables/DataView.h"
 #include "tables/Statistics.h"
 #include "tables/StatisticsMath.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
+#include <QTest>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFontMetrics>
@@ -377,6 +382,52 @@ TEST_F(StatisticsTest, IntervalEditsStayInTheDataAndInOrder)
     EXPECT_EQ(s.deEndDate->date(), QDate(2024, 3, 12));
     s.deStartDate->setDate(QDate(2024, 3, 10));
     EXPECT_EQ(s.StartTime(), at(0));
+}
+
+// The interval fields read a whole typed date or time (leading zeros or not) when left; a text
+// that is none is refused with a word and the bound stays.
+TEST_F(StatisticsTest, IntervalFieldsTakeWhatIsTyped)
+{
+    makeFile();
+    TfStatistics s(&openTable());
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    const auto typeOver = [&s](QAbstractSpinBox *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        s.bCompute->setFocus();
+        QApplication::processEvents();
+    };
+    // Without leading zeros: the field's own form with single-letter day, month and hour.
+    const auto loose = [](const QString &form) {
+        QString f = form;
+        for (const char *two : {"dd", "MM", "HH", "hh"})
+            f.replace(QLatin1String(two), QString(QLatin1Char(two[0])));
+        return f;
+    };
+    const QTime ten15(10, 15);
+    const QString timeForm = s.deStartTime->displayFormat();
+    typeOver(s.deStartTime, ten15.toString(loose(timeForm)));
+    EXPECT_EQ(s.StartTime(), at(15));
+    typeOver(s.deEndTime, QTime(10, 5).toString(timeForm));   // before the start: the two swap
+    EXPECT_EQ(s.StartTime(), at(5));
+    EXPECT_EQ(s.EndTime(), at(15));
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+
+    typeOver(s.deStartTime, QStringLiteral("99:99"));
+    EXPECT_EQ(s.StartTime(), at(5));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'99:99' není platný čas."));
+
+    // A date typed over the date field keeps the time of day; after the data it is the latest.
+    typeOver(s.deEndDate, QDate(2024, 3, 13).toString(loose(s.deEndDate->displayFormat())));
+    EXPECT_EQ(s.EndTime(), at(40));
+    typeOver(s.deEndDate, QStringLiteral("12032024"));
+    EXPECT_EQ(s.EndTime(), at(40));
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 2);
+    s.accept();
 }
 
 TEST_F(StatisticsTest, PagesAndTabsFollowTheGridsShown)

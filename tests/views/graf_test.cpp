@@ -5,6 +5,8 @@
 #include "graph/GraphSettingsStream.h"
 #include "views/Graf.h"
 #include "core/AppEnv.h"
+#include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "views/XyEdit.h"
 
 #include <QCheckBox>
@@ -444,21 +446,27 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         e.SpinEdit10->setValue(60);
         EXPECT_EQ(g.Dimensions()->LeftMargin(), 60);
         e.SpinEdit2->setValue(3);
-        // Y tab: manual range; an unparsable text is ignored.
+        // Y tab: manual range; a text is read as a whole when the field is left, an unreadable
+        // one is refused and leaves the axis as it was.
+        const auto type = [](TypedLineEdit *field, const QString &text) {
+            field->setText(text);
+            return field->commitTyped();
+        };
         e.PageControl1->setCurrentIndex(2);
         EXPECT_EQ(e.CurrentAxis(), g.YAxis());
         e.CheckBox10->setChecked(false);
         EXPECT_FALSE(g.YAxis()->AutoSizing());
         EXPECT_TRUE(e.Edit4->isEnabled());
-        emit e.Edit4->textEdited(QStringLiteral("-12,5"));
+        EXPECT_TRUE(type(e.Edit4, QStringLiteral("-12,5")));
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
-        emit e.Edit4->textEdited(QStringLiteral("abc"));
+        EXPECT_FALSE(type(e.Edit4, QStringLiteral("abc")));
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
-        emit e.Edit5->textEdited(QStringLiteral("-20"));   // passed on even when below the minimum
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'abc' není platná číselná hodnota."));
+        EXPECT_TRUE(type(e.Edit5, QStringLiteral("-20")));   // passed on even when below the minimum
         EXPECT_DOUBLE_EQ(g.YAxis()->Max(), -20);
-        emit e.Edit5->textEdited(QStringLiteral("150"));
+        EXPECT_TRUE(type(e.Edit5, QStringLiteral("150")));
         e.CheckBox1->setChecked(false);
-        emit e.Edit2->textEdited(QStringLiteral("25"));
+        EXPECT_TRUE(type(e.Edit2, QStringLiteral("25")));
         EXPECT_DOUBLE_EQ(g.YAxis()->StepSize(), 25);
         GraphTest::saveGrab(e.grab().toImage(), QStringLiteral("designer_y.png"));
         // X tab: date and time texts; the step is hidden.
@@ -467,12 +475,12 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         EXPECT_TRUE(e.CheckBox1->isHidden());
         e.CheckBox10->setChecked(false);
         const QString nine = e.RangeText(EncodeDateTime(2024, 3, 12, 9, 0));
-        emit e.Edit4->textEdited(nine);   // as the field shows it
+        EXPECT_TRUE(type(e.Edit4, nine));   // as the field shows it
         EXPECT_DOUBLE_EQ(g.XAxis()->Min(), EncodeDateTime(2024, 3, 12, 9, 0)) << nine.toStdString();
-        emit e.Edit4->textEdited(QStringLiteral("12.03.2024 08:30:00"));   // a four-digit year
+        EXPECT_TRUE(type(e.Edit4, QStringLiteral("12.03.2024 08:30:00")));   // a four-digit year
         EXPECT_DOUBLE_EQ(g.XAxis()->Min(), EncodeDateTime(2024, 3, 12, 8, 30));
-                const double xmax = g.XAxis()->Max();
-        emit e.Edit5->textEdited(QStringLiteral("nonsense"));
+        const double xmax = g.XAxis()->Max();
+        EXPECT_FALSE(type(e.Edit5, QStringLiteral("nonsense")));
         EXPECT_EQ(g.XAxis()->Max(), xmax);
         e.PageControl1->setCurrentIndex(0);
         GraphTest::saveGrab(e.grab().toImage(), QStringLiteral("designer.png"));
@@ -515,9 +523,11 @@ TEST_F(GrafTest, DesignerShowsPlainNumbersAndTheTitleStart)
         EXPECT_EQ(e.Edit5->text(), QStringLiteral("25000"));
         EXPECT_EQ(e.Edit2->text(), QStringLiteral("2500"));
         // What is shown reads back to the same value.
-        emit e.Edit5->textEdited(e.Edit5->text());
+        e.Edit5->setText(e.Edit5->text() + QLatin1Char(' '));
+        EXPECT_TRUE(e.Edit5->commitTyped());
         EXPECT_DOUBLE_EQ(g.YAxis()->Max(), 25000);
-        emit e.Edit4->textEdited(QStringLiteral("-2000"));
+        e.Edit4->setText(QStringLiteral("-2000"));
+        EXPECT_TRUE(e.Edit4->commitTyped());
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -2000);
         e.CancelButton->click();
         return QDialog::Rejected;

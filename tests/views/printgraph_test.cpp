@@ -1,6 +1,8 @@
 // The graph printout of the graph window: the settings dialog moves the axes at once and a cancel
 // gives them back; fixed page windows print only pages with data; the two graphs share a page;
 // axes, titles and print factors come back after printing and after a failure.
+#include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "graph/Appearance.h"
@@ -140,6 +142,7 @@ TEST_F(PrintGraphTest, TheDialogMovesTheAxesAtOnceAndACancelGivesThemBack)
         s.RadioButton3->setChecked(true);
         EXPECT_TRUE(s.Edit1->isEnabled());
         s.Edit1->setText(QStringLiteral("05.03.2024 10:15:00"));
+        EXPECT_TRUE(s.Edit1->commitTyped());   // as when the field is left
         EXPECT_DOUBLE_EQ(g1.XAxis()->Min(), at(10, 15));
         s.RadioButton1->setChecked(true);
         EXPECT_FALSE(s.Edit1->isEnabled());
@@ -153,6 +156,7 @@ TEST_F(PrintGraphTest, TheDialogMovesTheAxesAtOnceAndACancelGivesThemBack)
         EXPECT_EQ(g1.XAxis()->Max(), at(12, 0));
         s.RadioButton8->setChecked(true);
         s.Edit5->setText(QStringLiteral("-12,5"));
+        EXPECT_TRUE(s.Edit5->commitTyped());
         EXPECT_EQ(g1.YAxis()->Min(), -12.5);
         // One channel a page leaves the on/off graph out.
         s.RadioButton6->setChecked(true);
@@ -256,7 +260,60 @@ TEST_F(PrintGraphTest, AnUnreadableRangeKeepsTheDialogOpen)
         s.Edit3->setText(QStringLiteral("31.02.2024 x"));
         s.BitBtn1Click();
         EXPECT_EQ(s.result(), 0);
-        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("31.02.2024 x")));
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'31.02.2024 x' není platné datum a čas."));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(PrintGraph(*graf, engine, false));
+}
+
+// A period that does not end after it starts is refused with a word and the dialog stays open;
+// a margin typed as "1,5" is refused with its range instead of becoming 15.
+TEST_F(PrintGraphTest, APeriodEndingBeforeItStartsAndANonWholeMarginAreRefused)
+{
+    const struct {
+        const char *from, *to;
+        bool taken;
+    } cases[] = {
+        {"05.03.2024 12:00:00", "05.03.2024 11:00:00", false},
+        {"5.3.2024 12:00", "5.3.2024 12:00", false},
+        {"5.3.2024 11:00", "5.3.2024 12:00", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        DefaultTestPrompter().clear();
+        bool stayed = false;
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+            s.RadioButton3->setChecked(true);
+            s.Edit1->setText(QString::fromUtf8(c.from));
+            s.Edit3->setText(QString::fromUtf8(c.to));
+            s.BitBtn1Click();
+            stayed = s.result() == 0;
+            if (!c.taken) {
+                EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(QStringLiteral("Konec období")))
+                    << DefaultTestPrompter().lastText().toStdString();
+                return int(QDialog::Rejected);
+            }
+            return s.result();
+        });
+        const int pages = previewPages;
+        EXPECT_EQ(PrintGraph(*graf, engine, false), c.taken);
+        EXPECT_EQ(stayed, !c.taken);
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
+        if (!c.taken) {
+            EXPECT_EQ(previewPages, pages);
+        }
+    }
+
+    DefaultTestPrompter().clear();
+    DefaultTestPrompter().addDialog([](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        s.SpinEdit5->findChild<QLineEdit *>()->setText(QStringLiteral("1,5"));
+        s.BitBtn1Click();
+        EXPECT_EQ(s.result(), 0);
+        EXPECT_EQ(s.SpinEdit5->value(), 10);
+        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 0 do 100")))
+            << DefaultTestPrompter().lastText().toStdString();
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(PrintGraph(*graf, engine, false));

@@ -2,12 +2,20 @@
 // the font's colour; a cancelled font dialog changes nothing.
 #include "views/XyEdit.h"
 
+#include "comm/TypedLineEdit.h"
+#include "core/Routines.h"
+#include "core/TypedNumber.h"
 #include "graph/Appearance.h"
+#include "graph/Axis.h"
 #include "graph/XyGraph.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QFontDialog>
+#include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -76,3 +84,90 @@ TEST(XyEditFonts, ChosenFontKeepsItsColour)
 }
 
 }  // namespace
+
+// Minimum, maximum and step read what is typed as a whole when the field is left: "12.5" and
+// "12,5" give 12.5 and nothing partial reaches the axis on the way; other texts are refused.
+TEST(XyEditFields, TypedRangeAndStepAsAWhole)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    struct Case { int field; const char *typed; bool taken; double after; };
+    // field 0 minimum, 1 maximum, 2 step (the axis starts at 0..100 with the step 10)
+    const Case cases[] = {
+        {0, "12.5", true, 12.5}, {0, "12,5", true, 12.5}, {0, "12.", true, 12}, {0, "-0,05", true, -0.05},
+        {0, "abc", false, 0},    {0, "", false, 0},       {0, "1.000,5", false, 0},
+        {1, "1e3", true, 1000},  {1, "12,5,1", false, 100},
+        {2, "0,05", true, 0.05}, {2, "2.5", true, 2.5},   {2, "0", false, 10}, {2, "-1", false, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        TxyGraph graph;
+        TAxis &y = *graph.YAxis();
+        y.SetMin(0);
+        y.SetMax(100);
+        y.SetStepSize(10);
+        TxyEdit edit;
+        edit.SetGraph(&graph);
+        edit.show();
+        edit.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        edit.PageControl1->setCurrentIndex(2);
+        TypedLineEdit *field = c.field == 0 ? edit.Edit4 : (c.field == 1 ? edit.Edit5 : edit.Edit2);
+        ASSERT_TRUE(field->isEnabled());
+        const double before[3] = {y.Min(), y.Max(), y.StepSize()};
+        field->setFocus();
+        field->selectAll();
+        if (!*c.typed)
+            QTest::keyClick(field, Qt::Key_Delete);
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QTest::keyClicks(field, QString(ch));
+            EXPECT_EQ(y.Min(), before[0]);
+            EXPECT_EQ(y.Max(), before[1]);
+            EXPECT_EQ(y.StepSize(), before[2]);
+        }
+        edit.Edit3->setFocus();   // leaving the field
+        const double now[3] = {y.Min(), y.Max(), y.StepSize()};
+        EXPECT_DOUBLE_EQ(now[c.field], c.after);
+        EXPECT_EQ(field->text(), TypedDecimalText(c.after));
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
+        // Passing through the fields and OK change nothing more.
+        edit.Edit4->setFocus();
+        edit.Edit5->setFocus();
+        edit.Edit2->setFocus();
+        edit.OKButton->click();
+        EXPECT_EQ(y.Min(), now[0]);
+        EXPECT_EQ(y.Max(), now[1]);
+        EXPECT_EQ(y.StepSize(), now[2]);
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+// The X tab reads dates typed with or without leading zeros; OK with an unreadable text stays open.
+TEST(XyEditFields, DatesOnTheXTabAndOkRefusingATypedText)
+{
+    DefaultTestPrompter().clear();
+    TxyGraph graph;
+    TAxis &x = *graph.XAxis();
+    x.SetMin(EncodeDateTime(2026, 3, 13, 10, 0));
+    x.SetMax(EncodeDateTime(2026, 3, 14, 10, 0));
+    TxyEdit edit;
+    edit.SetGraph(&graph);
+    edit.show();
+    edit.PageControl1->setCurrentIndex(1);
+    edit.Edit4->setText(QStringLiteral("1.1.2026 7:05"));
+    edit.PageControl1->setCurrentIndex(2);   // the tab bar takes no focus: the text is read first
+    EXPECT_DOUBLE_EQ(x.Min(), EncodeDateTime(2026, 1, 1, 7, 5));
+    edit.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(edit.Edit4->text(), edit.RangeText(EncodeDateTime(2026, 1, 1, 7, 5)));
+    edit.Edit5->setText(QStringLiteral("32.1.2026"));
+    QSignalSpy accepted(&edit, &QDialog::accepted);
+    edit.OKButton->click();
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_TRUE(edit.isVisible());
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'32.1.2026' není platné datum a čas."));
+    EXPECT_DOUBLE_EQ(x.Max(), EncodeDateTime(2026, 3, 14, 10, 0));
+    edit.Edit5->setText(QStringLiteral("01.02.2026 00:00:00"));
+    edit.OKButton->click();
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_DOUBLE_EQ(x.Max(), EncodeDateTime(2026, 2, 1));
+}

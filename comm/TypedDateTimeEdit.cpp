@@ -1,0 +1,140 @@
+#include "comm/TypedDateTimeEdit.h"
+
+#include "comm/TypedFields.h"
+#include "core/Prompts.h"
+#include "core/TypedDateTime.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TypedDateTimeEdit::TypedDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The value changes when the field is left or Enter is pressed, never on a partial text.
+    setKeyboardTracking(false);
+    // The typed text is the user's until it is read: moving the cursor in it must not put the
+    // previous value back, as the sectioned editing would.
+    disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int,int)), this, nullptr);
+}
+
+QString TypedDateTimeEdit::caption() const
+{
+    return FieldCaption(this, fieldCaption);
+}
+
+bool TypedDateTimeEdit::typedPending() const
+{
+    return lineEdit()->text() != textFromDateTime(dateTime());
+}
+
+QValidator::State TypedDateTimeEdit::validate(QString &input, int &) const
+{
+    const std::optional<QDateTime> v = ReadTypedDateTime(input, displayFormat(), dateTime());
+    return v && *v >= minimumDateTime() && *v <= maximumDateTime() ? QValidator::Acceptable
+                                                                  : QValidator::Intermediate;
+}
+
+void TypedDateTimeEdit::fixup(QString &) const
+{
+}
+
+QDateTime TypedDateTimeEdit::dateTimeFromText(const QString &text) const
+{
+    return ReadTypedDateTime(text, displayFormat(), dateTime()).value_or(dateTime());
+}
+
+bool TypedDateTimeEdit::commitTyped()
+{
+    const QString typed = lineEdit()->text().trimmed();
+    const std::optional<QDateTime> v = ReadTypedDateTime(typed, displayFormat(), dateTime());
+    if (v && *v >= minimumDateTime() && *v <= maximumDateTime()) {
+        if (*v != dateTime())
+            setDateTime(*v);
+        lineEdit()->setText(textFromDateTime(dateTime()));
+        return true;
+    }
+    // The previous value is shown again before the message, so a focus change while the message
+    // is up finds nothing left to refuse.
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    ShowError(v ? DateRangeMessage(caption(), typed, textFromDateTime(minimumDateTime()),
+                                   textFromDateTime(maximumDateTime()))
+                : NotADateTimeMessage(typed, displayFormat()),
+              this);
+    return false;
+}
+
+bool TypedDateTimeEdit::commitAll(QWidget *root)
+{
+    return CommitTypedFields<TypedDateTimeEdit>(root);
+}
+
+void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
+{
+    // The sectioned editing shows the value again when the focus comes back; a typed text stays.
+    if (typedPending())
+        QAbstractSpinBox::focusInEvent(event);
+    else
+        QDateTimeEdit::focusInEvent(event);
+    // Reached by the keyboard, the whole value is selected, ready to be typed over.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        lineEdit()->selectAll();
+}
+
+void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (typedPending()) {
+        if (event->reason() == Qt::PopupFocusReason) {
+            // The calendar or a menu opened from the field: the typed text stays until the field
+            // is really left (the spin box would show the previous value again).
+            QCoreApplication::sendEvent(lineEdit(), event);
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        commitTyped();
+    }
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:   // stepping starts from what was typed
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (typedPending() && !commitTyped()) {
+            event->accept();
+            return;
+        }
+        break;
+    default: {
+        const QString text = event->text();
+        const bool typing = !text.isEmpty() && text.at(0).isPrint()
+                            && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (typing) {
+            // Into the text as typed: no jump to the next part on a separator, no part selected.
+            QAbstractSpinBox::keyPressEvent(event);
+            return;
+        }
+        break;
+    }
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void TypedDateTimeEdit::wheelEvent(QWheelEvent *event)
+{
+    if (typedPending() && !commitTyped())
+        return;
+    QDateTimeEdit::wheelEvent(event);
+}
+
+bool TypedDateTimeEdit::focusNextPrevChild(bool next)
+{
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}

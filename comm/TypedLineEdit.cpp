@@ -1,0 +1,106 @@
+#include "comm/TypedLineEdit.h"
+
+#include "comm/TypedFields.h"
+#include "core/Prompts.h"
+#include "core/Routines.h"
+#include "core/TypedDateTime.h"
+#include "core/TypedNumber.h"
+
+#include <QKeyEvent>
+
+TypedLineEdit::TypedLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+}
+
+QString TypedLineEdit::caption() const
+{
+    return FieldCaption(this, fieldCaption);
+}
+
+void TypedLineEdit::setKind(Kind kind)
+{
+    fieldKind = kind;
+    if (holding)
+        showText(textFor(held));
+}
+
+QString TypedLineEdit::textFor(double value) const
+{
+    if (fieldKind == Kind::DateTime)
+        return DateTimeToQt(value).toString(TypedDateTimeFormat());
+    return TypedDecimalText(value);
+}
+
+void TypedLineEdit::showText(const QString &text)
+{
+    shown = text;
+    setText(text);
+    setCursorPosition(0);
+}
+
+void TypedLineEdit::setValue(double value)
+{
+    held = value;
+    holding = true;
+    showText(textFor(value));
+}
+
+void TypedLineEdit::clearValue()
+{
+    holding = false;
+    showText(QString());
+}
+
+bool TypedLineEdit::commitTyped()
+{
+    const QString typed = text().trimmed();
+    std::optional<double> v;
+    QString refusal;
+    if (fieldKind == Kind::DateTime) {
+        if (const std::optional<QDateTime> dt = ReadTypedDateTime(typed, TypedDateTimeFormat()))
+            v = DateTimeFromQt(*dt);
+        else
+            refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
+    } else {
+        v = ReadTypedDecimal(typed);
+        if (!v)
+            refusal = NotANumberMessage(typed);
+        else if (positiveOnly && !(*v > 0)) {
+            refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
+                          .arg(typed, caption());
+            v.reset();
+        }
+    }
+    if (!v) {
+        // The previous text is shown again before the message, so a focus change while the
+        // message is up finds nothing left to refuse.
+        showText(shown);
+        ShowError(refusal, this);
+        return false;
+    }
+    setValue(*v);
+    emit valueTyped(*v);
+    return true;
+}
+
+bool TypedLineEdit::commitAll(QWidget *root)
+{
+    return CommitTypedFields<TypedLineEdit>(root);
+}
+
+void TypedLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    // A menu opened from the field (e.g. to paste) does not end the typing.
+    if (typedPending() && event->reason() != Qt::PopupFocusReason)
+        commitTyped();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TypedLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && typedPending() && !commitTyped()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Dates and times as the user types them into the program's fields. A text is read by the parts
+// of the field's display form (Qt notation) in their order: numbers with or without leading zeros,
+// any separators between them ("1.1.2026", "01.01.2026" and "1/1/2026" all read as 1 January 2026
+// in a "dd.MM.yyyy" field). Nothing else is guessed: a text that does not give every date part and
+// nothing more is refused.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Reads text typed into a field shown in displayFormat. Parts the form does not show come from base
+// (the date of a time-only field, the time of a date-only one; midnight without a base). In a form
+// with both, the time may be left out (midnight) and so may the seconds or minutes. One or two year
+// digits read as 1950..2049. The result has base's time spec (UTC without a base).
+std::optional<QDateTime> ReadTypedDateTime(const QString &text, const QString &displayFormat,
+                                           const QDateTime &base = QDateTime());
+
+// The form of date and time texts in plain text fields: the short date, a blank, the long time.
+QString TypedDateTimeFormat();
+
+// "'abc' není platné datum a čas." (or "platné datum", "platný čas" by what the form shows).
+QString NotADateTimeMessage(const QString &typed, const QString &displayFormat);
+// The refusal of a date outside a field's range; names the field, what was typed and the range.
+QString DateRangeMessage(const QString &field, const QString &typed, const QString &low, const QString &high);
+// The refusal of a period whose end comes before its start.
+QString PeriodOrderMessage(const QString &start, const QString &end);

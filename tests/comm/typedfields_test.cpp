@@ -1,0 +1,211 @@
+// Date, time and decimal fields keep what is typed as a whole or refuse it with a word.
+#include "comm/TypedDateTimeEdit.h"
+#include "comm/TypedLineEdit.h"
+#include "core/Routines.h"
+#include "core/TypedDateTime.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dialog with the field under test and a button to move the focus to.
+template <class Field>
+struct Form {
+    QDialog dialog;
+    Field *field = new Field(&dialog);
+    QPushButton *other = new QPushButton(QStringLiteral("OK"), &dialog);
+    Form()
+    {
+        auto *l = new QVBoxLayout(&dialog);
+        l->addWidget(field);
+        l->addWidget(other);
+        field->setFieldCaption(QStringLiteral("Začátek tisku"));
+    }
+    void open()
+    {
+        dialog.show();
+        field->setFocus();
+        QApplication::processEvents();
+    }
+    QLineEdit *edit() const
+    {
+        if constexpr (std::is_base_of_v<QLineEdit, Field>)
+            return field;
+        else
+            return field->template findChild<QLineEdit *>();
+    }
+    // Selects the whole text and types over it, key by key, as the user does.
+    void typeOver(const QString &text)
+    {
+        edit()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    void leave()
+    {
+        other->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
+{
+    const QDate before(2026, 3, 13);
+    struct Case { const char *form; const char *typed; bool taken; QDateTime after; };
+    const auto at = [](int y, int mo, int d, int h = 10, int mi = 15, int s = 30) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    const Case cases[] = {
+        {"dd.MM.yyyy", "01.01.2026", true, at(2026, 1, 1)},
+        {"dd.MM.yyyy", "1.1.2026", true, at(2026, 1, 1)},
+        {"dd.MM.yyyy", "15.2.2026", true, at(2026, 2, 15)},
+        {"dd.MM.yyyy", "13.03.2026", true, at(2026, 3, 13)},
+        {"dd.MM.yyyy", "01012026", false, at(2026, 3, 13)},
+        {"dd.MM.yyyy", "abc", false, at(2026, 3, 13)},
+        {"dd.MM.yyyy", "", false, at(2026, 3, 13)},
+        {"dd.MM.yyyy", "31.2.2026", false, at(2026, 3, 13)},
+        {"dd.MM.yyyy", "1.1.1800", false, at(2026, 3, 13)},   // before the field's first day
+        {"HH:mm:ss", "8:05:00", true, at(2026, 3, 13, 8, 5, 0)},
+        {"HH:mm:ss", "99:99", false, at(2026, 3, 13)},
+        {"dd.MM.yyyy HH:mm:ss", "2.1.2026 7:00", true, at(2026, 1, 2, 7, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        Form<TypedDateTimeEdit> f;
+        f.field->setTimeSpec(Qt::UTC);
+        f.field->setDisplayFormat(QString::fromLatin1(c.form));
+        f.field->setMinimumDate(QDate(1899, 12, 30));
+        f.field->setDateTime(QDateTime(before, QTime(10, 15, 30), Qt::UTC));
+        f.open();
+        QSignalSpy changes(f.field, &QDateTimeEdit::dateTimeChanged);
+        f.typeOver(QString::fromLatin1(c.typed));
+        // Shown as typed, and nothing taken on the way.
+        EXPECT_EQ(f.edit()->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(changes.count(), 0);
+        f.leave();
+        EXPECT_EQ(f.field->dateTime(), c.after);
+        EXPECT_EQ(f.edit()->text(), c.after.toString(QString::fromLatin1(c.form)));
+        EXPECT_EQ(changes.count(), c.taken && c.after != at(2026, 3, 13) ? 1 : 0);
+        if (c.taken) {
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+        } else {
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            const QString text = DefaultTestPrompter().lastText();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.typed))) << text.toStdString();
+        }
+    }
+}
+
+TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
+{
+    DefaultTestPrompter().clear();
+    Form<TypedDateTimeEdit> f;
+    f.field->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    f.field->setDate(QDate(2026, 3, 13));
+    f.open();
+    f.typeOver(QStringLiteral("32.1.2026"));
+    QTest::keyClick(f.field, Qt::Key_Return);
+    EXPECT_EQ(f.field->date(), QDate(2026, 3, 13));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'32.1.2026' není platné datum."));
+
+    f.typeOver(QStringLiteral("1.1.2026"));
+    QTest::keyClick(f.field, Qt::Key_Return);
+    EXPECT_EQ(f.field->date(), QDate(2026, 1, 1));
+
+    f.typeOver(QStringLiteral("2.1.2026"));
+    // The focus coming back (e.g. from another window) does not put the value back over it.
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(f.field, &back);
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
+    // Nor does a menu or the calendar opened from the field take or drop it.
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(f.field, &popup);
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
+    EXPECT_EQ(f.field->date(), QDate(2026, 1, 1));
+    EXPECT_TRUE(TypedDateTimeEdit::commitAll(&f.dialog));
+    EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
+    f.typeOver(QStringLiteral("x"));
+    EXPECT_FALSE(TypedDateTimeEdit::commitAll(&f.dialog));
+    EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
+
+    // Tab into the field selects all of it; leaving without typing keeps the value and is silent.
+    DefaultTestPrompter().clear();
+    QSignalSpy changes(f.field, &QDateTimeEdit::dateTimeChanged);
+    f.other->setFocus();
+    QTest::keyClick(f.other, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.field->hasFocus());
+    EXPECT_EQ(f.edit()->selectedText(), f.edit()->text());
+    QTest::keyClick(f.field, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.field->hasFocus());   // Tab leaves the field rather than walking its parts
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+TEST(TypedLineEdit, DecimalsAndDatesAsTyped)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    struct Case { TypedLineEdit::Kind kind; bool positive; double before; const char *typed; bool taken; double after; const char *shownAfter; };
+    const double day = EncodeDateTime(2024, 3, 5, 10, 15, 0);
+    const Case cases[] = {
+        {TypedLineEdit::Kind::Decimal, false, 3, "12.5", true, 12.5, "12,5"},
+        {TypedLineEdit::Kind::Decimal, false, 3, "12,5", true, 12.5, "12,5"},
+        {TypedLineEdit::Kind::Decimal, false, 3, "-0,05", true, -0.05, "-0,05"},
+        {TypedLineEdit::Kind::Decimal, false, 3, "abc", false, 3, "3"},
+        {TypedLineEdit::Kind::Decimal, false, 3, "", false, 3, "3"},
+        {TypedLineEdit::Kind::Decimal, false, 3, "1.000,5", false, 3, "3"},
+        {TypedLineEdit::Kind::Decimal, true, 0.2, "0", false, 0.2, "0,2"},
+        {TypedLineEdit::Kind::Decimal, true, 0.2, "-1", false, 0.2, "0,2"},
+        {TypedLineEdit::Kind::Decimal, true, 0.2, "0.05", true, 0.05, "0,05"},
+        {TypedLineEdit::Kind::DateTime, false, day, "1.1.2026", true, EncodeDateTime(2026, 1, 1), nullptr},
+        {TypedLineEdit::Kind::DateTime, false, day, "01.01.2026 8:30", true, EncodeDateTime(2026, 1, 1, 8, 30), nullptr},
+        {TypedLineEdit::Kind::DateTime, false, day, "abc", false, day, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        Form<TypedLineEdit> f;
+        f.field->setKind(c.kind);
+        f.field->setPositiveOnly(c.positive);
+        f.field->setValue(c.before);
+        f.open();
+        QSignalSpy typed(f.field, &TypedLineEdit::valueTyped);
+        f.typeOver(QString::fromLatin1(c.typed));
+        EXPECT_EQ(typed.count(), 0);   // nothing on the way
+        f.leave();
+        EXPECT_DOUBLE_EQ(f.field->value(), c.after);
+        // Dates in the program's form (that of the Czech locale here).
+        const QString shownAfter = c.shownAfter ? QString::fromUtf8(c.shownAfter)
+                                                : DateTimeToQt(c.after).toString(TypedDateTimeFormat());
+        EXPECT_EQ(f.field->text(), shownAfter);
+        EXPECT_EQ(typed.count(), c.taken ? 1 : 0);
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
+    }
+    // Shown by the shortest text that reads back, passed through without a change.
+    DefaultTestPrompter().clear();
+    Form<TypedLineEdit> f;
+    f.field->setValue(1.0 / 3);
+    f.open();
+    QSignalSpy typed(f.field, &TypedLineEdit::valueTyped);
+    f.leave();
+    EXPECT_EQ(f.field->value(), 1.0 / 3);
+    EXPECT_EQ(f.field->text(), QStringLiteral("0,3333333333333333"));
+    EXPECT_EQ(typed.count(), 0);
+    QLocale::setDefault(QLocale::system());
+}
