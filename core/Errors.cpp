@@ -2,6 +2,9 @@
 #include "core/AppEnv.h"
 #include "core/Prompts.h"
 
+#include <QtGlobal>
+#include <new>
+
 ECommError ECommError::forOperation(const QString &operation, int code)
 {
     return ECommError(Res("Chyba komunikace") + QStringLiteral(" - proc ") + operation
@@ -10,6 +13,16 @@ ECommError ECommError::forOperation(const QString &operation, int code)
 }
 
 EUserInterrupt::EUserInterrupt() : EKxError(Res("Proces přerušen uživatelem!")) {}
+
+QString ExceptionText(const std::exception &e)
+{
+    if (const auto *kx = dynamic_cast<const EKxError *>(&e))
+        return kx->message();
+    qWarning("exception: %s", e.what());
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return Res("Nedostatek paměti.");
+    return Res("Neočekávaná chyba programu.");
+}
 
 namespace {
 
@@ -30,12 +43,10 @@ bool GuardedCall(const std::function<void()> &fn)
         if (fn)
             fn();
         return true;
-    } catch (const EKxError &e) {
-        showSafely(e.message());
     } catch (const std::exception &e) {
-        showSafely(QString::fromUtf8(e.what()));
+        showSafely(ExceptionText(e));
     } catch (...) {
-        showSafely(QStringLiteral("..."));
+        showSafely(Res("Neznámá chyba."));
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -151,6 +152,18 @@ TEST_F(KonstDlgTest, TextEditsHoldTheirFieldsWidth)
     }
     EXPECT_EQ(dlg->editCopy().PopisLo1(1), QString(16, QLatin1Char('x')));
     EXPECT_EQ(dlg->editCopy().Typ(), QStringLiteral("xxx"));
+}
+
+// A save that fails says so in Czech, naming the file and the system's reason.
+TEST_F(KonstDlgTest, AFailedSaveNamesTheFileAndTheReason)
+{
+    load();
+    const QString target = dir.path() + QStringLiteral("/gone/copy.kdt");
+    chooseFile(target);
+    dlg->bSave->click();
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(target));
 }
 
 // With no file chosen yet the open and save dialogs start in the program's folder, where the
