@@ -9,13 +9,13 @@
 
 namespace {
 
-// A progress window (loading, communication) stays on top of the program's other windows; a
-// message or dialog raised while one is shown must stay on top as well, or it opens behind it.
+// A progress window (loading, communication; the splash window at start-up) stays on top of the
+// program's other windows; a message or dialog raised while one is shown must stay on top as
+// well, or it opens behind it.
 bool progressWindowShown(const QWidget *except)
 {
     for (const QWidget *w : QApplication::topLevelWidgets()) {
-        if (w != except && w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint)
-            && w->windowType() != Qt::SplashScreen)
+        if (w != except && w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
             return true;
     }
     return false;
