@@ -72,6 +72,22 @@ protected:
         list.SaveKonstFile(ExeDir + QStringLiteral("konsts.kdt"));
     }
 
+    // Module installation, configuration information and documentation each show the missing
+    // constants file and open nothing; the unit hears nothing.
+    void expectNothingOpens()
+    {
+        for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            ASSERT_TRUE(item->isEnabled());
+            DefaultTestPrompter().clear();
+            item->trigger();
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
+            EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
+        }
+        EXPECT_TRUE(unit.journal().isEmpty());
+    }
+
     QTemporaryDir dir;
     QStringList saved;
     FakeUnit unit{4};
@@ -82,15 +98,7 @@ protected:
 
 TEST_F(ServiceCommandsTest, WithoutTheConstantsFileNothingOpens)
 {
-    for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
-        ASSERT_TRUE(item->isEnabled());
-        DefaultTestPrompter().clear();
-        item->trigger();
-        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-        EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
-        EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
-    }
-    EXPECT_TRUE(unit.journal().isEmpty());
+    expectNothingOpens();
 }
 
 TEST_F(ServiceCommandsTest, EveryStartReadsTheProgramsConstantsFile)
@@ -106,15 +114,7 @@ TEST_F(ServiceCommandsTest, EveryStartReadsTheProgramsConstantsFile)
     GlobalKonstList().AddKonst(edited, false, 0);
     ASSERT_TRUE(QFile::remove(ExeDir + QStringLiteral("konsts.kdt")));
     unit.clearJournal();
-    for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
-        SCOPED_TRACE(item->objectName().toStdString());
-        DefaultTestPrompter().clear();
-        item->trigger();
-        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-        EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
-        EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
-    }
-    EXPECT_TRUE(unit.journal().isEmpty());
+    expectNothingOpens();
     EXPECT_EQ(GlobalKonstList().count(), 1);   // the editor's list stays as it was
 
     // With the file back, its records are the ones used, not the editor's.
