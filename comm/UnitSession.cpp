@@ -134,8 +134,9 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
         const QString failed = TcpConnect();
         if (!failed.isEmpty())
             ShowError(failed, mon->dialogParent());
-    } else
+    } else {
         OpenLink();
+    }
     engine.rx().clear();
 }
 
@@ -323,7 +324,8 @@ QString UnitSession::TcpConnect()
         pumpEvents(50);
     pumpEvents(0);
     if (!tcp->isOpen())
-        return Res("Nelze se připojit k %1:%2: %3.").arg(TcpHost, TcpPort, tcp->failureReason());
+        return Res("Nelze se připojit k %1:%2: %3.")
+            .arg(TcpHost, TcpPort, ok ? tcp->failureReason() : Res("neplatné číslo portu"));
     return QString();
 }
 
