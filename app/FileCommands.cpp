@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -194,22 +195,37 @@ void TfHlavniFormular::Zstedny1Click()
     releaseDataWindows();
     fKomunikace->hide();
     disableGraphControls();
-    HistoryList1->AddFile(name);
-    LoadingScope scope;
-    LoadMeasuredDataFile(name, false);
-    if (DataUnit) {
-        openAtFirstRow(DataUnit->tData);
-        openAtFirstRow(DataUnit->tDataBin);
+    QString failure;
+    {
+        LoadingScope scope;
+        try {
+            LoadMeasuredDataFile(name, false);
+        } catch (const std::exception &e) {
+            failure = QString::fromStdString(e.what());
+        }
+        if (failure.isEmpty()) {
+            HistoryList1->AddFile(name);   // only a file that opened is listed
+            if (DataUnit) {
+                openAtFirstRow(DataUnit->tData);
+                openAtFirstRow(DataUnit->tDataBin);
+            }
+            auto *table = new TfDataTab(Panel1);
+            fDataTab = table;
+            table->setWindowTitle(DataTableCaption(false));
+            if (fNacitani)
+                fNacitani->hide();   // the commands enabled below survive the restore
+            enableDataCommands();
+            dockWindow(table, false);
+            table->SetBinGridHeight(table->height() / 3);
+            table->FocusGrid();
+            return;
+        }
     }
-    auto *table = new TfDataTab(Panel1);
-    fDataTab = table;
-    table->setWindowTitle(DataTableCaption(false));
-    if (fNacitani)
-        fNacitani->hide();   // the commands enabled below survive the restore
-    enableDataCommands();
-    dockWindow(table, false);
-    table->SetBinGridHeight(table->height() / 3);
-    table->FocusGrid();
+    // The data are safe in the file (and the unit may be erased already): say where.
+    ShowError(failure + QStringLiteral("\n\n")
+              + Res("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít.")
+                    .arg(QDir::toNativeSeparators(name)),
+              this);
 }
 
 QPrinter &TfHlavniFormular::Printer()

@@ -204,9 +204,22 @@ const WinLocale WinLocales[] = {
     {0x3f, 1, "KKZ", QLocale::Kazakh, AnyS, QLocale::Kazakhstan},
 };
 
+// The language's own name without a regional variant ("English", not "American English"): the name
+// most of the language's locales (of the locale's script) give, the locale's own on a tie.
 QString LanguageName(const QLocale &locale)
 {
-    QString name = locale.nativeLanguageName();
+    const QString own = locale.nativeLanguageName();
+    QHash<QString, int> counts;
+    QString name = own;
+    int best = 0;
+    for (const QLocale &each : QLocale::matchingLocales(locale.language(), locale.script(), QLocale::AnyTerritory)) {
+        const QString n = each.nativeLanguageName();
+        const int count = ++counts[n];
+        if (count > best || (count == best && n == own)) {
+            best = count;
+            name = n;
+        }
+    }
     if (name.isEmpty())
         name = QLocale::languageToString(locale.language());
     const int bracket = name.indexOf(QLatin1Char('('));
@@ -301,18 +314,21 @@ void BuildLanguageMenu(QMenu *menu, const QString &exePath)
     if (!menu)
         return;
     const QHash<QString, QString> files = LanguageFiles(exePath);
-    int found = 0;
-    for (const LanguageChoice &choice : KnownLanguages()) {
-        if (!files.contains(choice.abbreviation.toUpper()))
-            continue;
+    QList<LanguageChoice> found;
+    for (const LanguageChoice &choice : KnownLanguages())
+        if (files.contains(choice.abbreviation.toUpper()))
+            found.append(choice);
+    if (found.isEmpty()) {
+        menu->setEnabled(false);
+        menu->menuAction()->setEnabled(false);
+        return;
+    }
+    // The way back to the program's own texts, first.
+    found.prepend({QStringLiteral("Dflt"), LanguageName(LanguageLocale(QString()))});
+    for (const LanguageChoice &choice : std::as_const(found)) {
         QAction *item = menu->addAction(choice.caption);
         item->setObjectName(choice.abbreviation + QLatin1Char('1'));
         QObject::connect(item, &QAction::triggered, menu, [item, exePath]() { LanguageItemClick(item, exePath); });
-        ++found;
-    }
-    if (found == 0) {
-        menu->setEnabled(false);
-        menu->menuAction()->setEnabled(false);
     }
 }
 

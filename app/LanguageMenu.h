@@ -31,7 +31,8 @@ QString LanguageFileBase(const QString &exePath);
 QString LanguageFileFor(const QString &exePath, const QString &abbreviation);
 
 // Fills the menu with one item per language file found (name "<abbreviation>1", caption the
-// language name, click LanguageItemClick); disables the menu when none was found.
+// language name, click LanguageItemClick), after the built-in language's item "Dflt1"; disables
+// the menu when no file was found.
 void BuildLanguageMenu(QMenu *menu, const QString &exePath);
 // The same for the running executable.
 void BuildLanguageMenu(QMenu *menu);

@@ -5,14 +5,20 @@
 #include "app/LanguageMenu.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxPrompter.h"
+#include "app/ProgramInstance.h"
 #include "app/SplashWindow.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
+#include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -26,6 +32,52 @@ void releaseInstances()
     FreeKomunikace();                // writes the communication settings back
     delete DataUnit;
     DataUnit = nullptr;
+}
+
+// True while the message loop runs: a file handed over by a later copy is opened only then.
+bool acceptingHandedFiles = false;
+
+// A file handed over by a later copy is opened only while nothing else is in progress (no dialog,
+// no unit operation, no load).
+bool canOpenHandedFile()
+{
+    return acceptingHandedFiles && fHlavniFormular && !QApplication::activeModalWidget()
+           && !QApplication::activePopupWidget() && !fHlavniFormular->controlsDisabled()
+           && !(fKomunikace && (fKomunikace->Busy || fKomunikace->isVisible()))
+           && !(fNacitani && fNacitani->isVisible());
+}
+
+// Opened as the command line's file is, once the later copy has its answer.
+void openHandedFile(const QString &path)
+{
+    QTimer::singleShot(0, fHlavniFormular, [path] {
+        OpenDataFileAtStart(path);
+        if (fHlavniFormular) {
+            fHlavniFormular->setWindowState(fHlavniFormular->windowState() & ~Qt::WindowMinimized);
+            fHlavniFormular->raise();
+            fHlavniFormular->activateWindow();
+        }
+    });
+}
+
+// A later copy on the same database: hands its file over or tells that the program runs.
+// Returns the exit code of this copy.
+int endAsLaterCopy(const QString &dataFile)
+{
+    // The running copy has another working folder.
+    const QString file = dataFile.isEmpty() ? QString() : QFileInfo(dataFile).absoluteFilePath();
+    const ProgramInstance::Answer answer = ProgramInstance::handOver(DatabaseDir, file);
+    if (!file.isEmpty() && answer == ProgramInstance::Answer::Opened)
+        return 0;
+    QString text = Res("Program je již spuštěn!") + QLatin1Char('\n');
+    if (file.isEmpty())
+        text += Res("Další kopii programu se stejnou databází nelze spustit.");
+    else
+        text += Res("Spuštěný program nyní nemůže otevřít soubor %1. Otevřete ho v něm, až dokončí "
+                    "rozpracovanou činnost.")
+                    .arg(QDir::toNativeSeparators(file));
+    ShowWarning(text);
+    return 1;
 }
 
 } // namespace
@@ -44,9 +96,21 @@ void OpenDataFileAtStart(const QString &path)
 int RunProgram(const QStringList &args, bool runLoop)
 {
     std::unique_ptr<SplashWindow> splash;
+    std::unique_ptr<ProgramInstance> instance;
     try {
         InitApplicationFolders();
         InstallChosenLanguage();
+
+        // A data file named by an absolute path is not read as a switch ("/tmp/..." is not "/T").
+        const CommandLineArgs commandLine = SplitCommandLine(args);
+
+        // One program per database folder: a later copy never touches the tables.
+        instance = std::make_unique<ProgramInstance>(DatabaseDir);
+        if (!instance->acquire())
+            return endAsLaterCopy(commandLine.dataFile);
+        instance->canOpenFiles = canOpenHandedFile;
+        instance->openFile = openHandedFile;
+        instance->listen();
 
         splash = std::make_unique<SplashWindow>();
         splash->setStatus(QStringLiteral("Loading ..."), false);
@@ -63,9 +127,6 @@ int RunProgram(const QStringList &args, bool runLoop)
         DataUnit->RefreshWorkTables();
 
         InstallAccessChecker();
-
-        // A data file named by an absolute path is not read as a switch ("/tmp/..." is not "/T").
-        const CommandLineArgs commandLine = SplitCommandLine(args);
 
         splash->setStatus(QStringLiteral("Loading Main"));
         new TfHlavniFormular(commandLine.switches);
@@ -112,7 +173,9 @@ int RunProgram(const QStringList &args, bool runLoop)
         return 1;
     }
 
+    acceptingHandedFiles = true;
     const int rc = QCoreApplication::exec();
+    acceptingHandedFiles = false;
     releaseInstances();
     return rc;
 }

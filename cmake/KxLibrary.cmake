@@ -32,7 +32,7 @@ function(kx_test_folder name)
     return()
   endif()
   add_executable(${name} ${_src} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${KX_LINKS} kx_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${KX_LINKS} kx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
     DISCOVERY_TIMEOUT 60)

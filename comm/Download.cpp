@@ -492,6 +492,17 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         }
         SetProgress(100);
 
+        // No page arrived: nothing to keep. No file is written (one of that name stays as it was).
+        if (!gotData) {
+            if (!automatic)
+                Prompts().message(PromptKind::Error, Res("Chyba"),
+                                  Res("V ústředně nejsou žádná data!") + QLatin1Char('\n')
+                                      + Res("Soubor nebyl uložen."),
+                                  PbOk, mon->dialogParent());
+            finish();
+            return -1;
+        }
+
         // ---- join: a temporary file renamed into place, so a failure leaves no partial file and
         // keeps a file that was there before.
         bool written = false;
@@ -525,10 +536,14 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
                                           ByteToBcd(uint8_t(d)), ByteToBcd(uint8_t(mo)), ByteToBcd(uint8_t(y % 100))};
                 WriteClock(clock);
             }
+            bool confirmed = true;
             if (autoRead.Clear && autoRead.ClearCounters)
-                ClearCounters(true);
+                ClearCounters(true, &confirmed);
             else
-                EraseUnitMemory(true);
+                confirmed = EraseUnitMemory(true);
+            if (!confirmed && !automatic)
+                Prompts().message(PromptKind::Error, Res("Chyba"), EraseNotConfirmedText(), PbOk,
+                                  mon->dialogParent());
         }
 
         result = gotData && written ? 0 : -1;

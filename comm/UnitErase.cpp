@@ -67,7 +67,26 @@ bool UnitSession::WriteModule(int count, int channel, uint8_t moduleAddress, con
     return true;
 }
 
-void UnitSession::EraseUnitMemory(bool silent)
+QString UnitSession::EraseNotConfirmedText()
+{
+    return Res("Ústředna nepotvrdila vymazání paměti! Naměřená data v ní mohou zůstat.");
+}
+
+// The erase and the restart; false when the erase was not acknowledged (the restart is sent anyway,
+// the unit may have erased without its answer arriving). Unless silent, the user is told.
+bool UnitSession::eraseAndRestart(bool silent)
+{
+    const bool confirmed = EraseMemory();
+    SetProgress(100);
+    RestartUnit();
+    if (!confirmed && !silent) {
+        mon->hideWork();
+        Prompts().message(PromptKind::Error, Res("Chyba"), EraseNotConfirmedText(), PbOk, mon->dialogParent());
+    }
+    return confirmed;
+}
+
+bool UnitSession::EraseUnitMemory(bool silent)
 {
     HideAtEnd hideAtEnd{*this};
     mon->hideWork();
@@ -76,16 +95,14 @@ void UnitSession::EraseUnitMemory(bool silent)
                              Res("Opravdu chcete vymazat všechny naměřené údaje z ústředny?"),
                              PbYes | PbNo | PbDefaultNo)
                != PbYes)
-        return;
+        return true;
     mon->showWork();
     mon->status(Res("Probíhá vymazání paměti ústředny."));
     SetProgress(0);
-    EraseMemory();
-    SetProgress(100);
-    RestartUnit();
+    return eraseAndRestart(silent);
 }
 
-int UnitSession::ClearCounters(bool silent)
+int UnitSession::ClearCounters(bool silent, bool *eraseConfirmed)
 {
     ReadFirmwareVersion();
     if (FirmwareVersion <= 44)
@@ -114,9 +131,9 @@ int UnitSession::ClearCounters(bool silent)
     if (cleared > 0 || silent) {
         mon->status(Res("Probíhá vymazání paměti ústředny."));
         SetProgress(50);
-        EraseMemory();
-        SetProgress(100);
-        RestartUnit();
+        const bool confirmed = eraseAndRestart(silent);
+        if (eraseConfirmed)
+            *eraseConfirmed = confirmed;
     }
     return cleared;
 }

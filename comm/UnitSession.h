@@ -434,10 +434,15 @@ public:
     // reply of type 0x1C arrives.
     bool ServiceCommand1C();
     // Erase after a confirmation (none when silent), then restart; the work is hidden afterwards.
-    void EraseUnitMemory(bool silent);
+    // False when the erase was sent and the unit did not acknowledge it; unless silent the user is
+    // told so (EraseNotConfirmedText).
+    bool EraseUnitMemory(bool silent);
     // Clears every counter input and erases; the number of counters cleared, -2 when declined,
-    // 0 with firmware 44 or below (nothing done). The work is hidden afterwards.
-    int ClearCounters(bool silent);
+    // 0 with firmware 44 or below (nothing done). The work is hidden afterwards. An erase the unit
+    // did not acknowledge sets eraseConfirmed (when given) false and, unless silent, is told.
+    int ClearCounters(bool silent, bool *eraseConfirmed = nullptr);
+    // "The unit did not confirm the erase": its memory may still hold the data.
+    static QString EraseNotConfirmedText();
     // ============================================================ end of the download block
 
     // ============================================================ configuration writers and
@@ -503,6 +508,9 @@ private:
 
     // Refuses an exchange started from an event handler while the session waits.
     void requireIdle() const;
+    // Erase (command 0x08) and restart; false when the erase was not acknowledged, which is told
+    // to the user unless silent.
+    bool eraseAndRestart(bool silent);
     void readSettings();
     void writeSettings();
     void appendReceived(const QByteArray &bytes, bool log);

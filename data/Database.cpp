@@ -2,6 +2,7 @@
 #include "data/Table.h"
 #include "core/OwnerOnly.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -9,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,38 +131,38 @@ bool reservedName(const QString &name)
 TableDef checkedLayout(const QString &table, const TableDef &def)
 {
     auto fail = [&](const QString &why) -> EDatabaseError {
-        return EDatabaseError(QStringLiteral("Cannot create table '%1': %2").arg(table, why));
+        return EDatabaseError(QStringLiteral("Tabulku %1 nelze vytvořit: %2").arg(table, why));
     };
     if (table.trimmed().isEmpty() || reservedName(table))
-        throw fail(QStringLiteral("invalid table name"));
+        throw fail(QStringLiteral("neplatný název tabulky"));
     if (def.fields.isEmpty())
-        throw fail(QStringLiteral("no fields"));
+        throw fail(QStringLiteral("tabulka nemá žádné pole"));
     TableDef out = def;
     int autoIncs = 0;
     for (int i = 0; i < def.fields.size(); ++i) {
         const FieldDef &f = def.fields[i];
         if (f.name.isEmpty() || reservedName(f.name))
-            throw fail(QStringLiteral("invalid field name '%1'").arg(f.name));
+            throw fail(QStringLiteral("neplatný název pole \"%1\"").arg(f.name));
         if (def.fieldIndex(f.name) != i)
-            throw fail(QStringLiteral("duplicate field name '%1'").arg(f.name));
+            throw fail(QStringLiteral("pole \"%1\" je uvedeno dvakrát").arg(f.name));
         if (f.size < 0)
-            throw fail(QStringLiteral("invalid size of field '%1'").arg(f.name));
+            throw fail(QStringLiteral("neplatná velikost pole \"%1\"").arg(f.name));
         if (f.type == FieldType::AutoInc)
             ++autoIncs;
     }
     if (autoIncs > 1)
-        throw fail(QStringLiteral("more than one AutoInc field"));
+        throw fail(QStringLiteral("víc než jedno pole s automatickým číslováním"));
     for (int i = 0; i < out.indexes.size(); ++i) {
         IndexDef &ix = out.indexes[i];
         if (ix.name.isEmpty() || ix.fields.isEmpty())
-            throw fail(QStringLiteral("invalid index '%1'").arg(ix.name));
+            throw fail(QStringLiteral("neplatný index \"%1\"").arg(ix.name));
         for (int j = 0; j < i; ++j)
             if (out.indexes[j].name.compare(ix.name, Qt::CaseInsensitive) == 0)
-                throw fail(QStringLiteral("duplicate index name '%1'").arg(ix.name));
+                throw fail(QStringLiteral("index \"%1\" je uveden dvakrát").arg(ix.name));
         for (QString &k : ix.fields) {
             const int fi = def.fieldIndex(k);
             if (fi < 0)
-                throw fail(QStringLiteral("index '%1' names an unknown field '%2'").arg(ix.name, k));
+                throw fail(QStringLiteral("index \"%1\" uvádí neznámé pole \"%2\"").arg(ix.name, k));
             k = def.fields[fi].name;
         }
     }
@@ -171,7 +175,7 @@ TableDef checkedLayout(const QString &table, const TableDef &def)
             }
         }
         if (!found)
-            throw fail(QStringLiteral("unknown default index '%1'").arg(out.defaultIndex));
+            throw fail(QStringLiteral("neznámý výchozí index \"%1\"").arg(out.defaultIndex));
     }
     return out;
 }
@@ -228,13 +232,80 @@ void Database::open(const QString &folder)
 
 namespace {
 
+// The system's reason for a failed file operation.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("disk je plný");
+    case EDQUOT: return QStringLiteral("je vyčerpána kvóta disku");
+    case EROFS: return QStringLiteral("disk je jen pro čtení");
+    case EACCES:
+    case EPERM: return QStringLiteral("chybí oprávnění k zápisu");
+    case EIO: return QStringLiteral("chyba vstupu/výstupu disku");
+    case ENOENT: return QStringLiteral("soubor nebo složka neexistuje");
+    case EFBIG: return QStringLiteral("soubor je příliš velký");
+    case ENOMEM: return QStringLiteral("nedostatek paměti");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// SQLite's last failure on the connection as a Czech reason.
+QString sqliteReason(sqlite3 *db)
+{
+    const int system = sqlite3_system_errno(db);
+    const QString detail = system != 0 ? QStringLiteral(" (%1)").arg(systemReason(system)) : QString();
+    switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_FULL: return system == EDQUOT ? systemReason(system) : QStringLiteral("databáze nebo disk je plný");
+    case SQLITE_IOERR: return QStringLiteral("chyba při zápisu nebo čtení souboru databáze") + detail;
+    case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít") + detail;
+    case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst") + detail;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("chybí oprávnění");
+    case SQLITE_CORRUPT: return QStringLiteral("soubor databáze je poškozen");
+    case SQLITE_NOTADB: return QStringLiteral("soubor není databáze programu");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("databázi používá jiný program");
+    case SQLITE_NOMEM: return QStringLiteral("nedostatek paměti");
+    case SQLITE_TOOBIG: return QStringLiteral("hodnota je příliš velká");
+    case SQLITE_CONSTRAINT: return QStringLiteral("hodnota porušuje omezení tabulky");
+    default:
+        return QStringLiteral("chyba databáze %1 (%2)")
+            .arg(sqlite3_extended_errcode(db))
+            .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
+// Why nothing can be created in an existing folder: the system's answer to a trial file, or empty
+// when the trial succeeds.
+QString folderWriteFailure(const QString &folder)
+{
+    const QByteArray trial = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".kx234-zkouska-%1")
+                                                                       .arg(QCoreApplication::applicationPid())));
+    const int fd = ::open(trial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return systemReason(errno);
+    ::close(fd);
+    ::unlink(trial.constData());
+    return QString();
+}
+
 // Why the database file could not be opened, in Czech where the system tells the cause.
-QString openFailureReason(sqlite3 *db)
+QString openFailureReason(sqlite3 *db, const QString &path)
 {
     if (!db)
         return QStringLiteral("nedostatek paměti");
     switch (sqlite3_system_errno(db)) {
-    case ENOENT: return QStringLiteral("složka databáze neexistuje");
+    case ENOENT: {
+        // A folder that is there but refuses the new file: SQLite's last try (read-only) reports
+        // the missing file, not why it could not be created.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            return QStringLiteral("složka databáze neexistuje");
+        const QString why = folderWriteFailure(folder);
+        if (!why.isEmpty())
+            return QStringLiteral("do složky databáze nelze zapisovat (%1)").arg(why);
+        return QStringLiteral("soubor databáze nelze vytvořit");
+    }
     case ENOTDIR: return QStringLiteral("v cestě ke složce databáze je soubor místo složky");
     case EACCES:
     case EPERM: return QStringLiteral("chybí oprávnění k zápisu");
@@ -243,14 +314,7 @@ QString openFailureReason(sqlite3 *db)
     case EISDIR: return QStringLiteral("na místě souboru databáze je složka");
     default: break;
     }
-    switch (sqlite3_errcode(db) & 0xFF) {
-    case SQLITE_NOTADB: return QStringLiteral("soubor není databáze programu");
-    case SQLITE_CORRUPT: return QStringLiteral("soubor databáze je poškozen");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("databázi používá jiný program");
-    case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst");
-    default: return QString::fromUtf8(sqlite3_errmsg(db));
-    }
+    return sqliteReason(db);
 }
 
 } // namespace
@@ -264,7 +328,7 @@ void Database::openFile(const QString &path)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
-                                                                            openFailureReason(db));
+                                                                            openFailureReason(db, path));
         sqlite3_close_v2(db);
         throw EDatabaseError(d->openFailure);
     }
@@ -289,7 +353,7 @@ void Database::openFile(const QString &path)
                  .arg(quoted(QLatin1String(CatalogueTable))));
     } catch (const EDatabaseError &) {
         d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
-                                                                            openFailureReason(d->db));
+                                                                            openFailureReason(d->db, path));
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         throw EDatabaseError(d->openFailure);
@@ -323,21 +387,22 @@ void Database::requireOpen() const
         throw EDatabaseError(d->openFailure.isEmpty() ? QStringLiteral("Databáze není otevřena.") : d->openFailure);
 }
 
+QString Database::errorText() const
+{
+    return d->db ? sqliteReason(d->db) : QStringLiteral("databáze není otevřena");
+}
+
 void Database::raise(const QString &context) const
 {
-    const QString msg = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QStringLiteral("databáze není otevřena");
+    const QString msg = errorText();
     throw EDatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
 }
 
 void Database::exec(const QString &sql)
 {
     requireOpen();
-    char *err = nullptr;
-    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(d->db));
-        sqlite3_free(err);
-        throw EDatabaseError(msg);
-    }
+    if (sqlite3_exec(d->db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QString());
 }
 
 void Database::stepDone(sqlite3_stmt *st)
@@ -422,7 +487,7 @@ std::optional<Database::CatalogueEntry> Database::catalogueEntry(const QString &
     }
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Cannot read the layout of table '%1'").arg(name));
+        raise(QStringLiteral("Popis tabulky %1 nelze přečíst").arg(name));
     return entry;
 }
 
@@ -436,7 +501,7 @@ bool Database::sqlTableExists(const QString &name) const
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Cannot look up table '%1'").arg(name));
+        raise(QStringLiteral("Tabulku %1 nelze vyhledat").arg(name));
     return rc == SQLITE_ROW;
 }
 
@@ -444,7 +509,7 @@ std::optional<Database::CatalogueEntry> Database::existingTable(const QString &n
 {
     auto entry = catalogueEntry(name);
     if (!entry && !sqlTableExists(name))
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
     return entry;
 }
 
@@ -472,7 +537,7 @@ std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
     m->id = entry->id;
     m->name = entry->name;
     if (!layoutFromJson(entry->layout, m->def))
-        throw EDatabaseError(QStringLiteral("The layout of table '%1' is damaged").arg(name));
+        throw EDatabaseError(QStringLiteral("Popis tabulky %1 je poškozen").arg(name));
     for (int i = 0; i < m->def.fields.size(); ++i)
         if (m->def.fields[i].type == FieldType::AutoInc)
             m->autoIncField = i;
@@ -496,7 +561,7 @@ TableDef Database::tableDef(const QString &name) const
     requireOpen();
     auto m = meta(name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
+        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
     return m->def;
 }
 
@@ -509,7 +574,7 @@ void Database::createTable(const QString &name, const TableDef &layout)
     dropStatements();
 
     const QString cat = quoted(QLatin1String(CatalogueTable));
-    inDdlSavepoint(QStringLiteral("Cannot create table '%1'").arg(name), true, [&] {
+    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze vytvořit").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
         {
             sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(cat).toUtf8());
@@ -556,8 +621,8 @@ void Database::emptyTable(const QString &name)
     requireOpen();
     auto m = meta(name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(name));
-    inDdlSavepoint(QStringLiteral("Cannot empty table '%1'").arg(name), false, [&] {
+        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
+    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze vyprázdnit").arg(name), false, [&] {
         exec(QStringLiteral("DELETE FROM %1").arg(quoted(m->name)));
         sqlite3_stmt *st = statement(QByteArrayLiteral("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
         bindText(st, 1, m->name);
@@ -575,7 +640,7 @@ void Database::deleteTable(const QString &name)
     const auto entry = existingTable(name);
     closeCursors(name);
     dropStatements();
-    inDdlSavepoint(QStringLiteral("Cannot delete table '%1'").arg(name), true, [&] {
+    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze smazat").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(entry ? entry->name : name)));
         if (entry) {
             sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")
@@ -593,12 +658,12 @@ void Database::renameTable(const QString &from, const QString &to)
     requireOpen();
     const auto entry = existingTable(from);
     if (to.trimmed().isEmpty() || reservedName(to))
-        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': invalid name '%2'").arg(from, to));
+        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze přejmenovat: neplatný název \"%2\"").arg(from, to));
     if (from.compare(to, Qt::CaseInsensitive) != 0 && catalogueEntry(to))
-        throw EDatabaseError(QStringLiteral("Cannot rename table '%1': table '%2' already exists").arg(from, to));
+        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze přejmenovat: tabulka %2 již existuje").arg(from, to));
     closeCursors(from);
     dropStatements();
-    inDdlSavepoint(QStringLiteral("Cannot rename table '%1'").arg(from), true, [&] {
+    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze přejmenovat").arg(from), true, [&] {
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(entry ? entry->name : from), quoted(to)));
         // The row keeps its id (the SQL index names) and its layout text, readable or not.
         if (entry) {
@@ -637,7 +702,7 @@ void Database::commit()
 {
     requireOpen();
     if (!inTransaction())
-        throw EDatabaseError(QStringLiteral("No transaction is active"));
+        throw EDatabaseError(QStringLiteral("Neprobíhá žádná transakce"));
     if (d->txDepth == 1)
         exec(QStringLiteral("COMMIT"));
     else
@@ -649,7 +714,7 @@ void Database::rollback()
 {
     requireOpen();
     if (!inTransaction())
-        throw EDatabaseError(QStringLiteral("No transaction is active"));
+        throw EDatabaseError(QStringLiteral("Neprobíhá žádná transakce"));
     if (d->txDepth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

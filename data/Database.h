@@ -110,7 +110,9 @@ private:
     // Runs change inside one savepoint. A database error undoes it (and drops the cached statements
     // after a schema change) and is raised again as "<failure>: <SQLite's text>".
     void inDdlSavepoint(const QString &failure, bool schemaChange, const std::function<void()> &change);
-    [[noreturn]] void raise(const QString &context) const;        // EDatabaseError with SQLite's text
+    // SQLite's last failure as a Czech reason, with the system's reason where it has one.
+    QString errorText() const;
+    [[noreturn]] void raise(const QString &context) const;        // EDatabaseError with errorText()
     void attach(Table *cursor);
     void detach(Table *cursor);
     void closeCursors(const QString &name);

@@ -84,7 +84,7 @@ void checkRange(const FieldDef &f, double x)
     if (f.maxValue)
         hi = std::min(hi, *f.maxValue);
     if (x < lo || x > hi)
-        throw ERangeError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+        throw ERangeError(QStringLiteral("%1 není platná hodnota pole \"%2\". Povolený rozsah je %3 až %4.")
                               .arg(num(x), f.name, num(lo), num(hi)));
 }
 
@@ -125,8 +125,8 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         return QVariant();
     const int id = v.typeId();
     auto invalid = [&](const char *kind) {
-        return EDatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
-                                  .arg(v.toString(), QLatin1String(kind), f.name));
+        return EDatabaseError(QStringLiteral("\"%1\" není platná hodnota pole \"%3\" (%2)")
+                                  .arg(v.toString(), QString::fromUtf8(kind), f.name));
     };
     switch (f.type) {
     case FieldType::Boolean: {
@@ -138,11 +138,11 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
             if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("no")
                 || s == QLatin1String("n") || s == QLatin1String("0"))
                 return false;
-            throw invalid("boolean");
+            throw invalid("ano/ne");
         }
         if (id == QMetaType::Bool || isNumericType(id))
             return v.toDouble() != 0.0;
-        throw invalid("boolean");
+        throw invalid("ano/ne");
     }
     case FieldType::Byte:
     case FieldType::Int16:
@@ -169,14 +169,14 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
             ok = false;
         }
         if (!ok || !std::isfinite(x))
-            throw invalid("integer");
+            throw invalid("celé číslo");
         if (check) {
             checkRange(f, x);
             if (f.type != FieldType::AutoInc)
                 return int(x);
         }
         if (std::fabs(x) > 9.0e18)
-            throw invalid("integer");
+            throw invalid("celé číslo");
         return qint64(x);
     }
     case FieldType::Double: {
@@ -191,7 +191,7 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         else
             ok = false;
         if (!ok)
-            throw invalid("floating point");
+            throw invalid("číslo");
         if (check && (f.minValue || f.maxValue) && !std::isnan(x))
             checkRange(f, x);
         return x;
@@ -210,10 +210,10 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         } else if (isNumericType(id)) {
             x = v.toDouble();
         } else {
-            throw invalid("date and time");
+            throw invalid("datum a čas");
         }
         if (!validDateTime(x))
-            throw invalid("date and time");
+            throw invalid("datum a čas");
         const qint64 ms = toMs(x);
         const qint64 day = floorDiv(ms, MsPerDay);
         if (f.type == FieldType::Date)
@@ -451,14 +451,14 @@ struct Table::Impl {
     void requireOpen() const
     {
         if (state == TableState::Inactive)
-            throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulka %1 není otevřena").arg(name));
     }
 
     void requireEditing() const
     {
         requireOpen();
         if (state != TableState::Edit && state != TableState::Insert)
-            throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode (%1)").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulka %1 není v režimu úprav").arg(name));
     }
 
     // Notices changes made through other cursors, a rollback or a replaced table.
@@ -467,7 +467,7 @@ struct Table::Impl {
         requireOpen();
         if (meta->dropped) {
             q->close();
-            throw EDatabaseError(QStringLiteral("Table '%1' no longer exists").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulka %1 již neexistuje").arg(name));
         }
         if (seenGen != meta->generation) {
             seenGen = meta->generation;
@@ -526,13 +526,14 @@ struct Table::Impl {
     {
         const QByteArray s = sql.toUtf8();
         if (sqlite3_prepare_v2(db->handle(), s.constData(), int(s.size()), &own.st, nullptr) != SQLITE_OK)
-            db->raise(QStringLiteral("Table '%1'").arg(name));
+            db->raise(QStringLiteral("Tabulka %1").arg(name));
     }
 
     [[noreturn]] void writeFailed(sqlite3_stmt *st)
     {
         const int ext = sqlite3_extended_errcode(db->handle());
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db->handle()));
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db->handle()));   // names the key's fields
+        const QString reason = db->errorText();
         sqlite3_reset(st);
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
             QString index;
@@ -550,10 +551,10 @@ struct Table::Impl {
                 }
             }
             throw EKeyViolation(index.isEmpty()
-                                     ? QStringLiteral("Key violation in table '%1'").arg(name)
-                                     : QStringLiteral("Key violation in table '%1', index '%2'").arg(name, index));
+                                     ? QStringLiteral("Porušení klíče v tabulce %1").arg(name)
+                                     : QStringLiteral("Porušení klíče v tabulce %1, index %2").arg(name, index));
         }
-        throw EDatabaseError(QStringLiteral("Cannot write to table '%1': %2").arg(name, msg));
+        throw EDatabaseError(QStringLiteral("Do tabulky %1 nelze zapisovat: %2").arg(name, reason));
     }
 
     // -- order, range and visible rows ---------------------------------------------------------
@@ -565,7 +566,7 @@ struct Table::Impl {
         for (int i = 0; i < def.indexes.size(); ++i)
             if (def.indexes[i].name.compare(index, Qt::CaseInsensitive) == 0)
                 return i;
-        throw EDatabaseError(QStringLiteral("Index '%1' not found in table '%2'").arg(index, name));
+        throw EDatabaseError(QStringLiteral("Index %1 v tabulce %2 neexistuje").arg(index, name));
     }
 
     void useIndex(int no)
@@ -626,9 +627,9 @@ struct Table::Impl {
     QVariantList normalizedKey(const QVariantList &values) const
     {
         if (indexNo < 0)
-            throw EDatabaseError(QStringLiteral("No index is active on table '%1'").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulka %1 nemá zvolený index").arg(name));
         if (values.isEmpty() || values.size() > int(keyFields.size()))
-            throw EDatabaseError(QStringLiteral("Invalid number of key values for index '%1' of table '%2'")
+            throw EDatabaseError(QStringLiteral("Nesprávný počet hodnot klíče pro index %1 tabulky %2")
                                      .arg(meta->def.indexes[indexNo].name, name));
         QVariantList out;
         for (int i = 0; i < values.size(); ++i)
@@ -692,7 +693,7 @@ struct Table::Impl {
         if (idsValid || (!hasRange() && savedView.indexNo != -2))
             return false;
         if (building)
-            throw EDatabaseError(QStringLiteral("Table '%1' cannot be moved while its filter runs").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
         building = true;
         struct Done { bool &b; ~Done() { b = false; } } done{building};
 
@@ -713,7 +714,7 @@ struct Table::Impl {
                 found = id;
         }
         if (!found && rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Cannot read table '%1'").arg(name));
+            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
         if (!found) {
             ids.clear();                       // nothing visible: that is the whole answer
             idsValid = true;
@@ -737,13 +738,13 @@ struct Table::Impl {
         const qint64 was = curId;
         ensureIds();
         if (was != 0 && curId != was)
-            throw EDatabaseError(QStringLiteral("Record not found or changed by another user (%1)").arg(name));
+            throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
     }
 
     void rebuild()
     {
         if (building)
-            throw EDatabaseError(QStringLiteral("Table '%1' cannot be moved while its filter runs").arg(name));
+            throw EDatabaseError(QStringLiteral("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
         building = true;
         struct Done { bool &b; ~Done() { b = false; } } done{building};
 
@@ -766,7 +767,7 @@ struct Table::Impl {
             ids.push_back(id);
         }
         if (rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Cannot read table '%1'").arg(name));
+            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
         idsValid = true;
         lastKeyValid = false;
     }
@@ -840,7 +841,7 @@ struct Table::Impl {
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Cannot read table '%1'").arg(name));
+            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
         return nullptr;
     }
 
@@ -1042,7 +1043,7 @@ struct Table::Impl {
             writeFailed(st);
         sqlite3_reset(st);
         if (sqlite3_changes(db->handle()) == 0)
-            throw EDatabaseError(QStringLiteral("Record not found or changed by another user (%1)").arg(name));
+            throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
         wrote();
         qint64 id = curId;
         if (meta->autoIncField >= 0) {
@@ -1095,7 +1096,7 @@ QString Table::tableName() const { return d->name; }
 void Table::setTableName(const QString &name)
 {
     if (d->state != TableState::Inactive)
-        throw EDatabaseError(QStringLiteral("Cannot change the name of open table '%1'").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Otevřené tabulce %1 nelze změnit název").arg(d->name));
     d->name = name;
     d->meta.reset();
 }
@@ -1186,7 +1187,7 @@ void Table::createTable(const TableDef &def)
 {
     close();
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Database is not open"));
+        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
     d->meta.reset();
     FreedPagesNotOverwritten fast(*d->db);   // replacing an existing table drops it
     SmallPageCache small(*d->db);
@@ -1196,7 +1197,7 @@ void Table::createTable(const TableDef &def)
 void Table::emptyTable()
 {
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Database is not open"));
+        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
     FreedPagesNotOverwritten fast(*d->db);
     SmallPageCache small(*d->db);
     d->db->emptyTable(d->name);
@@ -1206,7 +1207,7 @@ void Table::deleteTable()
 {
     close();
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Database is not open"));
+        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
     d->meta.reset();
     FreedPagesNotOverwritten fast(*d->db);
     SmallPageCache small(*d->db);
@@ -1218,10 +1219,10 @@ void Table::open()
     if (d->state != TableState::Inactive)
         return;
     if (!d->db || !d->db->isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot open table '%1': the database is not open").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze otevřít: databáze není otevřena").arg(d->name));
     auto m = d->db->meta(d->name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Table '%1' does not exist").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(d->name));
     const int no = d->indexNumber(m->def, d->chosenIndex ? *d->chosenIndex : m->def.defaultIndex);
     d->meta = m;
     d->layout();
@@ -1320,7 +1321,7 @@ int Table::fieldCount() const { return d->fieldCount(); }
 Field Table::field(int index)
 {
     if (index < 0 || index >= d->fieldCount())
-        throw EDatabaseError(QStringLiteral("Field index %1 out of range in table '%2'").arg(index).arg(d->name));
+        throw EDatabaseError(QStringLiteral("Pole číslo %1 v tabulce %2 neexistuje").arg(index).arg(d->name));
     return Field(this, index);
 }
 
@@ -1328,7 +1329,7 @@ Field Table::fieldByName(const QString &name)
 {
     const int i = d->fieldIndexOf(name);
     if (i < 0)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found in table '%2'").arg(name, d->name));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" v tabulce %2 neexistuje").arg(name, d->name));
     return Field(this, i);
 }
 
@@ -1430,7 +1431,7 @@ void Table::setRange(const std::optional<QVariantList> &from, const std::optiona
     if (to && !to->isEmpty())
         t = d->normalizedKey(*to);
     if (d->indexNo < 0)
-        throw EDatabaseError(QStringLiteral("No index is active on table '%1'").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Tabulka %1 nemá zvolený index").arg(d->name));
     d->sync();
     d->saveFullView();
     d->rangeFrom = f;
@@ -1656,7 +1657,7 @@ void Table::gotoBookmark(Bookmark b)
     d->ensureIds();
     const int p = d->find(b);
     if (p < 0)
-        throw EDatabaseError(QStringLiteral("Record not found in table '%1'").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Záznam v tabulce %1 nebyl nalezen").arg(d->name));
     d->setPos(p);
     d->eof = d->bof = false;
     d->notifyScroll();
@@ -1690,7 +1691,7 @@ void Table::edit()
     }
     const QVector<QVariant> *r = d->rowById(d->curId);
     if (!r)
-        throw EDatabaseError(QStringLiteral("Record not found or changed by another user (%1)").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(d->name));
     d->buf = *r;
     d->changed.assign(size_t(d->buf.size()), 0);
     d->modified = false;
@@ -1737,7 +1738,7 @@ void Table::deleteRecord()
     d->requireCurrentRow();
     d->ensureIds();
     if (d->ids.empty() || d->curId == 0)
-        throw EDatabaseError(QStringLiteral("Cannot delete from an empty table (%1)").arg(d->name));
+        throw EDatabaseError(QStringLiteral("Z prázdné tabulky %1 nelze mazat").arg(d->name));
     sqlite3_stmt *st = d->stmt(d->stDelete, d->sqlDelete);
     sqlite3_bind_int64(st, 1, d->curId);
     if (sqlite3_step(st) != SQLITE_DONE)
@@ -1834,10 +1835,10 @@ QString Table::displayText(const FieldDef &field, const QVariant &value)
 const FieldDef &Field::def() const
 {
     if (!t)
-        throw EDatabaseError(QStringLiteral("Invalid field"));
+        throw EDatabaseError(QStringLiteral("Neplatné pole"));
     const TableDef &def = t->def();
     if (i < 0 || i >= def.fields.size())
-        throw EDatabaseError(QStringLiteral("Invalid field"));
+        throw EDatabaseError(QStringLiteral("Neplatné pole"));
     return def.fields[i];
 }
 
@@ -1864,7 +1865,7 @@ int Field::asInteger() const
         bool ok;
         const int n = v.toString().trimmed().toInt(&ok);
         if (!ok)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+            throw EDatabaseError(QStringLiteral("\"%1\" není platné celé číslo").arg(v.toString()));
         return n;
     }
     case FieldType::Double:
@@ -1873,7 +1874,7 @@ int Field::asInteger() const
     case FieldType::DateTime: {
         const double x = std::nearbyint(v.toDouble());
         if (!(x >= -2147483648.0 && x <= 2147483647.0))
-            throw ERangeError(QStringLiteral("%1 is not a valid integer value").arg(num(v.toDouble())));
+            throw ERangeError(QStringLiteral("%1 není platné celé číslo").arg(num(v.toDouble())));
         return int(x);
     }
     default: return int(v.toLongLong());
@@ -1891,7 +1892,7 @@ double Field::asFloat() const
         bool ok;
         const double x = v.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            throw EDatabaseError(QStringLiteral("\"%1\" není platné číslo").arg(v.toString()));
         return x;
     }
     default: return v.toDouble();
@@ -1932,7 +1933,7 @@ TDateTime Field::asDateTime() const
     if (isNullValue(v))
         return 0;
     if (type() == FieldType::String || type() == FieldType::Boolean)
-        throw EDatabaseError(QStringLiteral("Field '%1' cannot be read as a date and time").arg(name()));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" nelze číst jako datum a čas").arg(name()));
     return v.toDouble();
 }
 
@@ -2013,7 +2014,7 @@ const FieldDef &TableAppender::fieldFor(int field) const
 {
     const Table::Impl &d = *t.d;
     if (field < 0 || field >= int(row.size()) || !d.meta)
-        throw EDatabaseError(QStringLiteral("Invalid field in table '%1'").arg(d.name));
+        throw EDatabaseError(QStringLiteral("Neplatné pole v tabulce %1").arg(d.name));
     return d.meta->def.fields[field];
 }
 
@@ -2021,7 +2022,7 @@ void TableAppender::setFloat(int field, double v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Double)
-        throw EDatabaseError(QStringLiteral("'%1' is not a floating point field").arg(f.name));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" není číselné").arg(f.name));
     if ((f.minValue || f.maxValue) && !std::isnan(v))
         checkRange(f, v);
     Value &x = row[size_t(field)];
@@ -2037,7 +2038,7 @@ void TableAppender::setBoolean(int field, bool v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Boolean)
-        throw EDatabaseError(QStringLiteral("'%1' is not a boolean field").arg(f.name));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" není typu ano/ne").arg(f.name));
     row[size_t(field)] = Value{Value::Int, v ? 1 : 0, 0};
 }
 
@@ -2049,7 +2050,7 @@ void TableAppender::setInteger(int field, qint64 v)
         checkRange(f, double(v));
         break;
     default:
-        throw EDatabaseError(QStringLiteral("'%1' is not an integer field").arg(f.name));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" není celočíselné").arg(f.name));
     }
     row[size_t(field)] = Value{Value::Int, v, 0};
 }
@@ -2058,9 +2059,9 @@ void TableAppender::setDateTime(int field, TDateTime v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Date && f.type != FieldType::Time && f.type != FieldType::DateTime)
-        throw EDatabaseError(QStringLiteral("'%1' is not a date and time field").arg(f.name));
+        throw EDatabaseError(QStringLiteral("Pole \"%1\" není datum a čas").arg(f.name));
     if (!validDateTime(v))
-        throw EDatabaseError(QStringLiteral("'%1' is not a valid date and time value for field '%2'").arg(num(v), f.name));
+        throw EDatabaseError(QStringLiteral("%1 není platné datum a čas pro pole \"%2\"").arg(num(v), f.name));
     qint64 ms = toMs(v);
     const qint64 day = floorDiv(ms, MsPerDay);
     if (f.type == FieldType::Date)
@@ -2099,7 +2100,7 @@ bool TableAppender::post()
     Table::Impl &d = *t.d;
     d.requireOpen();
     if (d.state != TableState::Browse)
-        throw EDatabaseError(QStringLiteral("Table '%1' is being edited").arg(d.name));
+        throw EDatabaseError(QStringLiteral("Tabulka %1 je právě upravována").arg(d.name));
     d.sync();
     sqlite3_stmt *st = d.stmt(d.stInsert, d.sqlInsert);
     for (size_t i = 0; i < row.size(); ++i) {

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <memory>
 
 namespace {
@@ -85,6 +86,12 @@ protected:
     }
     int rows(Table *t) { return t->isOpen() ? t->recordCount() : -1; }
     TfDataTab *table() const { return qobject_cast<TfDataTab *>(w->fDataTab.data()); }
+    void expectDataShownOf(const QString &fileName, int rowCount)
+    {
+        ASSERT_NE(table(), nullptr);
+        EXPECT_TRUE(table()->windowTitle().endsWith(fileName)) << table()->windowTitle().toStdString();
+        EXPECT_EQ(rows(du->tData), rowCount);
+    }
     // The data commands the open file enables (as far as they are built).
     void expectDataShown(const QString &fileName)
     {
@@ -220,6 +227,74 @@ TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
     EXPECT_FALSE(fKomunikace->isVisible());
     EXPECT_FALSE(w->controlsDisabled());
     EXPECT_NE(table(), nullptr);
+}
+
+// A download that brings nothing, or a downloaded file that cannot be loaded: the shown file and
+// the recent-files list stay as they were, and the user learns what happened.
+TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShownFile)
+{
+    const QString shown = writeData(QStringLiteral("a.kxr"), dataFile(4711, 1, 2));
+    choose(shown);
+    w->Zdisku1->trigger();
+    ASSERT_NE(table(), nullptr);
+
+    PacedClock clock;
+    FakeUnit unit(3);
+    unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));   // with an on/off input
+    unit.eraseData();
+    unit.setClockRunning(false);
+    FakeUnitTcpServer server(&unit);
+    ASSERT_TRUE(server.listen(0));
+    CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
+    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
+    ScriptedPrompter &p = DefaultTestPrompter();
+
+    // Empty memory, chosen over an existing file: the message, and that file as it was.
+    const QString existing = DataFolder + QStringLiteral("Sklad 1/existing.kxr");
+    QDir().mkpath(DataFolder + QStringLiteral("Sklad 1"));
+    writeData(QStringLiteral("Sklad 1/existing.kxr"), "old contents");
+    p.clear();
+    p.addDialog([&](QDialog &d) {
+        static_cast<QFileDialog &>(d).selectFile(existing);
+        return int(QDialog::Accepted);
+    });
+    p.addAnswer(PbYes);   // overwrite
+    w->Zstedny1->trigger();
+    EXPECT_EQ(p.lastText(), QString::fromUtf8("V ústředně nejsou žádná data!\nSoubor nebyl uložen."));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+    EXPECT_EQ(QDir(DataFolder + QStringLiteral("Sklad 1")).entryList(QDir::Files), QStringList{QStringLiteral("existing.kxr")});
+    expectDataShownOf(QStringLiteral("a.kxr"), 20);
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList{shown});
+
+    // Data arrive and are saved, but the database is full: the saved file is named, not listed.
+    unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    sqlite3 *db = du->KXNexusDatabase.handle();
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(db, limit.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    p.clear();
+    p.addDialog([](QDialog &) { return int(QDialog::Accepted); });
+    w->Zstedny1->trigger();
+    ASSERT_EQ(p.shown.size(), 1) << p.lastText().toStdString();
+    const QString text = p.lastText();
+    const QStringList saved = QDir(DataFolder + QStringLiteral("Sklad 1")).entryList({QStringLiteral("2024*.kxr")}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QString savedPath = DataFolder + QStringLiteral("Sklad 1/") + saved.first();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("nelze zapisovat: databáze nebo disk je plný"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít.")
+                                  .arg(savedPath)))
+        << text.toStdString();
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList{shown});
+    EXPECT_EQ(table(), nullptr);
+    EXPECT_FALSE(fKomunikace->isVisible());
+    EXPECT_FALSE(fNacitani->isVisible());
+    EXPECT_FALSE(w->controlsDisabled());
 }
 
 TEST_F(FileCommandsTest, PrinterSetUpRunsThePrintDialog)

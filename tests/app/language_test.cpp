@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTreeView>
+#include <QUrl>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,11 +80,14 @@ TEST_F(LanguageMenuTest, FindsFilesNamedAfterTheExecutable)
     QMenu menu;
     BuildLanguageMenu(&menu, exe);
     EXPECT_TRUE(menu.isEnabled());
-    // Menu order follows the language numbers: Czech (5), German (7), English (9).
-    EXPECT_EQ(itemNames(menu), (QStringList{QStringLiteral("CSY1"), QStringLiteral("DE1"), QStringLiteral("ENG1")}));
-    const QString czech = menu.actions().at(0)->text();
+    // The built-in language first, then by language number: Czech (5), German (7), English (9).
+    EXPECT_EQ(itemNames(menu), (QStringList{QStringLiteral("Dflt1"), QStringLiteral("CSY1"), QStringLiteral("DE1"),
+                                            QStringLiteral("ENG1")}));
+    EXPECT_EQ(menu.actions().at(0)->text(), QStringLiteral("čeština"));
+    const QString czech = menu.actions().at(1)->text();
     EXPECT_TRUE(czech.startsWith(QStringLiteral("čeština (")) && czech.endsWith(QLatin1Char(')'))) << czech.toStdString();
-    EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(menu.actions().at(3)->text(), QStringLiteral("English (United Kingdom)"));
     EXPECT_EQ(LanguageFileFor(exe, QStringLiteral("de")), dir.filePath(QStringLiteral("kx234.de.qm")));
 }
 
@@ -94,7 +98,7 @@ TEST_F(LanguageMenuTest, AnExtensionOfTheExecutableIsReplaced)
     writeQm(QStringLiteral("kx234.PLK"));
     QMenu menu;
     BuildLanguageMenu(&menu, winExe);
-    EXPECT_EQ(itemNames(menu), QStringList{QStringLiteral("PLK1")});
+    EXPECT_EQ(itemNames(menu), (QStringList{QStringLiteral("Dflt1"), QStringLiteral("PLK1")}));
     EXPECT_EQ(LanguageFileBase(winExe), dir.filePath(QStringLiteral("kx234.")));
 }
 
@@ -103,16 +107,43 @@ TEST_F(LanguageMenuTest, ChoosingStoresPerExecutableAndAsksForARestart)
     writeQm(QStringLiteral("kx234.SKY"));
     QMenu menu;
     BuildLanguageMenu(&menu, exe);
-    ASSERT_EQ(menu.actions().size(), 1);
-    menu.actions().first()->trigger();
+    ASSERT_EQ(menu.actions().size(), 2);
+    menu.actions().at(1)->trigger();
     EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Restart this program"));
     EXPECT_EQ(ChosenLanguage(exe), QStringLiteral("SKY"));
     EXPECT_EQ(ChosenLanguage(dir.filePath(QStringLiteral("copy/kx234"))), QString());   // another path
 
     // Nothing changes until the next start, which installs the translation.
     EXPECT_TRUE(InstallChosenLanguage(exe));
-    StoreChosenLanguage(exe, QString());
-    EXPECT_FALSE(InstallChosenLanguage(exe));   // built-in language
+
+    // The built-in language's item leads back: stored as empty, the built-in texts at the next start.
+    DefaultTestPrompter().clear();
+    menu.actions().at(0)->trigger();
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Restart this program"));
+    EXPECT_TRUE(LanguageSettings().contains(QString::fromLatin1(QUrl::toPercentEncoding(exe))));
+    EXPECT_EQ(ChosenLanguage(exe), QString());
+    EXPECT_FALSE(InstallChosenLanguage(exe));
+}
+
+TEST_F(LanguageMenuTest, ALanguageAsAWholeIsCaptionedWithItsNameAlone)
+{
+    struct C { const char *file; const char *caption; };
+    const C cases[] = {
+        {"kx234.EN", "English"},                        // not "American English"
+        {"kx234.ES", "español"},                        // not "español de España"
+        {"kx234.ENU", "English (United States)"},
+        {"kx234.ESP", "español (España)"},
+        {"kx234.PTG", "português (Portugal)"},          // not "português europeu (Portugal)"
+    };
+    for (const C &c : cases)
+        writeQm(QString::fromLatin1(c.file));
+    QMenu menu;
+    BuildLanguageMenu(&menu, exe);
+    QStringList captions;
+    for (QAction *a : menu.actions())
+        captions << a->text();
+    for (const C &c : cases)
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c.caption))) << c.caption << " in " << captions.join(", ").toStdString();
 }
 
 TEST_F(LanguageMenuTest, OnlyTwoOrThreeLettersAreAcceptedFromSettings)

@@ -8,6 +8,7 @@
 #include "comm/MeasuredDataFile.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
+#include "tests/app/SmallDataFile.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -25,27 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// One page of ten records of a one-channel unit.
-QByteArray smallDataFile()
-{
-    KxrHeader h;
-    h.serialNumber = 815;
-    h.unitType = 3;
-    h.period[1] = 0x01;
-    h.unitName = "Sklep";
-    h.firmware = 50;
-    h.channels[0].adcType = 1;
-    h.channels[0].name = "Voda";
-    QByteArray records;
-    for (int r = 0; r < 10; ++r)
-        AppendKxrSample16(records, int16_t(100 + r));
-    KxrStamp s;
-    s.year = 24;
-    s.month = 2;
-    s.day = 3;
-    return EncodeKxrHeader(h) + EncodeKxrAnalogPage(s, records);
-}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -105,7 +85,7 @@ TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedQuietly)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallDataFile());
+        f.write(SmallDataFile());
     }
     const QString fifo = dir.filePath(QStringLiteral("pipe.kxr"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);

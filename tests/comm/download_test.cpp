@@ -461,6 +461,55 @@ INSTANTIATE_TEST_SUITE_P(
         AfterCase{"AutoClearNoSync",     true,  false, 0,      true,  false, false, false, 50, 1,    false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// An erase whose acknowledgement never arrives (the unit may have erased or not) is told: after a
+// manual download, plain or with the counters, and by the erase command; an automatic download
+// stays silent.
+TEST_F(DownloadTest, AnEraseTheUnitDoesNotConfirmIsTold)
+{
+    const QString notConfirmed = QString::fromUtf8("Ústředna nepotvrdila vymazání paměti! Naměřená data v ní mohou zůstat.");
+    struct C { const char *name; bool automatic; bool counters; bool told; };
+    const C cases[] = {
+        {"manual", false, false, true},
+        {"manual with counters", false, true, true},
+        {"automatic", true, false, false},
+    };
+    serve(recordedFile(2, 1));
+    connect();
+    grantedRights |= EraseMemory;
+    FakeFaultRule drop;
+    drop.kind = FakeFault::Drop;
+    drop.command = 0x08;
+    drop.times = -1;
+    unit.addFault(drop);
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(recordedFile(2, 1));
+        DefaultTestPrompter().clear();
+        k->AutoReadFlags = [&c] {
+            TfKomunikace::DownloadAutoReadFlags f;
+            f.Clear = true;
+            f.ClearCounters = c.counters;
+            return f;
+        };
+        if (!c.automatic) {
+            acceptSave();
+            DefaultTestPrompter().addAnswer(PbYes);   // erase afterwards
+        }
+        k->show();
+        QString name;
+        EXPECT_EQ(download(name, c.automatic), 0);   // the data are in the file
+        EXPECT_TRUE(QFileInfo::exists(name));
+        EXPECT_EQ(DefaultTestPrompter().anyTextContains(notConfirmed), c.told);
+        EXPECT_GE(frames(0x08), 1);
+    }
+
+    // The erase command itself.
+    DefaultTestPrompter().clear();
+    DefaultTestPrompter().addAnswer(PbYes);
+    k->EraseUnitMemory(false);
+    EXPECT_EQ(DefaultTestPrompter().lastText(), notConfirmed);
+}
+
 // ---------------------------------------------------------------- file name
 
 TEST_F(DownloadTest, ExtensionAndOverwriteAreAskedAndNoIsRespected)
@@ -664,7 +713,8 @@ TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
     EXPECT_EQ(download(name, true), 1);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
-    // With an on/off input the download goes on: no page arrives, so -1 (the header is written).
+    // With an on/off input the download goes on, but no page arrives: -1, and no file (a header
+    // alone would only say "no data" when opened), no message when automatic.
     FakeChannel d;
     d.adcType = 5;
     d.moduleType = 5;
@@ -672,7 +722,9 @@ TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
     unit.setChannel(2, d);
     k->show();
     EXPECT_EQ(download(name, true), -1);
-    EXPECT_EQ(QFileInfo(name).size(), 1536);
+    EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(name).path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 }
 
 // ---------------------------------------------------------------- page estimate

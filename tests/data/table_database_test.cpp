@@ -2,7 +2,9 @@
 #include "data/Database.h"
 #include "data/Table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
@@ -269,7 +271,7 @@ TEST_F(DatabaseTest, FailedRenameIsUndoneAndNamesTheTable)
         db.renameTable("uzivatele", "plain");
         FAIL() << "rename onto an existing SQLite table succeeded";
     } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot rename table 'uzivatele': ")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Tabulku uzivatele nelze přejmenovat: "))) << e.message().toStdString();
     }
     EXPECT_FALSE(db.inTransaction());
     Table t(db, "uzivatele");
@@ -335,7 +337,7 @@ TEST_F(DamagedDatabaseTest, DamagedTableCanBeMovedAside)
                 db.renameTable("Kanaly", "Kanaly_old");
                 ADD_FAILURE() << "renamed a table SQLite does not have";
             } catch (const EDatabaseError &e) {
-                EXPECT_TRUE(e.message().startsWith("Cannot rename table 'Kanaly': ")) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Tabulku Kanaly nelze přejmenovat: "))) << e.message().toStdString();
             }
             EXPECT_TRUE(db.tableExists("Kanaly"));
             EXPECT_FALSE(db.tableExists("Kanaly_old"));
@@ -512,5 +514,48 @@ TEST(DatabaseOpen, AFailedOpenNamesTheFileAndTheCauseAtEveryLaterUse)
         } catch (const EDatabaseError &e) {
             EXPECT_EQ(e.message().toStdString(), expected.toStdString());
         }
+    }
+}
+
+// A folder that is there but refuses new files (immutable: even the superuser cannot write).
+TEST(DatabaseOpen, AnExistingFolderThatCannotBeWrittenSaysSo)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("NxDatabase"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+        GTEST_SKIP() << "chattr +i is not available here";
+    struct Unlock {
+        QString f;
+        ~Unlock() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f}); }
+    } unlock{folder};
+    Database db;
+    try {
+        db.open(folder);
+        ADD_FAILURE() << "opened";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Databázi %1/kx234.db nelze otevřít: do složky databáze nelze "
+                                                 "zapisovat (chybí oprávnění k zápisu).")
+                                   .arg(folder));
+    }
+}
+
+// The database's own failures reach the user in Czech, with the table and the reason.
+TEST(DatabaseWrite, AFullDatabaseSaysSoInCzech)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.open(dir.path());
+    db.createTable("Zazn_par", unitLayout());
+    Table t(db, "Zazn_par");
+    t.open();
+    const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(scalar(db.handle(), "PRAGMA page_count"));
+    ASSERT_EQ(sqlite3_exec(db.handle(), limit.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        for (int i = 0; i < 10000; ++i)
+            appendUnit(t, i, QString(16, QLatin1Char('x')));
+        ADD_FAILURE() << "never full";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Do tabulky Zazn_par nelze zapisovat: databáze nebo disk je plný"));
     }
 }

@@ -1,0 +1,86 @@
+#include "comm/WholeNumberBox.h"
+
+#include "core/Prompts.h"
+#include "core/TypedNumber.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+WholeNumberBox::WholeNumberBox(QWidget *parent) : QSpinBox(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // The value changes when the field is left or Enter is pressed, never on a partial text.
+    setKeyboardTracking(false);
+}
+
+QString WholeNumberBox::caption() const
+{
+    if (!fieldCaption.isEmpty())
+        return fieldCaption;
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    return objectName();
+}
+
+QValidator::State WholeNumberBox::validate(QString &input, int &) const
+{
+    QString t = input;
+    if (!prefix().isEmpty() && t.startsWith(prefix()))
+        t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix()))
+        t.chop(suffix().size());
+    const std::optional<qint64> v = ReadTypedWhole(t);
+    return v && *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void WholeNumberBox::fixup(QString &) const
+{
+}
+
+bool WholeNumberBox::commitTyped()
+{
+    const QString typed = cleanText();
+    const std::optional<qint64> v = ReadTypedWhole(typed);
+    if (v && *v >= minimum() && *v <= maximum()) {
+        if (*v != value())
+            setValue(int(*v));
+        else
+            lineEdit()->setText(textFromValue(value()));
+        return true;
+    }
+    const QString previous = textFromValue(value());
+    // The previous value is shown again before the message, so a focus change while the message
+    // is up finds nothing left to refuse.
+    lineEdit()->setText(prefix() + previous + suffix());
+    ShowError(TypedRangeMessage(caption(), typed.trimmed(), textFromValue(minimum()), textFromValue(maximum()),
+                                true),
+              this);
+    return false;
+}
+
+bool WholeNumberBox::commitAll(QWidget *root)
+{
+    bool all = true;
+    for (WholeNumberBox *box : root->findChildren<WholeNumberBox *>())
+        if (box->cleanText() != box->textFromValue(box->value()) && !box->commitTyped())
+            all = false;
+    return all;
+}
+
+void WholeNumberBox::focusOutEvent(QFocusEvent *event)
+{
+    if (cleanText() != textFromValue(value()))
+        commitTyped();
+    QSpinBox::focusOutEvent(event);
+}
+
+void WholeNumberBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (cleanText() != textFromValue(value()) && !commitTyped()) {
+            event->accept();
+            return;
+        }
+    }
+    QSpinBox::keyPressEvent(event);
+}

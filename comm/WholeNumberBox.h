@@ -1,0 +1,32 @@
+#pragma once
+// A whole-number field that keeps what the user types: text outside the range or not whole stays
+// shown as typed until the field is left, and is then refused with a message naming the field and
+// its range; the previous value stays. It never drops a keystroke to make the text fit.
+
+#include <QSpinBox>
+
+class WholeNumberBox : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit WholeNumberBox(QWidget *parent = nullptr);
+
+    // The field's name in messages (else the accessible name, else the object name).
+    void setFieldCaption(const QString &caption) { fieldCaption = caption; }
+    QString caption() const;
+
+    // Takes the typed text as the value, or refuses it (message, previous value shown again).
+    // Returns false when refused.
+    bool commitTyped();
+
+    // Commits every such field below the widget (e.g. a dialog before OK); false if one refused.
+    static bool commitAll(QWidget *root);
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString fieldCaption;
+};

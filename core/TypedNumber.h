@@ -1,0 +1,30 @@
+#pragma once
+// Numbers as the user types them into the program's fields: read exactly as typed or refused,
+// and shown with the shortest text that reads back to the stored value.
+
+#include <QString>
+#include <optional>
+
+// A decimal number with ',' or '.' as its decimal point (either, at most one), an optional sign and
+// exponent, surrounding blanks ignored. No group separators; infinities and NaN are refused.
+std::optional<double> ReadTypedDecimal(const QString &text);
+// A whole number: an optional sign and digits ("2,5", "2.0" and "1e3" are not whole).
+std::optional<qint64> ReadTypedWhole(const QString &text);
+
+// The program's decimal separator (that of the default locale, which follows the language).
+QChar ProgramDecimalSeparator();
+// The shortest text that reads back to value, with the program's decimal separator; plain digits
+// for magnitudes from 1e-6 to 1e15, the exponent form outside.
+QString TypedDecimalText(double value);
+// The same for a value kept in a 4-byte float: the shortest text that reads back to that float
+// (0.8f shows as "0,8", not as "0,800000012").
+QString TypedFloatText(float value);
+// Whether a 4-byte float holds value without overflowing.
+bool FitsFloat(double value);
+
+// "'abc' není platná číselná hodnota."
+QString NotANumberMessage(const QString &typed);
+// The refusal of a typed value outside a field's range (or not whole in a whole-number field);
+// names the field, what was typed and the range.
+QString TypedRangeMessage(const QString &field, const QString &typed, const QString &low,
+                          const QString &high, bool whole);
