@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
+#include "core/SystemError.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
@@ -158,7 +159,7 @@ void TAutoDownload::appendLog(const QString &line)
     QFile f(path);
     // Created when missing; an existing log is never emptied.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, f.errorString()));
+        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, FileErrorReason(f)));
         return;
     }
     f.write((line + QStringLiteral("\r\n")).toUtf8());

@@ -4,6 +4,7 @@
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SystemError.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -82,7 +83,7 @@ void TfErrLog::LoadLog()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(file.errorString());
+        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(logPath, FileErrorReason(file)));
     QString text = DecodeLog(file.readAll());
     file.close();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -97,7 +98,7 @@ void TfErrLog::Button2Click()
     Memo1->clear();
     QFile file(logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EKxError(file.errorString());
+        throw EKxError(Res("Soubor %1 nelze vymazat: %2.").arg(logPath, FileErrorReason(file)));
     file.close();
 }
 

@@ -6,6 +6,7 @@
 #include "app/GraphPrintChoice.h"
 #include "app/HistoryList.h"
 #include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
 #include "comm/DataFileLoader.h"
@@ -201,7 +202,7 @@ void TfHlavniFormular::Zstedny1Click()
         try {
             LoadMeasuredDataFile(name, false);
         } catch (const std::exception &e) {
-            failure = QString::fromStdString(e.what());
+            failure = ExceptionText(e);
         }
         if (failure.isEmpty()) {
             HistoryList1->AddFile(name);   // only a file that opened is listed

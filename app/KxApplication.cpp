@@ -21,7 +21,7 @@ bool KxApplication::notify(QObject *receiver, QEvent *event)
 
 void KxApplication::AppException(const std::exception &e)
 {
-    AppException(QString::fromStdString(e.what()));
+    AppException(ExceptionText(e));
 }
 
 void KxApplication::AppException(const QString &message)

@@ -1,10 +1,51 @@
 #include "app/MessageBoxPrompter.h"
 #include "core/AppEnv.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+
+namespace {
+
+// A progress window (loading, communication; the splash window at start-up) stays on top of the
+// program's other windows; a message or dialog raised while one is shown must stay on top as
+// well, or it opens behind it.
+bool progressWindowShown(const QWidget *except)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != except && w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            return true;
+    }
+    return false;
+}
+
+// Keeps the window in front while a progress window is shown; the flags are restored afterwards.
+class InFront {
+public:
+    explicit InFront(QWidget &window) : w(window), flags(window.windowFlags())
+    {
+        if (!(flags & Qt::WindowStaysOnTopHint) && !w.isVisible() && progressWindowShown(&w)) {
+            w.setWindowFlags(flags | Qt::WindowStaysOnTopHint);
+            changed = true;
+        }
+    }
+    ~InFront()
+    {
+        if (changed && !w.isVisible())
+            w.setWindowFlags(flags);
+    }
+    InFront(const InFront &) = delete;
+    InFront &operator=(const InFront &) = delete;
+
+private:
+    QWidget &w;
+    Qt::WindowFlags flags;
+    bool changed = false;
+};
+
+} // namespace
 
 int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const QString &text, int buttons,
                                   QWidget *parent)
@@ -50,6 +91,7 @@ int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const Q
             defaultButton = no->first;
     }
     box.setDefaultButton(qobject_cast<QPushButton *>(defaultButton));
+    const InFront front(box);
     box.exec();
     for (const auto &p : added)
         if (box.clickedButton() == p.first)
@@ -59,5 +101,6 @@ int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const Q
 
 int MessageBoxPrompter::execDialog(QDialog &dialog)
 {
+    const InFront front(dialog);
     return dialog.exec();
 }

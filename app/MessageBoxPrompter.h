@@ -1,5 +1,6 @@
 #pragma once
-// The program's prompter: Czech message boxes and modal dialogs run with exec().
+// The program's prompter: Czech message boxes and modal dialogs run with exec(). While a progress
+// window (loading, communication) is shown they open in front of it.
 
 #include "core/Prompts.h"
 

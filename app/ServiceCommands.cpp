@@ -16,11 +16,12 @@
 
 namespace {
 
-// Loads "konsts.kdt" beside the program without messages; false, after the error box, when it
-// gave no records.
-bool loadProgramConstants(QWidget *parent)
+// Loads "konsts.kdt" beside the program into the command's own list, without messages; false,
+// after the error box, when it gave no records. The list the constants editor works on never
+// stands in for the file.
+bool loadProgramConstants(KonstList &list, QWidget *parent)
 {
-    if (GlobalKonstList().LoadKonstFile(ExeDir + QStringLiteral("konsts.kdt"), false))
+    if (list.LoadKonstFile(ExeDir + QStringLiteral("konsts.kdt"), false))
         return true;
     ShowError(Res("Program nemůže najít soubor konstant konsts.kdt.") + QStringLiteral("\r\n")
                   + Res("Přeinstalujte program z originálního instalačního souboru."),
@@ -32,9 +33,10 @@ bool loadProgramConstants(QWidget *parent)
 
 void TfHlavniFormular::Servis2Click()
 {
-    if (!loadProgramConstants(this))
+    KonstList konsts;
+    if (!loadProgramConstants(konsts, this))
         return;
-    TfKXServis dialog(*fKomunikace, GlobalKonstList(), this);
+    TfKXServis dialog(*fKomunikace, konsts, this);
     int unitType = 0;
     {
         ScopeExit hideAtEnd([] { fKomunikace->hide(); });
@@ -49,18 +51,20 @@ void TfHlavniFormular::Servis2Click()
 
 void TfHlavniFormular::Konfig2Click()
 {
-    if (!loadProgramConstants(this))
+    KonstList konsts;
+    if (!loadProgramConstants(konsts, this))
         return;
-    TfKXInfo dialog(*fKomunikace, GlobalKonstList(), this);
+    TfKXInfo dialog(*fKomunikace, konsts, this);
     if (dialog.ReadConfiguration())
         Prompts().execDialog(dialog);
 }
 
 void TfHlavniFormular::Dokumentace1Click()
 {
-    if (!fKomunikace || !Preview || !loadProgramConstants(this))
+    KonstList konsts;
+    if (!fKomunikace || !Preview || !loadProgramConstants(konsts, this))
         return;
-    TfDokumentace dialog(*fKomunikace, GlobalKonstList(), *Preview, this);
+    TfDokumentace dialog(*fKomunikace, konsts, *Preview, this);
     {
         ScopeExit hideAtEnd([] { fKomunikace->hide(); });
         fKomunikace->ConnectUnit();

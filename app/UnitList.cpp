@@ -334,9 +334,7 @@ void TfPridatUstrednu::BitBtnOkClick()
         units.post();
     } catch (const std::exception &e) {
         cancelQuietly(units);
-        ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n')
-                      + QString::fromUtf8(e.what()),
-                  this);
+        ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
         return;
     }
     quietly([] { DataUnit->RefreshCommColumns(); });
@@ -915,7 +913,7 @@ void TfSeznamUstreden::Button1Click()
             }
         } catch (const std::exception &e) {
             cancelQuietly(units);
-            ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + e.what(), this);
+            ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
         }
         return;
     }

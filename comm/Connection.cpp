@@ -289,10 +289,14 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
 {
     if (TcpMode) {
         if (!ProbeUnit()) {
-            TcpConnect();
+            const QString failed = TcpConnect();
             FlushUntilQuiet();
-            if (!ProbeUnit())
-                RaiseCommError(notFoundText(), 1);
+            if (!ProbeUnit()) {
+                if (failed.isEmpty())
+                    RaiseCommError(notFoundText(), 1);
+                // One message: the unit not found, and why the connection could not be made.
+                throw ECommError(notFoundText() + QStringLiteral(" (Error: 1)\r\n") + failed, 1);
+            }
         }
         return;
     }

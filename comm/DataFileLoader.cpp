@@ -463,7 +463,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 bool LoadMeasuredDataFile(const QString &fileName, bool append)
 {
     if (!DataUnit)
-        throw EKxError(QStringLiteral("The data module does not exist"));
+        throw EKxError(Res("Datový modul neexistuje."));
     NacitaniLoadMonitor monitor(fNacitani);
     return LoadMeasuredDataFile(*DataUnit, fileName, append, &monitor);
 }

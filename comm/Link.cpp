@@ -1,7 +1,12 @@
 #include "comm/Link.h"
 
+#include "core/AppEnv.h"
+#include "core/SystemError.h"
+
 #include <QSerialPort>
 #include <QTcpSocket>
+
+#include <cerrno>
 
 int SerialSpeedBucket(int baud)
 {
@@ -136,6 +141,22 @@ void TTcpLink::abortConnection()
 bool TTcpLink::isClosed() const
 {
     return socket->state() == QAbstractSocket::UnconnectedState;
+}
+
+QString TTcpLink::failureReason() const
+{
+    if (socket->state() == QAbstractSocket::HostLookupState || socket->state() == QAbstractSocket::ConnectingState)
+        return SystemReason(ETIMEDOUT);
+    switch (socket->error()) {
+    case QAbstractSocket::ConnectionRefusedError: return SystemReason(ECONNREFUSED);
+    case QAbstractSocket::RemoteHostClosedError: return SystemReason(ECONNRESET);
+    case QAbstractSocket::HostNotFoundError: return Res("adresa nebyla nalezena");
+    case QAbstractSocket::SocketAccessError: return SystemReason(EACCES);
+    case QAbstractSocket::SocketResourceError: return Res("nedostatek prostředků systému");
+    case QAbstractSocket::SocketTimeoutError: return SystemReason(ETIMEDOUT);
+    case QAbstractSocket::NetworkError: return SystemReason(ENETUNREACH);
+    default: return Res("neznámá chyba");
+    }
 }
 
 bool TTcpLink::isOpen() const

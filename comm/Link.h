@@ -72,6 +72,9 @@ public:
     // Starts closing; isClosed tells when the socket is down.
     void abortConnection();
     bool isClosed() const;
+    // Why the last connection attempt failed, in Czech ("spojení bylo odmítnuto"); a connection
+    // still being made has run out of time.
+    QString failureReason() const;
 
     bool isOpen() const override;   // connected
     void close() override;

@@ -84,6 +84,7 @@ void TfNacitani::setVisible(bool visible)
     if (visible) {
         if (!isVisible()) {
             StopRequested = false;
+            adjustSize();   // centred at the size it is shown with, also before its first showing
             if (QScreen *screen = QGuiApplication::primaryScreen())
                 move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
             if (!controlsGreyed) {

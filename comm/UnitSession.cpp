@@ -130,10 +130,13 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
         commLog->open(DataDir + QStringLiteral("aab.txt"), CommLogAppend);
     // Error log of the automatic download.
     ErrorLogFile = DataDir + QStringLiteral("ErrorLog.txt");
-    if (TcpMode)
-        TcpConnect();
-    else
+    if (TcpMode) {
+        const QString failed = TcpConnect();
+        if (!failed.isEmpty())
+            ShowError(failed, mon->dialogParent());
+    } else {
         OpenLink();
+    }
     engine.rx().clear();
 }
 
@@ -300,7 +303,7 @@ void UnitSession::OpenLink()
     }
 }
 
-void UnitSession::TcpConnect()
+QString UnitSession::TcpConnect()
 {
     requireIdle();
     const bool wasClosed = tcp->isClosed();
@@ -320,8 +323,10 @@ void UnitSession::TcpConnect()
     while (ok && !tcp->isOpen() && !tcp->isClosed() && TicksSince(start) < 4000)
         pumpEvents(50);
     pumpEvents(0);
-    if (wasClosed && !tcp->isOpen())
-        ShowError(QStringLiteral("Cannot connect to ") + TcpHost + QLatin1Char(':') + TcpPort, mon->dialogParent());
+    if (!tcp->isOpen())
+        return Res("Nelze se připojit k %1:%2: %3.")
+            .arg(TcpHost, TcpPort, ok ? tcp->failureReason() : Res("neplatné číslo portu"));
+    return QString();
 }
 
 bool UnitSession::TcpConnected() const

@@ -241,9 +241,9 @@ public:
     // Reopens ComPort/BaudRate (in Rs485Mode the adapter's, copied into ComPort/BaudRate) and
     // flushes; a speed outside the list becomes 1200, port 0 becomes 1. ECommError is swallowed.
     void OpenLink();
-    // (Re)connects the socket to TcpHost:TcpPort; a first connection that fails shows
-    // "Cannot connect to <host>:<port>".
-    void TcpConnect();
+    // (Re)connects the socket to TcpHost:TcpPort. When the connection cannot be made:
+    // "Nelze se připojit k <host>:<port>: <reason>." for the caller to show; else empty.
+    QString TcpConnect();
     bool TcpConnected() const;
     void SetModemMode(bool on) { ModemMode = on; }
 

@@ -2,6 +2,22 @@
 #include "core/AppEnv.h"
 #include "core/Prompts.h"
 
+#include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <ios>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <regex>
+#include <system_error>
+#include <typeindex>
+#include <typeinfo>
+#include <variant>
+
 ECommError ECommError::forOperation(const QString &operation, int code)
 {
     return ECommError(Res("Chyba komunikace") + QStringLiteral(" - proc ") + operation
@@ -10,6 +26,40 @@ ECommError ECommError::forOperation(const QString &operation, int code)
 }
 
 EUserInterrupt::EUserInterrupt() : EKxError(Res("Proces přerušen uživatelem!")) {}
+
+namespace {
+
+// The standard library's own exceptions; every other class is the program's, with a message for
+// the user.
+bool fromStandardLibrary(const std::exception &e)
+{
+    static const std::type_index library[] = {
+        typeid(std::exception),        typeid(std::bad_alloc),          typeid(std::bad_array_new_length),
+        typeid(std::bad_cast),         typeid(std::bad_typeid),         typeid(std::bad_function_call),
+        typeid(std::bad_optional_access), typeid(std::bad_variant_access), typeid(std::bad_weak_ptr),
+        typeid(std::logic_error),      typeid(std::invalid_argument),   typeid(std::domain_error),
+        typeid(std::length_error),     typeid(std::out_of_range),       typeid(std::future_error),
+        typeid(std::runtime_error),    typeid(std::range_error),        typeid(std::overflow_error),
+        typeid(std::underflow_error),  typeid(std::system_error),       typeid(std::ios_base::failure),
+        typeid(std::regex_error),      typeid(std::filesystem::filesystem_error),
+    };
+    const std::type_index type(typeid(e));
+    return std::find(std::begin(library), std::end(library), type) != std::end(library);
+}
+
+} // namespace
+
+QString ExceptionText(const std::exception &e)
+{
+    if (const auto *kx = dynamic_cast<const EKxError *>(&e))
+        return kx->message();
+    if (!fromStandardLibrary(e))
+        return QString::fromUtf8(e.what());
+    qWarning("exception: %s", e.what());
+    if (dynamic_cast<const std::bad_alloc *>(&e))
+        return Res("Nedostatek paměti.");
+    return Res("Neočekávaná chyba programu.");
+}
 
 namespace {
 
@@ -30,12 +80,10 @@ bool GuardedCall(const std::function<void()> &fn)
         if (fn)
             fn();
         return true;
-    } catch (const EKxError &e) {
-        showSafely(e.message());
     } catch (const std::exception &e) {
-        showSafely(QString::fromUtf8(e.what()));
+        showSafely(ExceptionText(e));
     } catch (...) {
-        showSafely(QStringLiteral("..."));
+        showSafely(Res("Neznámá chyba."));
     }
     return false;
 }

@@ -36,6 +36,11 @@ public:
     explicit EUserInterrupt(const QString &message) : EKxError(message) {}
 };
 
+// The text the user reads for an exception: the message of the program's own exceptions; for
+// the standard library's, whose texts are English and technical, a Czech one (the technical text
+// goes to the diagnostic output).
+QString ExceptionText(const std::exception &e);
+
 // Runs fn; any exception is shown in the error box (one OK button) and swallowed.
 // Returns false when an exception was caught.
 bool GuardedCall(const std::function<void()> &fn);

@@ -2,6 +2,7 @@
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/SystemError.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ QString reasonText(int error)
     case ELOOP: return Res("odkazy na soubor tvoří smyčku");
     case ENAMETOOLONG: return Res("cesta je příliš dlouhá");
     case EIO: return Res("chyba vstupu/výstupu");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    default: return SystemReason(error);
     }
 }
 

@@ -88,6 +88,6 @@ void TxyGraph::CopyToClipboard()
     data->setData(QStringLiteral("image/svg+xml"), svg);
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        throw EKxError(QStringLiteral("Cannot open clipboard"));
+        throw EKxError(Res("Schránku nelze otevřít."));
     clipboard->setMimeData(data.release());
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Routines.h"
+#include "core/SystemError.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -66,8 +67,8 @@ int openErrorCode(int err)
 QString ioErrorText(const QFileDevice &file, int err)
 {
     if (file.error() != QFileDevice::NoError || err == 0)
-        return file.errorString();
-    return QString::fromLocal8Bit(std::strerror(err));
+        return FileErrorReason(file);
+    return SystemReason(err);
 }
 
 bool writeAll(DbfTable &t, const QByteArray &bytes)
@@ -356,7 +357,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     auto file = std::make_unique<QSaveFile>(name);
     errno = 0;
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(openErrorCode(errno), file->errorString());
+        setError(openErrorCode(errno), FileErrorReason(*file));
         return false;
     }
     t.file = std::move(file);
@@ -386,7 +387,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     }
     // Records go over the end mark.
     if (!t.file->seek(headerSize)) {
-        setError(DbfIoWriteFault, t.file->errorString());
+        setError(DbfIoWriteFault, FileErrorReason(*t.file));
         t.file.reset();
         return false;
     }
@@ -506,7 +507,7 @@ int DbfClose(DbfTable &t)
             putHeaderDate(header.data());
             putLe32(header.data() + 4, uint32_t(t.recordCount));
             if (!t.file->seek(0)) {
-                setError(DbfIoWriteFault, t.file->errorString());
+                setError(DbfIoWriteFault, FileErrorReason(*t.file));
                 ok = false;
             } else {
                 ok = writeAll(t, header);

@@ -1,6 +1,7 @@
 #include "print/TemplateRenderer.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
+#include "core/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -587,10 +588,10 @@ void TemplateRenderer::PrintTemplateFile(const QString &path)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze otevřít: %2").arg(path, file.errorString()));
+        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze otevřít: %2").arg(path, FileErrorReason(file)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2").arg(path, file.errorString()));
+        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2").arg(path, FileErrorReason(file)));
     lines = DecodeTemplate(bytes);
     RenderTemplate();
 }

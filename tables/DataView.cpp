@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 TfDataTab *fDataTab = nullptr;
@@ -185,7 +186,15 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
     connect(SynchroTab, &QAction::triggered, this, [this] { GuardedCall([&] { SynchroTabClick(); }); });
     connect(Statistickdaje1, &QAction::triggered, this, [this] { GuardedCall([&] { Statistickdaje1Click(); }); });
 
-    GuardedCall([this] { FormCreate(); });
+    try {
+        FormCreate();
+    } catch (...) {
+        // The loading window goes before the failure is shown.
+        if (fNacitani)
+            fNacitani->hide();
+        const std::exception_ptr failure = std::current_exception();
+        GuardedCall([failure] { std::rethrow_exception(failure); });
+    }
 }
 
 TfDataTab::~TfDataTab()

@@ -1957,7 +1957,7 @@ void TCustomKXDBGrid::focusOutEvent(QFocusEvent *event)
     Refresh();
 }
 
-void TCustomKXDBGrid::showError(const std::exception &e) { ShowError(QString::fromUtf8(e.what()), this); }
+void TCustomKXDBGrid::showError(const std::exception &e) { ShowError(ExceptionText(e), this); }
 
 // ---------------------------------------------------------------------------------------------
 // TRxKXDBGrid

@@ -40,13 +40,6 @@ bool folderWritable(const QString &folder)
     return probe.open();
 }
 
-QString messageOf(const std::exception &e)
-{
-    if (const auto *kx = dynamic_cast<const EKxError *>(&e))
-        return kx->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 } // namespace
 
 TfDokumentace::TfDokumentace(TfKomunikace &komunikace, KonstList &list, TPreviewPrinter &printEngine,
@@ -160,7 +153,7 @@ void TfDokumentace::bOKClick()
         try {
             k.DumpEeproms(OutputFolder(QStringLiteral("archiv")) + serial, true);
         } catch (const std::exception &e) {
-            Failures << Res("Archiv pamětí ústředny se nepodařilo uložit:") + QLatin1Char(' ') + messageOf(e);
+            Failures << Res("Archiv pamětí ústředny se nepodařilo uložit:") + QLatin1Char(' ') + ExceptionText(e);
         }
     }
     k.hide();
@@ -168,7 +161,7 @@ void TfDokumentace::bOKClick()
     try {
         RecordPage(engine, values, TemplatePath(english));
     } catch (const std::exception &e) {
-        Failures << messageOf(e);
+        Failures << ExceptionText(e);
     }
     if (engine.GetPageCount() > 0 && !engine.InDocument()) {
         engine.Preview();
@@ -179,7 +172,7 @@ void TfDokumentace::bOKClick()
             try {
                 SavePage(engine, OutputFolder(QStringLiteral("docprint")) + serial);
             } catch (const std::exception &e) {
-                Failures << messageOf(e);
+                Failures << ExceptionText(e);
             }
         }
     }
@@ -207,7 +200,7 @@ void TfDokumentace::RecordPage(TPreviewPrinter &engine, const TemplateValues &va
         else
             renderer.PrintTemplateFile(templatePath);
     } catch (const std::exception &e) {
-        failure = messageOf(e);
+        failure = ExceptionText(e);
     }
     engine.EndDoc();
     if (!failure.isEmpty())

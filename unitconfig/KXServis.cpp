@@ -144,7 +144,7 @@ void TfKXServis::InstallSelected()
     // The run rewrites the channels' parameters and erases the unit's memory.
     if (!CheckAccess(AccessRight::ChangeParameters, false) || !CheckAccess(AccessRight::EraseMemory, false))
         return;
-    bool complete = false;
+    bool complete = false, installed = false;
     {
         ScopeExit hideAtEnd([this] { k.hide(); });
         UnitSession &s = k.session();
@@ -163,8 +163,13 @@ void TfKXServis::InstallSelected()
         for (size_t i = 0; i < 16; ++i)
             checked[i] = cbKan[i]->isChecked();
         ScopeExit normalAtEnd([this] { setBold(-1); });
-        installer.InstallChannels(checked);
+        installed = installer.InstallChannels(checked);
         complete = true;
+    }
+    if (complete && !installed) {
+        ShowWarning(Res("Nebyl zaveden žádný vstupní modul.\r\nNastavení ústředny ani naměřená data nebyla změněna."),
+                    this);
+        return;
     }
     if (complete) {
         TfKXInfo info(k, konsts, this);

@@ -325,6 +325,7 @@ void TfKonstDlg::showEvent(QShowEvent *event)
 void TfKonstDlg::FormShow()
 {
     ClearFields();
+    blankEditCopy();
     EnableFields(false);
 }
 
@@ -384,8 +385,23 @@ void TfKonstDlg::listChanged()
     relist();
     lbSeznam->setEnabled(true);
     ClearFields();
+    blankEditCopy();
     EnableFields(false);
     chosen = -1;
+}
+
+void TfKonstDlg::blankEditCopy()
+{
+    edit = KonstRecord();
+    for (const FieldControl &f : fields)
+        StoreField(f.tag);
+    lastCode = edit.KodVstupu();
+}
+
+void TfKonstDlg::showLine(int row)
+{
+    if (QListWidgetItem *item = lbSeznam->item(row))
+        item->setText(konsts.KonstListing(KonstList::ListCode | KonstList::ListType, QStringLiteral(" - ")).value(row));
 }
 
 void TfKonstDlg::LoadFile(const QString &name)
@@ -520,9 +536,9 @@ int TfKonstDlg::stepCode(int value, const QString &type)
 
 void TfKonstDlg::bApplyClick()
 {
-    if (chosen < 0)
+    if (chosen < 0 || !konsts.SetKonst(chosen, edit))
         return;
-    konsts.SetKonst(chosen, edit);
+    showLine(chosen);
 }
 
 void TfKonstDlg::bNewClick()
@@ -558,17 +574,19 @@ void TfKonstDlg::rbTypClick()
     const int mode = rbTyp->isChecked() ? 1 : 0;
     if (mode == konsts.sortMode())
         return;
-    const QString selected = lbSeznam->currentItem() && lbSeznam->currentItem()->isSelected()
-                                 ? lbSeznam->currentItem()->text()
-                                 : QString();
-    const bool hadChoice = chosen >= 0;
+    // The record shown in the selected line is found again by its contents after sorting.
+    const bool selected = lbSeznam->currentItem() && lbSeznam->currentItem()->isSelected();
+    const KonstRecord *shown = selected ? konsts.GetKonst(lbSeznam->currentRow()) : nullptr;
+    const QByteArray bytes = shown && chosen >= 0 ? shown->toBytes() : QByteArray();
     konsts.SortKonst(mode);
     listChanged();
-    if (selected.isEmpty() || !hadChoice)
+    if (bytes.isEmpty())
         return;
-    const QList<QListWidgetItem *> items = lbSeznam->findItems(selected, Qt::MatchExactly);
-    if (items.isEmpty())
-        return;
-    lbSeznam->setCurrentItem(items.first());
-    lbSeznamClick();
+    for (int i = 0; i < konsts.count(); ++i) {
+        if (konsts.GetKonst(i)->toBytes() == bytes) {
+            lbSeznam->setCurrentRow(i);
+            lbSeznamClick();
+            return;
+        }
+    }
 }

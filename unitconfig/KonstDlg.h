@@ -74,6 +74,10 @@ private:
     int stepCode(int value, const QString &type);
     void relist();
     void listChanged();
+    // The edit copy becomes what the cleared controls show.
+    void blankEditCopy();
+    // The line of the record at row read from the record again.
+    void showLine(int row);
 
     KonstList &konsts;
     KonstRecord edit;

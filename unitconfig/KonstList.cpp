@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +27,10 @@ bool KonstList::LoadKonstFile(const QString &fileName, bool showMessages)
     }
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly))
-        throw EKxError(QStringLiteral("Cannot open file %1: %2").arg(name, f.errorString()));
+        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(name, FileErrorReason(f)));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EKxError(QStringLiteral("Cannot read file %1: %2").arg(name, f.errorString()));
+        throw EKxError(Res("Soubor %1 nelze načíst: %2.").arg(name, FileErrorReason(f)));
     if (!LoadKonstBytes(bytes) && showMessages)
         ShowError(Res("Nelze načíst data ze souboru !\r\nSoubor je poškozen, nebo je v nepodporované verzi !"));
     return KonstLoaded();
@@ -69,7 +70,7 @@ QString KonstList::SaveKonstFile(const QString &fileName) const
     QSaveFile f(name);
     const QByteArray bytes = SaveKonstBytes();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKxError(QStringLiteral("Cannot write file %1: %2").arg(name, f.errorString()));
+        throw EKxError(Res("Soubor %1 nelze uložit: %2.").arg(name, FileErrorReason(f)));
     return name;
 }
 

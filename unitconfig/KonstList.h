@@ -1,7 +1,8 @@
 #pragma once
 // The input-module constants database in memory: the records of a ".kdt" file in file order,
-// their listing and sort order. The program keeps one list (GlobalKonstList) that the service
-// windows load from "konsts.kdt" and the constants editor from any file.
+// their listing and sort order. The constants editor works on the program's one list
+// (GlobalKonstList), loaded from any file; the service commands load "konsts.kdt" into a list of
+// their own every time they start.
 //
 // A file is a plain sequence of 360-byte records, each starting with the marker 11. A record with
 // another first byte makes the whole file damaged: the list is left empty, never partial. A

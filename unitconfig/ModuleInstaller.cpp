@@ -40,6 +40,7 @@ bool ModuleInstaller::runSteps(const QVector<InstallStep> &steps)
     for (const InstallStep &s : steps) {
         if (s.kind == InstallStep::Eeprom) {
             WriteEepromStep(s);
+            ++channelWrites;
         } else {
             ReplyRecords reply{};
             if (!SendServiceCommand(int(s.data.size()), s.command,
@@ -81,8 +82,9 @@ void ModuleInstaller::InstallModule(int &i)
         i = 16;
 }
 
-void ModuleInstaller::InstallChannels(const std::array<bool, 16> &checked)
+bool ModuleInstaller::InstallChannels(const std::array<bool, 16> &checked)
 {
+    channelWrites = 0;
     for (int i = 0; i < 16; ++i) {
         if (onBold)
             onBold(i);
@@ -108,7 +110,11 @@ void ModuleInstaller::InstallChannels(const std::array<bool, 16> &checked)
     }
     if (onBold)
         onBold(-1);
+    // Nothing written: the relays, the memory and the measured data stay.
+    if (channelWrites == 0)
+        return false;
     FinishModuleInstallation();
+    return true;
 }
 
 void ModuleInstaller::FinishModuleInstallation()

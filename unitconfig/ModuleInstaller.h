@@ -1,8 +1,9 @@
 #pragma once
 // The module installation run on the connected unit: every ticked, fitted channel set up from the
 // constants record of its module (ModuleInstallPlan), then the closing steps - relays cleared,
-// erase, restarts, command 0x1C and the decimals correction. Widget-free; the service window shows
-// its progress through the callbacks.
+// erase, restarts, command 0x1C and the decimals correction - when at least one channel was
+// written; a run that wrote nothing leaves the unit as it was. Widget-free; the service window
+// shows its progress through the callbacks.
 //
 // A refused configuration write raises ECommError naming the step and its code and ends the run; a
 // failing service command ends only its channel (or the closing steps), without a message.
@@ -41,8 +42,9 @@ public:
     std::function<void(const QString &)> onError;
 
     // The loop over the channels ticked in `checked` (the fitted flags and module bytes of the
-    // session as read before), then FinishModuleInstallation.
-    void InstallChannels(const std::array<bool, 16> &checked);
+    // session as read before), then FinishModuleInstallation when at least one channel was
+    // written. False, the unit left as it was, when none was.
+    bool InstallChannels(const std::array<bool, 16> &checked);
     // One channel; a device on the unit's RS485 bus takes the rest, and the index becomes 16.
     void InstallModule(int &channelIndex);
     void FinishModuleInstallation();
@@ -60,4 +62,5 @@ private:
 
     UnitSession &k;
     KonstList &konsts;
+    int channelWrites = 0;   // configuration writes of the channels in this run
 };

@@ -103,9 +103,7 @@ void TfSelftest::Timer1Timer()
         ReadValues();
     } catch (const std::exception &e) {
         failed = true;
-        const auto *kx = dynamic_cast<const EKxError *>(&e);
-        Prompts().message(PromptKind::Error, Res("Chyba"), kx ? kx->message() : QString::fromLocal8Bit(e.what()),
-                          PbOk, this);
+        Prompts().message(PromptKind::Error, Res("Chyba"), ExceptionText(e), PbOk, this);
         return;
     }
     if (isVisible())

@@ -53,7 +53,7 @@ public:
     explicit TableKeeper(Table *table, bool optional = false) : t(table)
     {
         if (!t)
-            throw EKxError(QStringLiteral("The data module does not exist"));
+            throw EKxError(Res("Datový modul neexistuje."));
         try {
             if (!t->isOpen())
                 t->open();
@@ -273,7 +273,7 @@ void loadBinaryRows(GraphLoadContext &c, TxyGraph &g, Table &table, int firstSta
     const int datum = table.fieldByName(fieldName("DATUM")).index();
     const int vypadek = table.fieldByName(fieldName("VYPADEK")).index();
     if (firstState + S.BinaryCount - 1 >= table.fieldCount())
-        throw EDatabaseError(QStringLiteral("Field index out of range"));
+        throw EDatabaseError(Res("Index pole je mimo rozsah."));
 
     for (int b = 1; b <= S.BinaryCount; ++b)
         S.BinarySeriesLists[size_t(b)].clear();
@@ -531,7 +531,7 @@ void LoadAnalogSeries(GraphLoadContext &c)
     const int datum = data.fieldByName(fieldName("DATUM")).index();
     const int vypadek = data.fieldByName(fieldName("VYPADEK")).index();
     if (4 + S.AnalogCount > data.fieldCount())
-        throw EDatabaseError(QStringLiteral("Field index out of range"));
+        throw EDatabaseError(Res("Index pole je mimo rozsah."));
     for (int n = 1; n <= S.AnalogCount; ++n)
         S.SeriesLists[size_t(n)].clear();
     std::vector<TSeries *> current(size_t(S.AnalogCount) + 1, nullptr);

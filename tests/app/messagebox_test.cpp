@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -33,4 +34,37 @@ TEST(MessageBoxPrompterTest, DefaultButtonIsNoWhenAsked)
     EXPECT_EQ(defaults, (QStringList{QStringLiteral("&Ano"), QStringLiteral("&Ne")}));
     EXPECT_EQ(plain, PbYes);
     EXPECT_EQ(guarded, PbNo);
+}
+
+// A message or dialog raised while a progress window (always on top) is shown stays on top as
+// well, so it opens in front of it; without one nothing changes.
+TEST(MessageBoxPrompterTest, ShownInFrontOfAProgressWindow)
+{
+    MessageBoxPrompter boxes;
+    SetPrompter(&boxes);
+    QDialog progress(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    QObject scope;
+    QList<bool> onTop;
+    auto answer = [&onTop, &scope] {
+        QTimer::singleShot(0, &scope, [&onTop] {
+            QWidget *w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            onTop << bool(w->windowFlags() & Qt::WindowStaysOnTopHint);
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                box->defaultButton()->click();
+            else if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        });
+    };
+    QDialog dialog;
+    for (bool shown : {false, true}) {
+        progress.setVisible(shown);
+        answer();
+        Prompts().message(PromptKind::Error, QString(), QStringLiteral("e"), PbOk);
+        answer();
+        Prompts().execDialog(dialog);
+    }
+    SetPrompter(nullptr);
+    EXPECT_EQ(onTop, (QList<bool>{false, false, true, true}));
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);   // its own flags back
 }

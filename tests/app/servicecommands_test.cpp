@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +72,22 @@ protected:
         list.SaveKonstFile(ExeDir + QStringLiteral("konsts.kdt"));
     }
 
+    // Module installation, configuration information and documentation each show the missing
+    // constants file and open nothing; the unit hears nothing.
+    void expectNothingOpens()
+    {
+        for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            ASSERT_TRUE(item->isEnabled());
+            DefaultTestPrompter().clear();
+            item->trigger();
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
+            EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
+        }
+        EXPECT_TRUE(unit.journal().isEmpty());
+    }
+
     QTemporaryDir dir;
     QStringList saved;
     FakeUnit unit{4};
@@ -81,15 +98,36 @@ protected:
 
 TEST_F(ServiceCommandsTest, WithoutTheConstantsFileNothingOpens)
 {
-    for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
-        ASSERT_TRUE(item->isEnabled());
-        DefaultTestPrompter().clear();
-        item->trigger();
-        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-        EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
-        EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
-    }
-    EXPECT_TRUE(unit.journal().isEmpty());
+    expectNothingOpens();
+}
+
+TEST_F(ServiceCommandsTest, EveryStartReadsTheProgramsConstantsFile)
+{
+    // What an earlier command or the constants editor left in memory never stands in for the file.
+    writeConstants();
+    DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    w->Servis2->trigger();
+    ASSERT_EQ(DefaultTestPrompter().dialogsShown, QStringList({"fKXServis"}));
+    KonstRecord edited;
+    edited.SetKodVstupu(30);
+    edited.SetTyp(QStringLiteral("X9 "));
+    GlobalKonstList().AddKonst(edited, false, 0);
+    ASSERT_TRUE(QFile::remove(ExeDir + QStringLiteral("konsts.kdt")));
+    unit.clearJournal();
+    expectNothingOpens();
+    EXPECT_EQ(GlobalKonstList().count(), 1);   // the editor's list stays as it was
+
+    // With the file back, its records are the ones used, not the editor's.
+    writeConstants();
+    QString caption;
+    DefaultTestPrompter().clear();
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        caption = static_cast<TfKXServis &>(d).cbKan[1]->text();
+        return int(QDialog::Rejected);
+    });
+    w->Servis2->trigger();
+    EXPECT_EQ(caption, QStringLiteral("B5 "));
+    EXPECT_EQ(GlobalKonstList().GetKonst(0)->Typ(), QStringLiteral("X9 "));
 }
 
 TEST_F(ServiceCommandsTest, TheCommandsOpenTheirWindows)

@@ -177,7 +177,7 @@ TEST_F(CommTest, TcpSwitchesOverrideTheRegistryAndAFailedConnectionIsReported)
     EXPECT_TRUE(k->ProbeUnit());
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
-    // Nothing listens on the port: one error box with the endpoint.
+    // Nothing listens on the port: one error box with the endpoint and the reason.
     QString deadPort;
     {
         QTcpServer probe;
@@ -186,7 +186,24 @@ TEST_F(CommTest, TcpSwitchesOverrideTheRegistryAndAFailedConnectionIsReported)
     }
     TfKomunikace refused({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P") + deadPort});
     EXPECT_FALSE(refused.TcpConnected());
-    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Cannot connect to 127.0.0.1:") + deadPort);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Nelze se připojit k 127.0.0.1:%1: spojení bylo odmítnuto.").arg(deadPort));
+}
+
+// A unit that has gone from the network: one Czech message, the unit not found and why.
+TEST_F(CommTest, ALostConnectionGivesOneMessageWithTheReason)
+{
+    auto k = tcpKomunikace();
+    ASSERT_TRUE(k->ProbeUnit());
+    const QString port = QString::number(server.port());
+    server.close();
+    DefaultTestPrompter().clear();
+    EXPECT_FALSE(GuardedCall([&] { k->ConnectUnit(); }));
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Spojení nebylo nalezeno. (Error: 1)\r\nNelze se připojit k 127.0.0.1:%1: spojení bylo "
+                             "odmítnuto.").arg(port));
 }
 
 // ---------------------------------------------------------------- serial link

@@ -29,13 +29,24 @@ TEST_F(ErrorsTest, GuardedCallShowsEveryKindOfException)
     EXPECT_TRUE(p.shown.isEmpty());
     EXPECT_FALSE(GuardedCall([] { throw ECommError::forOperation(QStringLiteral("Ping"), 7); }));
     EXPECT_FALSE(GuardedCall([] { throw EUserInterrupt(); }));
+    // The standard library's own English texts never reach the user.
     EXPECT_FALSE(GuardedCall([] { throw std::runtime_error("bad things"); }));
     EXPECT_FALSE(GuardedCall([] { throw 42; }));
-    ASSERT_EQ(p.shown.size(), 4);
+    EXPECT_FALSE(GuardedCall([] { throw std::bad_alloc(); }));
+    EXPECT_FALSE(GuardedCall([] { (void)std::string().at(3); }));
+    // A class of the program's own (the table layer's) keeps its message.
+    struct OwnError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    EXPECT_FALSE(GuardedCall([] { throw OwnError("Tabulku nelze číst"); }));
+    ASSERT_EQ(p.shown.size(), 7);
     EXPECT_EQ(p.shown[0].text, QStringLiteral("Chyba komunikace - proc Ping (Error: 7) "));
     EXPECT_EQ(p.shown[1].text, QString::fromUtf8("Proces přerušen uživatelem!"));
-    EXPECT_EQ(p.shown[2].text, QStringLiteral("bad things"));
-    EXPECT_EQ(p.shown[3].text, QStringLiteral("..."));
+    EXPECT_EQ(p.shown[2].text, QString::fromUtf8("Neočekávaná chyba programu."));
+    EXPECT_EQ(p.shown[3].text, QString::fromUtf8("Neznámá chyba."));
+    EXPECT_EQ(p.shown[4].text, QString::fromUtf8("Nedostatek paměti."));
+    EXPECT_EQ(p.shown[5].text, QString::fromUtf8("Neočekávaná chyba programu."));
+    EXPECT_EQ(p.shown[6].text, QString::fromUtf8("Tabulku nelze číst"));
     for (const auto &s : p.shown) {
         EXPECT_EQ(s.kind, PromptKind::Error);
         EXPECT_EQ(s.caption, QStringLiteral("Chyba"));

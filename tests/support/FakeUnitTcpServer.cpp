@@ -68,6 +68,12 @@ void FakeUnitTcpServer::disconnectClients()
     }
 }
 
+void FakeUnitTcpServer::close()
+{
+    server->close();
+    disconnectClients();
+}
+
 void FakeUnitTcpServer::send(const QByteArray &bytes)
 {
     for (QTcpSocket *s : clients)

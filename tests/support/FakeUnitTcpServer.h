@@ -26,6 +26,8 @@ public:
     int clientCount() const { return int(clients.size()); }
     // Closes every client connection (the unit "drops the line").
     void disconnectClients();
+    // Stops listening and closes every client connection (the unit is gone from the network).
+    void close();
 
 signals:
     void clientConnected();

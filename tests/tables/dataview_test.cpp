@@ -4,6 +4,7 @@
 
 #include "core/AppEnv.h"
 #include "comm/DataFileLoader.h"
+#include "comm/Nacitani.h"
 #include "tables/DataView.h"
 #include "tables/ParamSoub.h"
 #include "tables/Vypadky.h"
@@ -237,10 +238,33 @@ TEST_F(DataViewTest, BothGridsSplitTheWindowWithTheOnOffGridAThirdHigh)
     EXPECT_GT(w.BinGrid->geometry().top(), w.RxKXDBGrid1->geometry().top());
 }
 
+// Records, with every message, whether the loading window was still shown.
+class LoadingWindowWatch : public Prompter {
+public:
+    int message(PromptKind kind, const QString &caption, const QString &text, int buttons, QWidget *parent) override
+    {
+        loadingShown << (fNacitani && fNacitani->isVisible());
+        return DefaultTestPrompter().message(kind, caption, text, buttons, parent);
+    }
+    int execDialog(QDialog &dialog) override { return DefaultTestPrompter().execDialog(dialog); }
+    QList<bool> loadingShown;
+};
+
 TEST_F(DataViewTest, FileWithoutDataShowsTheErrorAndKeepsAnEmptyWindow)
 {
     makeFile(false, false);
+    // Opened as a file is: the loading window shown; it is gone before the failure is.
+    const bool hadLoading = fNacitani != nullptr;
+    CreateNacitani()->show();
+    LoadingWindowWatch watch;
+    SetPrompter(&watch);
     TfDataTab &w = open();
+    SetPrompter(nullptr);
+    if (!hadLoading)
+        FreeNacitani();
+    else
+        fNacitani->hide();
+    EXPECT_EQ(watch.loadingShown, QList<bool>({false}));
     ASSERT_EQ(prompter().shown.size(), 1);
     EXPECT_EQ(prompter().shown[0].kind, PromptKind::Error);
     EXPECT_EQ(prompter().shown[0].text, QStringLiteral("Soubor neobsahuje žádná data!"));

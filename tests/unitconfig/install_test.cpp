@@ -261,6 +261,58 @@ TEST_F(InstallTest, UnusableCalibrationShowsAnErrorAndWritesNothingForTheChannel
         }
 }
 
+TEST_F(InstallTest, ARunThatInstalledNothingLeavesTheUnitAsItWas)
+{
+    const QString nothing = QStringLiteral(
+        "Nebyl zaveden žádný vstupní modul.\r\nNastavení ústředny ani naměřená data nebyla změněna.");
+    const QString noConstants = QStringLiteral(
+        "Program nenalezl konstanty pro vstupní modul číslo 1.\r\nTento vstupní modul nebude zaveden !");
+    const struct {
+        const char *name;
+        uint8_t info;
+        float fixLo, fixHi;
+        bool readFails;
+        int messages;   // the channel's own message, then the run's
+    } cases[] = {
+        {"no constants for the module", 99, 4, 20, false, 2},
+        {"unusable calibration", 10, 5, 5, false, 2},
+        {"the module does not answer", 10, 4, 20, true, 1},
+    };
+    const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.clearFaults();
+        unit.eraseData();
+        unit.setChannel(1, FakeChannel{});
+        ASSERT_GT(unit.recordSamples(start, {{100}, {101}, {102}}), 0);
+        fit(1, c.info, 3, c.fixLo, c.fixHi, 1);
+        auto w = window();
+        const QByteArray memoryBefore = unit.config().toByteArray();
+        const int pagesBefore = unit.analogPageCount();
+        w->bSelAllClick();
+        if (c.readFails)   // the run's own module reads pass, then channel 1's "Module - Mod 1" fails
+            unit.addFault({FakeFault::Drop, 0x30, 16, -1});
+        DefaultTestPrompter().clear();
+        w->bZavestClick();
+
+        ASSERT_EQ(DefaultTestPrompter().shown.size(), c.messages);
+        if (c.info == 99) {
+            EXPECT_EQ(DefaultTestPrompter().shown.first().text, noConstants);
+        }
+        EXPECT_EQ(DefaultTestPrompter().lastText(), nothing);
+        EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());   // no configuration window
+        EXPECT_FALSE(k->isVisible());
+        for (const FakeUnitFrame &f : unit.journal()) {
+            for (int changing : {0x0A, 0x08, 0x06, 0x1C, 0x31})
+                EXPECT_NE(f.type, changing) << f.text.constData();
+        }
+        EXPECT_EQ(unit.config().toByteArray(), memoryBefore);
+        EXPECT_EQ(unit.analogPageCount(), pagesBefore);
+        EXPECT_EQ(unit.eraseCount(), 0);
+        EXPECT_EQ(unit.restartCount(), 0);
+    }
+}
+
 TEST_F(InstallTest, ANonZeroVersionAnswerSkipsTheCorrection)
 {
     unit.setFirmwareVersion(50);

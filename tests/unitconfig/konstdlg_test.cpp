@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -153,6 +154,18 @@ TEST_F(KonstDlgTest, TextEditsHoldTheirFieldsWidth)
     EXPECT_EQ(dlg->editCopy().Typ(), QStringLiteral("xxx"));
 }
 
+// A save that fails says so in Czech, naming the file and the system's reason.
+TEST_F(KonstDlgTest, AFailedSaveNamesTheFileAndTheReason)
+{
+    load();
+    const QString target = dir.path() + QStringLiteral("/gone/copy.kdt");
+    chooseFile(target);
+    dlg->bSave->click();
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(target));
+}
+
 // With no file chosen yet the open and save dialogs start in the program's folder, where the
 // constants file "konsts.kdt" lives; afterwards at the file chosen.
 TEST_F(KonstDlgTest, FileDialogsStartInTheProgramsFolder)
@@ -190,6 +203,61 @@ TEST_F(KonstDlgTest, SortingKeepsTheSelection)
     EXPECT_EQ(dlg->chosenIndex(), 0);
     EXPECT_EQ(dlg->eKodVstupu->value(), 5);
     EXPECT_TRUE(dlg->control(2)->isEnabled());
+}
+
+TEST_F(KonstDlgTest, AnAppliedRecordShowsInItsLineAndStaysSelectedAfterSorting)
+{
+    load();
+    click(0);   // "A4  - 9"
+    text(2)->setText(QStringLiteral("XYZ"));
+    dlg->StoreField(2);
+    dlg->eKodVstupu->setValue(50);
+    dlg->StoreField(1);
+    dlg->bApplyClick();
+    EXPECT_EQ(lines(), QStringList({"XYZ - 50", "pt1 - 5", "T1  - 20"}));
+    EXPECT_EQ(dlg->lbSeznam->currentRow(), 0);
+
+    dlg->rbKod->setChecked(true);
+    dlg->rbTypClick();
+    EXPECT_EQ(lines(), QStringList({"pt1 - 5", "T1  - 20", "XYZ - 50"}));
+    ASSERT_EQ(dlg->lbSeznam->currentRow(), 2);
+    EXPECT_TRUE(dlg->lbSeznam->currentItem()->isSelected());
+    EXPECT_EQ(dlg->chosenIndex(), 2);
+    EXPECT_EQ(text(2)->text(), QStringLiteral("XYZ"));
+    EXPECT_EQ(dlg->eKodVstupu->value(), 50);
+}
+
+// After a refused file the controls are blank and so is the edit copy: a new record holds what
+// the controls show, as in an editor that never loaded anything.
+TEST_F(KonstDlgTest, AfterAFailedLoadANewRecordIsWhatItsControlsShow)
+{
+    KonstList fresh;
+    TfKonstDlg untouched(fresh);
+    untouched.FormShow();
+    untouched.bNewClick();
+    ASSERT_EQ(fresh.count(), 1);
+    const QByteArray blank = fresh.GetKonst(0)->toBytes();
+    EXPECT_EQ(fresh.GetKonst(0)->Typ(), QStringLiteral("   "));
+    EXPECT_EQ(fresh.GetKonst(0)->PopisHi(1), QString(KonstRecord::PopisHiMax, QLatin1Char(' ')));
+
+    load();
+    click(0);   // A4 with its limits and texts
+    const QString damaged = dir.path() + QStringLiteral("/damaged.kdt");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1, char(12)) + file.mid(1));
+    f.close();
+    chooseFile(damaged);
+    dlg->bLoadClick();
+    ASSERT_TRUE(DefaultTestPrompter().lastText().startsWith(QStringLiteral("Nelze načíst data ze souboru !")));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(text(2)->text().isEmpty());
+    EXPECT_FALSE(dlg->control(2)->isEnabled());
+
+    dlg->bNewClick();
+    ASSERT_EQ(konsts.count(), 1);
+    EXPECT_EQ(konsts.GetKonst(0)->toBytes(), blank);
+    EXPECT_EQ(lines(), QStringList({"    - 0"}));
 }
 
 TEST_F(KonstDlgTest, NewRefusesAUsedCodeAndAppendsOtherwise)
