@@ -3,10 +3,10 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 QString KonstList::WithKdtExtension(const QString &fileName)
@@ -66,10 +66,7 @@ QByteArray KonstList::SaveKonstBytes() const
 QString KonstList::SaveKonstFile(const QString &fileName) const
 {
     const QString name = WithKdtExtension(fileName);
-    QSaveFile f(name);
-    const QByteArray bytes = SaveKonstBytes();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKxError(QStringLiteral("Cannot write file %1: %2").arg(name, f.errorString()));
+    SaveWholeFile(name, SaveKonstBytes());
     return name;
 }
 

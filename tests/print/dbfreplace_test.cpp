@@ -294,7 +294,7 @@ TEST_F(DbfReplaceTest, AFileSizeLimitNamesTheReasonAndKeepsThePreviousFile)
         EXPECT_TRUE(WIFEXITED(status)) << status;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8("Chyba při zápisu souboru ") + path("m.dbf") + ": "))
             << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(strerror(EFBIG)) + ". "
+        EXPECT_TRUE(message.endsWith(QString::fromUtf8("soubor by byl větší, než systém dovoluje. ")
                                      + (hadFile ? QString::fromUtf8("Dosavadní soubor zůstal beze změny.")
                                                 : QString::fromUtf8("Soubor nebyl vytvořen."))))
             << message.toStdString();
