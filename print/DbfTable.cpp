@@ -222,8 +222,12 @@ void putBytes(DbfTable &t, int field, const char *text, int length)
     const DbfField &f = t.fields[size_t(field - 1)];
     char *dst = t.record.data() + 1 + f.offset;
     const int n = std::min(length, int(f.length));
-    std::memcpy(dst, text, size_t(n));
-    std::memset(dst + n, ' ', size_t(f.length - n));
+    if (n == 8 && f.length == 8) {
+        std::memcpy(dst, text, 8);   // dates and times: a copy of known size, far cheaper
+    } else {
+        std::memcpy(dst, text, size_t(n));
+        std::memset(dst + n, ' ', size_t(f.length - n));
+    }
     t.recordPending = true;
     t.written = true;
     if (DbfError != 0)
