@@ -175,25 +175,9 @@ bool SafeSaveFile::open()
 
 bool SafeSaveFile::write(const char *data, qint64 size)
 {
-    if (failed)
+    if (!writeAt(written, data, size))
         return false;
-    if (fd < 0)
-        return fail(EBADF, WriteErrorReason(EBADF));
-    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
-    // fails at once and gives the reason.
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno, WriteErrorReason(errno));
-        }
-        if (n == 0)
-            return fail(EIO, WriteErrorReason(EIO));
-        data += n;
-        size -= n;
-        written += n;
-    }
+    written += size;
     return true;
 }
 
@@ -203,6 +187,8 @@ bool SafeSaveFile::writeAt(qint64 offset, const char *data, qint64 size)
         return false;
     if (fd < 0)
         return fail(EBADF, WriteErrorReason(EBADF));
+    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
+    // fails at once and gives the reason.
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
         if (n < 0) {

@@ -33,7 +33,7 @@ public:
     // Appends at the end of what was written; false on a failure (also after an earlier one).
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Overwrites bytes already written (a header completed at the end).
+    // Writes at an offset: overwrites bytes already written (a header completed at the end).
     bool writeAt(qint64 offset, const char *data, qint64 size);
     // Syncs, closes and renames the file over the target.
     bool commit();

@@ -1,10 +1,9 @@
 // Every saver that replaces a whole file, against targets that are not files (a device node, a
 // FIFO, a socket, a folder; directly and through links): refused with a message naming the target,
 // the node left as it was; and a link to a regular file: that file written, the link kept.
-#include "comm/MeasuredDataFile.h"
+#include "bench/FullMemoryFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "core/Errors.h"
-#include "core/Routines.h"
 #include "graph/GraphSettingsStream.h"
 #include "graph/XyGraph.h"
 #include "print/DbfExport.h"
@@ -23,25 +22,6 @@
 
 namespace {
 
-// A data file of one analog channel and one page.
-QByteArray smallDataFile()
-{
-    KxrHeader h;
-    h.serialNumber = 12345678;
-    h.unitType = 4;
-    h.period[1] = 0x01;
-    h.unitName = "SAVE";
-    h.firmware = 50;
-    h.channels[0].adcType = 1;
-    h.channels[0].exponent = 1;
-    h.channels[0].decimals = 1;
-    QByteArray records;
-    for (int r = 0; r < 20; ++r)
-        AppendKxrSample16(records, int16_t(r * 10));
-    return EncodeKxrHeader(h)
-           + EncodeKxrAnalogPage(KxrStamp::fromTime(DateTimeToKxrTime(EncodeDateTime(2024, 3, 5))), records);
-}
-
 struct Saver {
     const char *name;
     const char *extension;
@@ -58,7 +38,7 @@ TEST(SaveTargets, EverySaverRefusesWhatIsNotAFileAndWritesThroughALinkToOne)
     {
         QFile f(dataFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallDataFile());
+        f.write(BenchFiles::analogFile(1, 1));
     }
     TxyGraph graph;
     const std::vector<Saver> savers = {
