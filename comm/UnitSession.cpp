@@ -178,7 +178,7 @@ void UnitSession::writeSettings()
     WriteSettingBool(CommSection, QStringLiteral("Modem"), ModemMode);
     WriteSettingBool(CommSection, QStringLiteral("ModemAllowed"), ModemAllowed);
     WriteSettingBool(CommSection, QStringLiteral("RS485Allowed"), RS485Allowed);
-    SyncSettings(ProgramSettings());   // a failure at exit is told by the main window
+    SyncSettings(ProgramSettings());   // silent: a settings file that cannot be written is told at exit by the main window
 }
 
 void UnitSession::ApplySwitches(const QStringList &arguments)

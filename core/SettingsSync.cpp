@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,29 +19,23 @@ QString notSavedText(const QString &path, const QString &reason)
     return Res("Nastavení programu nelze uložit do souboru %1: %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// Takes size bytes in a new file of the folder and removes it; 0 or the errno of the failure.
-int tryFolder(const QByteArray &folder, qint64 size)
+// Takes size bytes in a new file of the folder that is never put in place; 0 or the errno of the
+// failure.
+int tryFolder(const QString &folder, qint64 size)
 {
-    const QByteArray name =
-        folder + "/.kx-space-" + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno;
-    int error = ::posix_fallocate(fd, 0, off_t(size));
+    SafeSaveFile trial(folder + QStringLiteral("/.kx-space-trial"));
+    if (!trial.open())
+        return trial.error() != 0 ? trial.error() : EEXIST;
+    int error = ::posix_fallocate(trial.handle(), 0, off_t(size));
     if (error == EOPNOTSUPP || error == EINVAL) {
         // No reservation here: the bytes themselves.
         error = 0;
         const QByteArray block(qsizetype(qMin<qint64>(size, 64 * 1024)), '\0');
-        for (qint64 left = size; left > 0 && error == 0;) {
-            const ssize_t n = ::write(fd, block.constData(), size_t(qMin<qint64>(left, block.size())));
-            if (n < 0 && errno != EINTR)
-                error = errno;
-            else if (n > 0)
-                left -= n;
-        }
+        for (qint64 left = size; left > 0 && error == 0; left -= block.size())
+            if (!trial.write(block.constData(), qMin<qint64>(left, block.size())))
+                error = trial.error();
     }
-    ::close(fd);
-    ::unlink(name.constData());
+    trial.cancelWriting();
     return error;
 }
 
@@ -64,7 +57,7 @@ QString FileWriteProblem(const QString &path, qint64 size)
             return WriteErrorReason(errno);
         ::close(fd);
     }
-    const int error = tryFolder(QFile::encodeName(folder), size);
+    const int error = tryFolder(folder, size);
     return error == 0 ? QString() : WriteErrorReason(error);
 }
 
