@@ -1,5 +1,5 @@
-// Settings files are replaced only by a whole file: a disk that fills part-way or a read-only disk
-// leave the old file and give a Czech message naming it and the reason.
+// Settings files are replaced only by a whole file: a disk that fills part-way, a read-only disk or
+// a file protected against change leave the old file and give a Czech message naming it and why.
 #include "core/SettingsSync.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/TmpfsMount.h"
@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +19,19 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -46,6 +63,13 @@ TEST(SyncSettings, WritesOnlyAWholeFileAndSaysWhyNot)
     EXPECT_EQ(readFile(path), old);
 
     ASSERT_TRUE(disk.setReadOnly(false));
+    // A file protected against change (the immutable attribute).
+    if (setImmutable(path, true)) {
+        EXPECT_EQ(SyncSettings(s),
+                  QStringLiteral("Nastavení programu nelze uložit do souboru %1: chybí oprávnění k zápisu.").arg(path));
+        EXPECT_EQ(readFile(path), old);
+        ASSERT_TRUE(setImmutable(path, false));
+    }
     EXPECT_EQ(SyncSettings(s), QString());
     EXPECT_TRUE(readFile(path).contains("Text=xxxx"));
     EXPECT_EQ(SettingsWriteProblem(s), QString());
