@@ -1,4 +1,5 @@
 #include "app/AutoReadSchedule.h"
+#include "core/SettingsSync.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -216,7 +217,7 @@ void WriteAutoReadSettingsAtExit(QSettings &settings, const AutoReadSettings &s)
     settings.setValue(QStringLiteral("Last"), AutoReadDateTimeText(s.Last));
     settings.setValue(QStringLiteral("Next"), AutoReadDateTimeText(s.Next));
     settings.endGroup();
-    settings.sync();
+    SyncSettings(settings);   // a failure is told by the save the user asked for, or at exit
 }
 
 void WriteAutoReadSettingsFromOptions(QSettings &settings, const AutoReadSettings &s)
@@ -229,7 +230,7 @@ void WriteAutoReadSettingsFromOptions(QSettings &settings, const AutoReadSetting
     settings.setValue(QStringLiteral("Last"), AutoReadDateTimeText(s.Last));
     settings.setValue(QStringLiteral("Next"), AutoReadDateTimeText(s.Next));
     settings.endGroup();
-    settings.sync();
+    SyncSettings(settings);   // a failure is told by the save the user asked for, or at exit
 }
 
 void WriteAutoReadLastNext(QSettings &settings, const AutoReadSettings &s)
@@ -238,7 +239,7 @@ void WriteAutoReadLastNext(QSettings &settings, const AutoReadSettings &s)
     settings.setValue(QStringLiteral("Last"), AutoReadDateTimeText(s.Last));
     settings.setValue(QStringLiteral("Next"), AutoReadDateTimeText(s.Next));
     settings.endGroup();
-    settings.sync();
+    SyncSettings(settings);   // a failure is told by the save the user asked for, or at exit
 }
 
 int AutoReadWeekday(TDateTime value)

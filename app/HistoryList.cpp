@@ -1,5 +1,7 @@
 #include "app/HistoryList.h"
 
+#include "core/SettingsSync.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
@@ -85,14 +87,21 @@ void TDynamicMenuBase::LoadFromRegistry()
         AddFile(paths.at(n));
 }
 
-void TDynamicMenuBase::SaveToRegistry()
+QString TDynamicMenuBase::SaveToRegistry()
 {
     if (ItemCount() == 0 || !isConfigured())
-        return;
+        return QString();
     std::unique_ptr<QSettings> settings = OpenSettings(RegPath);
+    const int count = ItemCount();
+    // Tried before anything is changed: a settings object left with changes writes them unchecked
+    // when it is destroyed.
+    qint64 added = 0;
+    for (int n = 0; n < count; ++n)
+        added += 4 * (itemPath(n).toUtf8().size() + itemCaption(n).toUtf8().size()) + 64;
+    if (const QString problem = SettingsWriteProblem(*settings, added); !problem.isEmpty())
+        return problem;
     if (!RegKey.isEmpty())
         settings->beginGroup(RegKey);
-    const int count = ItemCount();
     for (int n = 0; n < count; ++n) {
         settings->setValue(FilePrefix + QString::number(n), itemPath(n));
         settings->setValue(NamePrefix + QString::number(n), itemCaption(n));
@@ -101,7 +110,7 @@ void TDynamicMenuBase::SaveToRegistry()
         settings->remove(FilePrefix + QString::number(n));
         settings->remove(NamePrefix + QString::number(n));
     }
-    settings->sync();
+    return SyncSettings(*settings);
 }
 
 THistoryList::THistoryList(QObject *parent) : TDynamicMenuBase(parent)

@@ -27,8 +27,9 @@ public:
 
     // Reads the list from the settings (only when configured and CanLoad()).
     void LoadFromRegistry();
-    // Writes the items and deletes stale values; does nothing without items.
-    void SaveToRegistry();
+    // Writes the items and deletes stale values; does nothing without items. Empty, or the Czech
+    // message when the settings file cannot be written whole (it then stays as it was).
+    QString SaveToRegistry();
 
     virtual bool CanLoad() const = 0;
     virtual int ItemCount() const = 0;

@@ -16,6 +16,7 @@
 #include "core/Errors.h"
 #include "core/MainControls.h"
 #include "core/Prompts.h"
+#include "core/SettingsSync.h"
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
 #include "tables/DataView.h"
@@ -505,10 +506,17 @@ void TfHlavniFormular::savePlacement()
 
 void TfHlavniFormular::FormDestroy()
 {
-    SaveRecentFiles();
+    const QString recent = SaveRecentFiles();
     savePlacement();
     SaveUsersSettings();
     SaveAutoReadSettings();
+    // One message for whatever could not be kept.
+    QStringList problems;
+    for (const QString &problem : {recent, SyncSettings(ProgramSettings())})
+        if (!problem.isEmpty())
+            problems.append(problem);
+    if (!problems.isEmpty())
+        ShowError(problems.join(QLatin1Char('\n')));
 }
 
 void TfHlavniFormular::LoadAutoReadSettings()
@@ -522,10 +530,9 @@ void TfHlavniFormular::SaveAutoReadSettings()
     WriteAutoReadSettingsAtExit(ProgramSettings(), AutoRead);
 }
 
-void TfHlavniFormular::SaveRecentFiles()
+QString TfHlavniFormular::SaveRecentFiles()
 {
-    if (HistoryList1)
-        HistoryList1->SaveToRegistry();
+    return HistoryList1 ? HistoryList1->SaveToRegistry() : QString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -202,7 +202,7 @@ private:
     // Program options and recent files keep their own settings.
     void LoadAutoReadSettings();   // "AutoRead" values of the automatic download
     void SaveAutoReadSettings();   // "AutoRead" values written at exit
-    void SaveRecentFiles();        // recent-files list written at exit
+    QString SaveRecentFiles();     // recent-files list written at exit; empty or why it was not
 
     void runCommand(Command cmd);
     void Konec1Click();

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/PasswordDigest.h"
 #include "core/Prompts.h"
+#include "core/SettingsSync.h"
 #include "data/DataUnit.h"
 
 #include <QAbstractTableModel>
@@ -565,11 +566,10 @@ void TfMoznosti::BitBtn1Click()
     LastDataFolder = DataFolder;
     SaveUsersSettings();
     WriteSettingString(QStringLiteral("Files"), QStringLiteral("Folder"), DataFolder);
-    ProgramSettings().sync();
 
     if (!CheckBox4->isChecked()) {
         sched.Enabled = false;
-        done(1);
+        saveAndClose();
         return;
     }
 
@@ -612,6 +612,15 @@ void TfMoznosti::BitBtn1Click()
     WriteAutoReadSettingsFromOptions(ProgramSettings(), sched);
     if (RestartDownloadTimer)
         RestartDownloadTimer();
+    saveAndClose();
+}
+
+void TfMoznosti::saveAndClose()
+{
+    // What was chosen stays in force for this run also when the file cannot be written.
+    const QString problem = SyncSettings(ProgramSettings());
+    if (!problem.isEmpty())
+        ShowError(problem, this);
     done(1);
 }
 

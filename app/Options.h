@@ -97,6 +97,7 @@ private:
     void setUserRight(const char *field, bool on);
     void reloadUsers();
     bool okFolder();
+    void saveAndClose();   // writes the settings file (a failure is said) and closes with 1
 
     AutoReadSettings &sched;
     UsersGridModel *usersModel = nullptr;

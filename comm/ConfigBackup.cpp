@@ -6,6 +6,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SafeSaveFile.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
@@ -48,12 +49,13 @@ bool UnitSession::SaveConfigFile()
     QString chosen;
     if (!mon->chooseConfigSaveFile(folder, unitFolder + QStringLiteral(".cfg"), chosen) || chosen.isEmpty())
         return false;
-    mon->status(text("Probíhá čtení dat z ústředny."));
-    SetProgress(0);
-    mon->showWork();
     QFileInfo info(chosen);
     if (info.suffix().compare(QStringLiteral("cfg"), Qt::CaseInsensitive) != 0)
         chosen = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".cfg");
+    CheckSaveTarget(chosen);   // before the unit is read
+    mon->status(text("Probíhá čtení dat z ústředny."));
+    SetProgress(0);
+    mon->showWork();
 
     // The whole memory first: a failed read leaves any older file untouched.
     for (int i = 0; i < Mem::BlockCount; ++i) {

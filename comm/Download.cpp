@@ -9,6 +9,7 @@
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SafeSaveFile.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -326,6 +326,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         }
         if (automatic && QFileInfo::exists(target))
             throw EKxError(writeErrorText() + QStringLiteral("\n") + QDir::toNativeSeparators(target));
+        CheckSaveTarget(target);   // before the unit is read
         fileName = target;
 
         // ---- erase afterwards?
@@ -507,14 +508,14 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         // keeps a file that was there before.
         bool written = false;
         {
-            QSaveFile out(target);
-            bool ok = out.open(QIODevice::WriteOnly);
+            SafeSaveFile out(target);
+            bool ok = out.open();
             QByteArray part;
-            ok = ok && readPart(sysPart.path(), part) && out.write(part) == part.size();
+            ok = ok && readPart(sysPart.path(), part) && out.write(part);
             if (ok && analogCount > 0)
-                ok = readPart(anaPart.path(), part) && out.write(part) == part.size();
+                ok = readPart(anaPart.path(), part) && out.write(part);
             if (ok && binaryCount > 0)
-                ok = readPart(binPart.path(), part) && out.write(part) == part.size();
+                ok = readPart(binPart.path(), part) && out.write(part);
             if (ok)
                 ok = out.commit();
             else

@@ -4,8 +4,8 @@
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h"
+#include "core/SafeSaveFile.h"
 
-#include <QSaveFile>
 #include <stdexcept>
 #include <string>
 
@@ -472,9 +472,5 @@ UnitConfigMemory UnitConfigMemory::LoadConfigImageFile(const QString &fileName, 
 
 void UnitConfigMemory::SaveConfigImageFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze vytvořit: %2").arg(fileText(fileName), file.errorString()));
-    if (file.write(reinterpret_cast<const char *>(mem.data()), Size) != Size || !file.commit())
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze uložit: %2").arg(fileText(fileName), file.errorString()));
+    SaveWholeFile(fileName, QByteArray(reinterpret_cast<const char *>(mem.data()), Size));
 }

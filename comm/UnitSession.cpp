@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/SettingsSync.h"
 #include "comm/CommLog.h"
 #include "comm/Link.h"
 #include "comm/PortMap.h"
@@ -180,7 +181,7 @@ void UnitSession::writeSettings()
     WriteSettingBool(CommSection, QStringLiteral("Modem"), ModemMode);
     WriteSettingBool(CommSection, QStringLiteral("ModemAllowed"), ModemAllowed);
     WriteSettingBool(CommSection, QStringLiteral("RS485Allowed"), RS485Allowed);
-    ProgramSettings().sync();
+    SyncSettings(ProgramSettings());   // silent: a settings file that cannot be written is told at exit by the main window
 }
 
 void UnitSession::ApplySwitches(const QStringList &arguments)

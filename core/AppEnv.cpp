@@ -1,9 +1,11 @@
 #include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "core/Routines.h"
+#include "core/SettingsSync.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -116,12 +118,39 @@ QString KxIni::value(const QString &section, const QString &key, const QString &
 
 // ---- settings ----
 
+namespace {
+
+// Settings written only through SyncSettings, also when the toolkit writes them on its own.
+class CheckedSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::UpdateRequest) {
+            SyncSettings(*this);   // a failure is told where the user saves
+            return true;
+        }
+        return QSettings::event(e);
+    }
+};
+
+// Writes what is pending at the end of the process. The settings object itself is never
+// destroyed: the toolkit's write at destruction would bypass the check.
+struct SettingsAtEnd {
+    CheckedSettings *settings;
+    ~SettingsAtEnd() { SyncSettings(*settings); }
+};
+
+} // namespace
+
 QSettings &ProgramSettings()
 {
     // The key stays "VeldaLoggers"/"KX234" whatever the branding says.
-    static QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VeldaLoggers"),
-                              QStringLiteral("KX234"));
-    return settings;
+    static SettingsAtEnd holder{new CheckedSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                    QStringLiteral("VeldaLoggers"), QStringLiteral("KX234"))};
+    return *holder.settings;
 }
 
 int ReadSettingInt(const QString &section, const QString &key, int def)

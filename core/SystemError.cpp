@@ -10,11 +10,11 @@
 QString SystemReason(int error)
 {
     switch (error) {
-    case ENOSPC: return Res("na disku není volné místo");
-    case EDQUOT: return Res("byla překročena kvóta disku");
+    case ENOSPC: return Res("na disku není dost místa");
+    case EDQUOT: return Res("je vyčerpána kvóta disku");
     case EACCES: return Res("přístup odepřen");
     case EPERM: return Res("operace není povolena");
-    case EROFS: return Res("disk je určen jen pro čtení");
+    case EROFS: return Res("disk je jen pro čtení");
     case ENOENT: return Res("soubor nebo složka neexistuje");
     case ENOTDIR: return Res("část cesty není složka");
     case EISDIR: return Res("je to složka");
@@ -42,6 +42,15 @@ QString SystemReason(int error)
     case ENETUNREACH:
     case ENETDOWN: return Res("síť je nedostupná");
     default: return Res("systémová chyba č. %1").arg(error);
+    }
+}
+
+QString WriteErrorReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return Res("chybí oprávnění k zápisu");
+    default: return SystemReason(error);
     }
 }
 

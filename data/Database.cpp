@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/Table.h"
 #include "core/OwnerOnly.h"
+#include "core/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -232,30 +233,13 @@ void Database::open(const QString &folder)
 
 namespace {
 
-// The system's reason for a failed file operation.
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOSPC: return QStringLiteral("disk je plný");
-    case EDQUOT: return QStringLiteral("je vyčerpána kvóta disku");
-    case EROFS: return QStringLiteral("disk je jen pro čtení");
-    case EACCES:
-    case EPERM: return QStringLiteral("chybí oprávnění k zápisu");
-    case EIO: return QStringLiteral("chyba vstupu/výstupu disku");
-    case ENOENT: return QStringLiteral("soubor nebo složka neexistuje");
-    case EFBIG: return QStringLiteral("soubor je příliš velký");
-    case ENOMEM: return QStringLiteral("nedostatek paměti");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 // SQLite's last failure on the connection as a Czech reason.
 QString sqliteReason(sqlite3 *db)
 {
     const int system = sqlite3_system_errno(db);
-    const QString detail = system != 0 ? QStringLiteral(" (%1)").arg(systemReason(system)) : QString();
+    const QString detail = system != 0 ? QStringLiteral(" (%1)").arg(WriteErrorReason(system)) : QString();
     switch (sqlite3_extended_errcode(db) & 0xFF) {
-    case SQLITE_FULL: return system == EDQUOT ? systemReason(system) : QStringLiteral("databáze nebo disk je plný");
+    case SQLITE_FULL: return system == EDQUOT ? WriteErrorReason(system) : QStringLiteral("databáze nebo disk je plný");
     case SQLITE_IOERR: return QStringLiteral("chyba při zápisu nebo čtení souboru databáze") + detail;
     case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít") + detail;
     case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst") + detail;
@@ -283,7 +267,7 @@ QString folderWriteFailure(const QString &folder)
                                                                        .arg(QCoreApplication::applicationPid())));
     const int fd = ::open(trial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return systemReason(errno);
+        return WriteErrorReason(errno);
     ::close(fd);
     ::unlink(trial.constData());
     return QString();
@@ -308,9 +292,9 @@ QString openFailureReason(sqlite3 *db, const QString &path)
     }
     case ENOTDIR: return QStringLiteral("v cestě ke složce databáze je soubor místo složky");
     case EACCES:
-    case EPERM: return QStringLiteral("chybí oprávnění k zápisu");
-    case EROFS: return QStringLiteral("disk je jen pro čtení");
-    case ENOSPC: return QStringLiteral("disk je plný");
+    case EPERM:
+    case EROFS:
+    case ENOSPC: return WriteErrorReason(sqlite3_system_errno(db));
     case EISDIR: return QStringLiteral("na místě souboru databáze je složka");
     default: break;
     }

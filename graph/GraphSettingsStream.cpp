@@ -1,6 +1,7 @@
 #include "graph/GraphSettingsStream.h"
 
 #include "core/Errors.h"
+#include "core/SafeSaveFile.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"
@@ -13,7 +14,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -477,12 +477,7 @@ void SaveSettingsToFile(const TxyGraph &graph, const QString &fileName, const st
             w.WriteInteger(v);
         w.Flush();
     }
-    const QByteArray &bytes = buffer.data();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EKxError(QStringLiteral("Cannot create file %1: %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EKxError(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+    SaveWholeFile(fileName, buffer.data());
 }
 
 void LoadSettingsFromFile(TxyGraph &graph, const QString &fileName, std::vector<int> &ints1,

@@ -3,16 +3,12 @@
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Routines.h"
-#include "core/SystemError.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#ifdef __linux__
-#include <fcntl.h>
-#endif
 
 int DbfError = 0;
 QString DbfErrorText;
@@ -46,13 +42,14 @@ void setError(int code, const QString &text)
     DbfErrorText = text;
 }
 
-// Input/output code of a failed open, from errno as the open left it.
-int openErrorCode(int err)
+// Input/output code of a failure, from its errno (0: a target that is not a regular file).
+int ioErrorCode(int err)
 {
     switch (err) {
     case ENOENT:
     case ENOTDIR:
         return DbfIoPathNotFound;
+    case 0:
     case EACCES:
     case EPERM:
     case EROFS:
@@ -63,35 +60,19 @@ int openErrorCode(int err)
     }
 }
 
-// The reason of a failed write or close in words.
-QString ioErrorText(const QFileDevice &file, int err)
+bool fileFailed(DbfTable &t)
 {
-    if (file.error() != QFileDevice::NoError || err == 0)
-        return FileErrorReason(file);
-    return SystemReason(err);
+    setError(t.file->error() == 0 ? DbfIoAccessDenied : DbfIoWriteFault, t.file->errorReason());
+    return false;
 }
 
-bool writeAll(DbfTable &t, const QByteArray &bytes)
+bool writeAll(DbfTable &t, const char *data, qint64 size)
 {
     if (!t.file) {
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
-    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
-    // fails at once and gives the reason.
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        errno = 0;
-        const qint64 n = t.file->write(p, left);
-        if (n <= 0) {
-            setError(DbfIoWriteFault, ioErrorText(*t.file, errno));
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
+    return t.file->write(data, size) || fileFailed(t);
 }
 
 constexpr qsizetype OutputBlock = 256 * 1024;
@@ -101,13 +82,7 @@ bool flushOutput(DbfTable &t)
 {
     if (t.output.isEmpty())
         return true;
-    const qint64 at = t.file ? t.file->pos() : 0;
-    const bool ok = writeAll(t, t.output);
-#ifdef __linux__
-    // The block starts on its way to the disk now, so the sync at close finds little left to do.
-    if (ok)
-        sync_file_range(t.file->handle(), at, t.output.size(), SYNC_FILE_RANGE_WRITE);
-#endif
+    const bool ok = writeAll(t, t.output.constData(), t.output.size());
     t.output.resize(0);   // keeps the allocation
     return ok;
 }
@@ -247,8 +222,12 @@ void putBytes(DbfTable &t, int field, const char *text, int length)
     const DbfField &f = t.fields[size_t(field - 1)];
     char *dst = t.record.data() + 1 + f.offset;
     const int n = std::min(length, int(f.length));
-    std::memcpy(dst, text, size_t(n));
-    std::memset(dst + n, ' ', size_t(f.length - n));
+    if (n == 8 && f.length == 8) {
+        std::memcpy(dst, text, 8);   // dates and times: a copy of known size, far cheaper
+    } else {
+        std::memcpy(dst, text, size_t(n));
+        std::memset(dst + n, ' ', size_t(f.length - n));
+    }
     t.recordPending = true;
     t.written = true;
     if (DbfError != 0)
@@ -354,15 +333,14 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
         name += QStringLiteral(".dbf");
     t.fileName = name;
-    auto file = std::make_unique<QSaveFile>(name);
-    errno = 0;
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(openErrorCode(errno), FileErrorReason(*file));
+    auto file = std::make_unique<SafeSaveFile>(name);
+    if (!file->open()) {
+        setError(ioErrorCode(file->error()), file->errorReason());
         return false;
     }
     t.file = std::move(file);
 
-    QByteArray header(headerSize + 1, '\0');
+    QByteArray header(headerSize, '\0');
     char *h = header.data();
     h[0] = 3;
     putHeaderDate(h);
@@ -378,16 +356,10 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         d[17] = f.type == 'N' ? char(f.decimals) : 0;
     }
     h[headerSize - 1] = 0x0D;
-    h[headerSize] = 0x1A;
     t.record.assign(t.recordSize, ' ');
     t.headerStart = header.left(32);
-    if (!writeAll(t, header)) {
-        t.file.reset();
-        return false;
-    }
-    // Records go over the end mark.
-    if (!t.file->seek(headerSize)) {
-        setError(DbfIoWriteFault, FileErrorReason(*t.file));
+    // The end mark follows the records (or the header alone) at close.
+    if (!writeAll(t, header.constData(), header.size())) {
         t.file.reset();
         return false;
     }
@@ -497,29 +469,17 @@ int DbfClose(DbfTable &t)
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return DbfError;
     }
-    bool ok = true;
-    if (t.written) {
-        ok = flushRecord(t);
-        t.output.append('\x1A');
-        ok = ok && flushOutput(t);
-        if (ok) {
-            QByteArray header = t.headerStart;
-            putHeaderDate(header.data());
-            putLe32(header.data() + 4, uint32_t(t.recordCount));
-            if (!t.file->seek(0)) {
-                setError(DbfIoWriteFault, FileErrorReason(*t.file));
-                ok = false;
-            } else {
-                ok = writeAll(t, header);
-            }
-        }
+    bool ok = flushRecord(t);
+    t.output.append('\x1A');
+    ok = ok && flushOutput(t);
+    if (ok && t.written) {
+        QByteArray header = t.headerStart;
+        putHeaderDate(header.data());
+        putLe32(header.data() + 4, uint32_t(t.recordCount));
+        ok = t.file->writeAt(0, header.constData(), header.size()) || fileFailed(t);
     }
     // The finished file takes the target's place.
-    errno = 0;
-    if (ok && !t.file->commit()) {
-        setError(DbfIoWriteFault, ioErrorText(*t.file, errno));
-        ok = false;
-    }
+    ok = ok && (t.file->commit() || fileFailed(t));
     release(t);
     if (ok)
         setOk();

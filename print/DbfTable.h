@@ -11,8 +11,9 @@
 // The table is written into a temporary file beside the target, which replaces the target only when
 // DbfClose succeeds: an interrupted or failed export leaves the previous file as it was.
 
+#include "core/SafeSaveFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -50,7 +51,7 @@ struct DbfTable {
     std::array<DbfField, DbfMaxFields> fields;
 
     // State kept by the operations.
-    std::unique_ptr<QSaveFile> file;   // the temporary file; renamed over the target by DbfClose
+    std::unique_ptr<SafeSaveFile> file;   // the temporary file; renamed over the target by DbfClose
     QString fileName;                  // the target, ".dbf" added when its name has no point
     QByteArray headerStart;            // the first 32 bytes as written by DbfCreate
     int32_t recordCount = 0;

@@ -4,10 +4,10 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/SystemError.h"
+#include "core/SafeSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 QString KonstList::WithKdtExtension(const QString &fileName)
@@ -67,10 +67,7 @@ QByteArray KonstList::SaveKonstBytes() const
 QString KonstList::SaveKonstFile(const QString &fileName) const
 {
     const QString name = WithKdtExtension(fileName);
-    QSaveFile f(name);
-    const QByteArray bytes = SaveKonstBytes();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKxError(Res("Soubor %1 nelze uložit: %2.").arg(name, FileErrorReason(f)));
+    SaveWholeFile(name, SaveKonstBytes());
     return name;
 }
 

@@ -1,11 +1,11 @@
 #include "views/DisplayColours.h"
 
 #include "core/AppEnv.h"
+#include "core/SafeSaveFile.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitFolderName.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 const TChannelColours DefaultChannelColours = {
     0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xC0C0C0, 0x008000,
@@ -59,9 +59,6 @@ bool WriteDisplayColours(const QString &fileName, const TChannelColours &colours
     QByteArray text = "[Colors]\r\n";
     for (int i = 0; i < 16; ++i)
         text += QByteArray::number(i + 1) + '=' + QByteArray::number(colours[size_t(i)]) + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text);
-    return file.commit();
+    SafeSaveFile file(fileName);
+    return file.open() && file.write(text) && file.commit();
 }

@@ -1,12 +1,17 @@
 // Main window: menus, toolbar, greying of the commands, placement, hints, docking, help, exit.
+#include "app/HistoryList.h"
 #include "app/MainWindow.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
 #include "core/MainControls.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPointer>
@@ -346,6 +351,49 @@ TEST_F(MainWindowTest, UsersSettingsAreReadAtCreationAndWrittenAtDestruction)
     window.reset();
     EXPECT_FALSE(ReadSettingBool("Users", "P1", true));
     EXPECT_EQ(ReadSettingString("Users", "P4", ""), QStringLiteral("Jan"));
+}
+
+// Settings that cannot be written at exit (the settings folder full): one message naming the files
+// and the reason, and the files there before stay whole.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtExitAreSaidOnce)
+{
+    const QString settingsFile = ProgramSettings().fileName();
+    const QString configFolder = QFileInfo(settingsFile).absolutePath() + QStringLiteral("/..");
+    TmpfsMount disk(QDir(configFolder).absolutePath(), 128 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    QTemporaryDir data;
+    for (const char *name : {"k1.kxr", "k2.kxr"}) {
+        QFile f(data.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    make();
+    const QString recent = QDir(disk.path()).absoluteFilePath(QStringLiteral("VELDA/KX234.conf"));
+    window->HistoryList1->AddFile(data.filePath(QStringLiteral("k1.kxr")));
+    window.reset();
+    ASSERT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
+    QFile old(settingsFile);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = old.readAll();
+    old.close();
+    ASSERT_TRUE(oldBytes.contains("[MainForm]"));
+
+    make();
+    window->HistoryList1->AddFile(data.filePath(QStringLiteral("k2.kxr")));
+    window->setGeometry(QRect(60, 70, 720, 510));
+    ASSERT_TRUE(disk.fill());
+    window.reset();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().kind, PromptKind::Error);
+    EXPECT_EQ(prompter.shown.first().text,
+              QStringLiteral("Nastavení programu nelze uložit do souboru %1: na disku není dost místa.\n"
+                             "Nastavení programu nelze uložit do souboru %2: na disku není dost místa.")
+                  .arg(recent, QDir::cleanPath(settingsFile)))
+        << prompter.shown.first().text.toStdString();
+    QFile kept(settingsFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), oldBytes);
+    ProgramSettings().remove(QStringLiteral("MainForm"));
 }
 
 TEST_F(MainWindowTest, StatusTipsGoToTheStatusBar)

@@ -5,15 +5,18 @@
 #include "app/Users.h"
 #include "core/AppEnv.h"
 #include "core/PasswordDigest.h"
+#include "core/SettingsSync.h"
 #include "data/DataUnit.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +34,12 @@ const QString NoWeekday = QStringLiteral("Nebyl vybrán žádný den v týdnu!")
 const QString FolderMissing = QStringLiteral("Zadaná složka neexistuje! Přejete si ji vytvořit?");
 const QString FolderFailed = QStringLiteral("Složku nelze vytvořit!");
 const QString NoUsersLeft = QStringLiteral("Počet uživatelů nesmí být nulový!");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class OptionsTest : public ::testing::Test {
 protected:
@@ -180,6 +189,53 @@ TEST_F(OptionsTest, OkWithTheScheduleOnStoresEverythingAndSurvivesARestart)
         EXPECT_EQ(r.Days[d], d == 1) << d;
     EXPECT_EQ(AutoReadIntervalIndex(r.Interval), 5);
     EXPECT_EQ(r.Next, sched.Next);
+}
+
+// OK with a settings folder that is full or read-only: the choice holds for this run, the user is
+// told which file was not written and why, and the old file stays whole until there is room.
+TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreSaidAndTheOldFileStays)
+{
+    const QString file = ProgramSettings().fileName();
+    TmpfsMount disk(QFileInfo(file).absolutePath(), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    WriteSettingString(QStringLiteral("Files"), QStringLiteral("Folder"), DataFolder);
+    ASSERT_EQ(SyncSettings(ProgramSettings()), QString());
+    const QByteArray old = readAll(file);
+    ASSERT_TRUE(old.contains("Folder="));
+
+    struct Case {
+        bool full;
+        const char *reason;
+    };
+    for (const Case &c : {Case{true, "na disku není dost místa"}, Case{false, "disk je jen pro čtení"}}) {
+        SCOPED_TRACE(c.reason);
+        if (c.full) {
+            ASSERT_TRUE(disk.fill());
+        } else {
+            ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/filler")));
+            ASSERT_TRUE(disk.setReadOnly(true));
+        }
+        UsersSettings.P1 = false;
+        prompter.clear();
+        TfMoznosti w(nullptr, sched);
+        w.CheckBox3->setChecked(true);   // passwords on
+        w.BitBtn1Click();
+        EXPECT_EQ(w.result(), 1);
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown.first().kind, PromptKind::Error);
+        EXPECT_EQ(prompter.shown.first().text,
+                  QStringLiteral("Nastavení programu nelze uložit do souboru %1: %2.").arg(file, QString::fromUtf8(c.reason)));
+        EXPECT_EQ(readAll(file), old);
+        EXPECT_TRUE(UsersSettings.P1);
+    }
+
+    ASSERT_TRUE(disk.setReadOnly(false));
+    prompter.clear();
+    TfMoznosti w(nullptr, sched);
+    w.BitBtn1Click();
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(readAll(file).contains("P1=true"));
 }
 
 TEST_F(OptionsTest, IntervalModeComputesNextOnTheInjectedClock)

@@ -10,8 +10,10 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/OddTargets.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -541,6 +543,49 @@ TEST_F(ConfigBackupTest, AFailedBackupKeepsTheOlderFile)
     QFile::setPermissions(DataFolder + QStringLiteral("Sklad"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older"));
+}
+
+// A backup over something that is not a file is refused before the unit is read; over an older
+// backup on a full disk it names the file and the reason, and the older backup stays whole.
+TEST_F(ConfigBackupTest, ABackupReplacesNeitherANodeNorAnOlderBackupWithAPartOfItself)
+{
+    OddTargets odd(dir.filePath(QStringLiteral("odd")), QStringLiteral(".cfg"));
+    for (const OddTargets::Target &t : odd.targets()) {
+        SCOPED_TRACE(t.name.toStdString());
+        unit.clearJournal();
+        try {
+            backup(t.path);
+            ADD_FAILURE() << "no error";
+        } catch (const EKxError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(t.path)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(unit.frameCount(0x09), 1);   // the unit name only
+        EXPECT_TRUE(OddTargets::unchanged(t));
+    }
+
+    TmpfsMount disk(dir.filePath(QStringLiteral("full")), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString older = disk.path() + QStringLiteral("/Sklad.cfg");
+    const QByteArray olderBytes(2048, 'o');
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(olderBytes);
+    }
+    ASSERT_TRUE(disk.fill());
+    unit.clearJournal();
+    try {
+        backup(older);
+        ADD_FAILURE() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: na disku není dost místa.").arg(older));
+    }
+    QFile f(older);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), olderBytes);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "Sklad.cfg"}));
 }
 
 TEST_F(ConfigBackupTest, NumberedDumpsWithModules)

@@ -14,12 +14,14 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
+#include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -596,6 +598,38 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
     EXPECT_EQ(unit.eraseCount(), 0);
     EXPECT_EQ(readFile(victim), QByteArray("victim"));
+}
+
+// A chosen name that stands for something other than a file (a device, a FIFO, a socket, a folder,
+// directly or through links) is refused before a page is read, and stays what it was.
+TEST_F(DownloadTest, ATargetThatIsNotAFileIsRefusedBeforeThePagesAreRead)
+{
+    serve(recordedFile(3, 1));
+    connect();
+    OddTargets odd(dir.path() + QStringLiteral("/odd"), QStringLiteral(".kxr"));
+    ScriptedPrompter &p = DefaultTestPrompter();
+    for (const OddTargets::Target &t : odd.targets()) {
+        SCOPED_TRACE(t.name.toStdString());
+        p.clear();
+        const int probes = frames(0x21);
+        // Typed as the name: the dialog's own list does not offer every kind of node.
+        p.addDialog([&t](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(t.path);
+            return int(QDialog::Accepted);
+        });
+        p.addAnswer(PbYes);   // overwrite
+        QString name;
+        try {
+            download(name);
+            ADD_FAILURE() << "no error: " << name.toStdString();
+        } catch (const EKxError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(t.path)))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(frames(0x01) + frames(0x02), 0);
+        EXPECT_EQ(frames(0x21), probes + 1);   // the probe only
+        EXPECT_TRUE(OddTargets::unchanged(t));
+    }
 }
 
 TEST_F(DownloadTest, PartFilesNeverFollowAPlantedLink)

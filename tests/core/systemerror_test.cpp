@@ -17,7 +17,7 @@ TEST(SystemErrorTest, RealFailuresGiveCzechReasons)
     QFile full(QStringLiteral("/dev/full"));
     if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         EXPECT_EQ(full.write(QByteArray(4096, 'x')), -1);
-        EXPECT_EQ(FileErrorReason(full), QString::fromUtf8("na disku není volné místo"));
+        EXPECT_EQ(FileErrorReason(full), QString::fromUtf8("na disku není dost místa"));
     }
     QTemporaryDir dir;
     QSaveFile missing(dir.path() + QStringLiteral("/no/such/folder/f.kdt"));
@@ -32,10 +32,10 @@ TEST(SystemErrorTest, ToolkitTextsAndKinds)
         int kind;
         const char *reason;
     } cases[] = {
-        {QString::fromLocal8Bit(std::strerror(EROFS)), QFileDevice::OpenError, "disk je určen jen pro čtení"},
-        {QString::fromLocal8Bit(std::strerror(EDQUOT)), QFileDevice::WriteError, "byla překročena kvóta disku"},
+        {QString::fromLocal8Bit(std::strerror(EROFS)), QFileDevice::OpenError, "disk je jen pro čtení"},
+        {QString::fromLocal8Bit(std::strerror(EDQUOT)), QFileDevice::WriteError, "je vyčerpána kvóta disku"},
         {QStringLiteral("Permission denied"), QFileDevice::OpenError, "přístup odepřen"},
-        {QStringLiteral("No space left on device"), QFileDevice::ResourceError, "na disku není volné místo"},
+        {QStringLiteral("No space left on device"), QFileDevice::ResourceError, "na disku není dost místa"},
         {QString::fromLocal8Bit(std::strerror(EPROTO)), QFileDevice::ReadError, "systémová chyba č. %1"},
         // The toolkit's own texts: the reason by the kind of failure.
         {QStringLiteral("Writing canceled by application"), QFileDevice::WriteError, "chyba při zápisu"},

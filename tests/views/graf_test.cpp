@@ -1,6 +1,7 @@
 // The graph window: "graph.gtp" bytes and round trip, damaged settings files, panels, the
 // single-channel view with its alarm data, scroll bars, channel stepping and the designer.
 #include "tests/views/GraphFixture.h"
+#include "tests/support/TmpfsMount.h"
 
 #include "graph/GraphSettingsStream.h"
 #include "views/Graf.h"
@@ -127,6 +128,47 @@ TEST_F(GrafTest, SettingsFileEndsWithTheColourArraysAsLaidOut)
     EXPECT_EQ(binary[17], TColor(0xFF0000));
     EXPECT_EQ(binary[14], TColor(0));
     EXPECT_EQ(analog[3], TColor(0x0000FF));
+}
+
+// "graph.gtp" rewritten when the window is released on a full disk: the file the folder had stays
+// whole and nothing is said; once there is room again the release writes it.
+TEST_F(GrafTest, AFullDiskKeepsThePreviousSettingsFileSilently)
+{
+    TmpfsMount disk(dir.path() + QStringLiteral("/full"), 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    setRecordingParams(QStringLiteral("Kotelna"), disk.path() + QStringLiteral("/k1.kxr"), 0);
+    const QString file = disk.path() + QStringLiteral("/graph.gtp");
+    {
+        TfGraf w(*du);
+        w.AnalogColours[1] = 0x123456;
+    }
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    ASSERT_GT(old.size(), 2000);
+
+    ASSERT_TRUE(disk.fill());
+    {
+        TfGraf w(*du);
+        EXPECT_EQ(w.AnalogColours[1], TColor(0x123456));
+        w.AnalogColours[1] = 0x654321;
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), old);
+    EXPECT_TRUE(prompter().shown.isEmpty());
+    after.close();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "graph.gtp"}));
+
+    ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/filler")));
+    {
+        TfGraf w(*du);
+        w.AnalogColours[1] = 0x654321;
+    }
+    TfGraf reread(*du);
+    EXPECT_EQ(reread.AnalogColours[1], TColor(0x654321));
 }
 
 TEST_F(GrafTest, RoundTripKeepsColoursSecondAxisFlagsAndTheGraphLook)

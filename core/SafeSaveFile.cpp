@@ -1,0 +1,269 @@
+#include "core/SafeSaveFile.h"
+
+#include "core/AppEnv.h"
+#include "core/SystemError.h"
+#include "core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString notAFileReason(mode_t mode)
+{
+    return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
+}
+
+QString saveFailedText(const QString &path, const QString &reason)
+{
+    QString text = Res("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(path), reason);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// What stands at the target: true when it may be replaced; finalPath gets the file to rename over.
+bool inspectTarget(const QByteArray &native, QByteArray &finalPath, int &error, QString &reason)
+{
+    finalPath = native;
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno == ENOENT)   // nothing there (or a link to nothing): a new file
+            return true;
+        error = errno;
+        reason = WriteErrorReason(error);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = 0;
+        reason = notAFileReason(st.st_mode);
+        return false;
+    }
+    struct stat link {};
+    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(native.constData(), resolved)) {
+            error = errno;
+            reason = WriteErrorReason(error);
+            return false;
+        }
+        finalPath = QByteArray(resolved);
+    }
+    return true;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+} // namespace
+
+
+void CheckSaveTarget(const QString &path)
+{
+    QByteArray finalPath;
+    int error = 0;
+    QString reason;
+    if (path.isEmpty())
+        throw EKxError(saveFailedText(path, WriteErrorReason(ENOENT)));
+    if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
+        throw EKxError(saveFailedText(path, reason));
+}
+
+void SaveWholeFile(const QString &path, const QByteArray &bytes)
+{
+    SafeSaveFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw EKxError(file.errorString());
+}
+
+SafeSaveFile::~SafeSaveFile()
+{
+    drop();
+}
+
+bool SafeSaveFile::fail(int error, const QString &reason)
+{
+    if (!failed) {
+        failed = true;
+        errorNumber = error;
+        reasonText = reason;
+        errorText = saveFailedText(target, reason);
+    }
+    return false;
+}
+
+void SafeSaveFile::drop()
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!tempPath.isEmpty()) {
+        ::unlink(tempPath.constData());
+        tempPath.clear();
+    }
+}
+
+bool SafeSaveFile::open()
+{
+    drop();
+    failed = false;
+    errorNumber = 0;
+    reasonText.clear();
+    errorText.clear();
+    written = 0;
+    if (target.isEmpty())
+        return fail(ENOENT, WriteErrorReason(ENOENT));
+    int error = 0;
+    QString reason;
+    if (!inspectTarget(QFile::encodeName(target), finalPath, error, reason))
+        return fail(error, reason);
+
+    // A file without a name in the folder of the file it replaces (nothing is left behind by a
+    // process that is killed), or a new hidden name where the file system has no such files.
+    const QByteArray folder = folderOf(finalPath);
+    fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno, WriteErrorReason(errno));
+        const int created = createNamed();
+        if (created != 0)
+            return fail(created, WriteErrorReason(created));
+    }
+    // The replaced file's permissions carry over.
+    struct stat st {};
+    if (::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    return true;
+}
+
+bool SafeSaveFile::write(const char *data, qint64 size)
+{
+    if (!writeAt(written, data, size))
+        return false;
+    written += size;
+    return true;
+}
+
+bool SafeSaveFile::writeAt(qint64 offset, const char *data, qint64 size)
+{
+    if (failed)
+        return false;
+    if (fd < 0)
+        return fail(EBADF, WriteErrorReason(EBADF));
+    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
+    // fails at once and gives the reason.
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno, WriteErrorReason(errno));
+        }
+        if (n == 0)
+            return fail(EIO, WriteErrorReason(EIO));
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+bool SafeSaveFile::commit()
+{
+    if (failed || fd < 0) {
+        if (!failed)
+            fail(EBADF, WriteErrorReason(EBADF));
+        drop();
+        return false;
+    }
+    // On the disk before it takes the target's place.
+    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+        fail(errno, WriteErrorReason(errno));
+        drop();
+        return false;
+    }
+    const int closing = fd;
+    fd = -1;
+    // The target looked at again: what was put there while the file was written is not replaced.
+    QByteArray now;
+    int error = 0;
+    QString reason;
+    if (!inspectTarget(QFile::encodeName(target), now, error, reason) || now != finalPath) {
+        fail(error, reason.isEmpty() ? notAFileReason(S_IFIFO) : reason);
+        ::close(closing);
+        drop();
+        return false;
+    }
+    if (tempPath.isEmpty()) {
+        // The unnamed file gets a name beside the target first: a link cannot replace a file.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(closing);
+        for (int attempt = 0; attempt < 100 && tempPath.isEmpty(); ++attempt) {
+            const QByteArray name = tempName();
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                tempPath = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (tempPath.isEmpty()) {
+            fail(errno, WriteErrorReason(errno));
+            ::close(closing);
+            drop();
+            return false;
+        }
+    }
+    ::close(closing);
+    if (::rename(tempPath.constData(), finalPath.constData()) != 0) {
+        fail(errno, WriteErrorReason(errno));
+        drop();
+        return false;
+    }
+    tempPath.clear();
+    return true;
+}
+
+QByteArray SafeSaveFile::tempName() const
+{
+    return folderOf(finalPath) + "/." + baseOf(finalPath) + '.'
+           + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+int SafeSaveFile::createNamed()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = tempName();
+        const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (created >= 0) {
+            fd = created;
+            tempPath = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+void SafeSaveFile::cancelWriting()
+{
+    drop();
+}

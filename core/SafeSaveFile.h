@@ -1,0 +1,66 @@
+#pragma once
+// Saving of the files the program writes whole (data files, dBase exports, configuration images,
+// constants files, graph settings, colours). Only a regular file, or a link to one, is ever
+// replaced: a target that exists as anything else (a device, a pipe, a socket, a folder, directly
+// or through links) is refused before anything is written. The contents go into a temporary file
+// beside the target, which is synced and renamed over the target only when it is complete, so a
+// failure (a full disk, a size limit, a read-only folder) leaves the previous file as it was. A link
+// to a regular file stays a link; the file it points to is replaced.
+
+#include <QByteArray>
+#include <QString>
+
+// Refuses a target that exists and is not a regular file (links followed), with EKxError naming
+// it. A missing target is fine.
+void CheckSaveTarget(const QString &path);
+
+// Writes bytes as the whole new contents of path; EKxError naming the file and the reason on a
+// failure, the previous file unchanged.
+void SaveWholeFile(const QString &path, const QByteArray &bytes);
+
+class SafeSaveFile {
+public:
+    explicit SafeSaveFile(const QString &path) : target(path) {}
+    ~SafeSaveFile();   // a file not committed is removed
+    SafeSaveFile(const SafeSaveFile &) = delete;
+    SafeSaveFile &operator=(const SafeSaveFile &) = delete;
+
+    // Checks the target and creates the temporary file.
+    bool open();
+    // Appends at the end of what was written; false on a failure (also after an earlier one).
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Writes at an offset: overwrites bytes already written (a header completed at the end).
+    bool writeAt(qint64 offset, const char *data, qint64 size);
+    // Syncs, closes and renames the file over the target.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancelWriting();
+
+    bool isOpen() const { return fd >= 0; }
+    int handle() const { return fd; }
+    qint64 size() const { return written; }
+    const QString &fileName() const { return target; }
+    // errno of the first failure (0 for a refused target kind or none).
+    int error() const { return errorNumber; }
+    // The first failure in Czech, naming the target: "Soubor … nelze uložit: <reason>."
+    QString errorString() const { return errorText; }
+    // The reason alone.
+    QString errorReason() const { return reasonText; }
+
+private:
+    bool fail(int error, const QString &reason);
+    void drop();
+    QByteArray tempName() const;
+    int createNamed();   // a named temporary file; 0 or errno
+
+    QString target;
+    QByteArray finalPath;   // the file renamed over: the target, or the regular file its link names
+    QByteArray tempPath;    // empty while the temporary file has no name
+    int fd = -1;
+    qint64 written = 0;
+    int errorNumber = 0;
+    QString reasonText;
+    QString errorText;
+    bool failed = false;
+};

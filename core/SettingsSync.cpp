@@ -1,0 +1,96 @@
+#include "core/SettingsSync.h"
+
+#include "core/AppEnv.h"
+#include "core/SafeSaveFile.h"
+#include "core/SystemError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString notSavedText(const QString &path, const QString &reason)
+{
+    return Res("Nastavení programu nelze uložit do souboru %1: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Takes size bytes in a new file of the folder that is never put in place; 0 or the errno of the
+// failure.
+int tryFolder(const QString &folder, qint64 size)
+{
+    SafeSaveFile trial(folder + QStringLiteral("/.kx-space-trial"));
+    if (!trial.open())
+        return trial.error() != 0 ? trial.error() : EEXIST;
+    int error = ::posix_fallocate(trial.handle(), 0, off_t(size));
+    if (error == EOPNOTSUPP || error == EINVAL) {
+        // No reservation here: the bytes themselves.
+        error = 0;
+        const QByteArray block(qsizetype(qMin<qint64>(size, 64 * 1024)), '\0');
+        for (qint64 left = size; left > 0 && error == 0; left -= block.size())
+            if (!trial.write(block.constData(), qMin<qint64>(left, block.size())))
+                error = trial.error();
+    }
+    trial.cancelWriting();
+    return error;
+}
+
+// Why a file of about size bytes cannot be written in place of path now; empty when it can.
+QString FileWriteProblem(const QString &path, qint64 size)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return WriteErrorReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return S_ISDIR(st.st_mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
+        // A file protected against change refuses to be opened for writing (nothing is written).
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return WriteErrorReason(errno);
+        ::close(fd);
+    }
+    const int error = tryFolder(folder, size);
+    return error == 0 ? QString() : WriteErrorReason(error);
+}
+
+// About how many bytes the settings file will take, with room to spare.
+qint64 SettingsFileSizeBound(const QSettings &settings)
+{
+    qint64 bytes = 4096;
+    for (const QString &key : settings.allKeys())
+        bytes += 3 * key.toUtf8().size() + 4 * settings.value(key).toString().toUtf8().size() + 16;
+    return bytes;
+}
+
+} // namespace
+
+QString SettingsWriteProblem(const QSettings &settings, qint64 extraBytes)
+{
+    const QString problem = FileWriteProblem(settings.fileName(), SettingsFileSizeBound(settings) + extraBytes);
+    return problem.isEmpty() ? QString() : notSavedText(settings.fileName(), problem);
+}
+
+QString SyncSettings(QSettings &settings)
+{
+    const QString problem = SettingsWriteProblem(settings);
+    if (!problem.isEmpty())
+        return problem;
+    const QString path = settings.fileName();
+    // The status stays at its first failure, so only a change of it tells of this write.
+    const bool failedBefore = settings.status() == QSettings::AccessError;
+    settings.sync();
+    if (!failedBefore && settings.status() == QSettings::AccessError) {
+        const QString reason = FileWriteProblem(path, SettingsFileSizeBound(settings));
+        return notSavedText(path, reason.isEmpty() ? Res("zápis se nezdařil") : reason);
+    }
+    return QString();
+}

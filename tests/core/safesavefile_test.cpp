@@ -1,0 +1,135 @@
+// Saving a whole file: only a regular file (or a link to one) is replaced, and only by a complete
+// file; anything else, a full disk or a read-only disk leaves what was there and says why in Czech.
+#include "core/Errors.h"
+#include "core/SafeSaveFile.h"
+#include "tests/core/QStringPrint.h"
+#include "tests/support/OddTargets.h"
+#include "tests/support/TmpfsMount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+QString failureOf(const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const EKxError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(saved)");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(SafeSaveFile, RefusesEveryTargetThatIsNotAFileBeforeWritingAndLeavesItAsItWas)
+{
+    QTemporaryDir dir;
+    OddTargets odd(dir.filePath(QStringLiteral("odd")));
+    ASSERT_GE(odd.targets().size(), 9u);
+    const QStringList before = entries(dir.filePath(QStringLiteral("odd")));
+    for (const OddTargets::Target &t : odd.targets()) {
+        SCOPED_TRACE(t.name.toStdString());
+        const QString what = t.kind == S_IFDIR ? QStringLiteral("je to složka")
+                                               : QStringLiteral("není to obyčejný soubor (zařízení, roura apod.)");
+        const QString expected = QStringLiteral("Soubor %1 nelze uložit: %2.").arg(t.path, what);
+        EXPECT_EQ(failureOf([&] { SaveWholeFile(t.path, "data"); }), expected);
+        EXPECT_EQ(failureOf([&] { CheckSaveTarget(t.path); }), expected);
+        SafeSaveFile file(t.path);
+        EXPECT_FALSE(file.open());
+        EXPECT_FALSE(file.write("x", 1));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), expected);
+        EXPECT_TRUE(OddTargets::unchanged(t));
+    }
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("odd"))), before);   // nothing left beside them
+    if (!odd.hasDevice())
+        GTEST_SKIP() << "no device node could be made here";
+}
+
+// A link to a regular file writes that file, keeps its permissions, and stays a link.
+TEST(SafeSaveFile, ALinkToAFileWritesThatFileAndStaysALink)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.cfg"));
+    writeFile(real, "old contents");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    const QString link = dir.filePath(QStringLiteral("sub/link.cfg"));
+    const QString second = dir.filePath(QStringLiteral("second.cfg"));
+    ASSERT_EQ(::symlink("../real.cfg", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(second).constData()), 0);
+
+    for (const QString &target : {link, second, real}) {
+        SCOPED_TRACE(target.toStdString());
+        const QByteArray bytes = "new " + QFile::encodeName(target);
+        SaveWholeFile(target, bytes);
+        EXPECT_EQ(readFile(real), bytes);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+        EXPECT_EQ(QFileInfo(second).symLinkTarget(), link);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(entries(dir.path()), (QStringList{"real.cfg", "second.cfg", "sub"}));
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("sub"))), QStringList{"link.cfg"});
+
+    // A new file, and a file written in parts with its head completed at the end.
+    SafeSaveFile file(dir.filePath(QStringLiteral("new.dbf")));
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.dbf"))));
+    ASSERT_TRUE(file.write("....tail"));
+    ASSERT_TRUE(file.writeAt(0, "head", 4));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("new.dbf"))), "headtail");
+}
+
+// A disk that fills part-way, and a read-only one: the old file stays whole, nothing is left, and
+// the message names the file and the reason.
+TEST(SafeSaveFile, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    TmpfsMount disk(dir.filePath(QStringLiteral("disk")), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString target = disk.path() + QStringLiteral("/unit.cfg");
+    const QByteArray old(20000, 'o');
+    writeFile(target, old);
+
+    EXPECT_EQ(failureOf([&] { SaveWholeFile(target, QByteArray(60000, 'n')); }),
+              QStringLiteral("Soubor %1 nelze uložit: na disku není dost místa.").arg(target));
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(entries(disk.path()), QStringList{"unit.cfg"});
+
+    ASSERT_TRUE(disk.setReadOnly(true));
+    EXPECT_EQ(failureOf([&] { SaveWholeFile(target, "short"); }),
+              QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(target));
+    EXPECT_EQ(readFile(target), old);
+    ASSERT_TRUE(disk.setReadOnly(false));
+    SaveWholeFile(target, "short");
+    EXPECT_EQ(readFile(target), "short");
+    EXPECT_EQ(entries(disk.path()), QStringList{"unit.cfg"});
+}
