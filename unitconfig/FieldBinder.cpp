@@ -142,6 +142,8 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
                                                        rule->kind == NumberRule::Float, &refusal)) {
                 value = *v;
             }
+            if (refusal.isEmpty() && checkNumber)
+                refusal = checkNumber(field, value.toDouble(), edit->text().trimmed());
         } else if (integer || type == FieldType::Double) {
             const std::optional<double> d = ReadTypedDecimal(edit->text());
             if (!d || (integer && *d != std::floor(*d)))

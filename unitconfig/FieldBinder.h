@@ -64,6 +64,9 @@ public:
     bool post();
     // Called after the navigator moved the cursor (after refresh).
     std::function<void()> afterMove;
+    // A further check of a number taken under its rule, against the other fields of the row
+    // (typed is the text as typed); returns the refusal, empty when the value may be stored.
+    std::function<QString(const QString &field, double value, const QString &typed)> checkNumber;
 
     // A fixed-width text without the blanks (and zero bytes) that fill it to its width.
     static QString unpadded(const QString &text);

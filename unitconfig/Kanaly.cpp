@@ -4,6 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/TypedNumber.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +36,27 @@ NumberRule floatRule(const QString &caption)
 NumberRule wholeRule(const QString &caption, int low, int high)
 {
     return {caption, NumberRule::Whole, double(low), double(high)};
+}
+
+// The unit keeps an alarm as its limit and its release point (limit - hysteresis upwards, limit +
+// hysteresis downwards), both floats, and the hysteresis read back is their distance: a value that
+// would bring back another hysteresis (beyond the float's rounding of it) is refused.
+QString alarmPairRefusal(Table &t, const QString &field, double value, const QString &typed)
+{
+    const bool limitField = field.startsWith(QLatin1String("ALARM "));
+    if (!limitField && !field.startsWith(QLatin1String("HYSTEREZE ")))
+        return QString();
+    const QString n = field.section(QLatin1Char(' '), -1);
+    const double limit = limitField ? value : t.fieldByName(QStringLiteral("ALARM ") + n).asFloat();
+    const double hysteresis = limitField ? t.fieldByName(QStringLiteral("HYSTEREZE ") + n).asFloat() : value;
+    const bool upward = t.fieldByName(QStringLiteral("SMER ") + n).asBoolean();
+    const double release = upward ? limit - hysteresis : limit + hysteresis;
+    const float kept = FitsFloat(release) ? std::fabs(float(limit) - float(release)) : 0.0f;
+    if (FitsFloat(release) && std::fabs(double(kept) - hysteresis) <= 1e-3 * std::fabs(hysteresis))
+        return QString();
+    return QStringLiteral("Hodnotu '%1' nelze použít: alarm s hodnotou %2 a hysterezí %3 ústředna uchová jen "
+                          "s hysterezí %4.")
+        .arg(typed, TypedFloatText(float(limit)), TypedFloatText(float(hysteresis)), TypedFloatText(kept));
 }
 
 // "Alarm I. – Hodnota": a field of an alarm page named with its page.
@@ -118,6 +141,9 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     }
     channels->bindNavigator(NavFirst, NavPrior, NavNext, NavLast);
     channels->afterMove = [this] { NavigatorMoved(); };
+    channels->checkNumber = [](const QString &field, double value, const QString &typed) {
+        return alarmPairRefusal(WorkTable(&TDataUnit::tKanaly), field, value, typed);
+    };
     DBEdit2 = edit(QStringLiteral("DBEdit2"), QStringLiteral("CISLO"), true);
     DBEdit2->setFixedWidth(40);
     DBEdit10 = edit(QStringLiteral("DBEdit10"), QStringLiteral("POPIS KANALU"), true);
