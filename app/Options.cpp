@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "app/Users.h"
+#include "comm/TypedDateTimeBox.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -254,9 +254,10 @@ void TfMoznosti::buildSchedulePage()
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
 
     Label1 = new QLabel(Res("Čas:"), TabSheet2);
-    DateTimePicker1 = new QTimeEdit(TabSheet2);
+    DateTimePicker1 = new TypedDateTimeBox(QMetaType::QTime, TabSheet2);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker1->setFieldCaption(Res("Čas automatického stahování"));
     Label1->setBuddy(DateTimePicker1);
 
     GroupBox1 = new QGroupBox(Res("Den v týdnu"), TabSheet2);
@@ -555,6 +556,11 @@ bool TfMoznosti::okFolder()
 
 void TfMoznosti::BitBtn1Click()
 {
+    // A time typed but not yet taken is taken first; a refused one keeps the window open.
+    if (!TypedDateTimeBox::commitAll(this)) {
+        PageControl1->setCurrentWidget(TabSheet2);
+        return;
+    }
     UsersSettings.P1 = CheckBox3->isChecked();
     UsersSettings.P2 = CheckBox2->isChecked();
     UsersSettings.P3 = CheckBox1->isChecked();

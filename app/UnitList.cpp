@@ -11,6 +11,7 @@
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"
 #include "comm/UnitConfigMemory.h"
+#include "comm/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"
 
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -193,8 +193,9 @@ TfPridatUstrednu::TfPridatUstrednu(TfKomunikace &komunikace, QWidget *parent)
     cPortSelect->setObjectName(QStringLiteral("cPortSelect"));
     fillPortPicker(cPortSelect, 0);
     LabelAdresa = new QLabel(text("Adresa:"), this);
-    sAdresa = new QSpinBox(this);
+    sAdresa = new WholeNumberBox(this);
     sAdresa->setObjectName(QStringLiteral("sAdresa"));
+    sAdresa->setFieldCaption(text("Adresa"));
     sAdresa->setRange(1, 31);
     sAdresa->setValue(1);
     LabelPhone = new QLabel(text("Telefonní číslo:"), this);
@@ -206,8 +207,9 @@ TfPridatUstrednu::TfPridatUstrednu(TfKomunikace &komunikace, QWidget *parent)
     CbAutodownload->setObjectName(QStringLiteral("CbAutodownload"));
     CbAutodownload->setChecked(true);
     LabelRedials = new QLabel(text("Počet opakování:"), this);
-    EditRedials = new QSpinBox(this);
+    EditRedials = new WholeNumberBox(this);
     EditRedials->setObjectName(QStringLiteral("EditRedials"));
+    EditRedials->setFieldCaption(text("Počet opakování"));
     EditRedials->setRange(1, 10);
     EditRedials->setValue(3);
     BitBtnOk = new QPushButton(QStringLiteral("OK"), this);
@@ -289,6 +291,9 @@ void TfPridatUstrednu::UpdateControls()
 
 void TfPridatUstrednu::BitBtnOkClick()
 {
+    // A number typed but not yet taken is taken first; a refused one keeps the dialog open.
+    if (!WholeNumberBox::commitAll(this))
+        return;
     Table &units = unitList();
     // An RS485 address in use by another unit: a new row always, an edited one when it changes.
     if (rRS485->isChecked()) {
@@ -392,8 +397,9 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     eIniStringModem->setObjectName(QStringLiteral("eIniStringModem"));
     chHangModem = new QCheckBox(text("Zavěsit po"), GroupModem);
     chHangModem->setObjectName(QStringLiteral("chHangModem"));
-    sHangMin = new QSpinBox(GroupModem);
+    sHangMin = new WholeNumberBox(GroupModem);
     sHangMin->setObjectName(QStringLiteral("sHangMin"));
+    sHangMin->setFieldCaption(text("Zavěsit po minutách nečinnosti"));
     sHangMin->setRange(1, 60);
     sHangMin->setValue(5);
     LabelHangMin = new QLabel(text("minutách nečinnosti"), GroupModem);
@@ -547,6 +553,7 @@ void TfSeznamUstreden::UpdateButtons()
 
 void TfSeznamUstreden::ApplyCommSettings()
 {
+    WholeNumberBox::commitAll(this);   // a refused number leaves the stored one
     k.RS485Allowed = chUse485->isChecked();
     if (cSpeed485->currentIndex() >= 0 && cSpeed485->currentIndex() < 5)
         k.AdapterBaudRate = AdapterSpeeds[cSpeed485->currentIndex()];
@@ -784,6 +791,8 @@ void TfSeznamUstreden::BitBtnFindClick()
 
 void TfSeznamUstreden::BitBtnCloseClick()
 {
+    if (!WholeNumberBox::commitAll(this))
+        return;   // refused: the window stays open
     if (CheckAccess(ChangeParameters, false))
         ApplyCommSettings();
     done(1);

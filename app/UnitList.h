@@ -4,6 +4,8 @@
 // listed units, and the set-up of a unit's interface over an RS232 cable; and the dialog
 // "Přidání ústředny do seznamu" that edits one list row.
 
+#include "comm/WholeNumberBox.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -13,7 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTableView;
 class TableModel;
 class TfKomunikace;
@@ -37,12 +38,12 @@ public:
     QLabel *LabelPort = nullptr;
     QComboBox *cPortSelect = nullptr;     // COM1..COM32; no item chosen means no port
     QLabel *LabelAdresa = nullptr;
-    QSpinBox *sAdresa = nullptr;          // 1..31
+    WholeNumberBox *sAdresa = nullptr;    // 1..31
     QLabel *LabelPhone = nullptr;
     QLineEdit *EditPhoneNum = nullptr;
     QCheckBox *CbAutodownload = nullptr;
     QLabel *LabelRedials = nullptr;
-    QSpinBox *EditRedials = nullptr;      // 1..10
+    WholeNumberBox *EditRedials = nullptr; // 1..10
     QPushButton *BitBtnOk = nullptr;
     QPushButton *BitBtnCancel = nullptr;
 
@@ -87,7 +88,7 @@ public:
     QLabel *LabelIniString = nullptr;
     QLineEdit *eIniStringModem = nullptr;
     QCheckBox *chHangModem = nullptr;     // "Zavěsit po"
-    QSpinBox *sHangMin = nullptr;         // 1..60
+    WholeNumberBox *sHangMin = nullptr;    // 1..60
     QLabel *LabelHangMin = nullptr;       // "minutách nečinnosti"
     // Group "Seznam ústředen"
     QTableView *DBGrid1 = nullptr;

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
+#include "comm/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -223,8 +223,9 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
     auto *label = new QLabel(text("Adresa ústředny pro síť RS485:"), this);
     label->setObjectName(QStringLiteral("Label1"));
     // The network has the addresses 1 to 31; the searches never ask a higher one.
-    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1 = new WholeNumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setFieldCaption(text("Adresa ústředny"));
     SpinEdit1->setRange(1, 31);
     SpinEdit1->setValue(1);
     label->setBuddy(SpinEdit1);
@@ -242,6 +243,8 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
 
 void TfAdr485::BitBtn1Click()
 {
+    if (!WholeNumberBox::commitAll(this))
+        return;   // refused: the dialog stays open with the previous address
     const int address = SpinEdit1->value();
     if (IsAddressAvailable(address)) {
         accept();

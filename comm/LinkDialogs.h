@@ -3,6 +3,8 @@
 // several rows, and the link kind, RS485 address and serial speed asked while a unit is set up.
 // All are created when needed, centred, without border icons.
 
+#include "comm/WholeNumberBox.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,6 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTableView;
 class TableModel;
 class TfKomunikace;
@@ -63,7 +64,7 @@ class TfAdr485 : public QDialog {
 public:
     explicit TfAdr485(QWidget *parent = nullptr);
 
-    QSpinBox *SpinEdit1 = nullptr;
+    WholeNumberBox *SpinEdit1 = nullptr;
     QPushButton *BitBtn1 = nullptr;   // "OK"
     QPushButton *BitBtn2 = nullptr;   // "Storno"
     // Serial number of the unit being set up (it keeps its own address). Unset: the one in Zazn_par.

@@ -40,21 +40,18 @@ void WholeNumberBox::fixup(QString &) const
 bool WholeNumberBox::commitTyped()
 {
     const QString typed = cleanText();
-    const std::optional<qint64> v = ReadTypedWhole(typed);
-    if (v && *v >= minimum() && *v <= maximum()) {
+    QString refusal;
+    if (const std::optional<qint64> v = TakeTypedWhole(typed, caption(), minimum(), maximum(), &refusal)) {
         if (*v != value())
             setValue(int(*v));
         else
-            lineEdit()->setText(textFromValue(value()));
+            lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
         return true;
     }
-    const QString previous = textFromValue(value());
     // The previous value is shown again before the message, so a focus change while the message
     // is up finds nothing left to refuse.
-    lineEdit()->setText(prefix() + previous + suffix());
-    ShowError(TypedRangeMessage(caption(), typed.trimmed(), textFromValue(minimum()), textFromValue(maximum()),
-                                true),
-              this);
+    lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    ShowError(refusal, this);
     return false;
 }
 

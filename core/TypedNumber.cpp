@@ -1,6 +1,7 @@
 #include "core/TypedNumber.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -70,7 +71,10 @@ QString TypedDecimalText(double value)
     return shownForm(value, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-QString TypedFloatText(float value)
+namespace {
+
+// The fewest significant digits that read back to value as a float.
+QString floatDigits(float value)
 {
     QString digits;
     for (int precision = 1; precision <= 9; ++precision) {
@@ -78,12 +82,24 @@ QString TypedFloatText(float value)
         if (float(digits.toDouble()) == value)
             break;
     }
-    return shownForm(double(value), digits);
+    return digits;
+}
+
+} // namespace
+
+QString TypedFloatText(float value)
+{
+    return shownForm(double(value), floatDigits(value));
 }
 
 bool FitsFloat(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
+}
+
+bool FloatKeepsValue(double value)
+{
+    return FitsFloat(value) && floatDigits(float(value)).toDouble() == value;
 }
 
 QString NotANumberMessage(const QString &typed)
@@ -94,6 +110,59 @@ QString NotANumberMessage(const QString &typed)
 QString TypedRangeMessage(const QString &field, const QString &typed, const QString &low, const QString &high,
                           bool whole)
 {
+    return TypedValueRangeMessage(field, typed, whole ? QStringLiteral("celé číslo") : QStringLiteral("číslo"), low,
+                                  high);
+}
+
+QString TypedValueRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
+                               const QString &high)
+{
     return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3 od %4 do %5.")
-        .arg(typed, field, whole ? QStringLiteral("celé číslo") : QStringLiteral("číslo"), low, high);
+        .arg(typed, field, what, low, high);
+}
+
+QString FloatDigitsMessage(const QString &field, const QString &typed, float kept)
+{
+    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ uchová číslo jen na 7 platných číslic "
+                          "(uložilo by se %3).")
+        .arg(typed, field, TypedFloatText(kept));
+}
+
+std::optional<double> TakeTypedDecimal(const QString &typed, const QString &field, double low, double high,
+                                       bool heldInFloat, QString *refusal)
+{
+    const std::optional<double> v = ReadTypedDecimal(typed);
+    if (!v) {
+        *refusal = NotANumberMessage(typed.trimmed());
+        return std::nullopt;
+    }
+    if (heldInFloat) {
+        low = std::max(low, -double(FLT_MAX));
+        high = std::min(high, double(FLT_MAX));
+    }
+    if (*v < low || *v > high) {
+        // The float's own limits are shown in two digits: the message is read, not typed back.
+        const auto limit = [heldInFloat](double x) {
+            return heldInFloat && std::fabs(x) == double(FLT_MAX) ? TypedDecimalText(x < 0 ? -3.4e38 : 3.4e38)
+                                                                  : TypedDecimalText(x);
+        };
+        *refusal = TypedRangeMessage(field, typed.trimmed(), limit(low), limit(high), false);
+        return std::nullopt;
+    }
+    if (heldInFloat && !FloatKeepsValue(*v)) {
+        *refusal = FloatDigitsMessage(field, typed.trimmed(), float(*v));
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<qint64> TakeTypedWhole(const QString &typed, const QString &field, qint64 low, qint64 high,
+                                     QString *refusal)
+{
+    const std::optional<qint64> v = ReadTypedWhole(typed);
+    if (!v || *v < low || *v > high) {
+        *refusal = TypedRangeMessage(field, typed.trimmed(), QString::number(low), QString::number(high), true);
+        return std::nullopt;
+    }
+    return v;
 }

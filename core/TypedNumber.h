@@ -21,6 +21,9 @@ QString TypedDecimalText(double value);
 QString TypedFloatText(float value);
 // Whether a 4-byte float holds value without overflowing.
 bool FitsFloat(double value);
+// Whether a 4-byte float keeps value as it was typed: it fits, and the float's shortest digits read
+// back to value ("12.3" is kept, "99999999999" and "16777217" are not).
+bool FloatKeepsValue(double value);
 
 // "'abc' není platná číselná hodnota."
 QString NotANumberMessage(const QString &typed);
@@ -28,3 +31,16 @@ QString NotANumberMessage(const QString &typed);
 // names the field, what was typed and the range.
 QString TypedRangeMessage(const QString &field, const QString &typed, const QString &low,
                           const QString &high, bool whole);
+// The same for any kind of value ("čas", "datum"): "... pole „field“ přijímá what od low do high."
+QString TypedValueRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
+                               const QString &high);
+// The refusal of a value that a 4-byte float would not keep as typed; names what it would keep.
+QString FloatDigitsMessage(const QString &field, const QString &typed, float kept);
+
+// A number typed into a field, taken or refused: the value, or no value and *refusal set to the
+// Czech message naming the field. A decimal held in a 4-byte float must also fit it and keep its
+// digits (the range is then at most that of the float).
+std::optional<double> TakeTypedDecimal(const QString &typed, const QString &field, double low, double high,
+                                       bool heldInFloat, QString *refusal);
+std::optional<qint64> TakeTypedWhole(const QString &typed, const QString &field, qint64 low, qint64 high,
+                                     QString *refusal);

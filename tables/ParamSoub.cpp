@@ -1,6 +1,7 @@
 #include "tables/ParamSoub.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "comm/ReadOnlyField.h"
 #include "data/DataUnit.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name, int width = 0)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
+    MakeReadOnlyField(e);
     if (width > 0)
         e->setFixedWidth(width);
     return e;

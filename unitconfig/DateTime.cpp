@@ -8,14 +8,12 @@
 #include "comm/Komunikace.h"
 #include "unitconfig/WorkTables.h"
 
-#include <QDateEdit>
 #include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,11 +21,13 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("fDateTime"));
     setWindowTitle(Res("Nastavení času a data v ústředně"));
-    MaskEdit1 = new QTimeEdit(this);
+    MaskEdit1 = new TypedDateTimeBox(QMetaType::QTime, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setFieldCaption(Res("Čas"));
     MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    DateEdit1 = new QDateEdit(this);
+    DateEdit1 = new TypedDateTimeBox(QMetaType::QDate, this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit1->setFieldCaption(Res("Datum"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
     BitBtn1 = new QPushButton(Res("OK"), this);
@@ -56,8 +56,8 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
         child->installEventFilter(this);
     for (QObject *child : DateEdit1->children())
         child->installEventFilter(this);
-    connect(MaskEdit1, &QTimeEdit::timeChanged, this, [this] { stopFollowing(); });
-    connect(DateEdit1, &QDateEdit::dateChanged, this, [this] { stopFollowing(); });
+    connect(MaskEdit1, &QDateTimeEdit::timeChanged, this, [this] { stopFollowing(); });
+    connect(DateEdit1, &QDateTimeEdit::dateChanged, this, [this] { stopFollowing(); });
     connect(Timer1, &QTimer::timeout, this, &TfDateTime::Timer1Timer);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -118,6 +118,9 @@ bool TfDateTime::eventFilter(QObject *watched, QEvent *event)
 
 void TfDateTime::Button1Click()
 {
+    // A time or date typed but not yet taken is taken first; a refused one keeps the dialog open.
+    if (!TypedDateTimeBox::commitAll(this))
+        return;
     const QDate date = DateEdit1->date();
     const QTime time = MaskEdit1->time();
     if (!date.isValid() || !time.isValid()) {

@@ -4,13 +4,12 @@
 // touches one of them.
 
 #include "core/Routines.h"
+#include "comm/TypedDateTimeBox.h"
 
 #include <QByteArray>
 #include <QDialog>
 
-class QDateEdit;
 class QPushButton;
-class QTimeEdit;
 class QTimer;
 class TfKomunikace;
 
@@ -19,8 +18,8 @@ class TfDateTime : public QDialog {
 public:
     explicit TfDateTime(TfKomunikace &komunikace, QWidget *parent = nullptr);
 
-    QTimeEdit *MaskEdit1 = nullptr;   // "Čas"
-    QDateEdit *DateEdit1 = nullptr;   // "Datum"
+    TypedDateTimeBox *MaskEdit1 = nullptr;   // "Čas"
+    TypedDateTimeBox *DateEdit1 = nullptr;   // "Datum"
     QPushButton *BitBtn1 = nullptr;   // "OK"
     QPushButton *BitBtn2 = nullptr;   // "Storno"
     QTimer *Timer1 = nullptr;         // 1000 ms while shown, until a picker is touched

@@ -2,12 +2,15 @@
 
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/TypedNumber.h"
+#include "comm/ReadOnlyField.h"
 #include "data/Table.h"
 #include "data/TableDef.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <cmath>
@@ -53,16 +56,12 @@ int FieldBinder::textWidth(const Table &t, const QString &field)
 
 void FieldBinder::makeReadOnly(QLineEdit *edit)
 {
-    edit->setReadOnly(true);
-    QPalette p = edit->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
-    edit->setPalette(p);
+    MakeReadOnlyField(edit);
 }
 
 void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 {
-    bindings.append({box, field, QString(), nullptr, {}});
+    bindings.append({box, field, QString(), nullptr, {}, std::nullopt});
     connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
         if (loading)
             return;
@@ -76,42 +75,112 @@ void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 
 void FieldBinder::bindEdit(QLineEdit *edit, const QString &field, const QString &format)
 {
-    bindings.append({edit, field, format, nullptr, {}});
+    bindings.append({edit, field, format, nullptr, {}, std::nullopt});
     if (const int width = textWidth(t, field); width > 0)
         edit->setMaxLength(width);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-        if (loading || !edit->isModified())
-            return;
-        edit->setModified(false);
-        QVariant value = edit->text();
-        try {
-            const FieldType type = t.fieldByName(field).type();
-            const bool integer = type == FieldType::Byte || type == FieldType::Int16 || type == FieldType::Word
-                                 || type == FieldType::Int32;
-            if (integer || type == FieldType::Double) {
-                QString text = edit->text().trimmed();
-                text.replace(QLatin1Char(','), QLatin1Char('.'));
-                bool ok = false;
-                const double d = text.toDouble(&ok);
-                if (!ok || (integer && d != std::floor(d))) {
-                    ShowError(QStringLiteral("'%1' není platná číselná hodnota.").arg(edit->text()));
-                    refresh();
-                    return;
-                }
-                value = integer ? QVariant(qlonglong(d)) : QVariant(d);
-            }
-        } catch (const std::exception &e) {
-            ShowError(QString::fromUtf8(e.what()));
-            return;
-        }
-        if (!write(field, value))
-            refresh();
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
+    // Other controls showing the same field (a read-only summary) follow the typing.
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) {
+        for (const Binding &b : bindings)
+            if (b.field == field && b.widget != edit)
+                if (auto *other = qobject_cast<QLineEdit *>(b.widget.data()); other && other->isReadOnly())
+                    other->setText(text);
     });
+}
+
+void FieldBinder::bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule)
+{
+    bindings.append({edit, field, QString(), nullptr, {}, rule});
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
+}
+
+bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter takes the typed number first; a refused one keeps Enter from the dialog's default button.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !commitEdit(static_cast<QLineEdit *>(watched)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FieldBinder::commitEdits()
+{
+    bool all = true;
+    for (const Binding &b : QList<Binding>(bindings))
+        if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data()))
+            all = commitEdit(edit) && all;
+    return all;
+}
+
+bool FieldBinder::commitEdit(QLineEdit *edit)
+{
+    if (loading || !edit->isModified() || edit->isReadOnly())
+        return true;
+    edit->setModified(false);
+    const Binding *binding = nullptr;
+    for (const Binding &b : bindings)
+        if (b.widget == edit)
+            binding = &b;
+    if (!binding)
+        return true;
+    const QString field = binding->field;
+    QVariant value = edit->text();
+    QString refusal;
+    try {
+        const FieldType type = t.fieldByName(field).type();
+        const bool integer = type == FieldType::Byte || type == FieldType::Int16 || type == FieldType::Word
+                             || type == FieldType::Int32;
+        if (const std::optional<NumberRule> &rule = binding->rule) {
+            if (rule->kind == NumberRule::Whole) {
+                if (const auto v = TakeTypedWhole(edit->text(), rule->caption, qint64(rule->low), qint64(rule->high),
+                                                  &refusal))
+                    value = qlonglong(*v);
+            } else if (const auto v = TakeTypedDecimal(edit->text(), rule->caption, rule->low, rule->high,
+                                                       rule->kind == NumberRule::Float, &refusal)) {
+                value = *v;
+            }
+            if (refusal.isEmpty() && checkNumber)
+                refusal = checkNumber(field, value.toDouble(), edit->text().trimmed());
+        } else if (integer || type == FieldType::Double) {
+            const std::optional<double> d = ReadTypedDecimal(edit->text());
+            if (!d || (integer && *d != std::floor(*d)))
+                refusal = NotANumberMessage(edit->text());
+            else
+                value = integer ? QVariant(qlonglong(*d)) : QVariant(*d);
+        }
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        // The stored value is shown again before the message, so nothing is left to refuse twice.
+        refresh();
+        ShowError(refusal);
+        return false;
+    }
+    if (!write(field, value)) {
+        refresh();
+        return false;
+    }
+    showOthers(field, edit);
+    return true;
+}
+
+void FieldBinder::showOthers(const QString &field, const QWidget *except)
+{
+    loading = true;
+    for (const Binding &b : bindings)
+        if (b.field == field && b.widget != except)
+            show(b);
+    loading = false;
 }
 
 void FieldBinder::bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values)
 {
-    bindings.append({nullptr, field, QString(), group, values});
+    bindings.append({nullptr, field, QString(), group, values, std::nullopt});
     connect(group, &QButtonGroup::idToggled, this, [this, group, field, values](int id, bool on) {
         if (loading || !on || id < 0 || id >= values.size())
             return;
@@ -198,7 +267,13 @@ void FieldBinder::show(const Binding &b)
         } else {
             Field f = t.fieldByName(b.field);
             const QVariant v = f.value();
-            if (!b.format.isEmpty() && v.isValid() && !f.isNull())
+            if (b.rule && (!v.isValid() || f.isNull()))
+                edit->clear();
+            else if (b.rule && b.rule->kind == NumberRule::Float)
+                edit->setText(TypedFloatText(float(f.asFloat())));
+            else if (b.rule && b.rule->kind == NumberRule::Decimal)
+                edit->setText(TypedDecimalText(f.asFloat()));
+            else if (!b.format.isEmpty() && v.isValid() && !f.isNull())
                 edit->setText(formatNumber(f.asFloat(), b.format));
             else if (f.type() == FieldType::String)
                 edit->setText(unpadded(f.asString()));

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -21,6 +22,17 @@ class QCheckBox;
 class QLineEdit;
 class QWidget;
 class Table;
+
+// What a number field takes: its name in messages, its kind and its range. A number kept in a
+// 4-byte float (by the unit or its files) must also fit it and keep its typed digits, and shows the
+// float's shortest digits.
+struct NumberRule {
+    enum Kind { Whole, Decimal, Float };
+    QString caption;
+    Kind kind = Decimal;
+    double low = -1e300;
+    double high = 1e300;
+};
 
 class FieldBinder : public QObject {
     Q_OBJECT
@@ -33,6 +45,11 @@ public:
     // Text fields take the text; number fields a number (decimal point or comma). format, when
     // given, formats the number shown ("0.####": at most four decimals).
     void bindEdit(QLineEdit *edit, const QString &field, const QString &format = QString());
+    // A number field under rule: shown with the shortest text that reads back to the stored value
+    // (the program's decimal separator); a typed text is taken when the field is left or Enter is
+    // pressed, or refused with a message naming the field and its range (the stored value stays).
+    // Leaving it without typing writes nothing.
+    void bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule);
     // Buttons of the group by id; values[id] is the field value of button id.
     void bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values);
     // First, prior, next, last (any may be null). A move posts a pending edit first.
@@ -40,16 +57,23 @@ public:
 
     // Shows the current row in every control (no change is written back).
     void refresh();
+    // Takes the typed text of every edit not yet taken (e.g. before OK pressed by its shortcut);
+    // false when one was refused.
+    bool commitEdits();
     // Posts the row when it is being edited; false (with the message shown) when the table refuses.
     bool post();
     // Called after the navigator moved the cursor (after refresh).
     std::function<void()> afterMove;
+    // A further check of a number taken under its rule, against the other fields of the row
+    // (typed is the text as typed); returns the refusal, empty when the value may be stored.
+    std::function<QString(const QString &field, double value, const QString &typed)> checkNumber;
 
     // A fixed-width text without the blanks (and zero bytes) that fill it to its width.
     static QString unpadded(const QString &text);
     // The width of the text field `field` of t; 0 for other fields and missing ones.
     static int textWidth(const Table &t, const QString &field);
-    // A field that shows a value but takes none: read-only, and drawn on the window's colour.
+    // A field that shows a value but takes none: read-only, drawn on the window's colour and out
+    // of the Tab chain.
     static void makeReadOnly(QLineEdit *edit);
 
     // Formats a number as a display format "0.###…" does: at most as many decimals as '#'s,
@@ -63,11 +87,17 @@ private:
         QString format;
         QButtonGroup *group = nullptr;
         QVariantList values;
+        std::optional<NumberRule> rule;
     };
     void show(const Binding &b);
+    // Takes the edit's typed text into its field; false when refused (the field shown again).
+    bool commitEdit(QLineEdit *edit);
+    // Shows field again in the controls bound to it other than except.
+    void showOthers(const QString &field, const QWidget *except);
     // Writes value into field, entering edit state; false when refused.
     bool write(const QString &field, const QVariant &value);
     void move(int how);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     Table &t;
     QList<Binding> bindings;

@@ -4,6 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/TypedNumber.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
@@ -22,11 +23,47 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
-const QString AlarmFormat = QStringLiteral("0.####");
-const QString CalibrationFormat = QStringLiteral("0.########");
+// The limits of the fields as the unit holds them: floats, decimals 0..4, delays in a 16-bit word,
+// the RS485 device's address, input channel and waiting time.
+NumberRule floatRule(const QString &caption)
+{
+    return {caption, NumberRule::Float};
+}
+NumberRule wholeRule(const QString &caption, int low, int high)
+{
+    return {caption, NumberRule::Whole, double(low), double(high)};
+}
+
+// The unit keeps an alarm as its limit and its release point (limit - hysteresis upwards, limit +
+// hysteresis downwards), both floats, and the hysteresis read back is their distance: a value that
+// would bring back another hysteresis (beyond the float's rounding of it) is refused.
+QString alarmPairRefusal(Table &t, const QString &field, double value, const QString &typed)
+{
+    const bool limitField = field.startsWith(QLatin1String("ALARM "));
+    if (!limitField && !field.startsWith(QLatin1String("HYSTEREZE ")))
+        return QString();
+    const QString n = field.section(QLatin1Char(' '), -1);
+    const double limit = limitField ? value : t.fieldByName(QStringLiteral("ALARM ") + n).asFloat();
+    const double hysteresis = limitField ? t.fieldByName(QStringLiteral("HYSTEREZE ") + n).asFloat() : value;
+    const bool upward = t.fieldByName(QStringLiteral("SMER ") + n).asBoolean();
+    const double release = upward ? limit - hysteresis : limit + hysteresis;
+    const float kept = FitsFloat(release) ? std::fabs(float(limit) - float(release)) : 0.0f;
+    if (FitsFloat(release) && std::fabs(double(kept) - hysteresis) <= 1e-3 * std::fabs(hysteresis))
+        return QString();
+    return QStringLiteral("Hodnotu '%1' nelze použít: alarm s hodnotou %2 a hysterezí %3 ústředna uchová jen "
+                          "s hysterezí %4.")
+        .arg(typed, TypedFloatText(float(limit)), TypedFloatText(float(hysteresis)), TypedFloatText(kept));
+}
+
+// "Alarm I. – Hodnota": a field of an alarm page named with its page.
+QString alarmCaption(int alarm, const QString &field)
+{
+    return (alarm == 1 ? Res("Alarm I.") : Res("Alarm II.")) + QStringLiteral(" – ") + field;
+}
 
 // The rows of t (unfiltered, in table order) with the fields the comparison needs.
 QList<ChannelChanges::Row> rowsOf(Table &t)
@@ -56,13 +93,20 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     channels = new FieldBinder(WorkTable(&TDataUnit::tKanaly), this);
     unitRow = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
 
-    auto edit = [this](const QString &name, const QString &field, const QString &format = QString(),
-                       bool readOnly = false) {
+    auto edit = [this](const QString &name, const QString &field, bool readOnly = false) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
         if (readOnly)
             FieldBinder::makeReadOnly(e);
-        channels->bindEdit(e, field, format);
+        channels->bindEdit(e, field);
+        return e;
+    };
+    auto number = [this](const QString &name, const QString &field, const NumberRule &rule, bool readOnly = false) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        if (readOnly)
+            FieldBinder::makeReadOnly(e);
+        channels->bindNumber(e, field, rule);
         return e;
     };
     auto check = [this](const QString &caption, const QString &field) {
@@ -97,10 +141,13 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     }
     channels->bindNavigator(NavFirst, NavPrior, NavNext, NavLast);
     channels->afterMove = [this] { NavigatorMoved(); };
-    DBEdit2 = edit(QStringLiteral("DBEdit2"), QStringLiteral("CISLO"), QString(), true);
+    channels->checkNumber = [](const QString &field, double value, const QString &typed) {
+        return alarmPairRefusal(WorkTable(&TDataUnit::tKanaly), field, value, typed);
+    };
+    DBEdit2 = edit(QStringLiteral("DBEdit2"), QStringLiteral("CISLO"), true);
     DBEdit2->setFixedWidth(40);
-    DBEdit10 = edit(QStringLiteral("DBEdit10"), QStringLiteral("POPIS KANALU"), QString(), true);
-    DBEdit11 = edit(QStringLiteral("DBEdit11"), QStringLiteral("JEDNOTKA"), QString(), true);
+    DBEdit10 = edit(QStringLiteral("DBEdit10"), QStringLiteral("POPIS KANALU"), true);
+    DBEdit11 = edit(QStringLiteral("DBEdit11"), QStringLiteral("JEDNOTKA"), true);
     DBEdit11->setFixedWidth(70);
     UnitLabel = new QLabel(Res("Jednotka:"), this);
     DBEdit25 = new QLineEdit(this);
@@ -137,15 +184,16 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         auto *f = new QFormLayout(TabSheet3);
         f->addRow(Res("Popis kanálu:"), edit(QStringLiteral("DBEdit3"), QStringLiteral("POPIS KANALU")));
         f->addRow(Res("Jednotka:"), edit(QStringLiteral("DBEdit4"), QStringLiteral("JEDNOTKA")));
-        f->addRow(Res("Počet desetinných míst:"), edit(QStringLiteral("DBEdit5"), QStringLiteral("POCET DES. MIST")));
+        f->addRow(Res("Počet desetinných míst:"), number(QStringLiteral("DBEdit5"), QStringLiteral("POCET DES. MIST"),
+                                                          wholeRule(Res("Počet desetinných míst"), 0, 4)));
         RangeTexts = new QWidget(TabSheet3);
         auto *r = new QHBoxLayout(RangeTexts);
         r->setContentsMargins(0, 0, 0, 0);
         r->addWidget(new QLabel(Res("Vstupní rozsah od"), RangeTexts));
-        r->addWidget(edit(QStringLiteral("DBEdit6"), QStringLiteral("ROZSAH OD"), AlarmFormat, true));
+        r->addWidget(number(QStringLiteral("DBEdit6"), QStringLiteral("ROZSAH OD"), floatRule(QString()), true));
         r->addWidget(new QLabel(Res("do"), RangeTexts));
-        r->addWidget(edit(QStringLiteral("DBEdit7"), QStringLiteral("ROZSAH DO"), AlarmFormat, true));
-        r->addWidget(edit(QStringLiteral("DBEdit8"), QStringLiteral("VELICINA"), QString(), true));
+        r->addWidget(number(QStringLiteral("DBEdit7"), QStringLiteral("ROZSAH DO"), floatRule(QString()), true));
+        r->addWidget(edit(QStringLiteral("DBEdit8"), QStringLiteral("VELICINA"), true));
         f->addRow(RangeTexts);
         CounterLabel = new QLabel(Res("Čítací vstup"), TabSheet3);
         f->addRow(CounterLabel);
@@ -170,7 +218,8 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         auto *label = new QLabel(Res("Zpoždění alarmu:"), w);
-        auto *e = edit(QStringLiteral("DELAYa%1").arg(alarm), QStringLiteral("DELAYa%1").arg(alarm));
+        auto *e = number(QStringLiteral("DELAYa%1").arg(alarm), QStringLiteral("DELAYa%1").arg(alarm),
+                         wholeRule(alarmCaption(alarm, Res("Zpoždění alarmu [s]")), 0, 0xFFFF));
         auto *unit = new QLabel(QStringLiteral("[s]"), w);
         l->addWidget(label);
         l->addWidget(e);
@@ -185,9 +234,11 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         (alarm == 1 ? TabSheet4 : TabSheet1) = analog;
         auto *g = new QGridLayout(analog);
         auto *values = new QFormLayout;
-        values->addRow(Res("Hodnota:"), edit(QStringLiteral("ALARM%1").arg(alarm), QStringLiteral("ALARM %1").arg(alarm), AlarmFormat));
+        values->addRow(Res("Hodnota:"), number(QStringLiteral("ALARM%1").arg(alarm), QStringLiteral("ALARM %1").arg(alarm),
+                                               floatRule(alarmCaption(alarm, Res("Hodnota")))));
         values->addRow(Res("Hystereze:"),
-                       edit(QStringLiteral("HYSTEREZE%1").arg(alarm), QStringLiteral("HYSTEREZE %1").arg(alarm), AlarmFormat));
+                       number(QStringLiteral("HYSTEREZE%1").arg(alarm), QStringLiteral("HYSTEREZE %1").arg(alarm),
+                              floatRule(alarmCaption(alarm, Res("Hystereze")))));
         values->addRow(check(Res("Akustická signalizace:"), QStringLiteral("AKUSTIKA %1").arg(alarm)));
         values->addRow(delay(alarm, nullptr));
         g->addLayout(values, 0, 0);
@@ -226,12 +277,16 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         for (int point = 1; point <= 2; ++point) {
             const int row = point - 1;
             g->addWidget(new QLabel(Res("Naměřené hodnotě"), TabSheet6), row, 0);
-            g->addWidget(edit(QStringLiteral("MERENA%1").arg(point), QStringLiteral("MERENA%1").arg(point), CalibrationFormat), row, 1);
-            g->addWidget(edit(QStringLiteral("VELICINA%1").arg(point), QStringLiteral("VELICINA"), QString(), true), row, 2);
+            const QString pointCaption = QStringLiteral(" (%1. %2)").arg(point).arg(Res("bod"));
+            g->addWidget(number(QStringLiteral("MERENA%1").arg(point), QStringLiteral("MERENA%1").arg(point),
+                                floatRule(Res("Naměřená hodnota") + pointCaption)),
+                         row, 1);
+            g->addWidget(edit(QStringLiteral("VELICINA%1").arg(point), QStringLiteral("VELICINA"), true), row, 2);
             g->addWidget(new QLabel(Res("bude odpovídat hodnota"), TabSheet6), row, 3);
-            g->addWidget(edit(QStringLiteral("POZADOVANA%1").arg(point), QStringLiteral("POZADOVANA%1").arg(point), CalibrationFormat),
+            g->addWidget(number(QStringLiteral("POZADOVANA%1").arg(point), QStringLiteral("POZADOVANA%1").arg(point),
+                                floatRule(Res("Odpovídající hodnota") + pointCaption)),
                          row, 4);
-            g->addWidget(edit(QStringLiteral("JEDNOTKA%1").arg(point), QStringLiteral("JEDNOTKA"), QString(), true), row, 5);
+            g->addWidget(edit(QStringLiteral("JEDNOTKA%1").arg(point), QStringLiteral("JEDNOTKA"), true), row, 5);
         }
         g->setRowStretch(2, 1);
     }
@@ -253,7 +308,8 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     TabSheet10 = page(QStringLiteral("TabSheet10"));
     {
         auto *f = new QFormLayout(TabSheet10);
-        f->addRow(Res("Přepočítací konstanta:"), edit(QStringLiteral("DBEdit15"), QStringLiteral("POZADOVANA2"), CalibrationFormat));
+        f->addRow(Res("Přepočítací konstanta:"), number(QStringLiteral("DBEdit15"), QStringLiteral("POZADOVANA2"),
+                                                         floatRule(Res("Přepočítací konstanta"))));
         f->addRow(Res("Filtr proti zákmitům:"), check(QString(), QStringLiteral("FILTR")));
         auto *diff = new QHBoxLayout;
         diff->addWidget(check(QString(), QStringLiteral("DIFERENCE")));
@@ -266,11 +322,14 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     TabSheet11 = page(QStringLiteral("TabSheet11"));
     {
         auto *f = new QFormLayout(TabSheet11);
-        f->addRow(Res("Adresa zařízení (RS485):"), edit(QStringLiteral("DBEdit16"), QStringLiteral("ADR485")));
-        f->addRow(Res("Číslo vstupního kanálu:"), edit(QStringLiteral("DBEdit17"), QStringLiteral("MUXKAN")));
+        f->addRow(Res("Adresa zařízení (RS485):"), number(QStringLiteral("DBEdit16"), QStringLiteral("ADR485"),
+                                                           wholeRule(Res("Adresa zařízení (RS485)"), 1, 16)));
+        f->addRow(Res("Číslo vstupního kanálu:"), number(QStringLiteral("DBEdit17"), QStringLiteral("MUXKAN"),
+                                                          wholeRule(Res("Číslo vstupního kanálu"), 0, 7)));
         f->addRow(Res("Vícevstupé zařízení:"), check(QString(), QStringLiteral("MUX")));
         auto *wait = new QHBoxLayout;
-        wait->addWidget(edit(QStringLiteral("DBEdit18"), QStringLiteral("WAIT")));
+        wait->addWidget(number(QStringLiteral("DBEdit18"), QStringLiteral("WAIT"),
+                               wholeRule(Res("Maximální čekací doba [ms]"), 30, 210)));
         wait->addWidget(new QLabel(QStringLiteral("ms"), TabSheet11));
         f->addRow(Res("Maximální čekací doba:"), wait);
         ComboBox1 = new QComboBox(TabSheet11);
@@ -345,6 +404,9 @@ void TfKanaly::FormShow()
     UpdatePages();
     const bool onOff = kanaly.fieldByName(QStringLiteral("TYP_ADCMOD")).asInteger() == 5;
     setActivePage(onOff ? TabSheet7 : TabSheet3);
+    // The keyboard starts on the channel's name.
+    if (QWidget *name = findChild<QLineEdit *>(onOff ? QStringLiteral("DBEdit12") : QStringLiteral("DBEdit3")))
+        name->setFocus(Qt::OtherFocusReason);
     const int speed = par.fieldByName(QStringLiteral("MOD485BAUD")).asInteger();
     ComboBox1->setCurrentIndex(speed >= 3 && speed <= 7 ? speed - 3 : -1);
 }
@@ -472,8 +534,10 @@ void TfKanaly::Button1Click()
         done(QDialog::Rejected);
         return;
     }
-    // Hiding clears the filter, so both tables are walked with all their rows.
-    if (!channels->post() || !unitRow->post())
+    // A text typed but not yet taken (OK by its shortcut keeps the focus where it was) is taken
+    // first; a refused one keeps the dialog open. Hiding clears the filter, so both tables are
+    // walked with all their rows.
+    if (!channels->commitEdits() || !unitRow->commitEdits() || !channels->post() || !unitRow->post())
         return;
     done(QDialog::Accepted);
     clearFilter();

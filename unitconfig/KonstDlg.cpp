@@ -3,6 +3,8 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/TypedNumber.h"
+#include "comm/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
 
 #include <QApplication>
@@ -178,9 +180,25 @@ QString trimmedRight(QString text)
     return text;
 }
 
-QString numberText(double v)
+// Test is a double; the other number fields are 4-byte floats.
+bool heldInFloat(int tag)
 {
-    return QString::number(v, 'g', 9);
+    return tag != 20;
+}
+
+// The shortest text that reads back to the stored value.
+QString numberText(double v, int tag)
+{
+    return heldInFloat(tag) ? TypedFloatText(float(v)) : TypedDecimalText(v);
+}
+
+// The field's caption without the colon, for messages.
+QString fieldCaption(const FieldDef &d)
+{
+    QString caption = Res(d.caption);
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
 }
 
 } // namespace
@@ -212,8 +230,9 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
         QWidget *w = nullptr;
         switch (d.kind) {
         case Kind::Whole: {
-            auto *spin = new QSpinBox(owner);
+            auto *spin = new WholeNumberBox(owner);
             spin->setRange(0, 255);
+            spin->setFieldCaption(fieldCaption(d));
             w = spin;
             break;
         }
@@ -350,7 +369,7 @@ void TfKonstDlg::ClearFields()
         if (auto *spin = qobject_cast<QSpinBox *>(f.widget))
             spin->setValue(0);
         else if (auto *edit = qobject_cast<QLineEdit *>(f.widget))
-            edit->setText(findDef(f.tag)->kind == Kind::Number ? QStringLiteral("0") : QString());
+            edit->setText(findDef(f.tag)->kind == Kind::Number ? numberText(0, f.tag) : QString());
         else if (auto *check = qobject_cast<QCheckBox *>(f.widget))
             check->setChecked(false);
     }
@@ -365,7 +384,7 @@ void TfKonstDlg::ShowRecord()
         if (d->kind == Kind::Whole)
             static_cast<QSpinBox *>(f.widget)->setValue(int(numberOf(edit, f.tag)));
         else if (d->kind == Kind::Number)
-            static_cast<QLineEdit *>(f.widget)->setText(numberText(numberOf(edit, f.tag)));
+            static_cast<QLineEdit *>(f.widget)->setText(numberText(numberOf(edit, f.tag), f.tag));
         else if (d->kind == Kind::Text)
             static_cast<QLineEdit *>(f.widget)->setText(trimmedRight(textOf(edit, f.tag)));
         else
@@ -477,15 +496,20 @@ void TfKonstDlg::StoreField(int tag)
         setNumber(edit, tag, static_cast<QSpinBox *>(w)->value());
         break;
     case Kind::Number: {
+        // The text shown for the stored value stores nothing: passing through changes nothing.
         auto *e = static_cast<QLineEdit *>(w);
-        bool ok = false;
-        double v = QLocale().toDouble(e->text().trimmed(), &ok);
-        if (!ok)
-            v = e->text().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(v))
-            setNumber(edit, tag, v);
-        else
-            e->setText(numberText(numberOf(edit, tag)));   // not a number: the stored value stays
+        const QString shown = numberText(numberOf(edit, tag), tag);
+        if (e->text() == shown)
+            break;
+        QString refusal;
+        if (const std::optional<double> v =
+                TakeTypedDecimal(e->text(), fieldCaption(*d), -1e300, 1e300, heldInFloat(tag), &refusal)) {
+            setNumber(edit, tag, *v);
+            e->setText(numberText(numberOf(edit, tag), tag));
+        } else {
+            e->setText(shown);   // refused: the stored value stays
+            ShowError(refusal, this);
+        }
         break;
     }
     case Kind::Check:
@@ -498,6 +522,11 @@ bool TfKonstDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
         const int tag = watched->property("Tag").toInt();
+        if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
+            // The typed number first (a refused one leaves the previous value); the code steps below.
+            const QSignalBlocker block(box);
+            box->commitTyped();
+        }
         if (tag == 1) {
             // Leaving the code: step it off codes of other types, compared with the typed type.
             const QSignalBlocker block(eKodVstupu);

@@ -1,13 +1,13 @@
 #include "unitconfig/ZarukaUpres.h"
 
 #include "core/AppEnv.h"
+#include "comm/WholeNumberBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TfZarukaUpres::TfZarukaUpres(QWidget *parent) : QDialog(parent)
@@ -38,8 +38,9 @@ TfZarukaUpres::TfZarukaUpres(QWidget *parent) : QDialog(parent)
     auto *f = new QVBoxLayout(pF);
     f->setContentsMargins(0, 0, 0, 0);
     f->addWidget(new QLabel(Res("Zadejte horní hranici rozsahu"), pF));
-    seMez = new QSpinBox(pF);
+    seMez = new WholeNumberBox(pF);
     seMez->setObjectName(QStringLiteral("seMez"));
+    seMez->setFieldCaption(Res("Horní hranice rozsahu"));
     seMez->setRange(0, 99999);
     f->addWidget(seMez);
     top->addWidget(pF);
@@ -58,7 +59,11 @@ TfZarukaUpres::TfZarukaUpres(QWidget *parent) : QDialog(parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // A number typed but not yet taken is taken first; a refused one keeps the question open.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (WholeNumberBox::commitAll(this))
+            accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     prepare(0, true);
 }

@@ -2,12 +2,14 @@
 // "Upřesnění": the documentation's question for the range of an input whose constants record does
 // not tell it - a description text, or the top of a resistance range.
 
+#include "comm/WholeNumberBox.h"
+
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
+
 class QWidget;
 
 class TfZarukaUpres : public QDialog {
@@ -23,7 +25,7 @@ public:
     QLabel *lKanal = nullptr;
     QWidget *pZ = nullptr, *pF = nullptr;
     QLineEdit *ePopis = nullptr;
-    QSpinBox *seMez = nullptr;
+    WholeNumberBox *seMez = nullptr;
     QCheckBox *cbForAll = nullptr;
 
 private:

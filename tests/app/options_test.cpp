@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/Users.h"
+#include "comm/TypedDateTimeBox.h"
 #include "core/AppEnv.h"
 #include "core/PasswordDigest.h"
 #include "core/SettingsSync.h"
@@ -25,7 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimeEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +237,41 @@ TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreSaidAndTheOldFileStays)
     w.BitBtn1Click();
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
     EXPECT_TRUE(readAll(file).contains("P1=true"));
+}
+
+// The download time keeps what is typed: a time that is none is refused with its range and the
+// window stays open; a whole time, with or without leading zeros, is what OK stores.
+TEST_F(OptionsTest, TypedDownloadTimeIsTakenOrRefused)
+{
+    sched.Time = EncodeDateTime(1899, 12, 30, 6, 30);
+    for (bool &day : sched.Days)
+        day = true;
+    TfMoznosti w(nullptr, sched);
+    w.CheckBox4->click();
+    w.RadioButton1->click();
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto type = [&w](const QString &text) {
+        QLineEdit *e = w.DateTimePicker1->findChild<QLineEdit *>();
+        w.DateTimePicker1->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    type(QStringLiteral("99:99"));
+    w.BitBtn1Click();   // as by OK's shortcut: the field still has the focus
+    EXPECT_NE(w.result(), 1);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Hodnotu '99:99' nelze použít: pole „Čas automatického stahování“ "
+                                                  "přijímá čas od 00:00 do 23:59."));
+    EXPECT_EQ(w.DateTimePicker1->time(), QTime(6, 30));
+    EXPECT_FALSE(sched.Enabled);
+    type(QStringLiteral("7:05"));
+    w.BitBtn1Click();
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(AutoReadTimeText(sched.Time), QStringLiteral("07:05"));
 }
 
 TEST_F(OptionsTest, IntervalModeComputesNextOnTheInjectedClock)

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -181,6 +183,72 @@ TEST_F(UnitListTest, TheWindowShowsTheSettingsAndEnablesWhatApplies)
     EXPECT_TRUE(window->BitBtnRemove->isEnabled());
     EXPECT_TRUE(window->BitBtnEditModem->isEnabled());
     EXPECT_EQ(window->DBGrid1->model()->columnCount(), 16);
+}
+
+// The whole-number fields of the list, its row dialog and the address question keep what is typed:
+// a value out of range or not whole is refused with the field and its range, OK or closing does
+// not happen, the previous value stays; a value in range is what is stored.
+TEST_F(UnitListTest, TypedNumbersAreTakenOrRefused)
+{
+    TfSeznamUstreden &w = open();
+    k->RS485Allowed = true;
+    k->ModemAllowed = true;
+    w.chUseModem->setChecked(true);
+    w.chHangModem->setChecked(true);
+    w.sHangMin->setValue(5);
+    auto row = std::make_unique<TfPridatUstrednu>(*k);
+    row->IsNew = true;
+    row->rModem->setChecked(true);
+    row->EditPhoneNum->setText(QStringLiteral("0123"));
+    row->UpdateControls();
+    auto rs485 = std::make_unique<TfPridatUstrednu>(*k);
+    rs485->IsNew = true;
+    rs485->rRS485->setChecked(true);
+    rs485->sAdresa->setValue(3);
+    rs485->UpdateControls();
+    TfAdr485 address;
+    address.UnitSerial = 99;
+
+    struct Case {
+        QDialog *dialog;
+        WholeNumberBox *box;
+        QAbstractButton *ok;
+        const char *typed;
+        int before;
+        const char *words;
+    };
+    const Case cases[] = {
+        {&w, w.sHangMin, w.BitBtnClose, "99", 5, "„Zavěsit po minutách nečinnosti“ přijímá celé číslo od 1 do 60"},
+        {&w, w.sHangMin, w.BitBtnClose, "0", 5, "od 1 do 60"},
+        {row.get(), row->EditRedials, row->BitBtnOk, "11", 3, "„Počet opakování“ přijímá celé číslo od 1 do 10"},
+        {row.get(), row->EditRedials, row->BitBtnOk, "1,5", 3, "od 1 do 10"},
+        {rs485.get(), rs485->sAdresa, rs485->BitBtnOk, "2,5", 3, "„Adresa“ přijímá celé číslo od 1 do 31"},
+        {rs485.get(), rs485->sAdresa, rs485->BitBtnOk, "32", 3, "od 1 do 31"},
+        {&address, address.SpinEdit1, address.BitBtn1, "2,5", 1, "„Adresa ústředny“ přijímá celé číslo od 1 do 31"},
+    };
+    for (const Case &c : cases) {
+        DefaultTestPrompter().clear();
+        c.dialog->setResult(0);
+        c.box->findChild<QLineEdit *>()->setText(QString::fromUtf8(c.typed));
+        c.ok->click();   // as by its shortcut: the field keeps the focus
+        EXPECT_EQ(c.dialog->result(), 0) << c.typed;
+        EXPECT_EQ(c.box->value(), c.before) << c.typed;
+        EXPECT_EQ(c.box->text(), QString::number(c.before)) << c.typed;
+        ASSERT_EQ(DefaultTestPrompter().shown.size(), 1) << c.typed;
+        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8(c.words)))
+            << c.typed << " -> " << DefaultTestPrompter().lastText().toStdString();
+    }
+    DefaultTestPrompter().clear();
+    w.sHangMin->findChild<QLineEdit *>()->setText(QStringLiteral("60"));
+    w.BitBtnClose->click();
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_EQ(ModemSettings.IdleTime, 60);
+    rs485->sAdresa->findChild<QLineEdit *>()->setText(QStringLiteral("25"));
+    rs485->BitBtnOk->click();
+    EXPECT_EQ(rs485->result(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    units().setIndexName(QStringLiteral("AdrIndex"));
+    EXPECT_TRUE(units().findKey({25}));
 }
 
 TEST_F(UnitListTest, ClosingAppliesTheSettingsOnlyWithTheRight)

@@ -78,3 +78,32 @@ TEST_F(TypedNumber, FloatsShowTheirShortestDigits)
     EXPECT_FALSE(FitsFloat(1e40));
     EXPECT_FALSE(FitsFloat(-1e39));
 }
+
+TEST_F(TypedNumber, FieldsTakeOrRefuseWithTheirRange)
+{
+    struct Case { const char *typed; bool inFloat; bool taken; const char *words; };
+    const Case cases[] = {
+        {"12.3", true, true, nullptr},
+        {"16777216", true, true, nullptr},
+        {"16777217", true, false, "(uložilo by se 16777216)"},
+        {"1e40", true, false, "přijímá číslo od -3,4e+38 do 3,4e+38"},
+        {"1e40", false, false, "přijímá číslo od -100 do 100"},
+        {"-100,5", false, false, "od -100 do 100"},
+        {"0,00001", true, true, nullptr},
+        {"abc", true, false, "'abc' není platná číselná hodnota."},
+    };
+    for (const Case &c : cases) {
+        QString refusal;
+        const double high = c.inFloat ? 1e300 : 100;
+        const std::optional<double> v =
+            TakeTypedDecimal(QString::fromUtf8(c.typed), QStringLiteral("Pole"), -high, high, c.inFloat, &refusal);
+        EXPECT_EQ(v.has_value(), c.taken) << c.typed;
+        if (!c.taken) {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.words))) << c.typed << " -> " << refusal.toStdString();
+        }
+    }
+    QString refusal;
+    EXPECT_FALSE(TakeTypedWhole(QStringLiteral("-1"), QStringLiteral("Počet desetinných míst"), 0, 4, &refusal));
+    EXPECT_EQ(refusal, QStringLiteral("Hodnotu '-1' nelze použít: pole „Počet desetinných míst“ přijímá celé číslo od 0 do 4."));
+    EXPECT_EQ(TakeTypedWhole(QStringLiteral(" 4 "), QString(), 0, 4, &refusal), 4);
+}

@@ -58,4 +58,20 @@ TEST_F(ParamSoubTest, EveryChannelKindKeepsTheWindowSizeAndTheRowPlaces)
     k.setOnFilterRecord(nullptr);
 }
 
+// The window only shows the file's parameters: its fields look like the unit dialogs' read-only
+// fields (drawn on the window's colour) and Tab passes them by.
+TEST_F(ParamSoubTest, FieldsLookAndActReadOnly)
+{
+    setChannels({{1, 1, QStringLiteral("Teplota"), QStringLiteral("°C"), 1, true, true, 30.0, true, false, 10.0}});
+    TfParamSoub p;
+    p.show();
+    const QList<QLineEdit *> edits = p.findChildren<QLineEdit *>();
+    ASSERT_FALSE(edits.isEmpty());
+    for (QLineEdit *e : edits) {
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+        EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::Window)) << e->objectName().toStdString();
+        EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus) << e->objectName().toStdString();
+    }
+}
+
 } // namespace

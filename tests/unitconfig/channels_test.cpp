@@ -14,7 +14,10 @@
 #include "unitconfig/ChannelChanges.h"
 #include "unitconfig/Kanaly.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
+#include <QSet>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -489,6 +492,233 @@ TEST_F(ChannelDialogTest, AlarmEnabledSwitchesItsControlsAndStornoSendsNothing)
     d.reject();
     EXPECT_TRUE(unit->journal().isEmpty());
     EXPECT_FALSE(du->tKanaly->filtered());
+}
+
+
+// What is typed into the number fields: taken as typed, or refused with a Czech message naming the
+// field and its range while the stored value stays.
+class ChannelFieldsTest : public ChannelDialogTest {
+protected:
+    void SetUp() override
+    {
+        ChannelDialogTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::Czech));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        ChannelDialogTest::TearDown();
+    }
+
+    // Shows the dialog active, on channel n's page holding the edit.
+    QLineEdit *openAt(TfKanaly &d, int channel, QWidget *TfKanaly::*page, const char *edit)
+    {
+        if (!d.isVisible()) {
+            d.show();
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        }
+        d.NavFirst->click();
+        for (int i = 1; i < channel; ++i)
+            d.NavNext->click();
+        d.setActivePage(d.*page);
+        auto *e = (d.*page)->findChild<QLineEdit *>(QLatin1String(edit));
+        EXPECT_TRUE(e && e->isVisible()) << edit;
+        return e;
+    }
+    // Types text over the whole field and leaves it with Tab.
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        e->setFocus();
+        e->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    QVariant stored(int channel, const QString &field)
+    {
+        Table &t = *du->tKanaly;
+        const QVariant bookmark = t.recNo();
+        t.setFiltered(false);
+        t.setRecNo(channel);
+        const QVariant v = t.fieldByName(field).value();
+        t.setFiltered(true);
+        return v;
+    }
+};
+
+TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
+{
+    start(4);
+    struct Case {
+        int channel;
+        QWidget *TfKanaly::*page;
+        const char *edit, *field, *typed;
+        bool taken;
+        double value;        // taken: the stored value
+        const char *words;   // refused: part of the message
+    };
+    const Case cases[] = {
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5", true, 12.5, nullptr},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12,25", true, 12.25, nullptr},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "-0,00001", true, -0.00001, nullptr},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "1e40", false, 0, "„Alarm I. – Hodnota“ přijímá číslo od -3,4e+38 do 3,4e+38"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "99999999999", false, 0, "jen na 7 platných číslic (uložilo by se 100000000000)"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "abc", false, 0, "'abc' není platná číselná hodnota"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "", false, 0, "není platná číselná hodnota"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5,1", false, 0, "není platná číselná hodnota"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "100000000", false, 0, "alarm s hodnotou 100000000 a hysterezí 2 ústředna uchová jen s hysterezí 0"},
+        {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "-1", false, 0, "uchová jen s hysterezí 1"},
+        {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "0,1", true, 0.1, nullptr},
+        {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "0.5", true, 0.5, nullptr},
+        {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "-1e39", false, 0, "„Alarm II. – Hystereze“"},
+        {1, &TfKanaly::TabSheet4, "DELAYa1", "DELAYa1", "65535", true, 65535, nullptr},
+        {1, &TfKanaly::TabSheet4, "DELAYa1", "DELAYa1", "65536", false, 0, "přijímá celé číslo od 0 do 65535"},
+        {1, &TfKanaly::TabSheet4, "DELAYa1", "DELAYa1", "2,5", false, 0, "„Alarm I. – Zpoždění alarmu [s]“"},
+        {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "4", true, 4, nullptr},
+        {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "-1", false, 0, "„Počet desetinných míst“ přijímá celé číslo od 0 do 4"},
+        {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "9", false, 0, "od 0 do 4"},
+        {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "1.5", false, 0, "od 0 do 4"},
+        {1, &TfKanaly::TabSheet6, "MERENA2", "MERENA2", "20,5", true, 20.5, nullptr},
+        {1, &TfKanaly::TabSheet6, "POZADOVANA1", "POZADOVANA1", "16777217", false, 0, "(uložilo by se 16777216)"},
+        {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "16", true, 16, nullptr},
+        {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "2,5", false, 0, "„Adresa zařízení (RS485)“ přijímá celé číslo od 1 do 16"},
+        {16, &TfKanaly::TabSheet11, "DBEdit17", "MUXKAN", "8", false, 0, "od 0 do 7"},
+        {16, &TfKanaly::TabSheet11, "DBEdit18", "WAIT", "29", false, 0, "od 30 do 210"},
+        {16, &TfKanaly::TabSheet11, "DBEdit18", "WAIT", "210", true, 210, nullptr},
+    };
+    TfKanaly d(*k);
+    for (const Case &c : cases) {
+        const QString what = QStringLiteral("%1 '%2'").arg(QLatin1String(c.edit), QString::fromUtf8(c.typed));
+        prompts().clear();
+        QLineEdit *e = openAt(d, c.channel, c.page, c.edit);
+        ASSERT_TRUE(e) << what.toStdString();
+        const QVariant before = stored(c.channel, QLatin1String(c.field));
+        const QString shownBefore = e->text();
+        typeAndLeave(e, QString::fromUtf8(c.typed));
+        if (c.taken) {
+            EXPECT_TRUE(prompts().shown.isEmpty()) << what.toStdString() << prompts().lastText().toStdString();
+            EXPECT_EQ(stored(c.channel, QLatin1String(c.field)).toDouble(), c.value) << what.toStdString();
+        } else {
+            ASSERT_EQ(prompts().shown.size(), 1) << what.toStdString();
+            EXPECT_TRUE(prompts().lastText().contains(QString::fromUtf8(c.words)))
+                << what.toStdString() << " -> " << prompts().lastText().toStdString();
+            EXPECT_EQ(stored(c.channel, QLatin1String(c.field)), before) << what.toStdString();
+            EXPECT_EQ(e->text(), shownBefore) << what.toStdString();
+        }
+    }
+    d.reject();
+}
+
+// Numbers show the shortest text that reads back to what is stored, with the program's decimal
+// separator; passing through every field without typing changes nothing and OK sends nothing.
+TEST_F(ChannelFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)
+{
+    start(4);
+    setChannel(1, QStringLiteral("ALARM 2"), 0.00001);
+    setChannel(1, QStringLiteral("HYSTEREZE 2"), double(12.3f));   // as read from the unit's float
+    TfKanaly d(*k);
+    QLineEdit *alarm = openAt(d, 1, &TfKanaly::TabSheet1, "ALARM2");
+    EXPECT_EQ(alarm->text(), QStringLiteral("0,00001"));
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"))->text(), QStringLiteral("12,3"));
+    typeAndLeave(d.findChild<QLineEdit *>(QStringLiteral("ALARM1")), QStringLiteral("21.5"));
+    openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("ALARM1"))->text(), QStringLiteral("21,5"));
+    setChannel(1, QStringLiteral("ALARM 1"), 30.0);
+    d.reject();
+
+    // Every field of every page of every channel entered and left with Tab, nothing typed.
+    k->session().ReadChannelConfig(true);
+    k->session().ReadAlarmConfig(true);
+    unit->clearJournal();
+    prompts().clear();
+    TfKanaly again(*k);
+    again.show();
+    again.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    for (int channel = 0; channel < 4; ++channel) {
+        for (int page = 0; page < again.PageControl2->count(); ++page) {
+            again.PageControl2->setCurrentIndex(page);
+            for (QLineEdit *e : again.PageControl2->currentWidget()->findChildren<QLineEdit *>()) {
+                if (!e->isVisible() || e->isReadOnly())
+                    continue;
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Tab);
+            }
+        }
+        again.NavNext->click();
+    }
+    again.Button1Click();
+    EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+    EXPECT_TRUE(unit->journal().isEmpty()) << groups().join(QLatin1Char(' ')).toStdString();
+}
+
+// End to end: the unit holds exactly what was typed and taken; refused values leave nothing behind.
+TEST_F(ChannelFieldsTest, TheUnitHoldsWhatWasTyped)
+{
+    start(4);
+    const float hysteresis = std::fabs(unit->config().AlarmLimit1(1) - unit->config().AlarmRelease1(1));
+    const int decimals = stored(1, QStringLiteral("POCET DES. MIST")).toInt();
+    TfKanaly d(*k);
+    QLineEdit *alarm = openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+    typeAndLeave(alarm, QStringLiteral("1e40"));
+    typeAndLeave(alarm, QStringLiteral("99999999999"));
+    QLineEdit *places = openAt(d, 1, &TfKanaly::TabSheet3, "DBEdit5");
+    typeAndLeave(places, QStringLiteral("-1"));
+    alarm = openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+    alarm->setFocus();
+    alarm->selectAll();
+    QTest::keyClicks(alarm, QStringLiteral("12.5"));
+    // OK as by its shortcut: the focus stays in the field, whose text is taken first.
+    ASSERT_EQ(QApplication::focusWidget(), alarm);
+    d.BitBtn1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts().shown.size(), 3) << prompts().lastText().toStdString();
+    EXPECT_EQ(groups(), (QStringList{QStringLiteral("alarms"), QStringLiteral("restart")}));
+    EXPECT_EQ(unit->config().AlarmLimit1(1), 12.5f);
+    EXPECT_EQ(std::fabs(unit->config().AlarmLimit1(1) - unit->config().AlarmRelease1(1)), hysteresis);
+    EXPECT_EQ(stored(1, QStringLiteral("POCET DES. MIST")).toInt(), decimals);
+}
+
+// The summary at the top follows the edit; the dialog opens on the channel's name, and Tab reaches
+// every control that acts and no field that only shows a value.
+TEST_F(ChannelFieldsTest, SummaryFollowsAndTheKeyboardStartsOnTheName)
+{
+    start(4);
+    TfKanaly d(*k);
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto *name = d.findChild<QLineEdit *>(QStringLiteral("DBEdit3"));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, QStringLiteral("X"));
+    EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("TeplotaX"));   // while typing
+    auto *unitText = d.findChild<QLineEdit *>(QStringLiteral("DBEdit4"));
+    unitText->setFocus();
+    unitText->selectAll();
+    QTest::keyClicks(unitText, QStringLiteral("K"));
+    QTest::keyClick(unitText, Qt::Key_Tab);
+    EXPECT_EQ(d.DBEdit11->text(), QStringLiteral("K"));
+    EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("TeplotaX"));
+
+    QSet<QWidget *> reached;
+    name->setFocus();
+    for (int i = 0; i < 60; ++i) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(d.NavFirst), static_cast<QWidget *>(d.NavNext), static_cast<QWidget *>(d.DBEdit25),
+                       static_cast<QWidget *>(d.BitBtn1), static_cast<QWidget *>(d.BitBtn2), static_cast<QWidget *>(unitText),
+                       static_cast<QWidget *>(d.findChild<QLineEdit *>(QStringLiteral("DBEdit5")))})
+        EXPECT_TRUE(reached.contains(w)) << w->objectName().toStdString();
+    for (QWidget *w : reached) {
+        auto *e = qobject_cast<QLineEdit *>(w);
+        EXPECT_FALSE(e && e->isReadOnly()) << w->objectName().toStdString();
+    }
+    d.reject();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -313,6 +314,115 @@ TEST_F(KonstDlgTest, CodeSteppingSkipsCodesOfOtherTypes)
     EXPECT_EQ(dlg->eKodVstupu->value(), 22);
     dlg->eKodVstupu->setValue(20);           // its own code
     EXPECT_EQ(dlg->eKodVstupu->value(), 20);
+}
+
+
+// The record's number fields: shown by their shortest text, taken as typed or refused with a word,
+// and unchanged by passing through them.
+class KonstFieldsTest : public KonstDlgTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech));
+        KonstDlgTest::SetUp();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    void showActive()
+    {
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    }
+    QString shownText(int tag) const
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(dlg->control(tag)))
+            return e->text();
+        return static_cast<QSpinBox *>(dlg->control(tag))->text();
+    }
+    static void typeAndLeave(QWidget *w, const QString &typed)
+    {
+        w->setFocus();
+        QLineEdit *e = qobject_cast<QLineEdit *>(w) ? static_cast<QLineEdit *>(w) : w->findChild<QLineEdit *>();
+        e->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, typed);
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+};
+
+TEST_F(KonstFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)
+{
+    load();
+    KonstRecord r = *konsts.GetKonst(2);
+    r.SetFixLo(0.8f);
+    r.SetAl1(0.00001f);
+    r.SetTest(1.0 / 3);
+    konsts.SetKonst(2, r);
+    const QByteArray before = konsts.SaveKonstBytes();
+    showActive();
+    click(2);
+    EXPECT_EQ(text(5)->text(), QStringLiteral("0,8"));
+    EXPECT_EQ(text(9)->text(), QStringLiteral("0,00001"));
+    for (int tag : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20}) {
+        dlg->control(tag)->setFocus();
+        QTest::keyClick(dlg->control(tag), Qt::Key_Tab);
+    }
+    dlg->bApplyClick();
+    EXPECT_EQ(konsts.GetKonst(2)->Test(), 1.0 / 3);
+    EXPECT_EQ(konsts.SaveKonstBytes(), before);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+TEST_F(KonstFieldsTest, TypedNumbersAreTakenOrRefused)
+{
+    load();
+    showActive();
+    click(2);   // T1: fixLo 0, fixHi 1
+    struct Case { int tag; const char *typed; bool taken; double value; const char *words; };
+    const Case cases[] = {
+        {5, "12.5", true, 12.5, nullptr},         {5, "12,25", true, 12.25, nullptr},
+        {5, "abc", false, 0, "není platná"},       {5, "", false, 0, "není platná"},
+        {5, "1e40", false, 0, "„fixLo“ přijímá"},  {6, "16777217", false, 0, "„fixHi“ uchová číslo jen na 7"},
+        {20, "1e40", true, 1e40, nullptr},         {20, "0,1", true, 0.1, nullptr},
+        {3, "255", true, 255, nullptr},            {3, "256", false, 0, "„Kód jednotky“ přijímá celé číslo od 0 do 255"},
+        {4, "2,5", false, 0, "„DP“ přijímá celé číslo"},
+    };
+    for (const Case &c : cases) {
+        DefaultTestPrompter().clear();
+        const QString shown = shownText(c.tag);
+        typeAndLeave(dlg->control(c.tag), QString::fromUtf8(c.typed));
+        dlg->bApplyClick();
+        const KonstRecord &k = *konsts.GetKonst(2);
+        const double now = c.tag == 5 ? k.FixLo() : c.tag == 6 ? k.FixHi() : c.tag == 20 ? k.Test()
+                         : c.tag == 3 ? k.KodJedn() : k.DP();
+        if (c.taken) {
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << c.typed << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(now, c.tag == 20 ? c.value : double(float(c.value))) << c.typed;
+        } else {
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1) << c.typed;
+            EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8(c.words)))
+                << c.typed << " -> " << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(shownText(c.tag), shown) << c.typed;
+        }
+    }
+}
+
+// The free code steps off other types' codes when the field is left, not at every keystroke.
+TEST_F(KonstFieldsTest, TypedCodeStepsWhenLeft)
+{
+    load();
+    konsts.AddKonst(KonstRecord::fromBytes(KonstBytes::module(11, "Q1 ", 0, 1, 0, 1, 1, 1).b), false, 0);
+    konsts.AddKonst(KonstRecord::fromBytes(KonstBytes::module(121, "Q1 ", 0, 1, 0, 1, 1, 1).b), false, 0);
+    showActive();
+    click(2);   // T1, code 20
+    typeAndLeave(dlg->eKodVstupu, QStringLiteral("110"));
+    EXPECT_EQ(dlg->eKodVstupu->value(), 110);
+    EXPECT_EQ(dlg->editCopy().KodVstupu(), 110);
+    typeAndLeave(dlg->eKodVstupu, QStringLiteral("121"));   // another type's code: on to 122
+    EXPECT_EQ(dlg->eKodVstupu->value(), 122);
+    EXPECT_EQ(dlg->editCopy().KodVstupu(), 122);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 }
 
 } // namespace

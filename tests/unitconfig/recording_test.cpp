@@ -227,6 +227,37 @@ TEST_F(UnitDialogTest, ClockDialogFollowsTheClockUntilTouched)
     d.hide();
 }
 
+// Typed over the whole field, a date or time is what the unit gets; one that is none is refused
+// with the field and its range and nothing is sent.
+TEST_F(UnitDialogTest, ClockTakesTheTypedDateAndTime)
+{
+    TfDateTime d(*k);
+    d.show();
+    auto type = [](QWidget *box, const char *text) {
+        QLineEdit *e = box->findChild<QLineEdit *>();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(text));
+    };
+    unit.clearJournal();
+    prompts().clear();
+    type(d.MaskEdit1, "25:61:00");
+    d.Button1Click();
+    ASSERT_EQ(prompts().shown.size(), 1);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("Hodnotu '25:61:00' nelze použít: pole „Čas“ přijímá čas od 00:00:00 do 23:59:59."));
+    EXPECT_TRUE(frames().isEmpty());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+
+    prompts().clear();
+    granted = AccessRight::EraseMemory;
+    prompts().addAnswer(PbYes);
+    type(d.DateEdit1, "01.01.2026");
+    type(d.MaskEdit1, "7:08:09");
+    d.Button1Click();
+    EXPECT_EQ(frames(), (QStringList{QStringLiteral("12"), QStringLiteral("08"), QStringLiteral("06")}));
+    ASSERT_FALSE(unit.journal().isEmpty());
+    EXPECT_EQ(unit.journal()[0].data, QByteArray("\x09\x08\x07\x01\x01\x26", 6));
+}
+
 TEST_F(UnitDialogTest, ClockWriteEraseAndRestartOrNothing)
 {
     const struct {
