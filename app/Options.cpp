@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include "app/Users.h"
-#include "comm/TypedDateTimeBox.h"
+#include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
@@ -254,7 +254,7 @@ void TfMoznosti::buildSchedulePage()
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
 
     Label1 = new QLabel(Res("Čas:"), TabSheet2);
-    DateTimePicker1 = new TypedDateTimeBox(QMetaType::QTime, TabSheet2);
+    DateTimePicker1 = new TypedDateTimeEdit(TabSheet2);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm"));
     DateTimePicker1->setFieldCaption(Res("Čas automatického stahování"));
@@ -557,7 +557,7 @@ bool TfMoznosti::okFolder()
 void TfMoznosti::BitBtn1Click()
 {
     // A time typed but not yet taken is taken first; a refused one keeps the window open.
-    if (!TypedDateTimeBox::commitAll(this)) {
+    if (!TypedDateTimeEdit::commitAll(this)) {
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }

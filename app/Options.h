@@ -17,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
-class TypedDateTimeBox;
+class TypedDateTimeEdit;
 class UsersGridModel;
 
 // Creates every missing folder of the path from the root down; true when the last one exists
@@ -62,7 +62,7 @@ public:
     QRadioButton *RadioButton1 = nullptr;   // once a day
     QRadioButton *RadioButton2 = nullptr;   // several times a day
     QLabel *Label1 = nullptr;               // "Čas:"
-    TypedDateTimeBox *DateTimePicker1 = nullptr;
+    TypedDateTimeEdit *DateTimePicker1 = nullptr;
     QGroupBox *GroupBox1 = nullptr;         // "Den v týdnu"
     QCheckBox *DayBox[7] = {};              // by weekday, 0 Sunday .. 6 Saturday
     QGroupBox *RadioGroup1 = nullptr;       // "Interval"

@@ -3,6 +3,7 @@
 #include "comm/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/TypedDateTime.h"
+#include "core/TypedNumber.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -42,6 +43,10 @@ void TypedDateTimeEdit::fixup(QString &) const
 
 QDateTime TypedDateTimeEdit::dateTimeFromText(const QString &text) const
 {
+    // The value's own text stands for the value, also in the parts the form does not show (the
+    // seconds of a "HH:mm" field): showing it again after a refusal changes nothing.
+    if (text == textFromDateTime(dateTime()))
+        return dateTime();
     return ReadTypedDateTime(text, displayFormat(), dateTime()).value_or(dateTime());
 }
 
@@ -56,11 +61,11 @@ bool TypedDateTimeEdit::commitTyped()
         return true;
     }
     // The previous value is shown again before the message, so a focus change while the message
-    // is up finds nothing left to refuse.
+    // is up finds nothing left to refuse. The message names the field and what it takes, whether
+    // the text is no date at all or one outside the range.
     lineEdit()->setText(textFromDateTime(dateTime()));
-    ShowError(v ? DateRangeMessage(caption(), typed, textFromDateTime(minimumDateTime()),
-                                   textFromDateTime(maximumDateTime()))
-                : NotADateTimeMessage(typed, displayFormat()),
+    ShowError(TypedRangeMessage(caption(), typed, DateTimeKindWord(displayFormat()),
+                                textFromDateTime(minimumDateTime()), textFromDateTime(maximumDateTime())),
               this);
     return false;
 }

@@ -228,9 +228,12 @@ QString NotADateTimeMessage(const QString &typed, const QString &displayFormat)
     return QStringLiteral("'%1' není %2.").arg(typed, what);
 }
 
-QString DateRangeMessage(const QString &field, const QString &typed, const QString &low, const QString &high)
+QString DateTimeKindWord(const QString &displayFormat)
 {
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá datum od %3 do %4.").arg(typed, field, low, high);
+    const Shown shown = shownBy(partsOf(displayFormat));
+    return shown.date && shown.time ? QStringLiteral("datum a čas")
+           : shown.time             ? QStringLiteral("čas")
+                                    : QStringLiteral("datum");
 }
 
 QString PeriodOrderMessage(const QString &start, const QString &end)

@@ -21,7 +21,7 @@ QString TypedDateTimeFormat();
 
 // "'abc' není platné datum a čas." (or "platné datum", "platný čas" by what the form shows).
 QString NotADateTimeMessage(const QString &typed, const QString &displayFormat);
-// The refusal of a date outside a field's range; names the field, what was typed and the range.
-QString DateRangeMessage(const QString &field, const QString &typed, const QString &low, const QString &high);
+// What a field shown in displayFormat takes, as its refusals name it: "datum", "čas" or "datum a čas".
+QString DateTimeKindWord(const QString &displayFormat);
 // The refusal of a period whose end comes before its start.
 QString PeriodOrderMessage(const QString &start, const QString &end);

@@ -107,15 +107,8 @@ QString NotANumberMessage(const QString &typed)
     return QStringLiteral("'%1' není platná číselná hodnota.").arg(typed);
 }
 
-QString TypedRangeMessage(const QString &field, const QString &typed, const QString &low, const QString &high,
-                          bool whole)
-{
-    return TypedValueRangeMessage(field, typed, whole ? QStringLiteral("celé číslo") : QStringLiteral("číslo"), low,
-                                  high);
-}
-
-QString TypedValueRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
-                               const QString &high)
+QString TypedRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
+                          const QString &high)
 {
     return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3 od %4 do %5.")
         .arg(typed, field, what, low, high);
@@ -146,7 +139,7 @@ std::optional<double> TakeTypedDecimal(const QString &typed, const QString &fiel
             return heldInFloat && std::fabs(x) == double(FLT_MAX) ? TypedDecimalText(x < 0 ? -3.4e38 : 3.4e38)
                                                                   : TypedDecimalText(x);
         };
-        *refusal = TypedRangeMessage(field, typed.trimmed(), limit(low), limit(high), false);
+        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("číslo"), limit(low), limit(high));
         return std::nullopt;
     }
     if (heldInFloat && !FloatKeepsValue(*v)) {
@@ -161,7 +154,8 @@ std::optional<qint64> TakeTypedWhole(const QString &typed, const QString &field,
 {
     const std::optional<qint64> v = ReadTypedWhole(typed);
     if (!v || *v < low || *v > high) {
-        *refusal = TypedRangeMessage(field, typed.trimmed(), QString::number(low), QString::number(high), true);
+        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("celé číslo"), QString::number(low),
+                                     QString::number(high));
         return std::nullopt;
     }
     return v;

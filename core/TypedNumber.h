@@ -27,13 +27,12 @@ bool FloatKeepsValue(double value);
 
 // "'abc' není platná číselná hodnota."
 QString NotANumberMessage(const QString &typed);
-// The refusal of a typed value outside a field's range (or not whole in a whole-number field);
-// names the field, what was typed and the range.
-QString TypedRangeMessage(const QString &field, const QString &typed, const QString &low,
-                          const QString &high, bool whole);
-// The same for any kind of value ("čas", "datum"): "... pole „field“ přijímá what od low do high."
-QString TypedValueRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
-                               const QString &high);
+// The refusal of a typed value that a field does not take (outside its range, not whole in a
+// whole-number field, no time in a time field); names the field, what was typed, what the field
+// takes ("celé číslo", "číslo", "čas", "datum") and the range:
+// "Hodnotu 'typed' nelze použít: pole „field“ přijímá what od low do high."
+QString TypedRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
+                          const QString &high);
 // The refusal of a value that a 4-byte float would not keep as typed; names what it would keep.
 QString FloatDigitsMessage(const QString &field, const QString &typed, float kept);
 

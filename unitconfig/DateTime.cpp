@@ -21,11 +21,11 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("fDateTime"));
     setWindowTitle(Res("Nastavení času a data v ústředně"));
-    MaskEdit1 = new TypedDateTimeBox(QMetaType::QTime, this);
+    MaskEdit1 = new TypedDateTimeEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setFieldCaption(Res("Čas"));
     MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    DateEdit1 = new TypedDateTimeBox(QMetaType::QDate, this);
+    DateEdit1 = new TypedDateTimeEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFieldCaption(Res("Datum"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -119,7 +119,7 @@ bool TfDateTime::eventFilter(QObject *watched, QEvent *event)
 void TfDateTime::Button1Click()
 {
     // A time or date typed but not yet taken is taken first; a refused one keeps the dialog open.
-    if (!TypedDateTimeBox::commitAll(this))
+    if (!TypedDateTimeEdit::commitAll(this))
         return;
     const QDate date = DateEdit1->date();
     const QTime time = MaskEdit1->time();

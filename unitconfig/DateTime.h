@@ -4,7 +4,7 @@
 // touches one of them.
 
 #include "core/Routines.h"
-#include "comm/TypedDateTimeBox.h"
+#include "comm/TypedDateTimeEdit.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -18,8 +18,8 @@ class TfDateTime : public QDialog {
 public:
     explicit TfDateTime(TfKomunikace &komunikace, QWidget *parent = nullptr);
 
-    TypedDateTimeBox *MaskEdit1 = nullptr;   // "Čas"
-    TypedDateTimeBox *DateEdit1 = nullptr;   // "Datum"
+    TypedDateTimeEdit *MaskEdit1 = nullptr;   // "Čas"
+    TypedDateTimeEdit *DateEdit1 = nullptr;   // "Datum"
     QPushButton *BitBtn1 = nullptr;   // "OK"
     QPushButton *BitBtn2 = nullptr;   // "Storno"
     QTimer *Timer1 = nullptr;         // 1000 ms while shown, until a picker is touched

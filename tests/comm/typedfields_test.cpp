@@ -64,32 +64,46 @@ struct Form {
 TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
 {
     const QDate before(2026, 3, 13);
-    struct Case { const char *form; const char *typed; bool taken; QDateTime after; };
+    // words: what the refusal says beyond the typed text, which it always names.
+    struct Case { const char *form; const char *typed; bool taken; QDateTime after; const char *words = nullptr; };
     const auto at = [](int y, int mo, int d, int h = 10, int mi = 15, int s = 30) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
     };
+    const QDateTime kept = at(2026, 3, 13);
     const Case cases[] = {
         {"dd.MM.yyyy", "01.01.2026", true, at(2026, 1, 1)},
         {"dd.MM.yyyy", "1.1.2026", true, at(2026, 1, 1)},
         {"dd.MM.yyyy", "15.2.2026", true, at(2026, 2, 15)},
-        {"dd.MM.yyyy", "13.03.2026", true, at(2026, 3, 13)},
-        {"dd.MM.yyyy", "01012026", false, at(2026, 3, 13)},
-        {"dd.MM.yyyy", "abc", false, at(2026, 3, 13)},
-        {"dd.MM.yyyy", "", false, at(2026, 3, 13)},
-        {"dd.MM.yyyy", "31.2.2026", false, at(2026, 3, 13)},
-        {"dd.MM.yyyy", "1.1.1800", false, at(2026, 3, 13)},   // before the field's first day
+        {"dd.MM.yyyy", "13.03.2026", true, kept},
+        {"dd.MM.yyyy", "01012026", false, kept},
+        {"dd.MM.yyyy", "abc", false, kept, "„Začátek tisku“ přijímá datum od 30.12.1899 do "},
+        {"dd.MM.yyyy", "", false, kept, "přijímá datum od"},
+        {"dd.MM.yyyy", "31.2.2026", false, kept, "přijímá datum od"},
+        {"dd.MM.yyyy", "31.02.2026", false, kept, "přijímá datum od"},
+        {"dd.MM.yyyy", "1.1.1800", false, kept, "přijímá datum od 30.12.1899"},   // before the field's first day
         {"HH:mm:ss", "8:05:00", true, at(2026, 3, 13, 8, 5, 0)},
-        {"HH:mm:ss", "99:99", false, at(2026, 3, 13)},
+        {"HH:mm:ss", "99:99", false, kept, "přijímá čas od 00:00:00 do 23:59:59"},
+        {"HH:mm:ss", "12:00:60", false, kept, "přijímá čas od 00:00:00 do 23:59:59"},
+        {"HH:mm", "99:99", false, kept, "„Začátek tisku“ přijímá čas od 00:00 do 23:59"},
+        {"HH:mm", "07:05", true, at(2026, 3, 13, 7, 5, 0)},
+        {"HH:mm", "7:5", true, at(2026, 3, 13, 7, 5, 0)},
+        {"HH:mm", "23:59", true, at(2026, 3, 13, 23, 59, 0)},
+        {"HH:mm", "1230", false, kept},
+        {"HH:mm", "abc", false, kept, "přijímá čas od 00:00 do 23:59"},
+        {"HH:mm", "", false, kept, "od 00:00 do 23:59"},
         {"dd.MM.yyyy HH:mm:ss", "2.1.2026 7:00", true, at(2026, 1, 2, 7, 0, 0)},
+        {"dd.MM.yyyy HH:mm", "2.3.2026 8:15", true, at(2026, 3, 2, 8, 15, 0)},
+        {"dd.MM.yyyy HH:mm", "2.3.2026 25:15", false, kept, "přijímá datum a čas od"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.form) + " <- " + c.typed);
         DefaultTestPrompter().clear();
         Form<TypedDateTimeEdit> f;
         f.field->setTimeSpec(Qt::UTC);
         f.field->setDisplayFormat(QString::fromLatin1(c.form));
         f.field->setMinimumDate(QDate(1899, 12, 30));
         f.field->setDateTime(QDateTime(before, QTime(10, 15, 30), Qt::UTC));
+        const QDateTime start = f.field->dateTime();   // seconds dropped where the form shows none
         f.open();
         QSignalSpy changes(f.field, &QDateTimeEdit::dateTimeChanged);
         f.typeOver(QString::fromLatin1(c.typed));
@@ -97,15 +111,19 @@ TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
         EXPECT_EQ(f.edit()->text(), QString::fromLatin1(c.typed));
         EXPECT_EQ(changes.count(), 0);
         f.leave();
-        EXPECT_EQ(f.field->dateTime(), c.after);
-        EXPECT_EQ(f.edit()->text(), c.after.toString(QString::fromLatin1(c.form)));
-        EXPECT_EQ(changes.count(), c.taken && c.after != at(2026, 3, 13) ? 1 : 0);
+        const QDateTime after = c.taken ? c.after : start;
+        EXPECT_EQ(f.field->dateTime(), after);
+        EXPECT_EQ(f.edit()->text(), after.toString(QString::fromLatin1(c.form)));
+        EXPECT_EQ(changes.count(), c.taken && after != start ? 1 : 0);
         if (c.taken) {
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
         } else {
             ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
             const QString text = DefaultTestPrompter().lastText();
-            EXPECT_TRUE(text.contains(QString::fromLatin1(c.typed))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("'%1'").arg(QString::fromLatin1(c.typed)))) << text.toStdString();
+            if (c.words) {
+                EXPECT_TRUE(text.contains(QString::fromUtf8(c.words))) << text.toStdString();
+            }
         }
     }
 }
@@ -121,7 +139,9 @@ TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
     QTest::keyClick(f.field, Qt::Key_Return);
     EXPECT_EQ(f.field->date(), QDate(2026, 3, 13));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'32.1.2026' není platné datum."));
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Hodnotu '32.1.2026' nelze použít: pole „Začátek tisku“ přijímá datum od 14.09.1752 do "
+                             "31.12.9999."));
 
     f.typeOver(QStringLiteral("1.1.2026"));
     QTest::keyClick(f.field, Qt::Key_Return);

@@ -75,4 +75,7 @@ TEST(TypedDateTime, MessagesSayWhatTheFieldTakes)
               QStringLiteral("'32.1.2026' není platné datum."));
     EXPECT_EQ(NotADateTimeMessage(QStringLiteral("99:99"), QStringLiteral("HH:mm")),
               QStringLiteral("'99:99' není platný čas."));
+    EXPECT_EQ(DateTimeKindWord(QStringLiteral("dd.MM.yyyy HH:mm")), QStringLiteral("datum a čas"));
+    EXPECT_EQ(DateTimeKindWord(QStringLiteral("HH:mm")), QStringLiteral("čas"));
+    EXPECT_EQ(DateTimeKindWord(QStringLiteral("d. MMMM yyyy")), QStringLiteral("datum"));
 }

@@ -419,7 +419,11 @@ TEST_F(StatisticsTest, IntervalFieldsTakeWhatIsTyped)
     typeOver(s.deStartTime, QStringLiteral("99:99"));
     EXPECT_EQ(s.StartTime(), at(5));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'99:99' není platný čas."));
+    // The refusal names the field and what it takes.
+    EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(QStringLiteral("Hodnotu '99:99' nelze použít: pole „")))
+        << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("“ přijímá čas od ")))
+        << DefaultTestPrompter().lastText().toStdString();
 
     // A date typed over the date field keeps the time of day; after the data it is the latest.
     typeOver(s.deEndDate, QDate(2024, 3, 13).toString(loose(s.deEndDate->displayFormat())));
