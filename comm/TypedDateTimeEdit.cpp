@@ -5,7 +5,6 @@
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,10 +90,7 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
     if (typedPending()) {
-        if (event->reason() == Qt::PopupFocusReason) {
-            // The calendar or a menu opened from the field: the typed text stays until the field
-            // is really left (the spin box would show the previous value again).
-            QCoreApplication::sendEvent(lineEdit(), event);
+        if (KeepTypedTextForPopup(lineEdit(), event)) {
             QWidget::focusOutEvent(event);
             return;
         }

@@ -1,8 +1,10 @@
 #include "comm/WholeNumberBox.h"
 
+#include "comm/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -15,11 +17,12 @@ WholeNumberBox::WholeNumberBox(QWidget *parent) : QSpinBox(parent)
 
 QString WholeNumberBox::caption() const
 {
-    if (!fieldCaption.isEmpty())
-        return fieldCaption;
-    if (!accessibleName().isEmpty())
-        return accessibleName();
-    return objectName();
+    return FieldCaption(this, fieldCaption);
+}
+
+bool WholeNumberBox::typedPending() const
+{
+    return cleanText() != textFromValue(value());
 }
 
 QValidator::State WholeNumberBox::validate(QString &input, int &) const
@@ -57,24 +60,25 @@ bool WholeNumberBox::commitTyped()
 
 bool WholeNumberBox::commitAll(QWidget *root)
 {
-    bool all = true;
-    for (WholeNumberBox *box : root->findChildren<WholeNumberBox *>())
-        if (box->cleanText() != box->textFromValue(box->value()) && !box->commitTyped())
-            all = false;
-    return all;
+    return CommitTypedFields<WholeNumberBox>(root);
 }
 
 void WholeNumberBox::focusOutEvent(QFocusEvent *event)
 {
-    if (cleanText() != textFromValue(value()))
+    if (typedPending()) {
+        if (KeepTypedTextForPopup(lineEdit(), event)) {
+            QWidget::focusOutEvent(event);
+            return;
+        }
         commitTyped();
+    }
     QSpinBox::focusOutEvent(event);
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (cleanText() != textFromValue(value()) && !commitTyped()) {
+        if (typedPending() && !commitTyped()) {
             event->accept();
             return;
         }

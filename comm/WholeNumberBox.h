@@ -14,6 +14,8 @@ public:
     void setFieldCaption(const QString &caption) { fieldCaption = caption; }
     QString caption() const;
 
+    // Whether the text shown is not the value's own (the user has typed since).
+    bool typedPending() const;
     // Takes the typed text as the value, or refuses it (message, previous value shown again).
     // Returns false when refused.
     bool commitTyped();

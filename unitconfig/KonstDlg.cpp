@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -520,7 +521,8 @@ void TfKonstDlg::StoreField(int tag)
 
 bool TfKonstDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // A menu opened from a field does not end the typing there.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         const int tag = watched->property("Tag").toInt();
         if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
             // The typed number first (a refused one leaves the previous value); the code steps below.

@@ -3,10 +3,12 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -89,4 +91,34 @@ TEST(WholeNumberBox, EnterAndCommitAllRefuseTheSameWay)
     EXPECT_TRUE(WholeNumberBox::commitAll(&f.dialog));
     EXPECT_EQ(f.box->value(), 9);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+// A right-click menu opened over typed text neither takes nor refuses it; leaving the field does.
+TEST(WholeNumberBox, ContextMenuKeepsTheTypedText)
+{
+    DefaultTestPrompter().clear();
+    Form f(1, 60, 5);
+    f.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.dialog));
+    f.box->setFocus();
+    f.type("99");
+    bool menuShown = false;
+    QTimer::singleShot(50, [&menuShown] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), f.box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(f.box, &menu);
+    QApplication::processEvents();
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("99"));
+    EXPECT_EQ(f.box->value(), 5);
+    f.other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.box->value(), 5);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 1 do 60")));
 }

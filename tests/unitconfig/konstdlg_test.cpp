@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -423,6 +424,29 @@ TEST_F(KonstFieldsTest, TypedCodeStepsWhenLeft)
     EXPECT_EQ(dlg->eKodVstupu->value(), 122);
     EXPECT_EQ(dlg->editCopy().KodVstupu(), 122);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+// A menu opened from a number field over typed text neither takes nor refuses it; leaving does.
+TEST_F(KonstFieldsTest, MenuOverTypedNumberKeepsIt)
+{
+    load();
+    showActive();
+    click(2);
+    DefaultTestPrompter().clear();
+    auto *box = static_cast<QSpinBox *>(dlg->control(3));
+    const QString shown = shownText(3);
+    box->setFocus();
+    QLineEdit *e = box->findChild<QLineEdit *>();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("256"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(box, &popup);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    EXPECT_EQ(e->text(), QStringLiteral("256"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 0 do 255")));
+    EXPECT_EQ(shownText(3), shown);
 }
 
 } // namespace
