@@ -122,7 +122,9 @@ bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
     RestartAfterConfigWrite();
     if (ConfigWriteTimes.afterRestore > 0)
         QThread::msleep(ConfigWriteTimes.afterRestore);
-    EraseUnitMemory(true);
+    // The measured data of the old configuration go; an erase the unit did not confirm is told.
+    if (!EraseUnitMemory(true))
+        TellEraseNotConfirmed();
     return true;
 }
 

@@ -543,8 +543,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             else
                 confirmed = EraseUnitMemory(true);
             if (!confirmed && !automatic)
-                Prompts().message(PromptKind::Error, Res("Chyba"), EraseNotConfirmedText(), PbOk,
-                                  mon->dialogParent());
+                TellEraseNotConfirmed();
         }
 
         result = gotData && written ? 0 : -1;

@@ -72,6 +72,12 @@ QString UnitSession::EraseNotConfirmedText()
     return Res("Ústředna nepotvrdila vymazání paměti! Naměřená data v ní mohou zůstat.");
 }
 
+void UnitSession::TellEraseNotConfirmed()
+{
+    mon->hideWork();
+    Prompts().message(PromptKind::Error, Res("Chyba"), EraseNotConfirmedText(), PbOk, mon->dialogParent());
+}
+
 // The erase and the restart; false when the erase was not acknowledged (the restart is sent anyway,
 // the unit may have erased without its answer arriving). Unless silent, the user is told.
 bool UnitSession::eraseAndRestart(bool silent)
@@ -79,10 +85,8 @@ bool UnitSession::eraseAndRestart(bool silent)
     const bool confirmed = EraseMemory();
     SetProgress(100);
     RestartUnit();
-    if (!confirmed && !silent) {
-        mon->hideWork();
-        Prompts().message(PromptKind::Error, Res("Chyba"), EraseNotConfirmedText(), PbOk, mon->dialogParent());
-    }
+    if (!confirmed && !silent)
+        TellEraseNotConfirmed();
     return confirmed;
 }
 

@@ -443,6 +443,8 @@ public:
     int ClearCounters(bool silent, bool *eraseConfirmed = nullptr);
     // "The unit did not confirm the erase": its memory may still hold the data.
     static QString EraseNotConfirmedText();
+    // Tells the user so in an error box, the work window hidden.
+    void TellEraseNotConfirmed();
     // ============================================================ end of the download block
 
     // ============================================================ configuration writers and

@@ -512,6 +512,31 @@ TEST_F(ConfigBackupTest, AFaultDuringTheRestoreEndsItWithoutTheErase)
     }
 }
 
+// The erase that ends a restore (the second 0x08, after the restart) not confirmed by the unit is
+// told as after a download; the configuration stays restored.
+TEST_F(ConfigBackupTest, AnUnconfirmedEraseAfterTheRestoreIsTold)
+{
+    const QString notConfirmed = QString::fromUtf8("Ústředna nepotvrdila vymazání paměti! Naměřená data v ní mohou zůstat.");
+    const QByteArray before = unit.config().toByteArray();
+    const QString file = writeFile(QStringLiteral("own.cfg"), before);
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped);
+        unit.clearJournal();
+        unit.clearFaults();
+        prompts().clear();
+        if (dropped)
+            unit.addFault({FakeFault::Drop, 0x08, 1, -1});
+        EXPECT_TRUE(k->LoadConfigFile(file, false));
+        EXPECT_EQ(unit.config().toByteArray(), before);
+        EXPECT_GE(unit.frameCount(0x08), 2);   // the second one is tried again when unanswered
+        EXPECT_EQ(prompts().anyTextContains(notConfirmed), dropped);
+        if (dropped) {
+            ASSERT_EQ(prompts().shown.size(), 1);
+            EXPECT_EQ(prompts().shown.value(0).caption, QStringLiteral("Chyba"));
+        }
+    }
+}
+
 TEST_F(ConfigBackupTest, AFailedBackupKeepsTheOlderFile)
 {
     const QString saved = DataFolder + QStringLiteral("Sklad/Sklad.cfg");
