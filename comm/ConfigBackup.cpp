@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/SafeSaveFile.h"
+#include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
@@ -162,6 +163,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
     }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size() || !file.flush())
-        throw EKxError(text("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        throw EKxError(
+            text("Soubor %1 nelze uložit: %2.").arg(QDir::toNativeSeparators(fileName), FileErrorReason(file)));
     return fileName;
 }

@@ -68,6 +68,7 @@ int errorNumberOf(const QString &text)
         {"Too many open files", EMFILE},
         {"No such file or directory", ENOENT},
         {"No space left on device", ENOSPC},
+        {"file to open is a directory", EISDIR},
     };
     for (const auto &k : toolkit)
         if (t == QLatin1String(k.text))

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/SafeSaveFile.h"
+#include "core/SystemError.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
 #include "graph/Dimensions.h"
@@ -484,15 +485,18 @@ void LoadSettingsFromFile(TxyGraph &graph, const QString &fileName, std::vector<
                           std::vector<int> &ints2, std::vector<bool> &bools)
 {
     QFile file(fileName);
+    const auto tooLarge = [&fileName] {
+        return EKxError(QString::fromUtf8("Soubor %1 je pro nastavení grafu příliš velký.").arg(fileName));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString()));
+        throw EKxError(QString::fromUtf8("Soubor %1 nelze otevřít: %2.").arg(fileName, FileErrorReason(file)));
     if (!file.isSequential() && file.size() > gss::MaxFileSize)
-        throw EKxError(QStringLiteral("File %1 is too large for graph settings").arg(fileName));
+        throw tooLarge();
     QByteArray bytes = file.read(gss::MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
-        throw EKxError(QStringLiteral("Cannot read file %1: %2").arg(fileName, file.errorString()));
+        throw EKxError(QString::fromUtf8("Soubor %1 nelze přečíst: %2.").arg(fileName, FileErrorReason(file)));
     if (bytes.size() > gss::MaxFileSize)
-        throw EKxError(QStringLiteral("File %1 is too large for graph settings").arg(fileName));
+        throw tooLarge();
     file.close();
 
     QBuffer buffer(&bytes);

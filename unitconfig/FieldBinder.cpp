@@ -152,7 +152,7 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
                 value = integer ? QVariant(qlonglong(*d)) : QVariant(*d);
         }
     } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
         return false;
     }
     if (!refusal.isEmpty()) {
@@ -224,7 +224,7 @@ bool FieldBinder::post()
         t.post();
         return true;
     } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
         return false;
     }
 }
@@ -237,7 +237,7 @@ bool FieldBinder::write(const QString &field, const QVariant &value)
         t.fieldByName(field).setValue(value);
         return true;
     } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(ExceptionText(e));
         return false;
     }
 }

@@ -633,6 +633,16 @@ TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
     // A folder that cannot be made is an error, not a silent end.
     writeFile(QStringLiteral("plain"), "x");
     EXPECT_THROW(k->DumpEeproms(dir.filePath(QStringLiteral("plain/sub/doc.cfg")), false), EKxError);
+
+    // A file that cannot be written is named with the system's reason in Czech.
+    const QString dangling = dir.filePath(QStringLiteral("archiv/doc.002"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere/doc.002")), dangling));
+    try {
+        k->DumpEeproms(base, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(dangling));
+    }
 }
 
 // One writer sequence over a pseudo-terminal.

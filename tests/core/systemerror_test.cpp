@@ -36,6 +36,7 @@ TEST(SystemErrorTest, ToolkitTextsAndKinds)
         {QString::fromLocal8Bit(std::strerror(EDQUOT)), QFileDevice::WriteError, "je vyčerpána kvóta disku"},
         {QStringLiteral("Permission denied"), QFileDevice::OpenError, "přístup odepřen"},
         {QStringLiteral("No space left on device"), QFileDevice::ResourceError, "na disku není dost místa"},
+        {QStringLiteral("file to open is a directory"), QFileDevice::OpenError, "je to složka"},
         {QString::fromLocal8Bit(std::strerror(EPROTO)), QFileDevice::ReadError, "systémová chyba č. %1"},
         // The toolkit's own texts: the reason by the kind of failure.
         {QStringLiteral("Writing canceled by application"), QFileDevice::WriteError, "chyba při zápisu"},

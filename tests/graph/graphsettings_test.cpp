@@ -761,9 +761,20 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
 
     const QString big = path("big.gtp");
     writeFile(big, goldenFile() + QByteArray(int(GraphSettingsStream::MaxFileSize), '\0'));
-    EXPECT_THROW(LoadSettingsFromFile(*graph, big, i1, i2, b), EKxError);
-    EXPECT_THROW(LoadSettingsFromFile(*graph, path("missing.gtp"), i1, i2, b), EKxError);
-    EXPECT_THROW(LoadSettingsFromFile(*graph, dir.path(), i1, i2, b), EKxError);
+    // Refused in the program's words, the system's reason included.
+    const struct { QString name; const char *text; } refused[] = {
+        {big, "Soubor %1 je pro nastavení grafu příliš velký."},
+        {path("missing.gtp"), "Soubor %1 nelze otevřít: soubor nebo složka neexistuje."},
+        {dir.path(), "Soubor %1 nelze otevřít: je to složka."},
+    };
+    for (const auto &r : refused) {
+        try {
+            LoadSettingsFromFile(*graph, r.name, i1, i2, b);
+            ADD_FAILURE() << r.name.toStdString();
+        } catch (const EKxError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(r.text).arg(r.name))) << e.message().toStdString();
+        }
+    }
     // Refused before reading: the graph is as it was.
     EXPECT_EQ(graph->Appearance()->GraphTitle(), QStringLiteral("Untouched"));
     EXPECT_EQ(graph->SeriesCount(), 1);

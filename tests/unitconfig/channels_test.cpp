@@ -12,6 +12,7 @@
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/ChannelChanges.h"
+#include "unitconfig/FieldBinder.h"
 #include "unitconfig/Kanaly.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <limits>
 
 namespace {
@@ -609,6 +611,28 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         }
     }
     d.reject();
+}
+
+// A fault inside the program while a number is taken is told in Czech, not with the library's
+// English text, and stores nothing.
+TEST_F(ChannelFieldsTest, AFaultWhileTakingANumberIsToldInCzech)
+{
+    start(4);
+    FieldBinder binder(*du->tKanaly);
+    QLineEdit edit;
+    binder.bindNumber(&edit, QStringLiteral("ALARM 1"), NumberRule{QStringLiteral("Alarm"), NumberRule::Float});
+    binder.checkNumber = [](const QString &, double, const QString &) -> QString {
+        throw std::out_of_range("vector::_M_range_check: __n (which is 16) >= this->size() (which is 16)");
+    };
+    binder.refresh();
+    const QVariant before = du->tKanaly->fieldByName(QStringLiteral("ALARM 1")).value();
+    prompts().clear();
+    edit.setText(QStringLiteral("7"));
+    edit.setModified(true);
+    EXPECT_FALSE(binder.commitEdits());
+    ASSERT_EQ(prompts().shown.size(), 1);
+    EXPECT_EQ(prompts().lastText(), QString::fromUtf8("Neočekávaná chyba programu."));
+    EXPECT_EQ(du->tKanaly->fieldByName(QStringLiteral("ALARM 1")).value(), before);
 }
 
 // Numbers show the shortest text that reads back to what is stored, with the program's decimal
