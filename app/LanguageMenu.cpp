@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
+#include "core/SettingsSync.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -360,7 +361,8 @@ QSettings &LanguageSettings()
 void StoreChosenLanguage(const QString &exePath, const QString &abbreviation)
 {
     LanguageSettings().setValue(SettingsKeyOf(exePath), abbreviation);
-    LanguageSettings().sync();
+    // Written only whole, like every settings file; a failure is told where the user saves.
+    SyncSettings(LanguageSettings());
 }
 
 QString ChosenLanguage(const QString &exePath)

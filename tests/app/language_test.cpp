@@ -4,6 +4,7 @@
 #include "core/LocaleFormats.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTreeView>
 #include <QUrl>
@@ -160,6 +162,34 @@ TEST_F(LanguageMenuTest, OnlyTwoOrThreeLettersAreAcceptedFromSettings)
     }
     StoreChosenLanguage(exe, QStringLiteral("ENU"));   // chosen, but its file is gone
     EXPECT_FALSE(InstallChosenLanguage(exe));
+}
+
+// The choice is written only as a whole file: on a disk that fills part-way the old file stays.
+TEST_F(LanguageMenuTest, TheChoiceIsWrittenWholeOrNotAtAll)
+{
+    const QString path = LanguageSettings().fileName();
+    TmpfsMount disk(QFileInfo(path).path(), 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    StoreChosenLanguage(exe, QStringLiteral("DEU"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    ASSERT_TRUE(old.contains("DEU"));
+
+    // Many other programs' choices beside it, with room for a part of the file only.
+    for (int i = 0; i < 400; ++i)
+        LanguageSettings().setValue(QStringLiteral("other%1").arg(i), QString(100, QLatin1Char('x')));
+    ASSERT_TRUE(disk.fill(8192));
+    StoreChosenLanguage(exe, QStringLiteral("FRA"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    file.close();
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());   // silent, as the other automatic writes
+    // Refused before the toolkit tried, so the next write can still tell its own failure.
+    EXPECT_EQ(LanguageSettings().status(), QSettings::NoError);
+    LanguageSettings().clear();
 }
 
 TEST_F(LanguageMenuTest, ADamagedLanguageFileKeepsTheBuiltInTexts)
