@@ -7,6 +7,7 @@
 #include "core/TypedNumber.h"
 
 #include <QKeyEvent>
+#include <cfloat>
 
 TypedLineEdit::TypedLineEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -62,10 +63,8 @@ bool TypedLineEdit::commitTyped()
         else
             refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
     } else {
-        v = ReadTypedDecimal(typed);
-        if (!v)
-            refusal = NotANumberMessage(typed);
-        else if (positiveOnly && !(*v > 0)) {
+        v = TakeTypedDecimal(typed, caption(), -DBL_MAX, DBL_MAX, false, &refusal);
+        if (v && positiveOnly && !(*v > 0)) {
             refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
                           .arg(typed, caption());
             v.reset();
