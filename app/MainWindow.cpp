@@ -588,25 +588,31 @@ bool TfHlavniFormular::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+// The window in front fills the client panel; the other one is hidden, so that a window the user
+// cannot see never holds the focus (the keys and the Menu key go to what is shown).
 void TfHlavniFormular::dockWindow(QWidget *window, bool focus)
 {
     if (window->parentWidget() != Panel1)
         window->setParent(Panel1, Qt::Widget);
     window->setGeometry(Panel1->rect());
+    for (QWidget *other : {fDataTab.data(), fGraphWindow.data()}) {
+        if (other && other != window)
+            other->hide();
+    }
     window->show();
     window->raise();
     if (focus)
-        window->setFocus();
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 void TfHlavniFormular::FormResize()
 {
     if (QCoreApplication::closingDown())
         return;
-    if (fDataTab)
-        dockWindow(fDataTab, true);
-    if (fGraphWindow)
-        dockWindow(fGraphWindow, false);
+    for (QWidget *docked : {fDataTab.data(), fGraphWindow.data()}) {
+        if (docked)
+            docked->setGeometry(Panel1->rect());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

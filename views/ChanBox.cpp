@@ -161,8 +161,13 @@ TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Channels"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A key to the graph window that takes no keys: showing it or clicking into it leaves the
+    // focus with the graph.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     resize(DesignWidth, DesignHeight);
     DrawGrid1 = new TChanBoxGrid(this);
+    DrawGrid1->setFocusPolicy(Qt::NoFocus);
     DrawGrid1->setGeometry(rect());
 
     const StoredWindowPlace place = ReadWindowPlace(Section);

@@ -223,6 +223,11 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     xyGraph2->setObjectName(QStringLiteral("xyGraph2"));
     xyGraph1->installEventFilter(this);
     xyGraph2->installEventFilter(this);
+    // The graphs take the focus (Tab goes from one to the other), so that the Menu key opens
+    // their own context menus; the window hands its focus to the graph shown.
+    xyGraph1->setFocusPolicy(Qt::StrongFocus);
+    xyGraph2->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(xyGraph1);
     ApplyGraphDesignSettings(*xyGraph1, true);
     ApplyGraphDesignSettings(*xyGraph2, false);
 
@@ -407,6 +412,7 @@ void TfGraf::ApplyLayout(const GraphWindowLayout &layout)
     Panel1->setVisible(layout.Panel1Visible);
     Panel2->setVisible(layout.Panel2Visible && !layout.BinaryOnly);
     RxSplitter1->handle(1)->setVisible(Panel1->isVisibleTo(this) && Panel2->isVisibleTo(this));
+    setFocusProxy(Panel1->isVisibleTo(this) ? xyGraph1 : xyGraph2);
     Prirazbarev1->setVisible(layout.BinaryColoursItemVisible);
 }
 
