@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -308,6 +309,16 @@ void TfDisplejGraph::showEvent(QShowEvent *event)
         return;
     shown = true;
     GuardedCall([this] { FormShow(); });
+}
+
+void TfDisplejGraph::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    PopupMenu1->popup(xyGraph1->mapToGlobal(xyGraph1->rect().center()));
+    event->accept();
 }
 
 void TfDisplejGraph::FormShow()

@@ -356,6 +356,12 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
     ASSERT_EQ(menu, d.PopupMenu1);
     EXPECT_TRUE(menu->actions().contains(d.Vlastnostigrafu1));
     menu->close();
+    // Where the focus is on a control without a menu of its own, the Menu key opens the graph's.
+    d.ChannelButtons[1]->setFocus();
+    menu = PressMenuKey();
+    EXPECT_EQ(menu, d.PopupMenu1);
+    if (menu)
+        menu->close();
 }
 
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)
