@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -223,25 +222,16 @@ TEST_F(GraphCommandTest, TheWindowInFrontHoldsTheFocusAndItsMenuKey)
     EXPECT_EQ(QApplication::focusWidget(), g->xyGraph1);
     EXPECT_EQ(g->geometry(), w->Panel1->rect());
 
-    QMenu *menu = PressMenuKey();
-    EXPECT_EQ(menu, g->PopupMenu1);
-    if (menu)
-        menu->close();
+    EXPECT_TRUE(MenuKeyOpens(g->PopupMenu1));
     PressKey(nullptr, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), g->xyGraph2);
-    menu = PressMenuKey();
-    EXPECT_EQ(menu, g->PopupMenu2);
-    if (menu)
-        menu->close();
+    EXPECT_TRUE(MenuKeyOpens(g->PopupMenu2));
 
     w->Tabulka1->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(g->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), table->RxKXDBGrid1);
-    menu = PressMenuKey();
-    EXPECT_EQ(menu, table->PopupMenu1);
-    if (menu)
-        menu->close();
+    EXPECT_TRUE(MenuKeyOpens(table->PopupMenu1));
 
     w->Graf1->trigger();
     QApplication::processEvents();

@@ -50,3 +50,11 @@ QMenu *PressMenuKey()
     QApplication::processEvents();
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
+
+bool MenuKeyOpens(const QMenu *menu)
+{
+    QMenu *opened = PressMenuKey();
+    if (opened)
+        opened->close();
+    return opened != nullptr && opened == menu;
+}

@@ -19,3 +19,5 @@ QStringList TabWalk(int presses);
 // The Menu key pressed where the focus is, as the platform delivers it (a context menu event of
 // the keyboard's kind); returns the menu that opened, or null.
 QMenu *PressMenuKey();
+// The Menu key opens menu (the menu that opened is closed again).
+bool MenuKeyOpens(const QMenu *menu);

@@ -358,10 +358,7 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
     menu->close();
     // Where the focus is on a control without a menu of its own, the Menu key opens the graph's.
     d.ChannelButtons[1]->setFocus();
-    menu = PressMenuKey();
-    EXPECT_EQ(menu, d.PopupMenu1);
-    if (menu)
-        menu->close();
+    EXPECT_TRUE(MenuKeyOpens(d.PopupMenu1));
 }
 
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)
