@@ -169,7 +169,7 @@ void TfHlavniFormular::Graf1Click()
         if (fNacitani)
             fNacitani->BitBtn1->hide();
     }
-    dockWindow(graf, false);
+    dockWindow(graf, true);
     if (created)
         graf->ArrangePanels();
     graf->xyGraph1->SetPlottingQuiet(true);

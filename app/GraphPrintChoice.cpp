@@ -7,8 +7,10 @@
 
 TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent)
 {
+    // A graph window behind the table window is hidden only so that it takes no keys: it is
+    // still there to be printed.
     auto *graf = qobject_cast<TfGraf *>(graphWindow);
-    if (!graf || graf->isHidden())
+    if (!graf)
         return TPrintTarget::Table;
     switch (AskPrintGraphOrTable(parent)) {
     case TfPrintGrafTab::GraphResult:

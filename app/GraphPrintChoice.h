@@ -6,8 +6,8 @@ class TPreviewPrinter;
 
 enum class TPrintTarget { Table, Graph, None };
 
-// Table when no graph window is shown; otherwise the question "graph or table", None when it is
-// cancelled.
+// Table when there is no graph window; otherwise (also while it is behind the table window) the
+// question "graph or table", None when it is cancelled.
 TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent);
 
 // The graph printout of the graph window and its preview.

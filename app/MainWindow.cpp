@@ -17,6 +17,7 @@
 #include "core/MainControls.h"
 #include "core/Prompts.h"
 #include "core/SettingsSync.h"
+#include "core/WindowPlace.h"
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
 #include "tables/DataView.h"
@@ -463,24 +464,15 @@ void TfHlavniFormular::FormCreate(const QStringList &args)
 void TfHlavniFormular::loadPlacement()
 {
     resize(DesignWidth, DesignHeight);
+    const StoredWindowPlace place = ReadWindowPlace(MainFormSection);
+    const QSize size(qBound(200, place.width > 0 ? place.width : DesignWidth, 20000),
+                     qBound(150, place.height > 0 ? place.height : DesignHeight, 20000));
+    if (const auto placed = PlacedClientRect(place, size, ScreenAreas())) {
+        setGeometry(*placed);
+        return;
+    }
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-
-    if (ReadSettingInt(MainFormSection, QStringLiteral("Status"), 0) != 0) {
-        const int top = ReadSettingInt(MainFormSection, QStringLiteral("Top"), 0);
-        const int left = ReadSettingInt(MainFormSection, QStringLiteral("Left"), 0);
-        const int width = ReadSettingInt(MainFormSection, QStringLiteral("Width"), DesignWidth);
-        const int height = ReadSettingInt(MainFormSection, QStringLiteral("Height"), DesignHeight);
-        const QRect saved(left, top, qBound(200, width, 20000), qBound(150, height, 20000));
-        // A placement that lies on no screen any more (a monitor was removed) is not used.
-        bool onScreen = QGuiApplication::screens().isEmpty();
-        for (QScreen *s : QGuiApplication::screens())
-            onScreen = onScreen || s->availableGeometry().intersects(saved);
-        if (onScreen) {
-            setGeometry(saved);
-            return;
-        }
-    }
     if (!available.isEmpty()) {
         QRect r(QPoint(0, 0), QSize(DesignWidth, DesignHeight));
         r.moveCenter(available.center());
@@ -490,18 +482,10 @@ void TfHlavniFormular::loadPlacement()
 
 void TfHlavniFormular::savePlacement()
 {
-    if (isMinimized()) {
-        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 2);
-    } else if (isMaximized()) {
-        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 3);
-    } else {
-        const QRect g = geometry();
-        WriteSettingInt(MainFormSection, QStringLiteral("Top"), g.top());
-        WriteSettingInt(MainFormSection, QStringLiteral("Left"), g.left());
-        WriteSettingInt(MainFormSection, QStringLiteral("Width"), g.width());
-        WriteSettingInt(MainFormSection, QStringLiteral("Height"), g.height());
-        WriteSettingInt(MainFormSection, QStringLiteral("Status"), 1);
-    }
+    const WindowPlaceState state = isMinimized()   ? WindowPlaceState::Minimised
+                                   : isMaximized() ? WindowPlaceState::Maximised
+                                                   : WindowPlaceState::Normal;
+    WriteWindowPlace(MainFormSection, state, geometry());
 }
 
 void TfHlavniFormular::FormDestroy()
@@ -611,25 +595,31 @@ bool TfHlavniFormular::eventFilter(QObject *watched, QEvent *e)
     return QMainWindow::eventFilter(watched, e);
 }
 
+// The window in front fills the client panel; the other one is hidden, so that a window the user
+// cannot see never holds the focus (the keys and the Menu key go to what is shown).
 void TfHlavniFormular::dockWindow(QWidget *window, bool focus)
 {
     if (window->parentWidget() != Panel1)
         window->setParent(Panel1, Qt::Widget);
     window->setGeometry(Panel1->rect());
+    for (QWidget *other : {fDataTab.data(), fGraphWindow.data()}) {
+        if (other && other != window)
+            other->hide();
+    }
     window->show();
     window->raise();
     if (focus)
-        window->setFocus();
+        window->setFocus(Qt::OtherFocusReason);
 }
 
 void TfHlavniFormular::FormResize()
 {
     if (QCoreApplication::closingDown())
         return;
-    if (fDataTab)
-        dockWindow(fDataTab, true);
-    if (fGraphWindow)
-        dockWindow(fGraphWindow, false);
+    for (QWidget *docked : {fDataTab.data(), fGraphWindow.data()}) {
+        if (docked)
+            docked->setGeometry(Panel1->rect());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

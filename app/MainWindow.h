@@ -56,8 +56,11 @@ public:
     // returns at once when the window has not been shown yet.
     void WaitForStartLogin();
     bool accessRefused() const { return fAccessRefused; }
-    // Docks the table and graph windows into the client panel again.
+    // The table and graph windows fill the client panel again.
     void FormResize();
+    // Brings the table or the graph window in front, filling the client panel, and hides the
+    // other one; focus: the window takes the focus.
+    void dockWindow(QWidget *window, bool focus);
     // Enables a command's control as far as the command is implemented.
     void setCommandEnabled(QAction *control, bool enabled);
     Command commandOf(const QAction *control) const;
@@ -197,7 +200,6 @@ private:
     void FormDestroy();
     void loadPlacement();
     void savePlacement();
-    void dockWindow(QWidget *window, bool focus);
 
     // Program options and recent files keep their own settings.
     void LoadAutoReadSettings();   // "AutoRead" values of the automatic download

@@ -304,19 +304,14 @@ void TfDataTab::FormCreate()
             c->DisplayValues = closedText + QLatin1Char(';') + openText;
             c->Title()->SetCaption(ch.name);
         }
-        // The synchronisation looks events up by their time: the on/off table is read in time order.
-        try {
-            du.tDataBin->setIndexName(QStringLiteral("DateTime"));
-        } catch (const EDatabaseError &) {
-        }
+        // The on/off table is shown in file order (appended files follow the first one). The
+        // synchronisation would look events up by their time, which this order has not: its menu
+        // item stays disabled.
         du.tDataBin->setFiltered(true);
         du.tDataBin->first();
         BinGrid->UpdateLayout();
-        SynchroTab->setEnabled(true);
         SetBinGridHeight(height() / 3);
     }
-    if (binary && !analog)
-        SynchroTab->setEnabled(false);   // the on/off grid fills the window
     setFocusProxy(analog ? static_cast<QWidget *>(RxKXDBGrid1) : binary ? BinGrid : nullptr);
     progress(80);
 

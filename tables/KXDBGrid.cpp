@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -868,6 +869,9 @@ TCustomKXDBGrid::TCustomKXDBGrid(QWidget *parent) : QTableView(parent)
     setVerticalHeader(indicatorHeader);
     setModel(gridModel);
     setItemDelegate(new KXCellDelegate(this));
+    // The grid paints its whole viewport itself, so that a paint it leaves out keeps the picture
+    // it painted before (see viewportEvent).
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -1921,6 +1925,21 @@ void TCustomKXDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool TCustomKXDBGrid::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Paint) {
+        // While the table's display controls are disabled, whoever disabled them is working on the
+        // table (a period filtered for an export or a printout, rows walked through): the grid keeps
+        // the picture of the rows it showed, as it keeps its position, until they are enabled.
+        if (tableUsable() && table->controlsDisabled() && paintedSize == viewport()->size())
+            return true;
+        {
+            QPainter background(viewport());
+            background.fillRect(static_cast<QPaintEvent *>(event)->rect(),
+                                viewport()->palette().brush(viewport()->backgroundRole()));
+        }
+        const bool handled = QTableView::viewportEvent(event);
+        paintedSize = viewport()->size();
+        return handled;
+    }
     if (event->type() == QEvent::ContextMenu) {
         // A column's own popup menu wins; otherwise the menu of the window that holds the grid.
         auto *e = static_cast<QContextMenuEvent *>(event);

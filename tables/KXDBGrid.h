@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QStaticText>
 #include <QStringList>
 #include <QTableView>
@@ -438,6 +439,7 @@ private:
     int titleRow0Height = 19;
     int defaultColWidth = 44;
 
+    QSize paintedSize;             // viewport size at the last paint (its picture is kept)
     int winTop = 0;                // first record of the window (0-based)
     int winRows = 0;               // rows of the model (records in the window, at least 1)
     int curCol = -1;

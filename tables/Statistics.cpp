@@ -10,6 +10,9 @@
 #include "tables/StatisticsMath.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +25,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -118,6 +122,12 @@ public:
         // A fixed cell is never shown as current.
         if (!(index.flags() & Qt::ItemIsSelectable))
             opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        // The highlight marks the cell of the grid that has the focus; without the focus the
+        // current cell is only shaded.
+        if ((opt.state & QStyle::State_Selected) && opt.widget && !opt.widget->hasFocus()) {
+            opt.state &= ~QStyle::State_Selected;
+            opt.backgroundBrush = opt.palette.midlight();
+        }
         const QString text = opt.text;
         const Qt::Alignment align = opt.displayAlignment;
         opt.text.clear();
@@ -144,7 +154,27 @@ QTableWidget *makeGrid(QWidget *parent, const char *name)
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 8);
     grid->setWordWrap(false);
     grid->setItemDelegate(new StringGridDelegate(grid));
+    // Tab goes on to the interval and the buttons; the arrows move within the grid.
+    grid->setTabKeyNavigation(false);
     return grid;
+}
+
+// A grid that takes the focus shows where it is: the first value cell becomes current when no
+// value cell is.
+void markCurrentCell(QTableWidget *grid)
+{
+    const QTableWidgetItem *current = grid->currentItem();
+    if (current && (current->flags() & Qt::ItemIsSelectable))
+        return;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *item = grid->item(r, c);
+            if (item && (item->flags() & Qt::ItemIsSelectable)) {
+                grid->setCurrentCell(r, c);
+                return;
+            }
+        }
+    }
 }
 
 // The position, filter switch and data module range and switch that a calculation changes on one
@@ -268,6 +298,14 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     bottom->addWidget(bOK);
     main->addLayout(bottom);
 
+    // The keyboard's way: the page tabs, the shown grid, the interval, the buttons.
+    QWidget *chain[] = {tcTypy, SGrid, BGrid, deStartDate, deStartTime, deEndDate, deEndTime, bCompute, bTisk, bOK};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    tcTypy->setFocusPolicy(Qt::StrongFocus);
+    SGrid->installEventFilter(this);
+    BGrid->installEventFilter(this);
+
     connect(bCompute, &QPushButton::clicked, this, [this] { GuardedCall([this] { bComputeClick(); }); });
     connect(bTisk, &QPushButton::clicked, this, [this] { GuardedCall([this] { bTiskClick(); }); });
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -289,6 +327,14 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
         return w;
     }();
     resize(std::clamp(std::max(gridWidth, bottom->sizeHint().width()) + 24, 480, 1000), 300);
+    (binaryPage ? BGrid : SGrid)->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfStatistics::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == SGrid || watched == BGrid))
+        markCurrentCell(static_cast<QTableWidget *>(watched));
+    return QDialog::eventFilter(watched, event);
 }
 
 TfStatistics::~TfStatistics()
@@ -460,8 +506,14 @@ void TfStatistics::FormClose()
 void TfStatistics::showPage(bool binary)
 {
     binaryPage = binary;
-    SGrid->setVisible(!binary);
-    BGrid->setVisible(binary);
+    QTableWidget *shown = binary ? BGrid : SGrid;
+    QTableWidget *hidden = binary ? SGrid : BGrid;
+    const bool hadFocus = hidden->hasFocus();
+    shown->setVisible(true);
+    hidden->setVisible(false);
+    // The focus goes with the page rather than on to the next control.
+    if (hadFocus)
+        shown->setFocus(Qt::OtherFocusReason);
 }
 
 void TfStatistics::tcTypyChange(int index)

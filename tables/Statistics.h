@@ -71,6 +71,8 @@ public:
 protected:
     // FormClose: puts the saved state back.
     void done(int result) override;
+    // A grid taking the focus marks its current cell.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct SavedTable {

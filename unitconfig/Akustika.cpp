@@ -2,6 +2,7 @@
 
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
+#include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
@@ -49,6 +50,8 @@ TfAkustika::TfAkustika(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons);
+    // Wide enough for the whole caption in the title bar.
+    setMinimumWidth(CaptionFitWidth(windowTitle()));
 
     binder = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
     binder->bindCheckBox(DBCheckBox1, QStringLiteral("AKUST_MER"));

@@ -2,6 +2,7 @@
 
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
+#include "core/CaptionWidth.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -49,6 +50,8 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // Wide enough for the whole caption in the title bar.
+    setMinimumWidth(CaptionFitWidth(windowTitle()));
 
     for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(DateEdit1)})
         w->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
+#include "comm/UnitSession.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
 #include "unitconfig/KXInfo.h"
@@ -48,6 +49,27 @@ void displayOnly(QWidget *w)
 }
 
 } // namespace
+
+TLinkShown LinkShown(const TLinkInUse &link)
+{
+    TLinkShown shown;
+    if (link.tcp) {
+        shown.portCaption = Res("Adresa TCP/IP:");
+        shown.port = link.tcpHost + QLatin1Char(':') + link.tcpPort;
+        return shown;
+    }
+    shown.speedCaption = Res("Rychlost:");
+    if (link.modem) {
+        shown.portCaption = Res("Modem:");
+        shown.port = link.modemPort;
+        shown.speed = QString::number(link.modemSpeed);
+        return shown;
+    }
+    shown.portCaption = Res("Sériový port: COM");
+    shown.port = QString::number(link.comPort);
+    shown.speed = QString::number(link.baudRate);
+    return shown;
+}
 
 TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
 {
@@ -106,8 +128,10 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     auto *linkForm = new QFormLayout(link);
     EKomPort = readOnlyEdit(link, "EKomPort", 4);
     ERychlost = readOnlyEdit(link, "ERychlost", 6);
-    linkForm->addRow(Res("Sériový port: COM"), EKomPort);
-    linkForm->addRow(Res("Rychlost:"), ERychlost);
+    LKomPort = new QLabel(Res("Sériový port: COM"), link);
+    LRychlost = new QLabel(Res("Rychlost:"), link);
+    linkForm->addRow(LKomPort, EKomPort);
+    linkForm->addRow(LRychlost, ERychlost);
 
     auto *clockBox = new QGroupBox(Res("Čas a datum"), this);
     ECasDatum = readOnlyEdit(clockBox, "ECasDatum", 17);
@@ -179,8 +203,26 @@ void TFInformace::Timer1Timer()
 void TFInformace::FormShow()
 {
     Timer1Timer();
-    EKomPort->setText(QString::number(k.ComPort));
-    ERychlost->setText(QString::number(k.BaudRate));
+    const UnitSession &session = k.session();
+    TLinkInUse link;
+    link.tcp = session.TcpMode;
+    link.tcpHost = session.TcpHost;
+    link.tcpPort = session.TcpPort;
+    link.modem = session.ModemMode;
+    link.modemPort = ModemSettings.Port;
+    link.modemSpeed = ModemSettings.Speed;
+    link.comPort = session.ComPort;
+    link.baudRate = session.BaudRate;
+    const TLinkShown shown = LinkShown(link);
+    LKomPort->setText(shown.portCaption);
+    EKomPort->setText(shown.port);
+    // An address is longer than a port number: the field shows it whole.
+    EKomPort->setMinimumWidth(
+        qMax(EKomPort->minimumWidth(), EKomPort->fontMetrics().horizontalAdvance(shown.port) + 12));
+    LRychlost->setText(shown.speedCaption);
+    ERychlost->setText(shown.speed);
+    LRychlost->setVisible(!shown.speedCaption.isEmpty());
+    ERychlost->setVisible(!shown.speedCaption.isEmpty());
     Table &par = WorkTable(&TDataUnit::tZaznPar);
     par.first();
     const int type = par.fieldByName(QStringLiteral("TYP_JEDNOTKY")).asInteger();

@@ -10,6 +10,7 @@
 #include <array>
 
 class FieldBinder;
+class QLabel;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +18,25 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TfKomunikace;
+
+// The link in use as the "Komunikace" box shows it: the TCP address, the modem's port and speed,
+// or the serial port (the RS485 adapter's) and its speed. No speed caption: no speed row.
+struct TLinkShown {
+    QString portCaption;
+    QString port;
+    QString speedCaption;
+    QString speed;
+};
+struct TLinkInUse {
+    bool tcp = false;
+    QString tcpHost, tcpPort;
+    bool modem = false;
+    QString modemPort;
+    int modemSpeed = 0;
+    int comPort = 1;
+    int baudRate = 1200;
+};
+TLinkShown LinkShown(const TLinkInUse &link);
 
 class TFInformace : public QDialog {
     Q_OBJECT
@@ -32,6 +52,7 @@ public:
     QGroupBox *DBRadioGroup1 = nullptr;       // "Typ záznamu"
     QButtonGroup *RecordingMode = nullptr;    // 0 "Cyklický", 1 "Necyklický"
     QLineEdit *EKomPort = nullptr, *ERychlost = nullptr;
+    QLabel *LKomPort = nullptr, *LRychlost = nullptr;   // their captions
     QLineEdit *ECasDatum = nullptr;           // the unit's clock, running
     QPushButton *BitBtn1 = nullptr;           // "&Zavřít"
     QPushButton *BitBtn2 = nullptr;           // "&Nastavení"

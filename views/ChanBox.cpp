@@ -1,6 +1,7 @@
 #include "views/ChanBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/WindowPlace.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "views/GraphWindowMath.h"
@@ -160,55 +161,45 @@ TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Channels"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A key to the graph window that takes no keys: showing it or clicking into it leaves the
+    // focus with the graph.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     resize(DesignWidth, DesignHeight);
     DrawGrid1 = new TChanBoxGrid(this);
+    DrawGrid1->setFocusPolicy(Qt::NoFocus);
     DrawGrid1->setGeometry(rect());
 
-    const int status = ReadSettingInt(Section, QStringLiteral("Status"), 0);
-    if (status != 0) {
-        const int top = ReadSettingInt(Section, QStringLiteral("Top"), y());
-        const int left = ReadSettingInt(Section, QStringLiteral("Left"), x());
+    const StoredWindowPlace place = ReadWindowPlace(Section);
+    if (place.status != 0)
         ShowBox = ReadSettingBool(Section, QStringLiteral("Show"), true);
-        // A position left from a screen that is gone would put the box out of reach.
-        if (QGuiApplication::screenAt(QPoint(left, top)))
-            move(left, top);
-        else
-            placeDefault(mainWindow);
-    } else {
+    // A position left from a screen that is gone would put the box out of reach. The height is
+    // always the box's own (it follows the rows).
+    if (const auto placed = PlacedClientRect(place, size(), ScreenAreas()))
+        setGeometry(*placed);
+    else
         placeDefault(mainWindow);
-        ShowBox = true;
-    }
 }
 
 TfChanBox::~TfChanBox()
 {
     try {
         const Qt::WindowStates state = windowState();
-        if (state & Qt::WindowMinimized) {
-            WriteSettingInt(Section, QStringLiteral("Status"), 2);
-        } else if (state & Qt::WindowMaximized) {
-            WriteSettingInt(Section, QStringLiteral("Status"), 3);
-        } else {
-            WriteSettingInt(Section, QStringLiteral("Top"), y());
-            WriteSettingInt(Section, QStringLiteral("Left"), x());
-            WriteSettingInt(Section, QStringLiteral("Width"), width());
-            WriteSettingInt(Section, QStringLiteral("Height"), height());
+        const WindowPlaceState place = (state & Qt::WindowMinimized)   ? WindowPlaceState::Minimised
+                                       : (state & Qt::WindowMaximized) ? WindowPlaceState::Maximised
+                                                                       : WindowPlaceState::Normal;
+        if (place == WindowPlaceState::Normal)
             WriteSettingBool(Section, QStringLiteral("Show"), ShowBox);
-            WriteSettingInt(Section, QStringLiteral("Status"), 1);
-        }
+        WriteWindowPlace(Section, place, geometry());
     } catch (const std::exception &) {
     }
 }
 
+// The client corner is placed, as for a stored place (the frame's size is not known yet).
 void TfChanBox::placeDefault(QWidget *mainWindow)
 {
-    if (mainWindow) {
-        const QRect main = mainWindow->frameGeometry();
-        move(main.right() + 1 - width(), main.top() + 100);
-        return;
-    }
-    const QRect screen = screenAreaAt(QPoint(0, 0));
-    move(screen.right() + 1 - width(), screen.top() + 100);
+    const QRect area = mainWindow ? mainWindow->frameGeometry() : screenAreaAt(QPoint(0, 0));
+    setGeometry(QRect(QPoint(area.right() + 1 - width(), area.top() + 100), size()));
 }
 
 int TfChanBox::BinaryRowHeight(int h) { return int(std::lround(h * 2.5)); }

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -51,6 +52,7 @@ void TColorButton::SetCaptionColor(TColor c)
 void TColorButton::restyle()
 {
     setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid #606060; }"
+                                 "QPushButton:focus { border: 2px solid palette(highlight); }"
                                  "QPushButton:disabled { color: #808080; }")
                       .arg(WinColor(colour).name(), WinColor(caption).name()));
 }
@@ -114,6 +116,14 @@ TfDisplejGraph::TfDisplejGraph(UnitSession &unitSession, QWidget *parent) : QDia
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+    // The keyboard's way: the channels' colour buttons, the graph (the Menu key opens its menu),
+    // the X axis buttons, "Excel" and "Konec".
+    xyGraph1->setFocusPolicy(Qt::StrongFocus);
+    std::vector<QWidget *> chain(ChannelButtons.begin(), ChannelButtons.end());
+    chain.insert(chain.end(), {xyGraph1, SpeedButton1, SpeedButton2, Button18, Button1});
+    for (size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
     // FormCreate
     fOscilo = new TfOscilo(this);
     Excel = std::make_unique<LiveSheetController>(Button18, this);
@@ -139,7 +149,6 @@ void TfDisplejGraph::buildRows()
         auto *b = new TColorButton(QString::number(ch), Panel1);
         b->setObjectName(buttonName(ch));
         b->setFixedSize(26, 24);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, ch] {
             GuardedCall([this, ch] { EditChannelGraph(ch, P[size_t(ch - 1)]->text()); });
         });
@@ -300,6 +309,16 @@ void TfDisplejGraph::showEvent(QShowEvent *event)
         return;
     shown = true;
     GuardedCall([this] { FormShow(); });
+}
+
+void TfDisplejGraph::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    PopupMenu1->popup(xyGraph1->mapToGlobal(xyGraph1->rect().center()));
+    event->accept();
 }
 
 void TfDisplejGraph::FormShow()

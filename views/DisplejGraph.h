@@ -130,6 +130,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The Menu key opens the graph's menu wherever the focus is in the window.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void FormShow();

@@ -223,6 +223,11 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     xyGraph2->setObjectName(QStringLiteral("xyGraph2"));
     xyGraph1->installEventFilter(this);
     xyGraph2->installEventFilter(this);
+    // The graphs take the focus (Tab goes from one to the other), so that the Menu key opens
+    // their own context menus; the window hands its focus to the graph shown.
+    xyGraph1->setFocusPolicy(Qt::StrongFocus);
+    xyGraph2->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(xyGraph1);
     ApplyGraphDesignSettings(*xyGraph1, true);
     ApplyGraphDesignSettings(*xyGraph2, false);
 
@@ -407,6 +412,7 @@ void TfGraf::ApplyLayout(const GraphWindowLayout &layout)
     Panel1->setVisible(layout.Panel1Visible);
     Panel2->setVisible(layout.Panel2Visible && !layout.BinaryOnly);
     RxSplitter1->handle(1)->setVisible(Panel1->isVisibleTo(this) && Panel2->isVisibleTo(this));
+    setFocusProxy(Panel1->isVisibleTo(this) ? xyGraph1 : xyGraph2);
     Prirazbarev1->setVisible(layout.BinaryColoursItemVisible);
 }
 
@@ -447,22 +453,31 @@ bool TfGraf::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// The Y bars are shown only while the analog graph is zoomed; without them the graphs fill the
+// window's width, and both graphs keep the same width so that their time axes stay one above the
+// other.
+bool TfGraf::yBarsShown() const
+{
+    return !Scrollbar322->isHidden() || !Scrollbar323->isHidden();
+}
+
 void TfGraf::Panel1Resize()
 {
-    const int w = Panel1->width();
-    const int h = Panel1->height();
-    xyGraph1->setGeometry(0, 0, qMax(1, w - 34), qMax(1, h - 16));
-    Scrollbar321->setGeometry(0, h - 16, qMax(1, w - 34), 16);
-    Scrollbar322->setGeometry(w - 34, 0, 16, qMax(1, h - 16));
-    Scrollbar323->setGeometry(w - 16, 0, 16, qMax(1, h - 16));
+    const TGraphPanelLayout l = GraphPanelLayout(Panel1->width(), Panel1->height(), !Scrollbar321->isHidden(),
+                                                 yBarsShown());
+    xyGraph1->setGeometry(l.graph);
+    Scrollbar321->setGeometry(l.xBar);
+    Scrollbar322->setGeometry(l.yBar);
+    Scrollbar323->setGeometry(l.y2Bar);
 }
 
 void TfGraf::Panel2Resize()
 {
-    const int w = Panel2->width();
-    const int h = Panel2->height();
-    xyGraph2->setGeometry(0, 0, qMax(1, w - 34), qMax(1, HasAnalog ? h : h - 16));
-    Scrollbar327->setGeometry(0, h - 16, qMax(1, w - 34), 16);
+    const bool xBar = !HasAnalog && !Scrollbar327->isHidden();
+    const TGraphPanelLayout l = GraphPanelLayout(Panel2->width(), Panel2->height(), xBar,
+                                                 HasAnalog && yBarsShown());
+    xyGraph2->setGeometry(l.graph);
+    Scrollbar327->setGeometry(l.xBar);
     Scrollbar324->hide();
     Scrollbar325->hide();
     Scrollbar326->hide();
@@ -610,10 +625,10 @@ void TfGraf::xyGraph1Rescale()
     Scrollbar321->setVisible(zoomed);
     Scrollbar322->setVisible(zoomed);
     Scrollbar323->setVisible(zoomed && AnySecondAxis);
-    if (zoomed) {
-        Panel1Resize();
+    // The graph takes the room of bars that went and gives it to bars that came.
+    Panel1Resize();
+    if (zoomed)
         UpdateScrollBars();
-    }
     Panel2Resize();
 }
 

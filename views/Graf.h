@@ -85,6 +85,7 @@ public:
     void UpdateScrollBars();
 
     // Layout of the two panels (also run by the rescale handlers).
+    bool yBarsShown() const;
     void Panel1Resize();
     void Panel2Resize();
 

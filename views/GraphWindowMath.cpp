@@ -1,5 +1,7 @@
 #include "views/GraphWindowMath.h"
 
+#include <algorithm>
+
 #include "core/Routines.h"
 
 #include <cmath>
@@ -53,6 +55,20 @@ double HorizontalBarMinimum(double a, double b, int position)
 double VerticalBarMinimum(double a, double b, int pageSize, int position)
 {
     return a + (b - a) * (BarRange - pageSize - position) / BarRange;
+}
+
+TGraphPanelLayout GraphPanelLayout(int w, int h, bool xBarShown, bool yBarsRoom)
+{
+    constexpr int Bar = 16;
+    constexpr int YBarsRoom = 34;
+    const int graphWidth = std::max(1, yBarsRoom ? w - YBarsRoom : w);
+    const int graphHeight = std::max(1, xBarShown ? h - Bar : h);
+    TGraphPanelLayout l;
+    l.graph = QRect(0, 0, graphWidth, graphHeight);
+    l.xBar = QRect(0, h - Bar, graphWidth, Bar);
+    l.yBar = QRect(w - YBarsRoom, 0, Bar, graphHeight);
+    l.y2Bar = QRect(w - Bar, 0, Bar, graphHeight);
+    return l;
 }
 
 int BinaryPanelHeight(bool hasAnalog, bool hasBinary, int binaryCount, int clientHeight, int current)

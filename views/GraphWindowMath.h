@@ -2,6 +2,7 @@
 // The arithmetic of the graph window without widgets: scroll-bar geometry, the height of the on/off
 // panel, hover hint texts and the stepping through the shown channels.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,6 +26,19 @@ bool VerticalBarGeometry(double a, double b, double min, double max, TScrollGeom
 double HorizontalBarMinimum(double a, double b, int position);
 // Vertical bars: the minimum for a position, with the page size of the bar.
 double VerticalBarMinimum(double a, double b, int pageSize, int position);
+
+// Layout of a graph panel of w x h pixels: the graph, the X scroll bar along the bottom and the two
+// Y scroll bars at the right (16 pixels each, the second Y bar at the very edge, 34 pixels kept
+// for the two). The graph gives room only to bars that are shown, so an unzoomed graph fills its
+// panel; yBarsRoom keeps the room of the Y bars also when they are hidden (the on/off graph
+// keeps its X axis under the analog graph's).
+struct TGraphPanelLayout {
+    QRect graph;
+    QRect xBar;
+    QRect yBar;
+    QRect y2Bar;
+};
+TGraphPanelLayout GraphPanelLayout(int w, int h, bool xBarShown, bool yBarsRoom);
 
 // Height of the on/off panel after loading; current when nothing changes.
 int BinaryPanelHeight(bool hasAnalog, bool hasBinary, int binaryCount, int clientHeight, int current);

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@ TfOscilo::TfOscilo(QWidget *parent) : QDialog(parent)
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setAutoFillBackground(true);
     Shape1->setCursor(Qt::PointingHandCursor);
+    // The colour is chosen from the keyboard too: Tab to the swatch, Space opens the colours.
+    Shape1->setFocusPolicy(Qt::StrongFocus);
+    Shape1->setAccessibleName(Res("Barva ..."));
     Label3 = new QLabel(Res("Barva ..."), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(Res("Barva ..."), this);
@@ -92,6 +96,14 @@ bool TfOscilo::eventFilter(QObject *watched, QEvent *event)
         GuardedCall([this] { ChooseColour(); });
         return true;
     }
+    if (watched == Shape1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        GuardedCall([this] { ChooseColour(); });
+        return true;
+    }
+    // The swatch with the focus is framed thicker.
+    if (watched == Shape1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        Shape1->setLineWidth(event->type() == QEvent::FocusIn ? 3 : 1);
     return QDialog::eventFilter(watched, event);
 }
 

@@ -12,7 +12,9 @@
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tables/DataView.h"
 #include "views/ChanBox.h"
 #include "views/Graf.h"
 #include "views/XyEdit.h"
@@ -194,6 +196,47 @@ TEST_F(GraphCommandTest, TheGraphCommandShowsTheDownloadedFileWithItsChannelBox)
     EXPECT_FALSE(g->xyGraph1->Zoomed);
     EXPECT_NEAR(g->xyGraph1->XAxis()->Max(), fullMax, 1e-6);
     EXPECT_FALSE(g->Scrollbar321->isVisible());
+}
+
+// The window in front holds the focus and the Menu key opens its own context menu; the window
+// behind it is hidden and never holds the focus, also after the main window is resized.
+TEST_F(GraphCommandTest, TheWindowInFrontHoldsTheFocusAndItsMenuKey)
+{
+    download(graphFile(2));
+    w->activateWindow();
+    w->Graf1->trigger();
+    QApplication::processEvents();
+    TfGraf *g = graf();
+    ASSERT_NE(g, nullptr);
+    auto *table = qobject_cast<TfDataTab *>(w->fDataTab.data());
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_EQ(w->focusWidget(), g->xyGraph1);
+    // The test platform activates every window shown (the channel box too); a window manager
+    // keeps the main window active.
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), g->xyGraph1);
+    w->resize(1100, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), g->xyGraph1);
+    EXPECT_EQ(g->geometry(), w->Panel1->rect());
+
+    EXPECT_TRUE(MenuKeyOpens(g->PopupMenu1));
+    PressKey(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), g->xyGraph2);
+    EXPECT_TRUE(MenuKeyOpens(g->PopupMenu2));
+
+    w->Tabulka1->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(g->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), table->RxKXDBGrid1);
+    EXPECT_TRUE(MenuKeyOpens(table->PopupMenu1));
+
+    w->Graf1->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_EQ(w->focusWidget(), g->xyGraph1);
 }
 
 TEST_F(GraphCommandTest, SingleChannelViewStepsAndEndsAfterTheDialogsAlsoWhenTheyFail)

@@ -407,30 +407,34 @@ TEST_F(MainWindowTest, StatusTipsGoToTheStatusBar)
     EXPECT_TRUE(window->StatusBar->currentMessage().isEmpty());
 }
 
-TEST_F(MainWindowTest, ResizeDocksTableAndGraphWithTheGraphOnTop)
+TEST_F(MainWindowTest, WindowInFrontFillsThePanelAndKeepsTheFocusWhenResized)
 {
     make();
     window->show();
-    auto *table = new QWidget;
-    auto *graph = new QWidget;
+    window->activateWindow();
+    auto *table = new QLineEdit;
+    auto *graph = new QLineEdit;
     window->fDataTab = table;
     window->fGraphWindow = graph;
-    window->resize(800, 600);
+    window->dockWindow(table, true);
+    window->dockWindow(graph, true);
     QCoreApplication::processEvents();
-    window->FormResize();
     EXPECT_EQ(table->parentWidget(), window->Panel1);
     EXPECT_EQ(graph->parentWidget(), window->Panel1);
-    EXPECT_EQ(table->geometry(), window->Panel1->rect());
-    EXPECT_EQ(graph->geometry(), window->Panel1->rect());
     EXPECT_TRUE(graph->isVisible());
-    const QObjectList children = window->Panel1->children();
-    EXPECT_GT(children.indexOf(graph), children.indexOf(table));   // later sibling paints on top
+    EXPECT_TRUE(table->isHidden());   // behind the graph: hidden, never holding the focus
+    EXPECT_EQ(window->focusWidget(), graph);
 
-    // The table window alone is raised again by the next resize.
-    table->raise();
     window->resize(820, 610);
     QCoreApplication::processEvents();
-    EXPECT_GT(window->Panel1->children().indexOf(graph), window->Panel1->children().indexOf(table));
+    EXPECT_EQ(table->geometry(), window->Panel1->rect());
+    EXPECT_EQ(graph->geometry(), window->Panel1->rect());
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_EQ(window->focusWidget(), graph);
+
+    window->dockWindow(table, false);
+    EXPECT_TRUE(graph->isHidden());
+    EXPECT_TRUE(table->isVisible());
 }
 
 TEST_F(MainWindowTest, HelpWithoutHelpFileShowsAMessage)

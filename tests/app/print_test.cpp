@@ -386,6 +386,14 @@ TEST_F(PrintCommandTest, WithAGraphWindowPrintAsksGraphOrTable)
     EXPECT_TRUE(axesOf(*graf->xyGraph1) == before);
     EXPECT_FALSE(w->Preview->InDocument());
     expectPutBack(4);
+
+    // With the table window in front of the graph window the question is the same.
+    w->Tabulka1->trigger();
+    ASSERT_TRUE(graf->isHidden());
+    DefaultTestPrompter().clear();
+    scriptGraphOrTable(0);
+    w->Tisk1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().dialogsShown, QStringList{QStringLiteral("fPrintGrafTab")});
 }
 
 TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)

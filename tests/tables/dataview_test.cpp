@@ -132,7 +132,7 @@ TEST_F(DataViewTest, AnalogColumnsTakeCaptionsUnitsAndDecimalsFromTheChannels)
     EXPECT_EQ(w.BinGrid->TitleRowCount(), 1);
     EXPECT_TRUE(w.Barevalarm->isEnabled());
     EXPECT_TRUE(w.Barevalarm->isChecked());
-    EXPECT_TRUE(w.SynchroTab->isEnabled());
+    EXPECT_FALSE(w.SynchroTab->isEnabled());
     EXPECT_FALSE(w.SynchroTab->isChecked());
     EXPECT_TRUE(w.Export1->isEnabled());
     EXPECT_TRUE(w.Statistickdaje1->isEnabled());
@@ -272,43 +272,34 @@ TEST_F(DataViewTest, FileWithoutDataShowsTheErrorAndKeepsAnEmptyWindow)
     EXPECT_FALSE(w.BinGrid->isVisible());
 }
 
-TEST_F(DataViewTest, SynchronisationFollowsTheFocusedGrid)
+// An appended file may hold events before those of the first one: the on/off grid keeps the file
+// order. The table synchronisation, which would look events up by their time, stays disabled, and
+// moving between the grids switches no synchronisation on.
+TEST_F(DataViewTest, OnOffGridKeepsFileOrderAndSynchronisationStaysOff)
 {
     makeFile();
+    addEvent(at(30, 11), {false});   // from a file appended later, recorded a day earlier
+    du->tDataBin->first();
     TfDataTab &w = open();
+    EXPECT_FALSE(w.SynchroTab->isEnabled());
+    QStringList times;
+    for (int row = 0; row < w.BinGrid->WindowRecordCount(); ++row)
+        times << w.BinGrid->CellText(row, 1);
+    EXPECT_EQ(times, QStringList({"10:00:00", "10:02:00", "10:09:00", "10:30:00"}));
+    EXPECT_EQ(w.BinGrid->CellText(3, 0), QLocale().toString(QDate(2024, 3, 11), KXShortDateFormat()));
+
     panel->activateWindow();
     w.BinGrid->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.BinGrid->hasFocus());
     w.SynchroTab->trigger();
-    EXPECT_TRUE(w.SynchroTab->isChecked());
-    EXPECT_TRUE(du->SyncDataFromBin);
-    EXPECT_FALSE(du->SyncBinFromData);
-
-    // Scrolling the on/off grid moves the analog grid to its last record not after the event.
-    key(w.BinGrid, Qt::Key_Down);            // event at 10:02
-    EXPECT_EQ(du->tData->fieldByName(QStringLiteral("DATUM")).asDateTime(), at(2));
-    EXPECT_EQ(w.RxKXDBGrid1->WindowTop() + w.RxKXDBGrid1->ActiveRecord(), 2);
-    key(w.BinGrid, Qt::Key_Down);            // event at 10:09
-    EXPECT_EQ(du->tData->recNo(), 6);
-
-    // Clicking into the analog grid turns the direction round.
+    EXPECT_FALSE(w.SynchroTab->isChecked());
+    EXPECT_FALSE(du->SyncDataFromBin);
+    key(w.BinGrid, Qt::Key_Down);
+    EXPECT_EQ(du->tData->recNo(), 1);   // the analog table stays where it was
     w.RxKXDBGrid1->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(du->SyncBinFromData);
-    EXPECT_FALSE(du->SyncDataFromBin);
-    du->tData->first();
-    key(w.RxKXDBGrid1, Qt::Key_Down);        // 10:01: the event of 10:00
-    key(w.RxKXDBGrid1, Qt::Key_Down);        // 10:02: the event of 10:02
-    EXPECT_EQ(du->tDataBin->fieldByName(QStringLiteral("DATUM")).asDateTime(), at(2));
-    EXPECT_EQ(w.BinGrid->ActiveRecord(), 1);
-
-    w.SynchroTab->trigger();
     EXPECT_FALSE(du->SyncBinFromData);
-    EXPECT_FALSE(du->SyncDataFromBin);
-    w.BinGrid->setFocus();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(du->SyncDataFromBin);
+    key(w.RxKXDBGrid1, Qt::Key_Down);
     EXPECT_TRUE(prompter().shown.isEmpty()) << prompter().lastText().toStdString();
 }
 

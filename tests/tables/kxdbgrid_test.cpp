@@ -296,6 +296,35 @@ TEST_F(GridTest, WindowFollowsTheTableAndReadsOnlyTheVisibleRows)
     EXPECT_EQ(g.model()->rowCount(), 20);
 }
 
+// While the table's display controls are disabled (an export or a printout filters it to a
+// period and walks through it, its dialogs open over the window), a repaint does not draw the
+// rows of the changed table: the grid keeps the picture of the rows it showed.
+TEST_F(GridTest, WhileTheTableIsWorkedOnTheGridKeepsItsPicture)
+{
+    fill(100);
+    TRxKXDBGrid &g = makeGrid(10);
+    int painted = 0;
+    g.OnGetCellParams = [&](TCustomKXDBGrid *, const TKXCellField &, TKXFont &, QColor &, bool) { ++painted; };
+    g.viewport()->repaint();
+    ASSERT_GT(painted, 0);
+
+    du->tData->disableControls();
+    du->RangeStart = EncodeDateTime(2024, 1, 1) + 95 / 1440.0;   // the last five records
+    du->tData->setFiltered(true);
+    ASSERT_EQ(du->tData->recordCount(), 5);
+    painted = 0;
+    g.viewport()->repaint();
+    EXPECT_EQ(painted, 0);
+
+    du->tData->setFiltered(false);
+    du->RangeStart = 0;
+    du->tData->first();
+    du->tData->enableControls();
+    g.viewport()->repaint();
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(g.CellText(0, 4), QStringLiteral("0"));
+}
+
 TEST_F(GridTest, KeyboardMovesThroughRecordsAndColumns)
 {
     fill(1000);

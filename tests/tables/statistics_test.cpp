@@ -13,6 +13,7 @@
 #include "tables/Statistics.h"
 #include "tables/StatisticsMath.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QAction>
@@ -459,6 +460,40 @@ TEST_F(StatisticsTest, PagesAndTabsFollowTheGridsShown)
     EXPECT_EQ(text(onOff.BGrid, 3, 1), QStringLiteral("30 min"));
     onOff.bComputeClick();
     EXPECT_TRUE(onOff.BinaryPageShown());
+}
+
+// From the keyboard alone: the shown grid has the focus and a current value cell, Tab leaves it for
+// the interval and the buttons, and the page tabs bring the on/off page.
+TEST_F(StatisticsTest, KeyboardReachesTheIntervalAndTheOnOffPage)
+{
+    makeFile();
+    TfStatistics s(&openTable());
+    s.SetPrintHandler([](const StatisticsSheet &) {});
+    s.show();
+    s.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), s.SGrid);
+    ASSERT_NE(s.SGrid->currentItem(), nullptr);
+    EXPECT_TRUE(s.SGrid->currentItem()->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(s.SGrid->currentRow(), 2);
+
+    EXPECT_EQ(TabWalk(40), QStringList({"SGrid", "deStartDate", "deStartTime", "deEndDate", "deEndTime", "bCompute",
+                                        "bTisk", "bOK", "tcTypy"}));
+    PressKey(nullptr, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), s.tcTypy);
+    PressKey(nullptr, Qt::Key_Right);
+    EXPECT_TRUE(s.BinaryPageShown());
+    PressKey(nullptr, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), s.BGrid);
+    ASSERT_NE(s.BGrid->currentItem(), nullptr);
+    EXPECT_TRUE(s.BGrid->currentItem()->flags() & Qt::ItemIsSelectable);
+    PressKey(nullptr, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s.deStartDate);
+
+    // Switching the page from the grid keeps the focus on the page shown.
+    s.BGrid->setFocus();
+    s.tcTypy->setCurrentIndex(0);
+    EXPECT_EQ(QApplication::focusWidget(), s.SGrid);
 }
 
 TEST_F(StatisticsTest, PrintHandsTheSheetToTheHook)

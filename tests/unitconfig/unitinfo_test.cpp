@@ -3,6 +3,7 @@
 // failing unit.
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
+#include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "comm/Komunikace.h"
@@ -13,6 +14,7 @@
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/Akustika.h"
+#include "unitconfig/DateTime.h"
 #include "unitconfig/Informace.h"
 #include "unitconfig/Selftest.h"
 
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +44,38 @@ TEST(SelftestTexts, RightAlignedWithAPoint)
     for (const auto &c : cases) {
         const QStringList t = TfSelftest::VoltageTexts(c.supply, c.negative, c.battery);
         EXPECT_EQ(t, (QStringList{QLatin1String(c.ucc), QLatin1String(c.uneg), QLatin1String(c.ubat)})) << c.supply;
+    }
+}
+
+TEST(InformaceLink, TheLinkInUseIsShown)
+{
+    TLinkInUse tcp;
+    tcp.tcp = true;
+    tcp.tcpHost = QStringLiteral("127.0.0.1");
+    tcp.tcpPort = QStringLiteral("10464");
+    tcp.modem = true;   // TCP is used whatever else is set
+    TLinkInUse modem;
+    modem.modem = true;
+    modem.modemPort = QStringLiteral("COM3");
+    modem.modemSpeed = 57600;
+    TLinkInUse serial;
+    serial.comPort = 2;
+    serial.baudRate = 9600;
+    const struct {
+        TLinkInUse link;
+        QString portCaption, port, speedCaption, speed;
+    } cases[] = {
+        {tcp, QStringLiteral("Adresa TCP/IP:"), QStringLiteral("127.0.0.1:10464"), QString(), QString()},
+        {modem, QStringLiteral("Modem:"), QStringLiteral("COM3"), QStringLiteral("Rychlost:"), QStringLiteral("57600")},
+        {serial, QStringLiteral("Sériový port: COM"), QStringLiteral("2"), QStringLiteral("Rychlost:"),
+         QStringLiteral("9600")},
+    };
+    for (const auto &c : cases) {
+        const TLinkShown shown = LinkShown(c.link);
+        EXPECT_EQ(shown.portCaption, c.portCaption);
+        EXPECT_EQ(shown.port, c.port);
+        EXPECT_EQ(shown.speedCaption, c.speedCaption);
+        EXPECT_EQ(shown.speed, c.speed);
     }
 }
 
@@ -119,8 +154,12 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     EXPECT_EQ(d.Edit1->text(), UnitTypeNames.value(2));
     EXPECT_EQ(d.EKapPam->text(), QStringLiteral("128"));
     EXPECT_EQ(d.EPerioda->text(), QStringLiteral("00:01:00"));
-    EXPECT_EQ(d.EKomPort->text(), QString::number(k->ComPort));
-    EXPECT_EQ(d.ERychlost->text(), QString::number(k->BaudRate));
+    // The link in use: the TCP address, no speed.
+    ASSERT_TRUE(k->session().TcpMode);
+    EXPECT_EQ(d.LKomPort->text(), QStringLiteral("Adresa TCP/IP:"));
+    EXPECT_EQ(d.EKomPort->text(), k->session().TcpHost + QLatin1Char(':') + k->session().TcpPort);
+    EXPECT_TRUE(d.ERychlost->isHidden());
+    EXPECT_TRUE(d.LRychlost->isHidden());
     EXPECT_TRUE(d.RecordingMode->button(0)->isChecked());
     EXPECT_EQ(d.EK[0]->text(), QStringLiteral("Teplota          °C    "));
     EXPECT_TRUE(d.EK[0]->isChecked());
@@ -142,6 +181,22 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     shoot(d, "informace");
     d.hide();
     EXPECT_FALSE(d.Timer1->isActive());
+}
+
+// The clock and acoustics dialogs show their whole captions in the title bar.
+TEST_F(UnitInfoTest, ClockAndAcousticsDialogsAreWideEnoughForTheirCaptions)
+{
+    readForAcoustics();
+    TfAkustika acoustics(*k);
+    TfDateTime clockDialog(*k);
+    for (QDialog *d : {static_cast<QDialog *>(&acoustics), static_cast<QDialog *>(&clockDialog)}) {
+        d->adjustSize();
+        QFont bold = d->font();
+        bold.setBold(true);
+        const int captionWidth = QFontMetrics(bold).horizontalAdvance(d->windowTitle());
+        EXPECT_GE(CaptionFitWidth(d->windowTitle()), captionWidth + 100);
+        EXPECT_GE(d->width(), CaptionFitWidth(d->windowTitle())) << d->windowTitle().toStdString();
+    }
 }
 
 TEST_F(UnitInfoTest, AcousticsWritesAllFourFlagsAndRestarts)

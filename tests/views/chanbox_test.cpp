@@ -179,6 +179,32 @@ TEST_F(ChanBoxTest, SettingsPlaceTheBoxAndKeepShow)
     }
 }
 
+// A shown window has a frame around its client area (the offscreen platform draws one of 2
+// pixels): the box comes back with its client area where it was left, start after start, also when
+// it is hidden and shown again for another file.
+TEST_F(ChanBoxTest, ShownBoxComesBackWhereItWasLeft)
+{
+    QWidget main;
+    main.setGeometry(100, 50, 700, 500);
+    main.show();
+    WriteSettingInt(Section, QStringLiteral("Status"), 1);
+    WriteSettingInt(Section, QStringLiteral("Left"), 500);
+    WriteSettingInt(Section, QStringLiteral("Top"), 60);
+    for (int start = 0; start < 3; ++start) {
+        TfChanBox box(&main);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.geometry().topLeft(), QPoint(500, 60)) << "start " << start;
+        box.hide();
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.geometry().topLeft(), QPoint(500, 60)) << "shown again, start " << start;
+        ASSERT_NE(box.pos(), box.geometry().topLeft());   // the frame is there
+    }
+    EXPECT_EQ(ReadSettingInt(Section, QStringLiteral("Left"), 0), 500);
+    EXPECT_EQ(ReadSettingInt(Section, QStringLiteral("Top"), 0), 60);
+}
+
 TEST_F(ChanBoxTest, ClosingByTheUserClearsShowBox)
 {
     TfChanBox box;

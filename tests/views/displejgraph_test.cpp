@@ -14,6 +14,7 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ALed.h"
@@ -24,6 +25,7 @@
 #include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QMouseEvent>
@@ -36,6 +38,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -334,6 +337,30 @@ TEST_F(DisplayTest, RowsCaptionAndFirstReadingOnShow)
     EXPECT_FALSE(d.xyGraph1->YAxis_Second()->ShowAxis());
 }
 
+// From the keyboard alone: the colour buttons of the shown channels, the graph and its context
+// menu with "Vlastnosti grafu", the X axis buttons, "Excel" and "Konec".
+TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
+{
+    start();
+    show();
+    TfDisplejGraph &d = *display;
+    d.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d.ChannelButtons[0]);
+    const QStringList shownButtons{d.ChannelButtons[0]->objectName(), d.ChannelButtons[1]->objectName(),
+                                   d.ChannelButtons[2]->objectName(), d.ChannelButtons[3]->objectName()};
+    EXPECT_EQ(TabWalk(30), shownButtons + QStringList({"xyGraph1", "SpeedButton1", "SpeedButton2", "Button18", "Button1"}));
+
+    d.xyGraph1->setFocus();
+    QMenu *menu = PressMenuKey();
+    ASSERT_EQ(menu, d.PopupMenu1);
+    EXPECT_TRUE(menu->actions().contains(d.Vlastnostigrafu1));
+    menu->close();
+    // Where the focus is on a control without a menu of its own, the Menu key opens the graph's.
+    d.ChannelButtons[1]->setFocus();
+    EXPECT_TRUE(MenuKeyOpens(d.PopupMenu1));
+}
+
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)
 {
     start();
@@ -511,6 +538,29 @@ TEST_F(DisplayTest, ChannelGraphSettingsAndColoursKeptPerUnit)
     EXPECT_EQ(ReadDisplayColours(file)[1], 0x00FFFF);
     show();
     EXPECT_EQ(display->xyGraph1->GetSeries(2)->LineColor(), 0x00FFFF);
+}
+
+// The channel's graph settings from the keyboard: the two switches, the colour swatch (Space
+// opens the colours) and the buttons.
+TEST(OsciloKeyboard, TheColourIsChosenFromTheKeyboard)
+{
+    TfOscilo dialog;
+    dialog.show();
+    dialog.activateWindow();
+    dialog.CheckBox1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(TabWalk(10), QStringList({"CheckBox1", "CheckBox2", "Shape1", "BitBtn1", "BitBtn2"}));
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.clear();
+    p.addDialog([](QDialog &d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("ColorDialog1"));
+        static_cast<QColorDialog &>(d).setCurrentColor(QColor(0, 128, 255));
+        return int(QDialog::Accepted);
+    });
+    dialog.Shape1->setFocus();
+    PressKey(nullptr, Qt::Key_Space);
+    EXPECT_EQ(p.pendingDialogs(), 0);
+    EXPECT_EQ(WinColor(dialog.ShapeColor()), QColor(0, 128, 255));
 }
 
 TEST_F(DisplayTest, AUnitNameWithPathCharactersStaysInTheDataFolder)

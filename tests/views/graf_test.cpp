@@ -260,12 +260,25 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     EXPECT_TRUE(w->HasBinary);
     EXPECT_EQ(w->BinaryCount, 1);
     EXPECT_EQ(w->Panel2->height(), 100);   // 15 + 85
-    EXPECT_EQ(w->xyGraph1->width(), w->Panel1->width() - 34);
-    EXPECT_EQ(w->xyGraph1->height(), w->Panel1->height() - 16);
-    EXPECT_EQ(w->xyGraph2->height(), w->Panel2->height());   // analog data: no bar under it
+    // Unzoomed, no scroll bar is shown and the graphs fill the window.
+    EXPECT_EQ(w->xyGraph1->geometry(), w->Panel1->rect());
+    EXPECT_EQ(w->xyGraph2->geometry(), w->Panel2->rect());   // analog data: no bar under it
     EXPECT_FALSE(w->Scrollbar321->isVisible());
     EXPECT_TRUE(w->AnySecondAxis);
     saveGrab(w->grab().toImage(), QStringLiteral("graf_mixed.png"));
+    // Zoomed, the bars take their room; the on/off graph keeps the analog graph's width, so that
+    // the time axes stay one above the other. Back to the whole graph, the room is given back.
+    w->xyGraph1->SetZoomed(true);
+    w->xyGraph1->ZoomX(w->DataXMin, w->DataXMin + (w->DataXMax - w->DataXMin) / 4);
+    ASSERT_TRUE(w->Scrollbar322->isVisible());
+    EXPECT_EQ(w->xyGraph1->width(), w->Panel1->width() - 34);
+    EXPECT_EQ(w->xyGraph1->height(), w->Panel1->height() - 16);
+    EXPECT_EQ(w->xyGraph2->width(), w->xyGraph1->width());
+    EXPECT_EQ(w->Scrollbar323->geometry().right(), w->Panel1->width() - 1);
+    w->xyGraph1->SetZoomed(false);
+    EXPECT_FALSE(w->Scrollbar322->isVisible());
+    EXPECT_EQ(w->xyGraph1->geometry(), w->Panel1->rect());
+    EXPECT_EQ(w->xyGraph2->geometry(), w->Panel2->rect());
     // A larger or smaller window changes the analog panel only.
     w->resize(1200, 900);
     QCoreApplication::processEvents();
@@ -290,11 +303,13 @@ TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
     EXPECT_TRUE(w->Panel1->isHidden());
     EXPECT_FALSE(w->Panel2->isHidden());
     EXPECT_GE(w->Panel2->height(), 600 - 5);   // the splitter gives it the whole window
-    EXPECT_EQ(w->xyGraph2->height(), w->Panel2->height() - 16);   // room for its own X bar
-    // Its zoom shows its own bar.
+    EXPECT_EQ(w->xyGraph2->geometry(), w->Panel2->rect());
+    // Its zoom shows its own bar, which takes its room.
     w->xyGraph2->SetZoomed(true);
     w->xyGraph2->ZoomX(w->BinXMin, w->BinXMin + (w->BinXMax - w->BinXMin) / 4);
     EXPECT_TRUE(w->Scrollbar327->isVisible());
+    EXPECT_EQ(w->xyGraph2->height(), w->Panel2->height() - 16);
+    EXPECT_EQ(w->xyGraph2->width(), w->Panel2->width());
     EXPECT_EQ(w->Scrollbar327->pageStep(), 2500);
     w->Scrollbar327->setSliderPosition(7500);
     EXPECT_NEAR(w->xyGraph2->XAxis()->Max(), w->BinXMax, 1e-9);

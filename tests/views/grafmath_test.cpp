@@ -88,6 +88,29 @@ TEST(GrafMath, BinaryPanelHeights)
             << c.analog << c.binary << " " << c.count << " " << c.client;
 }
 
+TEST(GrafMath, PanelLayoutGivesRoomOnlyToShownBars)
+{
+    struct Case {
+        bool xBar, yBars;
+        QRect graph, xBar_, yBar, y2Bar;
+    };
+    const Case cases[] = {
+        {false, false, QRect(0, 0, 600, 400), QRect(0, 384, 600, 16), QRect(566, 0, 16, 400), QRect(584, 0, 16, 400)},
+        {true, true, QRect(0, 0, 566, 384), QRect(0, 384, 566, 16), QRect(566, 0, 16, 384), QRect(584, 0, 16, 384)},
+        {true, false, QRect(0, 0, 600, 384), QRect(0, 384, 600, 16), QRect(566, 0, 16, 384), QRect(584, 0, 16, 384)},
+        {false, true, QRect(0, 0, 566, 400), QRect(0, 384, 566, 16), QRect(566, 0, 16, 400), QRect(584, 0, 16, 400)},
+    };
+    for (const Case &c : cases) {
+        const TGraphPanelLayout l = GraphPanelLayout(600, 400, c.xBar, c.yBars);
+        EXPECT_EQ(l.graph, c.graph) << c.xBar << c.yBars;
+        EXPECT_EQ(l.xBar, c.xBar_) << c.xBar << c.yBars;
+        EXPECT_EQ(l.yBar, c.yBar) << c.xBar << c.yBars;
+        EXPECT_EQ(l.y2Bar, c.y2Bar) << c.xBar << c.yBars;
+    }
+    // A panel smaller than the bars keeps a graph of one pixel.
+    EXPECT_EQ(GraphPanelLayout(20, 10, true, true).graph, QRect(0, 0, 1, 1));
+}
+
 TEST(GrafMath, HintLinesSplitAtTheFirstSeparators)
 {
     struct Case {

@@ -1,0 +1,71 @@
+#include "core/AppEnv.h"
+#include "core/WindowPlace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Section = QStringLiteral("PlaceTest");
+
+} // namespace
+
+TEST(WindowPlace, PlacedClientRectTakesTheStoredCornerWhileItsTopEdgeIsOnAScreen)
+{
+    const QList<QRect> twoScreens{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)};
+    const QSize size(188, 137);
+    struct Case {
+        const char *what;
+        int status, left, top;
+        QList<QRect> screens;
+        std::optional<QRect> placed;
+    } cases[] = {
+        {"never stored", 0, 40, 60, twoScreens, std::nullopt},
+        {"normal", 1, 40, 60, twoScreens, QRect(40, 60, 188, 137)},
+        {"stored minimised or maximised: the last normal place", 3, 40, 60, twoScreens, QRect(40, 60, 188, 137)},
+        {"at the screen's top", 1, 40, 0, twoScreens, QRect(40, 0, 188, 137)},
+        {"partly left of the screen", 1, -100, 60, twoScreens, QRect(-100, 60, 188, 137)},
+        {"on the second screen", 1, 1500, 700, twoScreens, QRect(1500, 700, 188, 137)},
+        {"below the second screen's bottom", 1, 1500, 800, twoScreens, std::nullopt},
+        {"the second screen is gone", 1, 1500, 700, {QRect(0, 0, 1280, 1024)}, std::nullopt},
+        {"top edge above every screen", 1, 40, -1, twoScreens, std::nullopt},
+        {"far away", 1, -20000, -20000, twoScreens, std::nullopt},
+        {"no screens to check", 1, -20000, 5, {}, QRect(-20000, 5, 188, 137)},
+    };
+    for (const Case &c : cases) {
+        StoredWindowPlace place;
+        place.status = c.status;
+        place.left = c.left;
+        place.top = c.top;
+        EXPECT_EQ(PlacedClientRect(place, size, c.screens), c.placed) << c.what;
+    }
+}
+
+// What is written from a client rectangle places that client rectangle again, start after start;
+// minimised and maximised keep the last normal place.
+TEST(WindowPlace, WrittenPlaceGivesTheSameClientRectBack)
+{
+    ProgramSettings().remove(Section);
+    EXPECT_EQ(ReadWindowPlace(Section).status, 0);
+    const QList<QRect> screen{QRect(0, 0, 1280, 1024)};
+    QRect client(900, 60, 188, 165);
+    for (int start = 0; start < 3; ++start) {
+        WriteWindowPlace(Section, WindowPlaceState::Normal, client);
+        const StoredWindowPlace place = ReadWindowPlace(Section);
+        EXPECT_EQ(place.status, 1);
+        EXPECT_EQ(QRect(place.left, place.top, place.width, place.height), QRect(900, 60, 188, 165));
+        const auto placed = PlacedClientRect(place, client.size(), screen);
+        ASSERT_TRUE(placed);
+        client = *placed;
+    }
+    EXPECT_EQ(client, QRect(900, 60, 188, 165));
+
+    WriteWindowPlace(Section, WindowPlaceState::Maximised, QRect(0, 0, 1280, 1000));
+    StoredWindowPlace place = ReadWindowPlace(Section);
+    EXPECT_EQ(place.status, 3);
+    EXPECT_EQ(QRect(place.left, place.top, place.width, place.height), QRect(900, 60, 188, 165));
+    WriteWindowPlace(Section, WindowPlaceState::Minimised, QRect(0, 0, 10, 10));
+    place = ReadWindowPlace(Section);
+    EXPECT_EQ(place.status, 2);
+    EXPECT_EQ(QPoint(place.left, place.top), QPoint(900, 60));
+    ProgramSettings().remove(Section);
+}
