@@ -361,7 +361,7 @@ QSettings &LanguageSettings()
 void StoreChosenLanguage(const QString &exePath, const QString &abbreviation)
 {
     LanguageSettings().setValue(SettingsKeyOf(exePath), abbreviation);
-    // Written only whole, like every settings file; a failure is told where the user saves.
+    // Written only whole, like every settings file; a refused write leaves the old choice, silently.
     SyncSettings(LanguageSettings());
 }
 
