@@ -246,7 +246,11 @@ void TfHlavniFormular::Nastaventiskrny1Click()
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(Res("OK"));
     // The paper, orientation and file chosen are what the next printout uses, also without a printer.
-    if (Prompts().execDialog(dialog) == QDialog::Accepted && Preview)
+    if (Prompts().execDialog(dialog) != QDialog::Accepted)
+        return;
+    // The protocols set their own orientation from the table print settings: the set-up's goes there.
+    TakeTablePrintOrientation(Printer().pageLayout().orientation() == QPageLayout::Landscape);
+    if (Preview)
         Preview->TakePrinterSetUp(Printer());
 }
 

@@ -139,7 +139,16 @@ QString AskPdfFileName(QWidget *parent, const QString &offered)
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(start);
-    if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return WithPdfSuffix(dialog.selectedFiles().first());
+    for (;;) {
+        if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        const QString chosen = dialog.selectedFiles().first();
+        const QString name = WithPdfSuffix(chosen);
+        // The dialog asked about the name as typed; a file under the name with ".pdf" is asked about here.
+        if (name == chosen.trimmed() || !QFileInfo::exists(name)
+            || AskYesNo(Res("Soubor %1 již existuje.\r\nChcete ho přepsat?").arg(QDir::toNativeSeparators(name)),
+                        parent, true))
+            return name;
+        dialog.selectFile(name);
+    }
 }

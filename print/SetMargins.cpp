@@ -39,6 +39,12 @@ TTablePrintSettings TablePrintSettingsInForce()
     return s;
 }
 
+void TakeTablePrintOrientation(bool landscape)
+{
+    WriteSettingBool(Section, QStringLiteral("Landscape"), landscape);
+    ConfirmedTablePrint().Landscape = landscape;
+}
+
 namespace {
 
 WholeNumberBox *marginEdit(QWidget *parent, const char *name, int value)

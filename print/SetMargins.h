@@ -23,6 +23,9 @@ TTablePrintSettings &ConfirmedTablePrint();
 // What the protocols print with: the confirmed values, or while none were confirmed in this run
 // (the settings dialog cancelled) the stored "Printing" values with their defaults.
 TTablePrintSettings TablePrintSettingsInForce();
+// The orientation chosen in the printer set-up: stored and confirmed as the protocols' landscape
+// switch, so the next protocol is printed (and its settings dialog opens) that way.
+void TakeTablePrintOrientation(bool landscape);
 
 // The program's one engine, the main window's `Preview` (nullptr while there is none), for the
 // windows that print from below the main window.

@@ -166,6 +166,12 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
         return false;
     }
     showOthers(field, edit);
+    if (binding->rule) {
+        // A number taken is shown as stored (the program's decimal separator); text stays as typed.
+        loading = true;
+        show(*binding);
+        loading = false;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "print/PreviewPrinter.h"
+#include "print/SetMargins.h"
 #include "tables/DataView.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
@@ -19,6 +20,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -323,6 +325,18 @@ TEST_F(FileCommandsTest, PrinterSetUpRunsThePrintDialog)
     EXPECT_EQ(w->Preview->SetUpPaper->id(), QPageSize::A5);
     EXPECT_EQ(w->Preview->Orientation, poLandscape);
     EXPECT_EQ(w->Preview->SetUpPdfFile, file + QStringLiteral(".pdf"));
+    // The protocols take their orientation from the table print settings: the set-up's is there.
+    EXPECT_TRUE(TablePrintSettingsInForce().Landscape);
+    EXPECT_TRUE(TfSetMargins().CheckLandscape->isChecked());
+
+    p.addDialog([&](QDialog &d) {
+        dynamic_cast<QPrintDialog &>(d).printer()->setPageOrientation(QPageLayout::Portrait);
+        return int(QDialog::Accepted);
+    });
+    w->Nastaventiskrny1->trigger();
+    EXPECT_EQ(w->Preview->Orientation, poPortrait);
+    EXPECT_FALSE(TablePrintSettingsInForce().Landscape);
+    EXPECT_FALSE(TfSetMargins().CheckLandscape->isChecked());
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -407,6 +408,49 @@ TEST(PdfFileName, PdfIsAddedUnlessTheNameEndsWithIt)
     };
     for (const Case &c : cases)
         EXPECT_EQ(WithPdfSuffix(QString::fromUtf8(c.typed)), QString::fromUtf8(c.name)) << c.typed;
+}
+
+// A name typed without ".pdf" gets it; a file already under that name is not replaced without asking
+// (the file dialog asked only about the name as typed).
+TEST(PdfFileName, AnExistingFileUnderTheNameWithPdfIsAskedAbout)
+{
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("Protokol č.1"));
+    const QString existing = typed + QStringLiteral(".pdf");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto choose = [](const QString &name) {
+        return [name](QDialog &d) {
+            dynamic_cast<QFileDialog &>(d).selectFile(name);
+            return int(QDialog::Accepted);
+        };
+    };
+    ScriptedPrompter &p = DefaultTestPrompter();
+
+    // No: the dialog comes back and another name is taken.
+    p.clear();
+    p.addDialog(choose(typed));
+    p.addAnswer(PbNo);
+    p.addDialog(choose(dir.filePath(QStringLiteral("jiny"))));
+    EXPECT_EQ(AskPdfFileName(nullptr, typed), dir.filePath(QStringLiteral("jiny.pdf")));
+    ASSERT_EQ(p.shown.size(), 1);
+    EXPECT_EQ(p.shown[0].kind, PromptKind::Confirmation);
+    EXPECT_TRUE(p.shown[0].text.contains(QDir::toNativeSeparators(existing))) << p.shown[0].text.toStdString();
+    EXPECT_EQ(p.pendingDialogs(), 0);
+
+    // Yes: the existing file is the one written.
+    p.clear();
+    p.addDialog(choose(typed));
+    p.addAnswer(PbYes);
+    EXPECT_EQ(AskPdfFileName(nullptr, typed), existing);
+    EXPECT_EQ(p.shown.size(), 1);
+
+    // A new name is not asked about.
+    p.clear();
+    p.addDialog(choose(dir.filePath(QStringLiteral("novy.1"))));
+    EXPECT_EQ(AskPdfFileName(nullptr, typed), dir.filePath(QStringLiteral("novy.1.pdf")));
+    EXPECT_TRUE(p.shown.isEmpty());
 }
 
 // Without a printer, what the printer set-up chose is what the next print uses: the paper of the

@@ -647,6 +647,9 @@ TEST_F(ChannelFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)
     EXPECT_EQ(alarm->text(), QStringLiteral("0,00001"));
     EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"))->text(), QStringLiteral("12,3"));
     typeAndLeave(d.findChild<QLineEdit *>(QStringLiteral("ALARM1")), QStringLiteral("21.5"));
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("ALARM1"))->text(), QStringLiteral("21,5"));   // once left
+    typeAndLeave(d.findChild<QLineEdit *>(QStringLiteral("DELAYa1")), QStringLiteral(" 07"));
+    EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("DELAYa1"))->text(), QStringLiteral("7"));
     openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
     EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("ALARM1"))->text(), QStringLiteral("21,5"));
     setChannel(1, QStringLiteral("ALARM 1"), 30.0);
