@@ -253,11 +253,11 @@ TEST_F(OptionsTest, TypedDownloadTimeIsTakenOrRefused)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Keys go to the field itself, as from the keyboard: Ctrl+A, then the time.
     auto type = [&w](const QString &text) {
-        QLineEdit *e = w.DateTimePicker1->findChild<QLineEdit *>();
         w.DateTimePicker1->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
+        QTest::keyClick(w.DateTimePicker1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.DateTimePicker1, text);
     };
     type(QStringLiteral("99:99"));
     w.BitBtn1Click();   // as by OK's shortcut: the field still has the focus

@@ -233,10 +233,11 @@ TEST_F(UnitDialogTest, ClockTakesTheTypedDateAndTime)
 {
     TfDateTime d(*k);
     d.show();
+    // Keys go to the field itself, as from the keyboard: Ctrl+A, then the text.
     auto type = [](QWidget *box, const char *text) {
-        QLineEdit *e = box->findChild<QLineEdit *>();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(text));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(text));
     };
     unit.clearJournal();
     prompts().clear();
