@@ -81,9 +81,12 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
         QAbstractSpinBox::focusInEvent(event);
     else
         QDateTimeEdit::focusInEvent(event);
-    // Reached by the keyboard, the whole value is selected, ready to be typed over.
+    // Reached by the keyboard or given the focus by its window, the whole value is selected, ready
+    // to be typed over (not one section of it); a click places the cursor.
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+    const bool byKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (byKeyboard || (!typedPending() && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason))
         lineEdit()->selectAll();
 }
 

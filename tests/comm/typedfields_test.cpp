@@ -229,3 +229,22 @@ TEST(TypedLineEdit, DecimalsAndDatesAsTyped)
     EXPECT_EQ(typed.count(), 0);
     QLocale::setDefault(QLocale::system());
 }
+
+// A dialog that opens with the focus in a time field: what is typed replaces the whole value,
+// not its first part alone (the clock dialog opens so).
+TEST(TypedDateTimeEdit, FocusGivenByTheWindowSelectsTheWholeValue)
+{
+    DefaultTestPrompter().clear();
+    Form<TypedDateTimeEdit> f;
+    f.field->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    f.field->setTime(QTime(10, 50, 33));
+    f.dialog.show();
+    f.other->setFocus();
+    f.field->setFocus(Qt::ActiveWindowFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(f.edit()->selectedText(), f.edit()->text());
+    QTest::keyClicks(f.field, QStringLiteral("7:05:00"));
+    QTest::keyClick(f.field, Qt::Key_Return);
+    EXPECT_EQ(f.field->time(), QTime(7, 5, 0));
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+}
