@@ -154,7 +154,10 @@ void TfHlavniFormular::openChosenFile(bool append)
     if (name.isEmpty())
         return;
     OpenDataFile(name, append);
-    HistoryList1->AddFile(name);
+    // A file that showed no data ("Soubor neobsahuje žádná data!") is not listed as opened.
+    const auto *table = qobject_cast<const TfDataTab *>(fDataTab.data());
+    if (table && table->ShowsData())
+        HistoryList1->AddFile(name);
     LastDataFolder = folderOf(name);
 }
 

@@ -315,7 +315,8 @@ void TfDataTab::FormCreate()
     setFocusProxy(analog ? static_cast<QWidget *>(RxKXDBGrid1) : binary ? BinGrid : nullptr);
     progress(80);
 
-    if (!analog && !binary)
+    showsData = analog || binary;
+    if (!showsData)
         throw EKxError(Res("Soubor neobsahuje žádná data!"));
     du.SyncDataFromBin = false;
     du.SyncBinFromData = false;

@@ -63,6 +63,8 @@ public:
     void FocusGrid();
     // Height of the on/off grid (the analog grid takes the rest).
     void SetBinGridHeight(int height);
+    // Whether the window shows analog records or on/off events (false for a file without data).
+    bool ShowsData() const { return showsData; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -74,6 +76,7 @@ private:
 
     bool alarmsAvailable = true;
     bool storedAlarmColoring = true;
+    bool showsData = false;
     QPointer<QWidget> focusAtMenu;
 };
 

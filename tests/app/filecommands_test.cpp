@@ -183,6 +183,21 @@ TEST_F(FileCommandsTest, ADamagedFileShowsTheErrorAndNoTable)
     EXPECT_TRUE(w->HistoryList1->Paths().isEmpty());
 }
 
+// A file with a head and no records says so; the file is not listed as one opened.
+TEST_F(FileCommandsTest, AFileWithoutDataIsNotListed)
+{
+    const QString good = writeData(QStringLiteral("a.kxr"), dataFile(4711, 1, 1));
+    choose(good);
+    w->Zdisku1->trigger();
+    ASSERT_EQ(w->HistoryList1->Paths(), QStringList{good});
+
+    const QString empty = writeData(QStringLiteral("empty.kxr"), dataFile(4711, 1, 0));
+    choose(empty);
+    w->Zdisku1->trigger();
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("Soubor neobsahuje žádná data!"));
+    EXPECT_EQ(w->HistoryList1->Paths(), QStringList{good});
+}
+
 TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
 {
     const QString path = writeData(QStringLiteral("start.kxr"), dataFile(4711, 3, 1));

@@ -14,6 +14,7 @@
 //   --live                  the sample unit's live values drift every second, the door (channel 5) opens
 //                           and closes, and the alarms of channels 1 and 2 come and go, so that the
 //                           program's live display moves
+//   --empty                 the unit's data memory holds no pages (a download brings nothing)
 //   -v                      print every frame received and the reply
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool pty = false, paced = false, verbose = false, live = false, echo1C = false;
+    bool pty = false, paced = false, verbose = false, live = false, echo1C = false, empty = false;
     quint16 port = 10001;
     int model = 4;
     QByteArray selfTest;
@@ -143,13 +144,15 @@ int main(int argc, char **argv)
             echo1C = true;
         } else if (a == QLatin1String("--live")) {
             live = true;
+        } else if (a == QLatin1String("--empty")) {
+            empty = true;
         } else if (a == QLatin1String("-v")) {
             verbose = true;
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
             std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] "
-                                 "[--model 2|3|4] [--selftest hex] [--echo1c] [--live] [-v]\n");
+                                 "[--model 2|3|4] [--selftest hex] [--echo1c] [--live] [--empty] [-v]\n");
             return 2;
         }
     }
@@ -176,6 +179,8 @@ int main(int argc, char **argv)
         std::printf("serving %d analog and %d event pages of %s\n", unit.analogPageCount(),
                     unit.eventPageCount(), recorded.toLocal8Bit().constData());
     }
+    if (empty)
+        unit.eraseData();
     if (!konstsFolder.isEmpty()) {
         try {
             fitSampleModules(unit, konstsFolder);
