@@ -77,15 +77,22 @@ QByteArray baseOf(const QByteArray &path)
 } // namespace
 
 
-void CheckSaveTarget(const QString &path)
+QString SaveTargetProblem(const QString &path)
 {
     QByteArray finalPath;
     int error = 0;
     QString reason;
     if (path.isEmpty())
-        throw EKxError(saveFailedText(path, WriteErrorReason(ENOENT)));
+        return WriteErrorReason(ENOENT);
     if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
-        throw EKxError(saveFailedText(path, reason));
+        return reason;
+    return QString();
+}
+
+void CheckSaveTarget(const QString &path)
+{
+    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty())
+        throw EKxError(saveFailedText(path, problem));
 }
 
 void SaveWholeFile(const QString &path, const QByteArray &bytes)

@@ -10,6 +10,9 @@
 #include <QByteArray>
 #include <QString>
 
+// Why path cannot be replaced by a saved file: it exists and is not a regular file (links
+// followed), or the system's reason it cannot be looked at; empty when it can.
+QString SaveTargetProblem(const QString &path);
 // Refuses a target that exists and is not a regular file (links followed), with EKxError naming
 // it. A missing target is fine.
 void CheckSaveTarget(const QString &path);

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,11 +46,10 @@ QString FileWriteProblem(const QString &path, qint64 size)
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return WriteErrorReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES);
+    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty())
+        return problem;
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return S_ISDIR(st.st_mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
+    if (QFileInfo::exists(path)) {
         // A file protected against change refuses to be opened for writing (nothing is written).
         const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
