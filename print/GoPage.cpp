@@ -1,11 +1,10 @@
 #include "print/GoPage.h"
 
 #include "comm/WholeNumberBox.h"
+#include "core/CaptionWidth.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TGoPageForm::TGoPageForm(QWidget *parent)
@@ -36,11 +35,7 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageNum);
     layout->addLayout(buttons);
-    // The title bar shows the whole caption (in the window manager's title font, taken here as
-    // the bold dialog font) beside the window icon and up to three title buttons.
-    const int title = QFontMetrics(bold).horizontalAdvance(windowTitle());
-    const int decorations = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    setMinimumWidth(std::max(minimumSizeHint().width(), title + decorations + 48));
+    setMinimumWidth(std::max(minimumSizeHint().width(), CaptionFitWidth(windowTitle())));
 }
 
 void TGoPageForm::accept()
