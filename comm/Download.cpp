@@ -522,14 +522,11 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
                 out.cancelWriting();
             written = ok;
         }
-        if (!written) {
-            gotData = false;
-            if (!automatic)
-                Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, mon->dialogParent());
-        }
+        if (!written && !automatic)
+            Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, mon->dialogParent());
 
         // ---- afterwards
-        if (gotData && written && erase) {
+        if (written && erase) {
             if (automatic && autoRead.Clear && autoRead.TimeSync) {
                 int y, mo, d, h, mi, s, ms;
                 DecodeDateTime(CurrentClock().now(), y, mo, d, h, mi, s, ms);
@@ -546,7 +543,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
                 TellEraseNotConfirmed();
         }
 
-        result = gotData && written ? 0 : -1;
+        result = written ? 0 : -1;
         if (automatic && autoRead.Enabled && AutoReadStampLast)
             AutoReadStampLast(CurrentClock().now());
     } catch (...) {
