@@ -264,6 +264,12 @@ bool UnitSession::WriteAcoustics()
 
 // ---------------------------------------------------------------- calibration constants
 
+QString UnitSession::EqualMeasuredPointsMessage(int channel)
+{
+    return text("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ') + QStringLiteral("%1").arg(channel, 2)
+           + QStringLiteral("!\r") + text("Měřená hodnota 1 a Měřená hodnota 2 se nesmí rovnat!");
+}
+
 bool UnitSession::WriteUserConstants()
 {
     mon->status(text("Probíhá zápis uživatelských konstant."));
@@ -300,11 +306,7 @@ bool UnitSession::WriteUserConstants()
         const double slope = (p2 - p1) / (m2 - m1);
         const double offset = p1 - m1 * slope;
         if (m2 == m1 || !std::isfinite(slope) || !std::isfinite(offset)) {
-            Prompts().message(PromptKind::Error, Res("Chyba"),
-                              text("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ')
-                                  + QStringLiteral("%1").arg(n, 2) + QStringLiteral("!\r")
-                                  + text("Měřená hodnota 1 a Měřená hodnota 2 se nesmí rovnat!"),
-                              PbOk);
+            Prompts().message(PromptKind::Error, Res("Chyba"), EqualMeasuredPointsMessage(n), PbOk);
             image.SetSlope(n, 1.0);
             image.SetOffset(n, 0.0);
         } else {

@@ -463,7 +463,11 @@ public:
     // Alarm flags, points, relay masks, acoustic masks and delays of the 16 Kanaly rows.
     bool WriteAlarms();
     // Calibration points, slopes and offsets, decimals; restarts the unit and reads its error codes.
+    // A channel whose two measured points are equal gets slope 1 and offset 0 after the message below.
     bool WriteUserConstants();
+    // "Chyba přepočítacích konstant na kanále  n!" and a second line: the two measured points of the
+    // channel are equal, so no slope and offset follow from them.
+    static QString EqualMeasuredPointsMessage(int channel);
     // Counter modes and module filters (firmware above 44).
     bool WriteCounterModes();
     // RS485 device settings of the channels served by a device (firmware above 44).

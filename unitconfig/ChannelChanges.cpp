@@ -161,6 +161,19 @@ Flags Compare(const QList<Row> &now, const QList<Row> &before)
     return flags;
 }
 
+int EqualMeasuredPoints(const QList<Row> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        if (!r.value(QStringLiteral("OSAZEN")).toBool() || kind(r) == 5)
+            continue;
+        const QVariant m1 = r.value(QStringLiteral("MERENA1")), m2 = r.value(QStringLiteral("MERENA2"));
+        if (isNumber(m1) && isNumber(m2) && float(number(m1)) == float(number(m2)))
+            return i + 1;
+    }
+    return 0;
+}
+
 QStringList WritePlan(const Flags &f)
 {
     if (!f.any())

@@ -37,6 +37,11 @@ bool RewriteCounter(Row &row);
 // now beyond before count as changed in every group they take part in).
 Flags Compare(const QList<Row> &now, const QList<Row> &before);
 
+// The channel (1..16, the row's position) of the first fitted row whose two measured calibration
+// points are equal as the unit holds them (4-byte floats), so that no slope follows from them; on/off
+// inputs carry no calibration. 0 when there is none.
+int EqualMeasuredPoints(const QList<Row> &rows);
+
 // The writes of a change, in order: "WriteAlarms", "WriteChannelNames", "WriteUserConstants",
 // "WriteCounterModes", "WriteSerialModule", "WriteRs485ModuleBaud", "EraseMemory", then always
 // "RestartUnit"; nothing at all when nothing changed.

@@ -527,6 +527,36 @@ void TfKanaly::NavigatorMoved()
     setActivePage(target);
 }
 
+bool TfKanaly::refuseEqualMeasuredPoints()
+{
+    using namespace ChannelChanges;
+    Table &kanaly = WorkTable(&TDataUnit::tKanaly);
+    kanaly.setFiltered(false);
+    QList<Row> rows = rowsOf(kanaly);
+    for (Row &r : rows)
+        RewriteCounter(r);
+    const int channel =
+        Compare(rows, rowsOf(WorkTable(&TDataUnit::tKanalyP))).constants ? EqualMeasuredPoints(rows) : 0;
+    if (channel > 0) {
+        // The refused channel is shown with its calibration, the second measured point ready to type.
+        kanaly.first();
+        for (int n = 1; n < channel && !kanaly.eof(); ++n)
+            kanaly.next();
+    }
+    kanaly.setFiltered(true);
+    if (channel == 0)
+        return false;
+    channels->refresh();
+    UpdatePages();
+    setActivePage(TabSheet6);
+    Prompts().message(PromptKind::Error, Res("Chyba"), UnitSession::EqualMeasuredPointsMessage(channel), PbOk, this);
+    if (auto *second = findChild<QLineEdit *>(QStringLiteral("MERENA2"))) {
+        second->setFocus(Qt::OtherFocusReason);
+        second->selectAll();
+    }
+    return true;
+}
+
 void TfKanaly::Button1Click()
 {
     using namespace ChannelChanges;
@@ -538,6 +568,8 @@ void TfKanaly::Button1Click()
     // first; a refused one keeps the dialog open. Hiding clears the filter, so both tables are
     // walked with all their rows.
     if (!channels->commitEdits() || !unitRow->commitEdits() || !channels->post() || !unitRow->post())
+        return;
+    if (refuseEqualMeasuredPoints())
         return;
     done(QDialog::Accepted);
     clearFilter();

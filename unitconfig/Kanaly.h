@@ -75,6 +75,9 @@ private:
     void enableOnOffAlarm(int alarm, bool on);
     void showPage(QWidget *page, bool visible);
     void clearFilter();
+    // Calibration constants about to be written with two equal measured points on a channel: the
+    // channel's calibration shown, the message, true (nothing is written, the dialog stays open).
+    bool refuseEqualMeasuredPoints();
 
     TfKomunikace &k;
     FieldBinder *channels = nullptr;

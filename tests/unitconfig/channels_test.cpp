@@ -106,6 +106,33 @@ TEST(ChannelChangesTest, GroupsByFieldAndKind)
     EXPECT_FALSE(RewriteCounter(counter));
 }
 
+// The first fitted channel with calibration whose measured points the unit would hold as equal.
+TEST(ChannelChangesTest, EqualMeasuredPointsOfFittedCalibratedChannels)
+{
+    auto row = [](int kind, QVariant m1, QVariant m2, bool fitted = true) {
+        return Row{{QStringLiteral("OSAZEN"), fitted},
+                   {QStringLiteral("TYP_ADCMOD"), kind},
+                   {QStringLiteral("MERENA1"), m1},
+                   {QStringLiteral("MERENA2"), m2}};
+    };
+    const struct {
+        const char *what;
+        QList<Row> rows;
+        int channel;
+    } cases[] = {
+        {"distinct", {row(1, 0.0, 1.0), row(7, 2.5, 3.0)}, 0},
+        {"equal on the second", {row(1, 0.0, 1.0), row(1, 0.0, 0.0)}, 2},
+        {"the first of two", {row(1, 0.0, 1.0), row(7, 4.0, 4.0), row(1, 5.0, 5.0)}, 2},
+        {"equal as floats", {row(1, 0.1, double(0.1f))}, 1},
+        {"distinct floats", {row(1, 1.0, double(std::nextafter(1.0f, 2.0f)))}, 0},
+        {"not fitted", {row(1, 0.0, 0.0, false)}, 0},
+        {"on/off input", {row(5, 0.0, 0.0)}, 0},
+        {"no values", {row(1, QVariant(), QVariant())}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EqualMeasuredPoints(c.rows), c.channel) << c.what;
+}
+
 TEST(ChannelChangesTest, WritePlanOrder)
 {
     Flags all;
@@ -706,6 +733,60 @@ TEST_F(ChannelFieldsTest, TheUnitHoldsWhatWasTyped)
     EXPECT_EQ(unit->config().AlarmLimit1(1), 12.5f);
     EXPECT_EQ(std::fabs(unit->config().AlarmLimit1(1) - unit->config().AlarmRelease1(1)), hysteresis);
     EXPECT_EQ(stored(1, QStringLiteral("POCET DES. MIST")).toInt(), decimals);
+}
+
+// Equal measured calibration points are refused at OK, before the erase question: the channel's
+// calibration is shown with the message, nothing is sent and the dialog stays open. Points the
+// dialog cannot show (an on/off input's) are still told by the write.
+TEST_F(ChannelFieldsTest, EqualMeasuredPointsAreRefusedBeforeTheEraseQuestion)
+{
+    start(4);
+    const QString message = QStringLiteral("Chyba přepočítacích konstant na kanále  1!\r"
+                                           "Měřená hodnota 1 a Měřená hodnota 2 se nesmí rovnat!");
+    TfKanaly d(*k);
+    typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet6, "MERENA1"), QStringLiteral("0"));
+    openAt(d, 2, &TfKanaly::TabSheet3, "DBEdit5");   // OK from another channel's page
+    QLineEdit *second = openAt(d, 1, &TfKanaly::TabSheet6, "MERENA2");
+    typeAndLeave(second, QStringLiteral("0"));
+    openAt(d, 2, &TfKanaly::TabSheet3, "DBEdit5");
+    prompts().clear();
+    prompts().addAnswer(PbYes);   // would answer the erase question
+    d.BitBtn1->click();
+    ASSERT_EQ(prompts().shown.size(), 1);
+    EXPECT_EQ(prompts().lastText(), message);
+    EXPECT_TRUE(unit->journal().isEmpty()) << groups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(unit->eraseCount(), 0);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.DBEdit2->text(), QStringLiteral("1"));
+    EXPECT_EQ(d.activePage(), d.TabSheet6);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(du->tKanaly->filtered());
+
+    // Corrected, the calibration is written after the question.
+    typeAndLeave(second, QStringLiteral("2"));
+    prompts().clear();
+    prompts().addAnswer(PbYes);
+    d.BitBtn1->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts().shown.size(), 1);   // the erase question
+    EXPECT_FALSE(prompts().anyTextContains(QStringLiteral("se nesmí rovnat")));
+    EXPECT_EQ(unit->config().CalMeasured2(1), 2.0f);
+    EXPECT_EQ(unit->eraseCount(), 1);
+
+    // An on/off input's equal points come from the unit, not from the dialog: told by the write.
+    unit->config().SetCalMeasured2(3, 0);
+    k->session().ReadChannelConfig(true);
+    k->session().ReadAlarmConfig(true);
+    unit->clearJournal();
+    TfKanaly again(*k);
+    typeAndLeave(openAt(again, 1, &TfKanaly::TabSheet3, "DBEdit5"), QStringLiteral("3"));
+    prompts().clear();
+    prompts().addAnswer(PbYes);
+    again.BitBtn1->click();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts().anyTextContains(QStringLiteral("na kanále  3!")));
+    EXPECT_EQ(unit->eraseCount(), 2);
 }
 
 // The summary at the top follows the edit; the dialog opens on the channel's name, and Tab reaches
