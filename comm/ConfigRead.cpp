@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "comm/UnitConfigMemory.h"
+#include "comm/UnitYears.h"
 #include "data/DataUnit.h"
 
 #include <algorithm>
@@ -111,11 +112,10 @@ void syncUnitListRow(const UnitSession &k)
     }
 }
 
-// Unit time from the six BCD bytes of the clock; a two-digit year below 0x5A is 20xx, else 19xx.
+// Unit time from the six BCD bytes of the clock.
 TDateTime unitClockTime(const std::array<uint8_t, 6> &c)
 {
-    const int year = BcdToByte(c[5]) + (c[5] < 0x5A ? 2000 : 1900);
-    return SafeEncodeDate(year, BcdToByte(c[4]), BcdToByte(c[3]))
+    return SafeEncodeDate(ClockYear(c[5]), BcdToByte(c[4]), BcdToByte(c[3]))
            + SafeEncodeTime(BcdToByte(c[2]), BcdToByte(c[1]), BcdToByte(c[0]), 0);
 }
 

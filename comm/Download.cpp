@@ -13,6 +13,7 @@
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
+#include "comm/UnitYears.h"
 
 #include <QDir>
 #include <QFile>
@@ -528,11 +529,9 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         // ---- afterwards
         if (written && erase) {
             if (automatic && autoRead.Clear && autoRead.TimeSync) {
-                int y, mo, d, h, mi, s, ms;
-                DecodeDateTime(CurrentClock().now(), y, mo, d, h, mi, s, ms);
-                const uint8_t clock[6] = {ByteToBcd(uint8_t(s)), ByteToBcd(uint8_t(mi)), ByteToBcd(uint8_t(h)),
-                                          ByteToBcd(uint8_t(d)), ByteToBcd(uint8_t(mo)), ByteToBcd(uint8_t(y % 100))};
-                WriteClock(clock);
+                // A PC date the unit would read back as another year is not sent.
+                if (const auto clock = UnitClockBytes(CurrentClock().now()))
+                    WriteClock(clock->data());
             }
             bool confirmed = true;
             if (autoRead.Clear && autoRead.ClearCounters)

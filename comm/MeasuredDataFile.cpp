@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
+#include "comm/UnitYears.h"
 
 #include <QDate>
 #include <QDir>
@@ -220,8 +221,7 @@ KxrTime KxrStamp::decode(const uint8_t bcd[6])
 {
     const int second = BcdToByte(bcd[0]), minute = BcdToByte(bcd[1]), hour = BcdToByte(bcd[2]);
     const int day = BcdToByte(bcd[3]), month = BcdToByte(bcd[4]), y = BcdToByte(bcd[5]);
-    const int year = y < 91 ? 2000 + y : 1900 + y;
-    const qint64 days = std::llround(SafeEncodeDate(year, month, day));
+    const qint64 days = std::llround(SafeEncodeDate(StampYear(y), month, day));
     return days * SecondsPerDay + safeTimeSeconds(hour, minute, second);
 }
 

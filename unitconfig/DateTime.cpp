@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
+#include "comm/UnitYears.h"
 #include "unitconfig/WorkTables.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent), k(komunikace)
 {
@@ -31,6 +33,8 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     DateEdit1->setFieldCaption(Res("Datum"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
+    // Only dates the unit gives back (it keeps the year as two digits).
+    DateEdit1->setDateRange(UnitFirstDate(), UnitLastDate());
     BitBtn1 = new QPushButton(Res("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -68,12 +72,8 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
 
 QByteArray TfDateTime::ClockBytes(TDateTime moment)
 {
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(moment, y, mo, d, h, mi, s, ms);
-    QByteArray b;
-    for (int v : {s, mi, h, d, mo, y % 100})
-        b.append(char(ByteToBcd(uint8_t(v))));
-    return b;
+    const auto bytes = UnitClockBytes(moment);
+    return bytes ? QByteArray(reinterpret_cast<const char *>(bytes->data()), int(bytes->size())) : QByteArray();
 }
 
 void TfDateTime::Timer1Timer()
@@ -94,6 +94,8 @@ void TfDateTime::showEvent(QShowEvent *event)
     const QDateTime now = DateTimeToQt(CurrentClock().now());
     const QSignalBlocker blockDate(DateEdit1);
     const QSignalBlocker blockTime(MaskEdit1);
+    // A PC date the unit cannot keep is shown as it is (OK refuses it), not moved into the range.
+    DateEdit1->setDateRange(std::min(UnitFirstDate(), now.date()), std::max(UnitLastDate(), now.date()));
     DateEdit1->setDate(now.date());
     MaskEdit1->setTime(now.time());
     Timer1->start();
@@ -131,6 +133,13 @@ void TfDateTime::Button1Click()
         return;
     }
     const QByteArray clock = ClockBytes(DateTimeFromQt(QDateTime(date, time)));
+    if (clock.isEmpty()) {
+        // Refused before the erase question: nothing is written.
+        ShowError(UnitDateRefusal(DateEdit1->caption(), DateEdit1->text(), DateEdit1->displayFormat()), this);
+        DateEdit1->setFocus(Qt::OtherFocusReason);
+        DateEdit1->selectAll();
+        return;
+    }
     Timer1->stop();
     done(QDialog::Accepted);
     const EraseConsent consent = AskToEraseMeasuredData(this);

@@ -24,10 +24,12 @@ public:
     QPushButton *BitBtn2 = nullptr;   // "Storno"
     QTimer *Timer1 = nullptr;         // 1000 ms while shown, until a picker is touched
 
-    // The six BCD bytes s, m, h, d, mo, y % 100 of a moment.
+    // The six BCD bytes s, m, h, d, mo, y % 100 of a moment; empty when the unit would not give
+    // its year back.
     static QByteArray ClockBytes(TDateTime moment);
 
-    // OK: question, rights, then the clock written, the memory erased and the unit restarted.
+    // OK: a date the unit would not give back is refused; then question, rights, the clock
+    // written, the memory erased and the unit restarted.
     // Raises ECommError ("Write RTC") when the unit does not acknowledge the clock; nothing is
     // erased then. The button's slot shows a failure in the error box.
     void Button1Click();

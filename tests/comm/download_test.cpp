@@ -463,6 +463,34 @@ INSTANTIATE_TEST_SUITE_P(
         AfterCase{"AutoClearNoSync",     true,  false, 0,      true,  false, false, false, 50, 1,    false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The clock set after an automatic download only to a PC date the unit gives back (its year kept as
+// two digits); the erase goes on either way.
+class DownloadTimeSyncTest : public DownloadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DownloadTimeSyncTest, OnlyADateTheUnitGivesBackIsSent)
+{
+    const int year = GetParam();
+    const bool sent = year >= 1991 && year <= 2059;
+    serve(recordedFile(6, 1));
+    unit.setClock(QDateTime(QDate(2023, 7, 1), QTime(12, 0, 0)));
+    clock.setTime(clock.tickMs(), EncodeDateTime(year, 3, 15, 8, 30, 0));
+    connect();
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Enabled = f.Clear = f.TimeSync = true;
+        return f;
+    };
+    QString name;
+    ASSERT_EQ(download(name, true), 0);
+    EXPECT_EQ(frames(0x12), sent ? 1 : 0);
+    EXPECT_EQ(unit.clock().date(), sent ? QDate(year, 3, 15) : QDate(2023, 7, 1));
+    EXPECT_EQ(unit.eraseCount(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, DownloadTimeSyncTest, ::testing::Values(1990, 1991, 2059, 2060, 2077),
+                         [](const auto &info) { return std::to_string(info.param); });
+
 // An erase whose acknowledgement never arrives (the unit may have erased or not) is told: after a
 // manual download, plain or with the counters, and by the erase command; an automatic download
 // stays silent.

@@ -259,6 +259,59 @@ TEST_F(UnitDialogTest, ClockTakesTheTypedDateAndTime)
     EXPECT_EQ(unit.journal()[0].data, QByteArray("\x09\x08\x07\x01\x01\x26", 6));
 }
 
+// The unit keeps the year as two digits and reads it back by its own rule: only dates it gives back
+// as set are taken, the others refused with the range before the erase question (nothing written,
+// nothing erased), the PC's own date too.
+TEST_F(UnitDialogTest, ClockTakesOnlyDatesTheUnitGivesBack)
+{
+    const QString range = QStringLiteral("přijímá datum od 01.01.1991 do 31.12.2059.");
+    const struct {
+        const char *what;
+        TDateTime pcNow;
+        const char *typed;   // nothing: the PC's date as shown
+        QString refusal;     // empty: written
+        QDate kept;
+    } cases[] = {
+        {"2077", EncodeDateTime(2024, 1, 15, 10), "1.1.2077",
+         QStringLiteral("Hodnotu '1.1.2077' nelze použít: pole „Datum“ ") + range, {}},
+        {"1899", EncodeDateTime(2024, 1, 15, 10), "1.1.1899",
+         QStringLiteral("Hodnotu '1.1.1899' nelze použít: pole „Datum“ ") + range, {}},
+        {"PC in 2060", EncodeDateTime(2060, 3, 15, 10), nullptr,
+         QStringLiteral("Hodnotu '15.03.2060' nelze použít: pole „Datum“ ") + range, {}},
+        {"2030", EncodeDateTime(2024, 1, 15, 10), "1.1.2030", QString(), QDate(2030, 1, 1)},
+        {"PC in 2059", EncodeDateTime(2059, 12, 31, 10), nullptr, QString(), QDate(2059, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        clock.setTime(clock.tickMs(), c.pcNow);
+        unit.setClock(QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0)));
+        unit.clearJournal();
+        prompts().clear();
+        prompts().addAnswer(PbYes);   // the erase question, when asked
+        const int erased = unit.eraseCount();
+        TfDateTime d(*k);
+        d.show();
+        if (c.typed) {
+            d.DateEdit1->setFocus();
+            QTest::keyClick(d.DateEdit1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.DateEdit1, QString::fromUtf8(c.typed));
+        }
+        d.Button1Click();
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(prompts().shown.size(), 1) << c.what;
+            EXPECT_EQ(prompts().lastText(), c.refusal) << c.what;
+            EXPECT_TRUE(frames().isEmpty()) << c.what;
+            EXPECT_EQ(unit.eraseCount(), erased) << c.what;
+            EXPECT_EQ(unit.clock().date(), QDate(2024, 1, 15)) << c.what;
+            EXPECT_NE(d.result(), QDialog::Accepted) << c.what;
+            continue;
+        }
+        EXPECT_EQ(frames(), (QStringList{QStringLiteral("12"), QStringLiteral("08"), QStringLiteral("06")})) << c.what;
+        // Read back as set.
+        k->session().ReadRecordParams();
+        EXPECT_EQ(DateTimeToQt(clock.now() - k->session().ClockOffset).date(), c.kept) << c.what;
+    }
+}
+
 TEST_F(UnitDialogTest, ClockWriteEraseAndRestartOrNothing)
 {
     const struct {
