@@ -610,7 +610,25 @@ TEST_F(ConfigBackupTest, ABackupReplacesNeitherANodeNorAnOlderBackupWithAPartOfI
     QFile f(older);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), olderBytes);
+    f.close();
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "Sklad.cfg"}));
+
+    // A disk that takes no file at all is refused before the memory is read.
+    ASSERT_TRUE(disk.setReadOnly(true));
+    for (const QString &target : {older, disk.path() + QStringLiteral("/Nova.cfg")}) {
+        SCOPED_TRACE(target.toStdString());
+        unit.clearJournal();
+        try {
+            backup(target);
+            ADD_FAILURE() << "no error";
+        } catch (const EKxError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(target));
+        }
+        EXPECT_EQ(unit.frameCount(0x09), 1);   // the unit name only
+    }
+    ASSERT_TRUE(disk.setReadOnly(false));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), olderBytes);
 }
 
 TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
