@@ -234,9 +234,12 @@ void TAutoDownload::emptyListPass()
         AutoDownloadLink &l;
         ~Hide() { l.hideWindow(); }
     } hide{l};
+    // The question comes with the communication window hidden: that window stays on top and would
+    // cover it.
     try {
         l.connectUnit();
     } catch (const EKxError &e) {
+        l.hideWindow();
         if (!askRetry())
             timer.stop();
         throw;
@@ -245,8 +248,11 @@ void TAutoDownload::emptyListPass()
     const int result = l.downloadData(fileName);
     if (result == 0 && sched.AutoExport)
         exportFile(fileName);
-    if (result == -1 && !askRetry())
-        timer.stop();
+    if (result == -1) {
+        l.hideWindow();
+        if (!askRetry())
+            timer.stop();
+    }
 }
 
 void TAutoDownload::unitListPass(bool due)

@@ -98,6 +98,16 @@ void TfHlavniFormular::enableDataCommands()
         setCommandEnabled(a, true);
 }
 
+void TfHlavniFormular::disableDataCommands()
+{
+    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, Tabulka1, Graf1}) {
+        a->setEnabled(false);
+        for (int i = 0; fControlsDisabled && i < mainControls.size(); ++i)
+            if (mainControls[i].action == a)
+                savedStates[i] = false;
+    }
+}
+
 bool TfHlavniFormular::LoadMeasuredDataFile(const QString &fileName, bool append)
 {
     return ::LoadMeasuredDataFile(fileName, append);
@@ -110,7 +120,15 @@ void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
     LoadingScope scope;
     releaseDataWindows();
     disableGraphControls();
-    LoadMeasuredDataFile(path, append);
+    try {
+        LoadMeasuredDataFile(path, append);
+    } catch (...) {
+        // Nothing is shown, and nothing offers the tables the load left behind.
+        if (fNacitani)
+            fNacitani->hide();   // gives the commands back before they are disabled below
+        disableDataCommands();
+        throw;
+    }
 
     if (DataUnit)
         openAtFirstRow(DataUnit->tData);
@@ -225,6 +243,7 @@ void TfHlavniFormular::Zstedny1Click()
             return;
         }
     }
+    disableDataCommands();
     // The data are safe in the file (and the unit may be erased already): say where.
     ShowError(failure + QStringLiteral("\n\n")
               + Res("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít.")

@@ -225,6 +225,9 @@ private:
     void releaseDataWindows();
     void disableGraphControls();
     void enableDataCommands();
+    // After a load that failed: the tables hold no whole file, so the commands that need one go
+    // grey (also in the states a greying window gives back).
+    void disableDataCommands();
     void openChosenFile(bool append);
     void createPreview();
     // Graph commands (GraphCommands.cpp).

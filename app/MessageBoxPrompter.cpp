@@ -21,6 +21,22 @@ bool progressWindowShown(const QWidget *except)
     return false;
 }
 
+// The window a message stands over. A window that is not shown (the communication object before
+// its first showing, while the splash window is up) has no place on the screen: the message then
+// stands over the progress window in front, else over the active window.
+QWidget *shownParent(QWidget *parent)
+{
+    if (parent && parent->window()->isVisible() && !parent->window()->isMinimized())
+        return parent;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            return w;
+    }
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return parent;
+}
+
 // Keeps the window in front while a progress window is shown; the flags are restored afterwards.
 class InFront {
 public:
@@ -58,7 +74,8 @@ int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const Q
     case PromptKind::Information: icon = QMessageBox::Information; defaultCaption = Res("Informace"); break;
     case PromptKind::Confirmation: icon = QMessageBox::Question; defaultCaption = Res("Potvrzení"); break;
     }
-    QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, QMessageBox::NoButton,
+                    shownParent(parent));
     if ((buttons & (PbOk | PbCancel | PbYes | PbNo | PbAbort | PbRetry | PbIgnore)) == 0)
         buttons = PbOk;
     struct Choice { int flag; const char *text; QMessageBox::ButtonRole role; };

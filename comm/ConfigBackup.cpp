@@ -137,6 +137,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
     const QFileInfo info(fileName);
     if (!info.dir().exists() && !QDir().mkdir(info.path()))
         throw EKxError(text("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(info.path())));
+    CheckSaveTarget(fileName);   // before the memories are read
 
     QByteArray dump;
     dump.reserve(Mem::Size + (withModules ? 16 * 256 : 0));

@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/SafeSaveFile.h"
+#include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,68 +43,99 @@ QString writeErrorText()
     return Res("Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!");
 }
 
+// The write error as the user reads it: the file the data were to go to and the system's reason.
+QString writeErrorText(const QString &target, const QString &reason)
+{
+    return writeErrorText() + QLatin1Char('\n') + SaveFailedText(target, reason);
+}
+
 // A part file: the old one removed (a link included, never followed), a new one created
-// exclusively, readable and writable by the user only.
+// exclusively, readable and writable by the user only. Its failures name the user's file (target),
+// not the part file.
 class PartFile {
 public:
     explicit PartFile(QString path) : filePath(std::move(path)) {}
+    ~PartFile() { abandon(); }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
 
-    void create()
+    void create(const QString &target)
     {
-        file.close();
+        abandon();
+        targetPath = target;
         const QByteArray native = QFile::encodeName(filePath);
         if (::unlink(native.constData()) != 0 && errno != ENOENT)
-            fail();
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            fail(errno);
+        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
-            fail();
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            fail();
-        }
+            fail(errno);
     }
     void write(const char *data, qint64 size)
     {
-        if (file.write(data, size) != size)
-            fail();
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail(n < 0 ? errno : EIO);
+            data += n;
+            size -= n;
+        }
     }
     void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
     void close()
     {
-        if (!file.isOpen())
+        if (fd < 0)
             return;
-        const bool ok = file.flush();
-        file.close();
-        if (!ok)
-            fail();
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0)
+            fail(errno);
     }
     // Closing on the way out of an error: errors ignored.
-    void abandon() { file.close(); }
+    void abandon()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
     const QString &path() const { return filePath; }
 
 private:
-    [[noreturn]] void fail() const
+    [[noreturn]] void fail(int error)
     {
-        throw EKxError(writeErrorText() + QStringLiteral("\n") + QDir::toNativeSeparators(filePath));
+        abandon();
+        throw EKxError(writeErrorText(targetPath, WriteErrorReason(error)));
     }
 
     QString filePath;
-    QFile file;
+    QString targetPath;
+    int fd = -1;
 };
 
-// The whole contents of a part file; false when it cannot be read (or is a link).
-bool readPart(const QString &path, QByteArray &out)
+// The whole contents of a part file (never through a link); 0, or errno of the failure.
+int readPart(const QString &path, QByteArray &out)
 {
+    out.clear();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
+        return errno;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, n);
     }
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    ::close(fd);
+    return 0;
 }
 
 // The extension as the file-name routines see it: from the last point of the name part on.
@@ -326,8 +359,9 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             break;
         }
         if (automatic && QFileInfo::exists(target))
-            throw EKxError(writeErrorText() + QStringLiteral("\n") + QDir::toNativeSeparators(target));
-        CheckSaveTarget(target);   // before the unit is read
+            throw EKxError(writeErrorText(target, Res("soubor již existuje")));
+        CheckSaveTarget(target);   // before the pages are read: a folder that takes no file fails here
+        const QString callersName = fileName;
         fileName = target;
 
         // ---- erase afterwards?
@@ -370,7 +404,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             c.onText = UnicodeToCp1250(OnTexts[i]);
             c.offText = UnicodeToCp1250(OffTexts[i]);
         }
-        sysPart.create();
+        sysPart.create(target);
         sysPart.write(EncodeKxrHeader(header));
         sysPart.close();
 
@@ -380,8 +414,11 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             SetProgress(expected <= 0 ? 0 : std::min(100, roundHalfEven(stored * 100.0 / expected)));
         };
         auto writePage = [](PartFile &part, const ReplyRecords &reply) {
+            QByteArray bytes;
+            bytes.reserve(8 * ReplyRecord::MaxData);
             for (int r = 0; r < 8; ++r)
-                part.write(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
+                bytes.append(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
+            part.write(bytes);
         };
         // A unit that never sends the end marker: the loop ends after more pages than its memory holds.
         const int pageLimit = std::max(MemoryCapacity(), 128) * 1024 / PageBytes + PageLoopMargin;
@@ -398,7 +435,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
 
         if (analogCount > 0) {
             for (int attempts = 0;;) {
-                anaPart.create();
+                anaPart.create(target);
                 int stored = 0;
                 int fill = 0, eventFill = 0;
                 fills(fill, eventFill);
@@ -461,7 +498,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
 
         if (binaryCount > 0) {
             for (int attempts = 0;;) {
-                binPart.create();
+                binPart.create(target);
                 int stored = 0;
                 int fill = 0, eventFill = 0;
                 fills(fill, eventFill);
@@ -494,37 +531,53 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         }
         SetProgress(100);
 
-        // No page arrived: nothing to keep. No file is written (one of that name stays as it was).
+        // No page arrived: the unit answered every request with its end marker, so its memory is
+        // empty, as in the start steps (an on/off channel only let the download go on this far).
+        // No file is written (one of that name stays as it was).
         if (!gotData) {
             if (!automatic)
                 Prompts().message(PromptKind::Error, Res("Chyba"),
                                   Res("V ústředně nejsou žádná data!") + QLatin1Char('\n')
                                       + Res("Soubor nebyl uložen."),
                                   PbOk, mon->dialogParent());
+            fileName = callersName;
             finish();
-            return -1;
+            return 1;
         }
 
         // ---- join: a temporary file renamed into place, so a failure leaves no partial file and
         // keeps a file that was there before.
         bool written = false;
+        QString failure;
         {
             SafeSaveFile out(target);
+            std::vector<const PartFile *> parts{&sysPart};
+            if (analogCount > 0)
+                parts.push_back(&anaPart);
+            if (binaryCount > 0)
+                parts.push_back(&binPart);
             bool ok = out.open();
-            QByteArray part;
-            ok = ok && readPart(sysPart.path(), part) && out.write(part);
-            if (ok && analogCount > 0)
-                ok = readPart(anaPart.path(), part) && out.write(part);
-            if (ok && binaryCount > 0)
-                ok = readPart(binPart.path(), part) && out.write(part);
+            QByteArray bytes;
+            for (const PartFile *part : parts) {
+                if (!ok)
+                    break;
+                if (const int error = readPart(part->path(), bytes); error != 0) {
+                    failure = writeErrorText(target, SystemReason(error));
+                    ok = false;
+                } else {
+                    ok = out.write(bytes);
+                }
+            }
             if (ok)
                 ok = out.commit();
             else
                 out.cancelWriting();
+            if (!ok && failure.isEmpty())
+                failure = writeErrorText() + QLatin1Char('\n') + out.errorString();
             written = ok;
         }
         if (!written && !automatic)
-            Prompts().message(PromptKind::Error, Res("Chyba"), writeErrorText(), PbOk, mon->dialogParent());
+            Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());
 
         // ---- afterwards
         if (written && erase) {

@@ -408,8 +408,9 @@ public:
 
     // Copies the connected unit's memory into a new measured-data file. fileName returns the full
     // path of the file once the name is settled (unchanged with result 1 or a cancelled dialog).
-    // 0: written and at least one page received; 1: the unit holds no data (nothing written);
-    // -1: dialog cancelled, no page received, or the file could not be written.
+    // 0: written and at least one page received; 1: the unit holds no data, also when it has on/off
+    // channels and no page arrives (nothing written); -1: dialog cancelled, or the file could not
+    // be written.
     // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
     // The work stays shown; the caller hides it.
     int DownloadData(QString &fileName, bool automatic);

@@ -23,14 +23,6 @@ QString notAFileReason(mode_t mode)
     return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
 }
 
-QString saveFailedText(const QString &path, const QString &reason)
-{
-    QString text = Res("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(path), reason);
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
 // What stands at the target: true when it may be replaced; finalPath gets the file to rename over.
 bool inspectTarget(const QByteArray &native, QByteArray &finalPath, int &error, QString &reason)
 {
@@ -76,6 +68,13 @@ QByteArray baseOf(const QByteArray &path)
 
 } // namespace
 
+QString SaveFailedText(const QString &path, const QString &reason)
+{
+    QString text = Res("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(path), reason);
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
 
 QString SaveTargetProblem(const QString &path)
 {
@@ -91,8 +90,10 @@ QString SaveTargetProblem(const QString &path)
 
 void CheckSaveTarget(const QString &path)
 {
-    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty())
-        throw EKxError(saveFailedText(path, problem));
+    // The file a save would create, dropped again at once (an unnamed one leaves nothing behind).
+    SafeSaveFile trial(path);
+    if (!trial.open())
+        throw EKxError(trial.errorString());
 }
 
 void SaveWholeFile(const QString &path, const QByteArray &bytes)
@@ -113,7 +114,7 @@ bool SafeSaveFile::fail(int error, const QString &reason)
         failed = true;
         errorNumber = error;
         reasonText = reason;
-        errorText = saveFailedText(target, reason);
+        errorText = SaveFailedText(target, reason);
     }
     return false;
 }

@@ -10,11 +10,15 @@
 #include <QByteArray>
 #include <QString>
 
+// "Soubor <path> nelze uložit: <reason>." as every save failure reads.
+QString SaveFailedText(const QString &path, const QString &reason);
 // Why path cannot be replaced by a saved file: it exists and is not a regular file (links
 // followed), or the system's reason it cannot be looked at; empty when it can.
 QString SaveTargetProblem(const QString &path);
-// Refuses a target that exists and is not a regular file (links followed), with EKxError naming
-// it. A missing target is fine.
+// Refuses a target that exists and is not a regular file (links followed), or that cannot be
+// written (a read-only disk, a folder without the write right, a missing folder), with EKxError
+// naming it and the reason: the file a save would create is tried and dropped. A missing target in
+// a folder that takes new files is fine.
 void CheckSaveTarget(const QString &path);
 
 // Writes bytes as the whole new contents of path; EKxError naming the file and the reason on a

@@ -311,7 +311,7 @@ void TDataUnit::openUsersTable()
         }
         return;
     } catch (const EDatabaseError &e) {
-        failure = e.message();
+        failure = e.reason();
     }
 
     // Never overwrite existing users: move the damaged table aside and keep it.
@@ -339,7 +339,7 @@ void TDataUnit::openUsersTable()
         // Without a copy of the users the table is not replaced; the start-up ends with this report.
         throw EDatabaseError(QStringLiteral("Tabulku uživatelů nelze otevřít (%1) ani uschovat (%2). "
                                             "Tabulka nebyla nahrazena.")
-                                 .arg(failure, e.message()));
+                                 .arg(failure, e.reason()));
     }
 
     ShowWarning(QStringLiteral("Tabulku uživatelů nelze otevřít (%1).\n"

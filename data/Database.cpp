@@ -202,6 +202,23 @@ struct Database::Impl {
     QList<Table *> cursors;
 };
 
+QString EDatabaseError::sentence(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('.')) || trimmed.endsWith(QLatin1Char('!'))
+        || trimmed.endsWith(QLatin1Char('?')))
+        return text;
+    return trimmed + QLatin1Char('.');
+}
+
+QString EDatabaseError::reason() const
+{
+    QString text = message();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 Database::Database() : d(std::make_unique<Impl>()) {}
 
 Database::~Database()

@@ -19,11 +19,17 @@ struct sqlite3;
 struct sqlite3_stmt;
 class Table;
 
-// Any failure of the database layer (open, create, key violation, ...).
+// Any failure of the database layer (open, create, key violation, ...). The message is a sentence:
+// a closing full stop is added where the text has none.
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EDatabaseError(const QString &message) : std::runtime_error(sentence(message).toStdString()) {}
     QString message() const { return QString::fromStdString(what()); }
+    // The message without its closing full stop, to stand inside another sentence.
+    QString reason() const;
+
+private:
+    static QString sentence(const QString &text);
 };
 
 // A post refused by a unique index (a row with the same key exists).

@@ -96,6 +96,21 @@ private:
     QString current;
 };
 
+// The default prompter's script and record, with a look at the program when each message comes.
+class WatchingPrompter : public Prompter {
+public:
+    std::function<void()> onMessage;
+    WatchingPrompter() { SetPrompter(this); }
+    ~WatchingPrompter() override { SetPrompter(nullptr); }
+    int message(PromptKind kind, const QString &caption, const QString &text, int buttons, QWidget *parent) override
+    {
+        if (onMessage)
+            onMessage();
+        return DefaultTestPrompter().message(kind, caption, text, buttons, parent);
+    }
+    int execDialog(QDialog &dialog) override { return DefaultTestPrompter().execDialog(dialog); }
+};
+
 struct Row {
     const char *name;
     bool autoDownload;
@@ -324,8 +339,12 @@ TEST_F(AutoDownloadTest, DisabledScheduleStopsTheTimer)
     EXPECT_TRUE(link.journal.isEmpty());
 }
 
+// The question comes with the communication window hidden (it stays on top and would cover it).
 TEST_F(AutoDownloadTest, EmptyListAsksAndNoStopsTheTimer)
 {
+    WatchingPrompter watch;
+    QList<int> hidesAtMessage;
+    watch.onMessage = [&] { hidesAtMessage << link.hides; };
     link.connects["(link)"] = false;
     DefaultTestPrompter().addAnswer(PbNo);
     tickAt(10, 0);
@@ -334,10 +353,13 @@ TEST_F(AutoDownloadTest, EmptyListAsksAndNoStopsTheTimer)
     EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
               "Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?");
     EXPECT_EQ(str(DefaultTestPrompter().shown.at(1).text), "Spojení nebylo nalezeno.");
-    EXPECT_GE(link.hides, 1);
+    ASSERT_FALSE(hidesAtMessage.isEmpty());
+    EXPECT_GE(hidesAtMessage.first(), 1);
 
-    // Yes keeps the schedule; a failed download asks the same.
+    // Yes keeps the schedule; a failed download asks the same, also with the window hidden.
     DefaultTestPrompter().shown.clear();
+    hidesAtMessage.clear();
+    link.hides = 0;
     pass->Restart();
     link.connects["(link)"] = true;
     link.results["(link)"] = -1;
@@ -345,6 +367,7 @@ TEST_F(AutoDownloadTest, EmptyListAsksAndNoStopsTheTimer)
     tickAt(12, 0);
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(hidesAtMessage, QList<int>{1});
 }
 
 TEST_F(AutoDownloadTest, ExportFailureEndsThePass)
@@ -505,6 +528,85 @@ TEST_F(AutoDownloadEndToEnd, DuePassDownloadsAndExportsThenRetriesAFailedUnit)
     EXPECT_TRUE(lines.at(1).endsWith(QString::fromUtf8("Data z ústředny Sklad 1 na portu TCP byla úspěšně přenesena.")))
         << str(lines.at(1));
     EXPECT_GE(logShown, 2);
+}
+
+// A unit whose memory holds nothing, though it has an on/off input (channel 5): the pass is
+// finished, with an empty unit list and with the unit in the list alike.
+TEST_F(AutoDownloadEndToEnd, AnEmptyMemoryIsAFinishedPass)
+{
+    unit.loadSample(QDateTime(QDate(2024, 1, 14), QTime(12, 0)));
+    unit.eraseData();
+    connectTcp(server);
+    fKomunikace = k.get();
+    for (const bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "unit list" : "empty list");
+        Table &t = *DataUnit->tUstredny;
+        if (withList) {
+            t.append();
+            t.fieldByName("VYROBNICISLO").setInteger(20240117);
+            t.fieldByName("JMENO").setString("Sklad 1");
+            t.fieldByName("RS232").setBoolean(true);
+            t.fieldByName("AUTODOWNLOAD").setBoolean(true);
+            t.fieldByName("COMMPARAMS").setString("TCP");
+            t.post();
+        }
+        unit.clearJournal();
+        QTimer timer;
+        timer.start(AutoDownloadTickMs);
+        AutoReadSettings sched;
+        sched.Enabled = true;
+        sched.OnceDaily = false;
+        sched.Next = clock.now() - 1.0 / 1440;
+        TAutoDownload pass(timer, sched);
+        pass.logPath = dir.filePath("ErrorLog.txt");
+        pass.Timer1Timer();
+
+        EXPECT_GE(unit.frameCount(0x01), 1);   // the event pages were asked for
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
+        EXPECT_FALSE(QFile::exists(pass.logPath));
+        EXPECT_FALSE(sched.RetryPending);
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+        EXPECT_TRUE(QDir(DataFolder + "Sklad 1").entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(k->isVisible());
+        if (withList) {
+            t.first();
+            EXPECT_FALSE(t.fieldByName("AKTIVNI").asBoolean());
+            EXPECT_EQ(t.fieldByName("FAILS").asInteger(), 0);
+        }
+    }
+    fKomunikace = nullptr;
+}
+
+// A unit that does not answer, with an empty unit list: the question comes with the communication
+// window hidden, and Yes keeps the schedule.
+TEST_F(AutoDownloadEndToEnd, ARealFailureAsksWithTheCommunicationWindowHidden)
+{
+    unit.loadSample(QDateTime(QDate(2024, 1, 14), QTime(12, 0)));
+    connectTcp(server);
+    fKomunikace = k.get();
+    unit.setSilent(true);
+    WatchingPrompter watch;
+    QList<bool> windowShown;
+    watch.onMessage = [&] { windowShown << k->isVisible(); };
+    DefaultTestPrompter().addAnswer(PbYes);
+    QTimer timer;
+    timer.start(AutoDownloadTickMs);
+    AutoReadSettings sched;
+    sched.Enabled = true;
+    sched.OnceDaily = false;
+    sched.Next = clock.now() - 1.0 / 1440;
+    TAutoDownload pass(timer, sched);
+    pass.logPath = dir.filePath("ErrorLog.txt");
+    pass.Timer1Timer();
+    fKomunikace = nullptr;
+
+    ASSERT_GE(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
+              "Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?");
+    EXPECT_EQ(windowShown.value(0, true), false);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_FALSE(k->isVisible());
 }
 
 } // namespace

@@ -109,6 +109,16 @@ protected:
         EXPECT_FALSE(w->controlsDisabled());
         EXPECT_FALSE(fNacitani->isVisible());
     }
+    // After a load that failed nothing is shown, and no command offers what the load left behind.
+    void expectNothingShown()
+    {
+        EXPECT_EQ(table(), nullptr);
+        for (QAction *a : {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->Tabulka1,
+                           w->Graf1, w->ToolButton16})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(w->controlsDisabled());
+        EXPECT_FALSE(fNacitani->isVisible());
+    }
 
 };
 
@@ -148,8 +158,7 @@ TEST_F(FileCommandsTest, OpenAppendAndRecentFiles)
     choose(other);
     w->Pidatsoubor1->trigger();
     EXPECT_EQ(p.lastText(), QString::fromUtf8("Soubor nelze přidat - nesouhlasí výrobní číslo!"));
-    EXPECT_EQ(table(), nullptr);
-    EXPECT_FALSE(w->ToolButton16->isEnabled());
+    expectNothingShown();
     EXPECT_EQ(w->HistoryList1->Paths(), QStringList({second, first}));
 
     // Cancel changes nothing.
@@ -172,8 +181,7 @@ TEST_F(FileCommandsTest, ADamagedFileShowsTheErrorAndNoTable)
     ASSERT_NE(table(), nullptr);
     const QString bad = writeData(QStringLiteral("bad.kxr"), dataFile(4711, 1, 1).left(300));
     EXPECT_THROW(w->OpenDataFile(bad, false), EKxError);
-    EXPECT_EQ(table(), nullptr);
-    EXPECT_FALSE(fNacitani->isVisible());
+    expectNothingShown();
     EXPECT_FALSE(w->Edit972->isEnabled());
 
     // Through the menu the error box shows it, and the file is not listed.
@@ -249,8 +257,9 @@ TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
     EXPECT_NE(table(), nullptr);
 }
 
-// A download that brings nothing, or a downloaded file that cannot be loaded: the shown file and
-// the recent-files list stay as they were, and the user learns what happened.
+// A download that brings nothing leaves the shown file; a downloaded file that cannot be loaded
+// leaves nothing shown and the file commands grey. The recent-files list stays as it was, and the
+// user learns what happened.
 TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShownFile)
 {
     const QString shown = writeData(QStringLiteral("a.kxr"), dataFile(4711, 1, 2));
@@ -311,10 +320,16 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
                                   .arg(savedPath)))
         << text.toStdString();
     EXPECT_EQ(w->HistoryList1->Paths(), QStringList{shown});
-    EXPECT_EQ(table(), nullptr);
     EXPECT_FALSE(fKomunikace->isVisible());
-    EXPECT_FALSE(fNacitani->isVisible());
-    EXPECT_FALSE(w->controlsDisabled());
+    expectNothingShown();
+
+    // The same file opened from the disk into the full database: the same.
+    p.clear();
+    choose(savedPath);
+    w->Zdisku1->trigger();
+    ASSERT_EQ(p.shown.size(), 1);
+    EXPECT_TRUE(p.lastText().contains(QString::fromUtf8("databáze nebo disk je plný."))) << p.lastText().toStdString();
+    expectNothingShown();
 }
 
 TEST_F(FileCommandsTest, PrinterSetUpRunsThePrintDialog)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 TEST(MessageBoxPrompterTest, DefaultButtonIsNoWhenAsked)
 {
@@ -67,4 +68,30 @@ TEST(MessageBoxPrompterTest, ShownInFrontOfAProgressWindow)
     SetPrompter(nullptr);
     EXPECT_EQ(onTop, (QList<bool>{false, false, true, true}));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);   // its own flags back
+}
+
+// A message raised by a window that is not shown (the communication object while the splash
+// window is up) stands centred over the window on top, not over the hidden window's place.
+TEST(MessageBoxPrompterTest, AMessageOfAHiddenWindowStandsOverTheWindowOnTop)
+{
+    MessageBoxPrompter boxes;
+    SetPrompter(&boxes);
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.setGeometry(300, 250, 400, 260);
+    splash.show();
+    QDialog hidden;
+    hidden.setGeometry(0, 0, 80, 60);
+    QObject scope;
+    QPoint boxCentre, splashCentre = splash.frameGeometry().center();
+    QTimer::singleShot(0, &scope, [&boxCentre] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxCentre = box->frameGeometry().center();
+        box->defaultButton()->click();
+    });
+    Prompts().message(PromptKind::Error, QString(), QStringLiteral("Nelze se připojit."), PbOk, &hidden);
+    SetPrompter(nullptr);
+    // Within what the toolkit allows for a window frame.
+    EXPECT_LE(std::abs(boxCentre.x() - splashCentre.x()), 20) << boxCentre.x() << " " << splashCentre.x();
+    EXPECT_LE(std::abs(boxCentre.y() - splashCentre.y()), 50) << boxCentre.y() << " " << splashCentre.y();
 }

@@ -610,7 +610,25 @@ TEST_F(ConfigBackupTest, ABackupReplacesNeitherANodeNorAnOlderBackupWithAPartOfI
     QFile f(older);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), olderBytes);
+    f.close();
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "Sklad.cfg"}));
+
+    // A disk that takes no file at all is refused before the memory is read.
+    ASSERT_TRUE(disk.setReadOnly(true));
+    for (const QString &target : {older, disk.path() + QStringLiteral("/Nova.cfg")}) {
+        SCOPED_TRACE(target.toStdString());
+        unit.clearJournal();
+        try {
+            backup(target);
+            ADD_FAILURE() << "no error";
+        } catch (const EKxError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(target));
+        }
+        EXPECT_EQ(unit.frameCount(0x09), 1);   // the unit name only
+    }
+    ASSERT_TRUE(disk.setReadOnly(false));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), olderBytes);
 }
 
 TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
@@ -643,6 +661,20 @@ TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
     } catch (const EKxError &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(dangling));
     }
+
+    // A folder on a read-only disk is refused before the memories are read.
+    TmpfsMount disk(dir.filePath(QStringLiteral("readonly")), 64 * 1024);
+    if (!disk.mounted() || !disk.setReadOnly(true))
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    unit.clearJournal();
+    try {
+        k->DumpEeproms(disk.path() + QStringLiteral("/doc.cfg"), true);
+        ADD_FAILURE() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Soubor %1/doc.000 nelze uložit: disk je jen pro čtení.").arg(disk.path()));
+    }
+    EXPECT_LT(unit.frameCount(0x09), 8);
+    EXPECT_EQ(unit.frameCount(0x30), 0);   // no input module read
 }
 
 // One writer sequence over a pseudo-terminal.

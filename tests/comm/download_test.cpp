@@ -16,6 +16,7 @@
 #include "tests/support/PacedClock.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QApplication>
 #include <QDir>
@@ -620,7 +621,10 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     };
     QString name;
     EXPECT_EQ(download(name), -1);
-    EXPECT_EQ(p.lastText(), WriteError);
+    // The user's file is named, not the part file.
+    EXPECT_TRUE(p.lastText().startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(target)))
+        << p.lastText().toStdString();
+    EXPECT_FALSE(p.lastText().contains(QStringLiteral("syspart")));
     EXPECT_EQ(p.shown.last().kind, PromptKind::Error);
     EXPECT_EQ(readFile(target), QByteArray("the user's file"));
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
@@ -658,6 +662,89 @@ TEST_F(DownloadTest, ATargetThatIsNotAFileIsRefusedBeforeThePagesAreRead)
         EXPECT_EQ(frames(0x21), probes + 1);   // the probe only
         EXPECT_TRUE(OddTargets::unchanged(t));
     }
+}
+
+// A target in a folder that takes no file is refused before a page is read, whatever rights the
+// user has (a read-only disk; a path through a file).
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsRefusedBeforeThePagesAreRead)
+{
+    serve(recordedFile(3, 1));
+    connect();
+    const QString file = dir.path() + QStringLiteral("/a-file");
+    writeFile(file, "a file");
+    TmpfsMount disk(dir.path() + QStringLiteral("/readonly"), 64 * 1024);
+    struct Case {
+        QString target;
+        QString reason;
+    };
+    std::vector<Case> cases{{file + QStringLiteral("/mine.kxr"), QString::fromUtf8("část cesty není složka")}};
+    if (disk.mounted() && disk.setReadOnly(true))
+        cases.push_back({disk.path() + QStringLiteral("/mine.kxr"), QString::fromUtf8("disk je jen pro čtení")});
+    ScriptedPrompter &p = DefaultTestPrompter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        p.clear();
+        k->show();
+        const int probes = frames(0x21);
+        p.addDialog([&c](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(c.target);
+            return int(QDialog::Accepted);
+        });
+        QString name;
+        try {
+            download(name);
+            ADD_FAILURE() << "no error: " << name.toStdString();
+        } catch (const EKxError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: %2.").arg(c.target, c.reason));
+        }
+        EXPECT_EQ(frames(0x01) + frames(0x02), 0);
+        EXPECT_EQ(frames(0x21), probes + 1);   // the probe only
+    }
+    if (cases.size() < 2)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+}
+
+// A write that fails for want of room names the file the user chose and the system's reason,
+// whether the part files or the chosen file find the disk full.
+TEST_F(DownloadTest, AWriteErrorNamesTheUsersFileAndTheReason)
+{
+    serve(recordedFile(3, 1));
+    connect();
+    TmpfsMount disk(dir.path() + QStringLiteral("/full"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    QDir().mkpath(disk.path() + QStringLiteral("/parts"));
+    ASSERT_TRUE(disk.fill());
+    const QString expected = WriteError + QStringLiteral("\n")
+                             + QString::fromUtf8("Soubor %1 nelze uložit: na disku není dost místa.");
+    ScriptedPrompter &p = DefaultTestPrompter();
+
+    // The part files on the full disk: the download stops with the error.
+    k->session().PartFileFolder = disk.path() + QStringLiteral("/parts");
+    const QString mine = unitFolder() + QStringLiteral("mine.kxr");
+    QDir().mkpath(unitFolder());
+    acceptSave(mine);
+    QString name;
+    try {
+        download(name);
+        ADD_FAILURE() << "no error";
+    } catch (const EKxError &e) {
+        EXPECT_EQ(e.message(), expected.arg(mine));
+    }
+    k->hide();
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
+
+    // The chosen file on the full disk: the pages come, the join fails and says so.
+    k->session().PartFileFolder.clear();
+    k->show();
+    const QString onFull = disk.path() + QStringLiteral("/mine.kxr");
+    p.addDialog([&onFull](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(onFull);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(download(name), -1);
+    EXPECT_EQ(p.lastText(), expected.arg(onFull));
+    EXPECT_FALSE(QFileInfo::exists(onFull));
 }
 
 TEST_F(DownloadTest, PartFilesNeverFollowAPlantedLink)
@@ -751,7 +838,7 @@ TEST_F(DownloadTest, AUnitThatNeverEndsAPageTransferEndsTheAutomaticDownload)
     }
 }
 
-TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
+TEST_F(DownloadTest, AnEmptyUnitHasNoDataWhateverItsChannels)
 {
     connect();
     for (int n = 1; n <= 16; ++n)
@@ -775,18 +862,30 @@ TEST_F(DownloadTest, AnEmptyUnitHasNoDataUnlessItHasOnOffInputs)
     EXPECT_EQ(download(name, true), 1);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
-    // With an on/off input the download goes on, but no page arrives: -1, and no file (a header
-    // alone would only say "no data" when opened), no message when automatic.
+    // With an on/off input the download goes on, but no page arrives: the same "no data" (no
+    // failure that an automatic download would retry), and no file (a header alone would only say
+    // "no data" when opened), no message when automatic.
     FakeChannel d;
     d.adcType = 5;
     d.moduleType = 5;
     d.name = QStringLiteral("Dveře");
     unit.setChannel(2, d);
     k->show();
-    EXPECT_EQ(download(name, true), -1);
-    EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
-    EXPECT_TRUE(QDir(QFileInfo(name).path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(download(name, true), 1);
+    EXPECT_EQ(name, QStringLiteral("as given"));
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    EXPECT_EQ(frames(0x01), 1);   // the event transfer was asked for
+
+    // The sample unit with its memory erased (an on/off input on channel 5), by hand: the message.
+    unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    unit.eraseData();
+    k->show();
+    acceptSave();
+    EXPECT_EQ(download(name), 1);
+    EXPECT_EQ(name, QStringLiteral("as given"));
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("V ústředně nejsou žádná data!\nSoubor nebyl uložen."));
+    EXPECT_TRUE(filesInUnitFolder().isEmpty());
 }
 
 // ---------------------------------------------------------------- page estimate

@@ -128,8 +128,39 @@ TEST(SafeSaveFile, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(failureOf([&] { SaveWholeFile(target, "short"); }),
               QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(target));
     EXPECT_EQ(readFile(target), old);
+    // The check before a long read tells the same (also to a user whom every right is granted).
+    for (const QString &checked : {target, disk.path() + QStringLiteral("/new.cfg")})
+        EXPECT_EQ(failureOf([&] { CheckSaveTarget(checked); }),
+                  QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(checked));
     ASSERT_TRUE(disk.setReadOnly(false));
     SaveWholeFile(target, "short");
     EXPECT_EQ(readFile(target), "short");
     EXPECT_EQ(entries(disk.path()), QStringList{"unit.cfg"});
+}
+
+// The check that comes before a long read (a unit's memory): a target that a save could write
+// passes and leaves nothing behind; one whose folder is missing or is a file is refused with the
+// reason.
+TEST(SafeSaveFile, TheCheckBeforeAReadTriesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file"));
+    writeFile(file, "a file");
+    const QString existing = dir.filePath(QStringLiteral("old.kxr"));
+    writeFile(existing, "old");
+    const struct {
+        QString path;
+        QString failure;
+    } cases[] = {
+        {existing, QStringLiteral("(saved)")},
+        {dir.filePath(QStringLiteral("new.kxr")), QStringLiteral("(saved)")},
+        {file + QStringLiteral("/new.kxr"),
+         QStringLiteral("Soubor %1/new.kxr nelze uložit: část cesty není složka.").arg(file)},
+        {dir.filePath(QStringLiteral("missing/new.kxr")),
+         QStringLiteral("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(dir.filePath(QStringLiteral("missing/new.kxr")))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(failureOf([&] { CheckSaveTarget(c.path); }), c.failure) << c.path.toStdString();
+    EXPECT_EQ(entries(dir.path()), (QStringList{"file", "old.kxr"}));
+    EXPECT_EQ(readFile(existing), "old");
 }

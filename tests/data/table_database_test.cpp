@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -556,6 +557,40 @@ TEST(DatabaseWrite, AFullDatabaseSaysSoInCzech)
             appendUnit(t, i, QString(16, QLatin1Char('x')));
         ADD_FAILURE() << "never full";
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8("Do tabulky Zazn_par nelze zapisovat: databáze nebo disk je plný"));
+        EXPECT_EQ(e.message(), QString::fromUtf8("Do tabulky Zazn_par nelze zapisovat: databáze nebo disk je plný."));
     }
+}
+
+// Every message of the database layer is a whole sentence, ending with a full stop once.
+TEST(DatabaseWrite, MessagesEndWithAFullStop)
+{
+    QTemporaryDir dir;
+    Database db;
+    db.open(dir.path());
+    db.createTable("Zazn_par", unitLayout());
+    db.createTable("Druha", unitLayout());
+    Table missing(db, "Chybi");
+    struct Case {
+        const char *expected;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"Tabulka Chybi neexistuje.", [&] { missing.open(); }},
+        {"Neprobíhá žádná transakce.", [&] { db.commit(); }},
+        {"Tabulku kx$x nelze vytvořit: neplatný název tabulky.", [&] { db.createTable("kx$x", unitLayout()); }},
+        {"Tabulku Zazn_par nelze přejmenovat: tabulka Druha již existuje.",
+         [&] { db.renameTable("Zazn_par", "Druha"); }},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.fail();
+            ADD_FAILURE() << "no error: " << c.expected;
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.expected);
+            EXPECT_EQ(e.reason() + QLatin1Char('.'), e.message());
+        }
+    }
+    // A text that is a sentence already keeps its own ending.
+    EXPECT_EQ(EDatabaseError(QStringLiteral("Hotovo!")).message(), QStringLiteral("Hotovo!"));
+    EXPECT_EQ(EDatabaseError(QStringLiteral("Hotovo.")).message(), QStringLiteral("Hotovo."));
 }
