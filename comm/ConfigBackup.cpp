@@ -161,9 +161,6 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
             }
         }
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size() || !file.flush())
-        throw EKxError(
-            text("Soubor %1 nelze uložit: %2.").arg(QDir::toNativeSeparators(fileName), FileErrorReason(file)));
+    SaveWholeFile(fileName, dump);
     return fileName;
 }

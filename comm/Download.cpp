@@ -9,6 +9,7 @@
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
@@ -49,6 +50,8 @@ public:
     void create()
     {
         file.close();
+        // Anything but a regular file in its place is left alone.
+        CheckRegularFile(filePath, FileUse::Save);
         const QByteArray native = QFile::encodeName(filePath);
         if (::unlink(native.constData()) != 0 && errno != ENOENT)
             fail();
@@ -89,12 +92,17 @@ private:
     QFile file;
 };
 
-// The whole contents of a part file; false when it cannot be read (or is a link).
+// The whole contents of a part file; false when it cannot be read (or is a link, or not a regular
+// file: the open does not wait for a pipe).
 bool readPart(const QString &path, QByteArray &out)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
+    if (!NotRegularDescriptorReason(fd).isEmpty()) {
+        ::close(fd);
+        return false;
+    }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -1,4 +1,5 @@
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +7,7 @@
 
 bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
 {
-    if (!file.open(mode, OwnerOnlyFilePermissions))
+    if (!OpenRegularFile(file, file.fileName(), mode, nullptr, OwnerOnlyFilePermissions))
         return false;
     file.setPermissions(OwnerOnlyFilePermissions);
     return true;

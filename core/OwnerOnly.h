@@ -10,7 +10,8 @@ inline constexpr QFileDevice::Permissions OwnerOnlyFolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // Opens the file, creating it readable and writable by the owner only; an existing file keeps its
-// permissions on open, so they are narrowed too. False when the open fails.
+// permissions on open, so they are narrowed too. False when the open fails or the file name is not
+// a regular file (the file rule of RegularFile.h).
 bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode);
 
 // Narrows an existing file (0600) or folder (0700) the user owns; false when it is missing, owned

@@ -1,8 +1,9 @@
 #include "core/SafeSaveFile.h"
 
 #include "core/AppEnv.h"
-#include "core/SystemError.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
+#include "core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,8 @@ QString SaveTargetProblem(const QString &path)
     QString reason;
     if (path.isEmpty())
         return WriteErrorReason(ENOENT);
+    if (const QString refused = NotRegularFileReason(path); !refused.isEmpty())
+        return refused;
     if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
         return reason;
     return QString();

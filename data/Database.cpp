@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/Table.h"
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 #include "core/SystemError.h"
 
 #include <QCoreApplication>
@@ -306,6 +307,21 @@ void Database::openFile(const QString &path)
 {
     close();
     d->openFailure.clear();
+    // The engine reads its files with waiting opens: anything but a folder and regular files (a
+    // pipe, a device) is refused before it looks.
+    QString refused;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const QString why = NotFolderReason(folder); !why.isEmpty())
+        refused = QStringLiteral("složka databáze %1 – %2").arg(QDir::toNativeSeparators(folder), why);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (const QString why = NotRegularFileReason(file); refused.isEmpty() && !why.isEmpty())
+            refused = QStringLiteral("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
+    }
+    if (!refused.isEmpty()) {
+        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), refused);
+        throw EDatabaseError(d->openFailure);
+    }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
