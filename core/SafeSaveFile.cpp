@@ -1,9 +1,9 @@
 #include "core/SafeSaveFile.h"
 
 #include "core/AppEnv.h"
+#include "core/SystemError.h"
 #include "core/Errors.h"
 #include "core/RegularFile.h"
-#include "core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
