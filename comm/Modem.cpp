@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 TModem ModemSettings;
 
@@ -232,7 +233,7 @@ bool UnitSession::ModemConnect(bool automatic)
         // A log that cannot be made (or is not a regular file) is left out silently.
         if (OpenRegularFile(*modemLogFile, DataDir + QStringLiteral("modem.log"),
                             QIODevice::WriteOnly | QIODevice::Truncate, nullptr, ownerOnly))
-            modemLogFile->setPermissions(ownerOnly);
+            ::fchmod(modemLogFile->handle(), S_IRUSR | S_IWUSR);
 
         if (!ModemSettings.InitString.isEmpty()) {
             ModemAnswer answer = sendInitString();

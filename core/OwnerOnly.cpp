@@ -3,13 +3,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
 {
     if (!OpenRegularFile(file, file.fileName(), mode, nullptr, OwnerOnlyFilePermissions))
         return false;
-    file.setPermissions(OwnerOnlyFilePermissions);
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && st.st_uid == ::geteuid())
+        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
     return true;
 }
 

@@ -99,14 +99,6 @@ void CheckRegularFile(const QString &path, FileUse use)
         throw EKxError(FileRefusalText(path, reason, use));
 }
 
-QString NotFolderReason(const QString &path)
-{
-    struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
-        return QString();
-    return S_ISREG(st.st_mode) ? Res("je to soubor, ne složka") : Res("není to složka (zařízení, roura apod.)");
-}
-
 int OpenRegularDescriptor(const QString &path, int flags, QString *reason, int permissions)
 {
     const auto failed = [reason](const QString &why) {
@@ -142,7 +134,6 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
 {
     if (file.isOpen())
         file.close();
-    file.setFileName(path);
     const bool reads = mode & QIODevice::ReadOnly;
     const bool writes = mode & QIODevice::WriteOnly;
     int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;

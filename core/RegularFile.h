@@ -22,10 +22,6 @@ QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
 // Raises EKxError with FileRefusalText when path is refused.
 void CheckRegularFile(const QString &path, FileUse use);
 
-// The Czech reason path is refused where a folder is expected: it exists (links followed) and is
-// not a folder; empty otherwise.
-QString NotFolderReason(const QString &path);
-
 inline constexpr QFileDevice::Permissions DefaultFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ReadOther | QFileDevice::WriteOther;   // 0666, less the umask
@@ -35,8 +31,9 @@ inline constexpr QFileDevice::Permissions DefaultFilePermissions =
 // with the Czech reason in *reason (the refusal's, or the system's).
 int OpenRegularDescriptor(const QString &path, int flags, QString *reason, int permissions = 0666);
 // The same into file for a QIODevice mode (ReadOnly, WriteOnly, ReadWrite, Append, Truncate; a
-// plain WriteOnly truncates, as QFile does); the file's name is set to path. False with the Czech
-// reason on a refusal or failure.
+// plain WriteOnly truncates, as QFile does). The file is opened on the descriptor, so it keeps no
+// name: change its permissions through file.handle(). False with the Czech reason on a refusal or
+// failure.
 bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *reason,
                      QFileDevice::Permissions permissions = DefaultFilePermissions);
 

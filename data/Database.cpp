@@ -307,15 +307,14 @@ void Database::openFile(const QString &path)
 {
     close();
     d->openFailure.clear();
-    // The engine reads its files with waiting opens: anything but a folder and regular files (a
-    // pipe, a device) is refused before it looks.
+    // The engine opens its files with waiting opens: a pipe, a socket or a device in the place of
+    // one of them is refused before it looks (a folder in the database file's place it tells
+    // itself, as it does a file in the folder's place).
     QString refused;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (const QString why = NotFolderReason(folder); !why.isEmpty())
-        refused = QStringLiteral("složka databáze %1 – %2").arg(QDir::toNativeSeparators(folder), why);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString file = path + QLatin1String(suffix);
-        if (const QString why = NotRegularFileReason(file); refused.isEmpty() && !why.isEmpty())
+        const QString why = NotRegularFileReason(file);
+        if (refused.isEmpty() && !why.isEmpty() && !(*suffix == '\0' && QFileInfo(file).isDir()))
             refused = QStringLiteral("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
     }
     if (!refused.isEmpty()) {

@@ -65,6 +65,7 @@ struct FileSite {
     const char *extension;                        // for any name
     bool silent;                                  // failures of this file are not told
     std::function<void(const QString &path)> use; // raises or shows what it refuses
+    QString folderText = AFolder;                 // what a folder in the file's place is told
 };
 
 class NonRegularFiles : public ::testing::Test {
@@ -174,7 +175,8 @@ TEST_F(NonRegularFiles, EveryFileIsRefusedOrSkippedWithoutWaiting)
         {"print into a PDF file", folder("pdf"), {}, ".pdf", false,
          [&engine](const QString &p) { engine.PrintToPdf(p, 0, 0); }},
         {"database file", folder("db"), QStringLiteral("kx234.db"), "", false,
-         [](const QString &p) { Database().open(QFileInfo(p).path()); }},
+         [](const QString &p) { Database().open(QFileInfo(p).path()); },
+         QStringLiteral("na místě souboru databáze je složka")},
         {"database write-ahead log", folder("wal"), QStringLiteral("kx234.db-wal"), "", false,
          [](const QString &p) { Database().open(QFileInfo(p).path()); }},
         {"kx.ini", folder("ini"), QStringLiteral("kx.ini"), "", true,
@@ -239,7 +241,7 @@ TEST_F(NonRegularFiles, EveryFileIsRefusedOrSkippedWithoutWaiting)
                 EXPECT_EQ(outcome, QString());
             } else {
                 EXPECT_TRUE(outcome.contains(given)) << outcome.toStdString();
-                EXPECT_TRUE(outcome.contains(t.kind == S_IFDIR ? AFolder : NotAFile)) << outcome.toStdString();
+                EXPECT_TRUE(outcome.contains(t.kind == S_IFDIR ? site.folderText : NotAFile)) << outcome.toStdString();
             }
             EXPECT_TRUE(OddTargets::unchanged(t));
         }
@@ -263,10 +265,9 @@ TEST_F(NonRegularFiles, TheDatabaseFolderMustBeAFolder)
         SCOPED_TRACE(t.name.toStdString());
         Watchdog watchdog("database folder, " + t.name.toStdString());
         const QString outcome = outcomeOf([&] { Database().open(t.path); });
-        EXPECT_TRUE(outcome.contains(QStringLiteral("složka databáze %1").arg(t.path))) << outcome.toStdString();
-        EXPECT_TRUE(outcome.contains(t.kind == S_IFREG ? QStringLiteral("je to soubor, ne složka")
-                                                       : QStringLiteral("není to složka")))
-            << outcome.toStdString();
+        EXPECT_EQ(outcome, QStringLiteral("Databázi %1/kx234.db nelze otevřít: v cestě ke složce databáze je soubor "
+                                          "místo složky.")
+                               .arg(t.path));
         EXPECT_TRUE(OddTargets::unchanged(t));
     }
 }
