@@ -1,8 +1,8 @@
 #include "app/About.h"
 
+#include "app/SplashWindow.h"
 #include "core/AppEnv.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -55,9 +55,8 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     Version->setFont(bold);
     Version->setAlignment(Qt::AlignCenter);
 
-    const QString logo = ExeDir + QStringLiteral("logo.bmp");
     QPixmap picture;
-    if (QFileInfo::exists(logo) && picture.load(logo)) {
+    if (LoadLogoPicture(picture)) {
         if (picture.width() > 331 || picture.height() > 64)
             picture = picture.scaled(331, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         Image1->setPixmap(picture);

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/Routines.h"
 #include "core/SystemError.h"
 #include "comm/Komunikace.h"
@@ -156,10 +157,11 @@ void TAutoDownload::ComputeNextAutoRead()
 void TAutoDownload::appendLog(const QString &line)
 {
     const QString path = logPath.isEmpty() ? ErrorLogFilePath() : logPath;
-    QFile f(path);
+    QFile f;
+    QString reason;
     // Created when missing; an existing log is never emptied.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, FileErrorReason(f)));
+    if (!OpenRegularFile(f, path, QIODevice::WriteOnly | QIODevice::Append, &reason)) {
+        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, reason));
         return;
     }
     f.write((line + QStringLiteral("\r\n")).toUtf8());

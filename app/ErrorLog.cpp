@@ -4,10 +4,12 @@
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SystemError.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,11 +81,12 @@ TfErrLog::~TfErrLog()
 void TfErrLog::LoadLog()
 {
     Memo1->clear();
-    QFile file(logPath);
-    if (!file.exists())
+    QFile file;
+    if (!QFileInfo::exists(logPath))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(logPath, FileErrorReason(file)));
+    QString reason;
+    if (!OpenRegularFile(file, logPath, QIODevice::ReadOnly, &reason))
+        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(logPath, reason));
     QString text = DecodeLog(file.readAll());
     file.close();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -96,9 +99,10 @@ void TfErrLog::LoadLog()
 void TfErrLog::Button2Click()
 {
     Memo1->clear();
-    QFile file(logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EKxError(Res("Soubor %1 nelze vymazat: %2.").arg(logPath, FileErrorReason(file)));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, logPath, QIODevice::WriteOnly | QIODevice::Truncate, &reason))
+        throw EKxError(Res("Soubor %1 nelze vymazat: %2.").arg(logPath, reason));
     file.close();
 }
 

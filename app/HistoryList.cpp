@@ -20,7 +20,7 @@ std::unique_ptr<QSettings> OpenSettings(const QString &regPath)
     const int cut = regPath.indexOf(QLatin1Char('\\'));
     const QString organisation = cut < 0 ? regPath : regPath.left(cut);
     const QString application = cut < 0 ? QString() : regPath.mid(cut + 1).replace(QLatin1Char('\\'), QLatin1Char(' '));
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
+    return std::make_unique<QSettings>(SettingsFileToOpen(organisation, application), QSettings::NativeFormat);
 }
 
 QString FileNameOf(const QString &path)

@@ -1,8 +1,10 @@
 #include "app/LanguageMenu.h"
 
 #include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SettingsSync.h"
 
 #include <QAction>
@@ -350,11 +352,28 @@ void LanguageItemClick(QAction *item, const QString &exePath)
     ShowInfo(Res("Restart this program"));
 }
 
+namespace {
+
+// A translator over bytes of its own.
+class LanguageTranslator : public QTranslator {
+public:
+    LanguageTranslator(QByteArray data, QObject *parent) : QTranslator(parent), bytes(std::move(data)) {}
+    bool loadOwnBytes()
+    {
+        return load(reinterpret_cast<const uchar *>(bytes.constData()), int(bytes.size()));
+    }
+
+private:
+    QByteArray bytes;
+};
+
+} // namespace
+
 QSettings &LanguageSettings()
 {
     // Kept apart from the program's own settings, like the runtime's per-executable locale key.
-    static QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VeldaLoggers"),
-                              QStringLiteral("Locales"));
+    static QSettings settings(SettingsFileToOpen(QStringLiteral("VeldaLoggers"), QStringLiteral("Locales")),
+                              QSettings::NativeFormat);
     return settings;
 }
 
@@ -379,8 +398,19 @@ bool InstallChosenLanguage(const QString &exePath)
     const QString file = LanguageFileFor(exePath, abbreviation);
     if (file.isEmpty())
         return false;
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(file)) {
+    // Only a regular file is read (a pipe would hold the start); its bytes live as long as the
+    // translator that reads them.
+    constexpr qint64 MaxLanguageFileSize = qint64(64) << 20;
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(file, MaxLanguageFileSize);
+    } catch (const EKxError &) {
+        return false;
+    }
+    if (bytes.size() > MaxLanguageFileSize)
+        return false;
+    auto *translator = new LanguageTranslator(std::move(bytes), QCoreApplication::instance());
+    if (!translator->loadOwnBytes()) {
         delete translator;
         return false;
     }

@@ -16,6 +16,7 @@
 #include "core/Errors.h"
 #include "core/MainControls.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SettingsSync.h"
 #include "core/WindowPlace.h"
 #include "comm/Nacitani.h"
@@ -767,6 +768,11 @@ void TfHlavniFormular::Help1Click()
 {
     if (!QFileInfo::exists(HelpFile)) {
         ShowInfo(Res("Soubor nápovědy není nainstalován.") + QStringLiteral("\n") + HelpFile, this);
+        return;
+    }
+    // The viewer would wait on a pipe as the program would.
+    if (const QString reason = NotRegularFileReason(HelpFile); !reason.isEmpty()) {
+        ShowInfo(FileRefusalText(HelpFile, reason, FileUse::Read), this);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile)))

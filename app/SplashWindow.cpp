@@ -1,6 +1,8 @@
 #include "app/SplashWindow.h"
 
 #include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +11,20 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
+
+bool LoadLogoPicture(QPixmap &picture)
+{
+    constexpr qint64 MaxLogoSize = qint64(16) << 20;
+    const QString logo = ExeDir + QStringLiteral("logo.bmp");
+    if (!QFileInfo::exists(logo))
+        return false;
+    try {
+        const QByteArray bytes = ReadRegularFile(logo, MaxLogoSize);
+        return bytes.size() <= MaxLogoSize && picture.loadFromData(bytes);
+    } catch (const EKxError &) {
+        return false;
+    }
+}
 
 SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -45,9 +61,8 @@ SplashWindow::SplashWindow(QWidget *parent)
     StatusLabel = new QLabel(this);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    const QString logo = ExeDir + QStringLiteral("logo.bmp");
     QPixmap picture;
-    if (QFileInfo::exists(logo) && picture.load(logo)) {
+    if (LoadLogoPicture(picture)) {
         Image1->setPixmap(picture);
         Label3->clear();
     } else {

@@ -5,6 +5,11 @@
 #include <QWidget>
 
 class QLabel;
+class QPixmap;
+
+// Loads "logo.bmp" beside the executable; false when it is missing, not a regular file or not a
+// picture (silently: the windows then show their own picture).
+bool LoadLogoPicture(QPixmap &picture);
 
 class SplashWindow : public QWidget {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
@@ -162,9 +163,11 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
             }
         }
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dump) != dump.size() || !file.flush())
-        throw EKxError(
-            text("Soubor %1 nelze uložit: %2.").arg(QDir::toNativeSeparators(fileName), FileErrorReason(file)));
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(file, fileName, QIODevice::WriteOnly, &reason) || file.write(dump) != dump.size()
+        || !file.flush())
+        throw EKxError(text("Soubor %1 nelze uložit: %2.")
+                           .arg(QDir::toNativeSeparators(fileName), reason.isEmpty() ? FileErrorReason(file) : reason));
     return fileName;
 }

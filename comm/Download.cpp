@@ -9,6 +9,7 @@
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
@@ -63,6 +64,8 @@ public:
     {
         abandon();
         targetPath = target;
+        // Anything but a regular file in its place is left alone.
+        CheckRegularFile(filePath, FileUse::Save);
         const QByteArray native = QFile::encodeName(filePath);
         if (::unlink(native.constData()) != 0 && errno != ENOENT)
             fail(errno);
@@ -113,13 +116,18 @@ private:
     int fd = -1;
 };
 
-// The whole contents of a part file (never through a link); 0, or errno of the failure.
+// The whole contents of a part file (never through a link, and not waiting for a pipe); 0, or
+// errno of the failure (EINVAL for anything but a regular file).
 int readPart(const QString &path, QByteArray &out)
 {
     out.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    if (!NotRegularDescriptorReason(fd).isEmpty()) {
+        ::close(fd);
+        return EINVAL;
+    }
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "comm/Link.h"
 #include "comm/PortMap.h"
 #include "comm/UnitSession.h"
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 TModem ModemSettings;
 
@@ -227,10 +229,11 @@ bool UnitSession::ModemConnect(bool automatic)
     try {
         CloseSerialPort();
         OpenSerialPort(port, ModemSettings.Speed);
-        modemLogFile->setFileName(DataDir + QStringLiteral("modem.log"));
         const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (modemLogFile->open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
-            modemLogFile->setPermissions(ownerOnly);
+        // A log that cannot be made (or is not a regular file) is left out silently.
+        if (OpenRegularFile(*modemLogFile, DataDir + QStringLiteral("modem.log"),
+                            QIODevice::WriteOnly | QIODevice::Truncate, nullptr, ownerOnly))
+            ::fchmod(modemLogFile->handle(), S_IRUSR | S_IWUSR);
 
         if (!ModemSettings.InitString.isEmpty()) {
             ModemAnswer answer = sendInitString();

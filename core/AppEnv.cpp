@@ -1,5 +1,7 @@
 #include "core/AppEnv.h"
 #include "core/Cp1250.h"
+#include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/Routines.h"
 #include "core/SettingsSync.h"
 
@@ -73,11 +75,15 @@ QString makeFolder(const QString &base)
 
 KxIni::KxIni(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read; anything else reads as missing.
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(path, 1 << 20);
+    } catch (const EKxError &) {
         return;
+    }
     found = true;
-    QByteArray bytes = file.read(1 << 20);
+    bytes.truncate(1 << 20);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // UTF-8 when the file is valid UTF-8, else the Windows code page of the original program.
@@ -148,8 +154,8 @@ struct SettingsAtEnd {
 QSettings &ProgramSettings()
 {
     // The key stays "VeldaLoggers"/"KX234" whatever the branding says.
-    static SettingsAtEnd holder{new CheckedSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                                    QStringLiteral("VeldaLoggers"), QStringLiteral("KX234"))};
+    static SettingsAtEnd holder{new CheckedSettings(
+        SettingsFileToOpen(QStringLiteral("VeldaLoggers"), QStringLiteral("KX234")), QSettings::NativeFormat)};
     return *holder.settings;
 }
 

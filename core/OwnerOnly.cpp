@@ -1,14 +1,18 @@
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
 {
-    if (!file.open(mode, OwnerOnlyFilePermissions))
+    if (!OpenRegularFile(file, file.fileName(), mode, nullptr, OwnerOnlyFilePermissions))
         return false;
-    file.setPermissions(OwnerOnlyFilePermissions);
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && st.st_uid == ::geteuid())
+        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
     return true;
 }
 

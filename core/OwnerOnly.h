@@ -9,8 +9,10 @@ inline constexpr QFileDevice::Permissions OwnerOnlyFilePermissions = QFileDevice
 inline constexpr QFileDevice::Permissions OwnerOnlyFolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-// Opens the file, creating it readable and writable by the owner only; an existing file keeps its
-// permissions on open, so they are narrowed too. False when the open fails.
+// Opens the file of file.fileName(), creating it readable and writable by the owner only; an
+// existing file of the user's keeps its permissions on open, so they are narrowed too. False when
+// the open fails or the name is not a regular file (the rule of RegularFile.h). The opened file
+// keeps no name.
 bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode);
 
 // Narrows an existing file (0600) or folder (0700) the user owns; false when it is missing, owned

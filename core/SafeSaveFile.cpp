@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/SystemError.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,8 @@ QString SaveTargetProblem(const QString &path)
     QString reason;
     if (path.isEmpty())
         return WriteErrorReason(ENOENT);
+    if (const QString refused = NotRegularFileReason(path); !refused.isEmpty())
+        return refused;
     if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
         return reason;
     return QString();

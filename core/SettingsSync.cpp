@@ -1,18 +1,42 @@
 #include "core/SettingsSync.h"
 
 #include "core/AppEnv.h"
+#include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Stand-ins below a device: no file can ever be made there, whatever the toolkit tries.
+const QString StandInFolder = QStringLiteral("/dev/null/");
+
+struct RefusedSettings {
+    QHash<QString, QString> realOfStandIn;   // stand-in -> refused file
+    QHash<QString, QString> reasonOfFile;    // refused file -> reason
+};
+
+RefusedSettings &refused()
+{
+    static RefusedSettings r;
+    return r;
+}
+
+QString userSettingsPath(const QString &organisation, const QString &application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + organisation
+           + QLatin1Char('/') + application + QStringLiteral(".conf");
+}
 
 QString notSavedText(const QString &path, const QString &reason)
 {
@@ -48,6 +72,9 @@ QString FileWriteProblem(const QString &path, qint64 size)
         return WriteErrorReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES);
     if (const QString problem = SaveTargetProblem(path); !problem.isEmpty())
         return problem;
+    // The toolkit's lock beside the file is read when it is there.
+    if (const QString problem = NotRegularFileReason(path + QStringLiteral(".lock")); !problem.isEmpty())
+        return Res("soubor zámku %1 – %2").arg(QDir::toNativeSeparators(path + QStringLiteral(".lock")), problem);
     const QByteArray native = QFile::encodeName(path);
     if (QFileInfo::exists(path)) {
         // A file protected against change refuses to be opened for writing (nothing is written).
@@ -73,6 +100,8 @@ qint64 SettingsFileSizeBound(const QSettings &settings)
 
 QString SettingsWriteProblem(const QSettings &settings, qint64 extraBytes)
 {
+    if (const auto real = refused().realOfStandIn.constFind(settings.fileName()); real != refused().realOfStandIn.cend())
+        return notSavedText(*real, refused().reasonOfFile.value(*real));
     const QString problem = FileWriteProblem(settings.fileName(), SettingsFileSizeBound(settings) + extraBytes);
     return problem.isEmpty() ? QString() : notSavedText(settings.fileName(), problem);
 }
@@ -91,4 +120,39 @@ QString SyncSettings(QSettings &settings)
         return notSavedText(path, reason.isEmpty() ? Res("zápis se nezdařil") : reason);
     }
     return QString();
+}
+
+QString SettingsFileToOpen(const QString &organisation, const QString &application)
+{
+    const QString path = userSettingsPath(organisation, application);
+    const QString standIn = StandInFolder + organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
+    RefusedSettings &r = refused();
+    if (r.reasonOfFile.contains(path))
+        return standIn;
+    QString reason = NotRegularFileReason(path);
+    if (reason.isEmpty()) {
+        const QString lock = path + QStringLiteral(".lock");
+        if (const QString problem = NotRegularFileReason(lock); !problem.isEmpty())
+            reason = Res("soubor zámku %1 – %2").arg(QDir::toNativeSeparators(lock), problem);
+    }
+    if (reason.isEmpty())
+        return path;
+    r.reasonOfFile.insert(path, reason);
+    r.realOfStandIn.insert(standIn, path);
+    ShowWarning(Res("Soubor nastavení %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do souboru "
+                    "nic neuloží.")
+                    .arg(QDir::toNativeSeparators(path), reason));
+    return standIn;
+}
+
+QString SettingsFileRefusal(const QString &organisation, const QString &application)
+{
+    const QString path = userSettingsPath(organisation, application);
+    const auto reason = refused().reasonOfFile.constFind(path);
+    return reason == refused().reasonOfFile.cend() ? QString() : notSavedText(path, *reason);
+}
+
+void ForgetRefusedSettingsFiles()
+{
+    refused() = RefusedSettings();
 }

@@ -13,3 +13,16 @@ QString SettingsWriteProblem(const QSettings &settings, qint64 extraBytes = 0);
 // Writes the pending changes of settings to their file when the whole file can be written. Empty
 // on success, else the Czech message naming the file and the reason; the old file stays.
 QString SyncSettings(QSettings &settings);
+
+// The file to give QSettings(file, QSettings::NativeFormat) for the user's settings of organisation
+// and application (the file QSettings(organisation, application) uses, without the toolkit's
+// fall-back files). When that file or its lock file exists and is not a regular file it is neither
+// read nor written for the rest of the run: the result is a stand-in on which nothing can be stored,
+// so the settings start at their defaults and changes stay in memory; SyncSettings and
+// SettingsWriteProblem then name the refused file. The first refusal of each file is shown as a
+// warning.
+QString SettingsFileToOpen(const QString &organisation, const QString &application);
+// The refusal of the settings file given to SettingsFileToOpen, empty when it is used.
+QString SettingsFileRefusal(const QString &organisation, const QString &application);
+// Forgets the refused settings files, so the next SettingsFileToOpen looks again (tests).
+void ForgetRefusedSettingsFiles();

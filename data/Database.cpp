@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "data/Table.h"
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 #include "core/SystemError.h"
 
 #include <QCoreApplication>
@@ -323,6 +324,20 @@ void Database::openFile(const QString &path)
 {
     close();
     d->openFailure.clear();
+    // The engine opens its files with waiting opens: a pipe, a socket or a device in the place of
+    // one of them is refused before it looks (a folder in the database file's place it tells
+    // itself, as it does a file in the folder's place).
+    QString refused;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        const QString why = NotRegularFileReason(file);
+        if (refused.isEmpty() && !why.isEmpty() && !(*suffix == '\0' && QFileInfo(file).isDir()))
+            refused = QStringLiteral("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
+    }
+    if (!refused.isEmpty()) {
+        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), refused);
+        throw EDatabaseError(d->openFailure);
+    }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -7,6 +7,7 @@
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/SafeSaveFile.h"
 #include "core/ScopeExit.h"
 
 #include <QBuffer>
@@ -40,10 +41,14 @@ QImage TxyGraph::DrawToImage()
 
 void TxyGraph::SaveToBitmapFile(const QString &fileName)
 {
+    CheckSaveTarget(fileName);   // before anything is drawn
     const QImage picture = DrawToImage();
-    QImageWriter writer(fileName, "bmp");
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QImageWriter writer(&bytes, "bmp");
     if (!writer.write(picture))
         throw EKxError(Res("Soubor %1 nelze vytvořit.").arg(fileName));
+    SaveWholeFile(fileName, bytes.data());
 }
 
 void TxyGraph::CopyToClipboard()

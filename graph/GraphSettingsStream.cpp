@@ -1,6 +1,7 @@
 #include "graph/GraphSettingsStream.h"
 
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
 #include "graph/Appearance.h"
@@ -484,20 +485,9 @@ void SaveSettingsToFile(const TxyGraph &graph, const QString &fileName, const st
 void LoadSettingsFromFile(TxyGraph &graph, const QString &fileName, std::vector<int> &ints1,
                           std::vector<int> &ints2, std::vector<bool> &bools)
 {
-    QFile file(fileName);
-    const auto tooLarge = [&fileName] {
-        return EKxError(QString::fromUtf8("Soubor %1 je pro nastavení grafu příliš velký.").arg(fileName));
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze otevřít: %2.").arg(fileName, FileErrorReason(file)));
-    if (!file.isSequential() && file.size() > gss::MaxFileSize)
-        throw tooLarge();
-    QByteArray bytes = file.read(gss::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw EKxError(QString::fromUtf8("Soubor %1 nelze přečíst: %2.").arg(fileName, FileErrorReason(file)));
+    QByteArray bytes = ReadRegularFile(fileName, gss::MaxFileSize);
     if (bytes.size() > gss::MaxFileSize)
-        throw tooLarge();
-    file.close();
+        throw EKxError(QString::fromUtf8("Soubor %1 je pro nastavení grafu příliš velký.").arg(fileName));
 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

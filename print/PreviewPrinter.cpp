@@ -4,6 +4,8 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
+#include "core/SafeSaveFile.h"
 #include "core/ScopeExit.h"
 #include "print/PageCanvas.h"
 #include "print/PagePicture.h"
@@ -18,10 +20,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QtMath>
 #include <cmath>
 
 namespace {
+
+constexpr qint64 MaxPdfSize = qint64(1) << 30;
 
 void require(bool condition, const char *text)
 {
@@ -329,6 +334,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     const QString failure = Res("Soubor %1 nelze vytvořit.").arg(fileName);
     if (fileName.trimmed().isEmpty())
         throw EKxError(failure);
+    CheckSaveTarget(fileName);
     // The paper of the first page printed (else of the last recording).
     const PagePicture *model = first >= 0 && first < GetPageCount() ? pages[size_t(first)].get() : nullptr;
     const double widthIn = model ? double(model->paperWidth()) / model->dpiX()
@@ -338,14 +344,26 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     const bool landscape = widthIn > heightIn;
     const QPageSize size(QSizeF(qMin(widthIn, heightIn), qMax(widthIn, heightIn)), QPageSize::Inch);
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(fileName);
-    pdf.setDocName(Title);
-    pdf.setFullPage(true);
-    pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                  QMarginsF(0, 0, 0, 0)));
-    printPagesTo(pdf, first, last, failure);
+    // The printer writes a private file of its own first; the target gets the whole document only
+    // through the saver, so nothing but a regular file is ever written.
+    QTemporaryFile rendered(QDir::tempPath() + QStringLiteral("/kx234-pdf-XXXXXX.pdf"));
+    if (!rendered.open())
+        throw EKxError(failure);
+    rendered.close();
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(rendered.fileName());
+        pdf.setDocName(Title);
+        pdf.setFullPage(true);
+        pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+        printPagesTo(pdf, first, last, failure);
+    }
+    const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
+    if (document.size() > MaxPdfSize)
+        throw EKxError(failure);
+    SaveWholeFile(fileName, document);
 }
 
 void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure)

@@ -1,6 +1,7 @@
 #include "print/TemplateRenderer.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/SystemError.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ namespace {
 
 // Coordinates handed to the painter stay far inside what it can handle.
 constexpr long long CoordLimit = 1LL << 24;
+constexpr qint64 MaxTemplateSize = qint64(4) << 20;
 
 int clampCoord(long long v)
 {
@@ -586,12 +588,9 @@ void TemplateRenderer::PrintTemplateFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze otevřít: %2").arg(path, FileErrorReason(file)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EKxError(QString::fromUtf8("Soubor \"%1\" nelze přečíst: %2").arg(path, FileErrorReason(file)));
+    const QByteArray bytes = ReadRegularFile(path, MaxTemplateSize);
+    if (bytes.size() > MaxTemplateSize)
+        throw EKxError(QString::fromUtf8("Soubor \"%1\" je pro šablonu tisku příliš velký.").arg(path));
     lines = DecodeTemplate(bytes);
     RenderTemplate();
 }

@@ -3,12 +3,17 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "core/SystemError.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+namespace {
+
+constexpr qint64 MaxKonstFileSize = qint64(64) << 20;
+
+} // namespace
 
 QString KonstList::WithKdtExtension(const QString &fileName)
 {
@@ -20,17 +25,19 @@ QString KonstList::WithKdtExtension(const QString &fileName)
 bool KonstList::LoadKonstFile(const QString &fileName, bool showMessages)
 {
     const QString name = WithKdtExtension(fileName);
-    if (!QFileInfo(name).isFile()) {
+    if (const QString reason = NotRegularFileReason(name); !reason.isEmpty()) {
+        if (showMessages)
+            ShowError(FileRefusalText(name, reason, FileUse::Read));
+        return KonstLoaded();
+    }
+    if (!QFileInfo::exists(name)) {
         if (showMessages)
             ShowError(Res("Soubor %s nenalezen !").replace(QLatin1String("%s"), name));
         return KonstLoaded();
     }
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(name, FileErrorReason(f)));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EKxError(Res("Soubor %1 nelze načíst: %2.").arg(name, FileErrorReason(f)));
+    const QByteArray bytes = ReadRegularFile(name, MaxKonstFileSize);
+    if (bytes.size() > MaxKonstFileSize)
+        throw EKxError(Res("Soubor %1 je pro soubor konstant příliš velký.").arg(name));
     if (!LoadKonstBytes(bytes) && showMessages)
         ShowError(Res("Nelze načíst data ze souboru !\r\nSoubor je poškozen, nebo je v nepodporované verzi !"));
     return KonstLoaded();

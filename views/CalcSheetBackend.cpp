@@ -1,6 +1,7 @@
 #include "views/CalcSheetBackend.h"
 
 #include "core/AppEnv.h"
+#include "core/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -239,8 +240,9 @@ bool CalcSheetBackend::activeWorkbook()
 bool CalcSheetBackend::openWorkbook(const QString &fileName)
 {
     const QString name = fileName.trimmed();
-    if (name.isEmpty() || !QFileInfo(name).isFile())
-        return false;   // asked of Calc, a missing file would wait on a prompt of its own
+    // Asked of Calc, a missing file would wait on a prompt of its own, and a pipe on its writer.
+    if (!QFileInfo::exists(name) || !NotRegularFileReason(name).isEmpty())
+        return false;
     const QString url = QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()).toString(QUrl::FullyEncoded);
     return !call({{QStringLiteral("op"), QStringLiteral("open")}, {QStringLiteral("url"), url}},
                  opt.stepTimeoutMs * 2)

@@ -1,6 +1,7 @@
 #include "views/DisplayColours.h"
 
 #include "core/AppEnv.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitFolderName.h"
@@ -41,9 +42,14 @@ bool parseColour(QString text, TColor &colour)
 
 } // namespace
 
-TChannelColours ReadDisplayColours(const QString &fileName)
+TChannelColours ReadDisplayColours(const QString &fileName, QString *refusal)
 {
     TChannelColours colours = DefaultChannelColours;
+    if (const QString reason = NotRegularFileReason(fileName); !reason.isEmpty()) {
+        if (refusal)
+            *refusal = FileRefusalText(fileName, reason, FileUse::Read);
+        return colours;
+    }
     const KxIni ini(fileName);
     for (int i = 0; i < 16; ++i) {
         TColor c = 0;

@@ -17,8 +17,9 @@ extern const TChannelColours DefaultChannelColours;
 // The file "graph.gtr" of a unit: dataFolder + UnitFolderName(name, serial) + "/graph.gtr".
 QString DisplayColoursFile(const QString &dataFolder, const QString &unitName, int32_t serialNumber);
 // The 16 colours of the file; a missing file, a missing key or a value that is not a colour number
-// (a decimal, "$" or "0x" hexadecimal integer 0 to 0xFFFFFF) gives the default.
-TChannelColours ReadDisplayColours(const QString &fileName);
+// (a decimal, "$" or "0x" hexadecimal integer 0 to 0xFFFFFF) gives the default. A file name that
+// is not a regular file is not opened: the defaults, and *refusal gets the Czech text naming it.
+TChannelColours ReadDisplayColours(const QString &fileName, QString *refusal = nullptr);
 // Writes the 16 colours (the folder made first) through a temporary file and a rename, so a
 // failure keeps the old file; false when the file could not be written.
 bool WriteDisplayColours(const QString &fileName, const TChannelColours &colours);

@@ -131,7 +131,10 @@ TfDisplejGraph::TfDisplejGraph(UnitSession &unitSession, QWidget *parent) : QDia
     LastSampleTick = CurrentClock().tickMs() - SamplePeriod;
     ColoursFileName = DisplayColoursFile(DataFolder, session.UnitName().trimmed(), session.SerialNumber);
     ForceFolder(QFileInfo(ColoursFileName).absolutePath());
-    ChannelColours = ReadDisplayColours(ColoursFileName);
+    QString refusal;
+    ChannelColours = ReadDisplayColours(ColoursFileName, &refusal);
+    if (!refusal.isEmpty())
+        ShowWarning(refusal + QLatin1Char('\n') + Res("Kanály mají výchozí barvy."), parentWidget());
 }
 
 void TfDisplejGraph::buildRows()

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
 #include "data/DataUnit.h"
@@ -177,8 +178,9 @@ bool ReadGraphSettingsFile(TxyGraph &graph, const QString &fileName, TChannelArr
     std::vector<bool> bools(secondAxis.begin() + 1, secondAxis.end());
     bool ok = true;
     try {
-        if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
-            return false;   // the design-time settings stay
+        // Missing, or anything but a regular file: the design-time settings stay, silently.
+        if (!QFileInfo::exists(fileName) || !NotRegularFileReason(fileName).isEmpty())
+            return false;
         LoadSettingsFromFile(graph, fileName, ints1, ints2, bools);
     } catch (const std::exception &) {
         ok = false;

@@ -17,6 +17,7 @@
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -416,6 +418,21 @@ TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
     EXPECT_FALSE(QFile::exists(pass->logPath));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_NE(str(DefaultTestPrompter().shown.at(0).text).find("ErrorLog.txt"), std::string::npos);
+
+    // A pipe in the log's place is reported at once and stays a pipe.
+    DefaultTestPrompter().clear();
+    pass->logPath = dir.filePath("ErrorLog-pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pass->logPath).constData(), 0600), 0);
+    {
+        Watchdog watchdog("error log appended to a pipe");
+        tickAt(16, 0);
+    }
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().shown.at(0).text,
+              QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.)")
+                  .arg(pass->logPath));
+    struct stat st {};
+    EXPECT_TRUE(::stat(QFile::encodeName(pass->logPath).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 // ---------------------------------------------------------------- end to end

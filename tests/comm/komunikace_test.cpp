@@ -14,6 +14,7 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -479,9 +480,17 @@ TEST_F(CommTest, TcpRepliesAreNotLogged)
 
 TEST_F(CommTest, ALogThatCannotBeWrittenSwitchesItselfOff)
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), DataDir + QStringLiteral("aab.txt")));
+    // A full disk: the log opens, its first write fails. (A device is not a log: see below.)
+    TmpfsMount disk(DataDir + QStringLiteral("full"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    const QString full = disk.path() + QStringLiteral("/aab.txt");
+    {
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(QFile::link(full, DataDir + QStringLiteral("aab.txt")));
     auto k = tcpKomunikace({QStringLiteral("/L")});
     EXPECT_TRUE(k->session().CommLogOpen());
     uint8_t clock[6];
@@ -492,7 +501,8 @@ TEST_F(CommTest, ALogThatCannotBeWrittenSwitchesItselfOff)
     // The download copy fails on its own; the log goes on.
     TCommLog log;
     ASSERT_TRUE(log.open(DataDir + QStringLiteral("x.txt"), false));
-    ASSERT_TRUE(log.openCopy(QStringLiteral("/dev/full")));
+    EXPECT_FALSE(log.openCopy(QStringLiteral("/dev/full")));   // never opened, so never waited on
+    ASSERT_TRUE(log.openCopy(disk.path() + QStringLiteral("/copy.txt")));
     log.logText(QStringLiteral("entry"));
     EXPECT_FALSE(log.copyOpen());
     EXPECT_TRUE(log.isOpen());

@@ -104,8 +104,8 @@ TEST_F(FoldersTest, CompanyRulesAndBranding)
     }
     EXPECT_EQ(SplashProductLine, QStringLiteral("KX4 only"));
     // The settings key never follows the branding.
-    EXPECT_EQ(ProgramSettings().organizationName(), QStringLiteral("VeldaLoggers"));
-    EXPECT_EQ(ProgramSettings().applicationName(), QStringLiteral("KX234"));
+    EXPECT_TRUE(ProgramSettings().fileName().endsWith(QStringLiteral("/VeldaLoggers/KX234.conf")))
+        << ProgramSettings().fileName().toStdString();
 
     writeIni("[label]\nappname=../../escape\n");
     InitApplicationFolders();

@@ -82,3 +82,59 @@ TEST(ReadRegularFile, RefusesEverythingElseAtOnceNamingThePath)
         EXPECT_TRUE(message.contains(c.path)) << message.toStdString();
     }
 }
+
+// The opener for the files written in place (logs) and read through QFile: the modes keep QFile's
+// meaning, a new file gets the permissions asked for, and what is refused is neither created,
+// truncated nor waited on.
+TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    const auto contents = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    struct Step { QIODevice::OpenMode mode; const char *write; const char *after; };
+    const QList<Step> steps = {
+        {QIODevice::WriteOnly | QIODevice::Append, "a", "a"},   // created
+        {QIODevice::WriteOnly | QIODevice::Append, "b", "ab"},
+        {QIODevice::WriteOnly, "c", "c"},                        // plain write-only truncates
+        {QIODevice::WriteOnly | QIODevice::Truncate, "d", "d"},
+        {QIODevice::ReadWrite, "e", "e"},                        // read-write keeps the rest
+    };
+    for (const Step &s : steps) {
+        QFile f;
+        QString reason;
+        ASSERT_TRUE(OpenRegularFile(f, path, s.mode, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            << reason.toStdString();
+        f.write(s.write);
+        f.close();
+        EXPECT_EQ(contents(), QByteArray(s.after));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("to-pipe"));
+    ASSERT_EQ(::symlink("pipe", QFile::encodeName(link).constData()), 0);
+    for (const QString &odd : {fifo, link, dir.path(), QStringLiteral("/dev/null")}) {
+        for (QIODevice::OpenMode mode : {QIODevice::OpenMode(QIODevice::ReadOnly),
+                                         QIODevice::WriteOnly | QIODevice::Truncate,
+                                         QIODevice::WriteOnly | QIODevice::Append}) {
+            QFile f;
+            QString reason;
+            EXPECT_FALSE(OpenRegularFile(f, odd, mode, &reason));
+            EXPECT_FALSE(f.isOpen());
+            EXPECT_EQ(reason, odd == dir.path() ? QStringLiteral("je to složka")
+                                                : QStringLiteral("není to obyčejný soubor (zařízení, roura apod.)"));
+        }
+        EXPECT_EQ(FileRefusalText(odd, NotRegularFileReason(odd), FileUse::Save),
+                  QStringLiteral("Soubor %1 nelze uložit: %2.").arg(odd, NotRegularFileReason(odd)));
+    }
+    // Nothing there, or a link to nothing: not refused (a save creates it).
+    EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("missing"))), QString());
+    ASSERT_EQ(::symlink("missing", QFile::encodeName(dir.filePath(QStringLiteral("dangling"))).constData()), 0);
+    EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("dangling"))), QString());
+}

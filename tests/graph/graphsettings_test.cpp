@@ -764,8 +764,8 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
     // Refused in the program's words, the system's reason included.
     const struct { QString name; const char *text; } refused[] = {
         {big, "Soubor %1 je pro nastavení grafu příliš velký."},
-        {path("missing.gtp"), "Soubor %1 nelze otevřít: soubor nebo složka neexistuje."},
-        {dir.path(), "Soubor %1 nelze otevřít: je to složka."},
+        {path("missing.gtp"), "Soubor %1 nelze otevřít: soubor neexistuje"},
+        {dir.path(), "Soubor %1 nelze načíst: je to složka."},
     };
     for (const auto &r : refused) {
         try {
