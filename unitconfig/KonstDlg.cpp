@@ -240,6 +240,9 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
         }
         case Kind::Number: {
             auto *edit = new QLineEdit(owner);
+            // Taken when the field is left or Enter is pressed; after the edit's own focus-out, so
+            // that a refused number stays selected.
+            connect(edit, &QLineEdit::editingFinished, this, [this, tag = d.tag] { StoreField(tag); });
             w = edit;
             break;
         }
@@ -537,6 +540,8 @@ bool TfKonstDlg::eventFilter(QObject *watched, QEvent *event)
                 showNumber(tag);
             break;
         case FieldLeaving::Check:
+            if (const FieldDef *d = findDef(tag); d && d->kind == Kind::Number)
+                break;   // taken by editingFinished
             if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
                 // The typed number first (a refused one leaves the previous value); the code steps below.
                 const QSignalBlocker block(box);
