@@ -1,9 +1,13 @@
 #include "app/KxApplication.h"
 
+#include "comm/TypedFields.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 
-KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallRadioTabStops();
+}
 
 bool KxApplication::notify(QObject *receiver, QEvent *event)
 {

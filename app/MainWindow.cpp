@@ -18,6 +18,7 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/SettingsSync.h"
+#include "core/CaptionWidth.h"
 #include "core/WindowPlace.h"
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
@@ -468,7 +469,7 @@ void TfHlavniFormular::loadPlacement()
     const StoredWindowPlace place = ReadWindowPlace(MainFormSection);
     const QSize size(qBound(200, place.width > 0 ? place.width : DesignWidth, 20000),
                      qBound(150, place.height > 0 ? place.height : DesignHeight, 20000));
-    if (const auto placed = PlacedClientRect(place, size, ScreenAreas())) {
+    if (const auto placed = PlacedClientRect(place, size, ScreenAreas(), CaptionBarHeight())) {
         setGeometry(*placed);
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "app/Users.h"
+#include "comm/TypedFields.h"
 #include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
@@ -134,6 +135,7 @@ TfMoznosti::TfMoznosti(QWidget *parent, AutoReadSettings &schedule)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     Guarded(this, BitBtn1, [this]() { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &TfMoznosti::reject);
+    MarkCancelButton(BitBtn2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
+#include "comm/TypedFields.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"
@@ -249,6 +250,7 @@ TfPridatUstrednu::TfPridatUstrednu(TfKomunikace &komunikace, QWidget *parent)
     connect(CbAutodownload, &QCheckBox::toggled, this, update);
     connect(BitBtnOk, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtnOkClick(); }); });
     connect(BitBtnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    MarkCancelButton(BitBtnCancel);
 }
 
 int TfPridatUstrednu::ChosenPort() const

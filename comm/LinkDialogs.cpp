@@ -2,9 +2,11 @@
 
 #include "comm/LinkDialogs.h"
 
+#include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
+#include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,13 @@ void makeOkCancel(QDialog *dialog, const QString &okText, const QString &cancelT
     cancel = new QPushButton(cancelText, dialog);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    MarkCancelButton(cancel);
+}
+
+// Wide enough for the window manager to show the whole caption.
+void fitCaption(QDialog *dialog)
+{
+    dialog->setMinimumWidth(std::max(dialog->minimumSizeHint().width(), CaptionFitWidth(dialog->windowTitle())));
 }
 
 QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
@@ -193,6 +203,7 @@ TfKomRozhrani::TfKomRozhrani(TfKomunikace &komunikace, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttonRow(BitBtn1, BitBtn2));
+    fitCaption(this);
 
     // FormCreate
     if (k.Rs485Mode)
@@ -239,6 +250,7 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttonRow(BitBtn1, BitBtn2));
+    fitCaption(this);
 }
 
 void TfAdr485::BitBtn1Click()
@@ -309,6 +321,7 @@ TfKomRychlost::TfKomRychlost(QWidget *parent) : QDialog(parent, DialogFlags)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttonRow(BitBtn1, BitBtn2));
+    fitCaption(this);
 }
 
 int TfKomRychlost::ItemIndex() const

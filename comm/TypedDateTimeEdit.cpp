@@ -49,7 +49,7 @@ QDateTime TypedDateTimeEdit::dateTimeFromText(const QString &text) const
     return ReadTypedDateTime(text, displayFormat(), dateTime()).value_or(dateTime());
 }
 
-bool TypedDateTimeEdit::commitTyped()
+bool TypedDateTimeEdit::takeTyped(QString *refusal)
 {
     const QString typed = lineEdit()->text().trimmed();
     const std::optional<QDateTime> v = ReadTypedDateTime(typed, displayFormat(), dateTime());
@@ -63,9 +63,19 @@ bool TypedDateTimeEdit::commitTyped()
     // is up finds nothing left to refuse. The message names the field and what it takes, whether
     // the text is no date at all or one outside the range.
     lineEdit()->setText(textFromDateTime(dateTime()));
-    ShowError(TypedRangeMessage(caption(), typed, DateTimeKindWord(displayFormat()),
-                                textFromDateTime(minimumDateTime()), textFromDateTime(maximumDateTime())),
-              this);
+    *refusal = TypedRangeMessage(caption(), typed, DateTimeKindWord(displayFormat()),
+                                 textFromDateTime(minimumDateTime()), textFromDateTime(maximumDateTime()));
+    return false;
+}
+
+bool TypedDateTimeEdit::commitTyped()
+{
+    const bool pressing = MousePressing();
+    QString refusal;
+    if (takeTyped(&refusal))
+        return true;
+    ShowError(refusal, this);
+    RefocusRefusedField(this, lineEdit(), pressing);
     return false;
 }
 
@@ -92,14 +102,28 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
+    QString refusal;
+    bool refused = false;
     if (typedPending()) {
-        if (KeepTypedTextForPopup(lineEdit(), event)) {
+        switch (HowFieldIsLeft(event)) {
+        case FieldLeaving::Keep:
+            KeepTypedTextForPopup(lineEdit(), event);
             QWidget::focusOutEvent(event);
             return;
+        case FieldLeaving::Drop:
+            lineEdit()->setText(textFromDateTime(dateTime()));
+            break;
+        case FieldLeaving::Check:
+            refused = !takeTyped(&refusal);
+            break;
         }
-        commitTyped();
     }
+    const bool pressing = MousePressing();
     QDateTimeEdit::focusOutEvent(event);
+    if (refused) {
+        ShowError(refusal, this);
+        RefocusRefusedField(this, lineEdit(), pressing);
+    }
 }
 
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)

@@ -3,7 +3,8 @@
 // whole: a date typed over the selected field, with or without leading zeros and with any
 // separators, gives that date; nothing is taken while typing. When the field is left or Enter is
 // pressed the typed text becomes the value, or it is refused with a message (not a date, or
-// outside the field's range) and the previous value is shown again. Tab leaves the field.
+// outside the field's range) and the previous value is shown again. Tab leaves the field;
+// cancelling the window drops the typed text quietly (HowFieldIsLeft).
 
 #include <QDateTimeEdit>
 
@@ -18,8 +19,8 @@ public:
 
     // Whether the text shown is not the value's own (the user has typed since).
     bool typedPending() const;
-    // Takes the typed text as the value, or refuses it (message, previous value shown again).
-    // Returns false when refused.
+    // Takes the typed text as the value, or refuses it (message, previous value shown again, the
+    // focus kept on the field with the text selected). Returns false when refused.
     bool commitTyped();
     // Commits every such field below the widget (e.g. a dialog before OK); false if one refused.
     static bool commitAll(QWidget *root);
@@ -35,5 +36,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Takes the typed text, or shows the value again and gives the refusal; no message.
+    bool takeTyped(QString *refusal);
     QString fieldCaption;
 };

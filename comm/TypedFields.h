@@ -1,11 +1,17 @@
 #pragma once
 // What the fields that keep typed text share: the name they give in their messages, the commit of
-// every such field of a dialog before its OK, and typed text kept while a menu opened from the
-// field is up.
+// every such field of a dialog before its OK, typed text kept while a menu opened from the field is
+// up, and how a field is left.
+//
+// Moving on inside the window (Tab, a click on another control, Enter, OK) checks a typed text and
+// refuses it with a message; the focus then stays on the field with its text selected. Cancelling
+// (a click on the window's cancel button, Escape or the close button closing the window, the focus
+// going to another application) drops the typed text quietly: the field shows its value again.
 
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QFocusEvent;
 class QLineEdit;
 
@@ -29,3 +35,28 @@ bool CommitTypedFields(QWidget *root)
 // would show its value again) and is read when the field is really left. True when it did so;
 // the field then ends with QWidget::focusOutEvent.
 bool KeepTypedTextForPopup(QLineEdit *editor, QFocusEvent *event);
+
+// What a field does with its typed text when it loses the focus.
+enum class FieldLeaving {
+    Keep,    // a menu or calendar opened from the field: the typing goes on
+    Drop,    // cancelling: the value is shown again, nothing is said
+    Check,   // moving on: the typed text is taken or refused
+};
+FieldLeaving HowFieldIsLeft(const QFocusEvent *event);
+
+// A button that closes its window without its changes (Storno, Zavřít): reaching it by a click or
+// its shortcut drops a typed text quietly. Buttons of a QDialogButtonBox in the reject role count
+// without being marked.
+void MarkCancelButton(QAbstractButton *button);
+bool IsCancelButton(const QWidget *widget);
+
+// After a refusal of the field's typed text (the message already shown): the focus back on the
+// field, its text selected. A mouse press that moved the focus away (pressing is whether a button
+// was down when the field was left) does not reach the control it was meant for.
+void RefocusRefusedField(QWidget *field, QLineEdit *editor, bool pressing);
+// Whether a mouse button is down now (to be given to RefocusRefusedField after the message).
+bool MousePressing();
+
+// Makes Tab and Shift+Tab into a group of exclusive radio buttons land on its checked button, as
+// the keyboard chooses within the group by the arrows; installed once for the whole application.
+void InstallRadioTabStops();

@@ -52,34 +52,43 @@ void TypedLineEdit::clearValue()
     showText(QString());
 }
 
-bool TypedLineEdit::commitTyped()
+bool TypedLineEdit::takeTyped(QString *refusal)
 {
     const QString typed = text().trimmed();
     std::optional<double> v;
-    QString refusal;
     if (fieldKind == Kind::DateTime) {
         if (const std::optional<QDateTime> dt = ReadTypedDateTime(typed, TypedDateTimeFormat()))
             v = DateTimeFromQt(*dt);
         else
-            refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
+            *refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
     } else {
-        v = TakeTypedDecimal(typed, caption(), -DBL_MAX, DBL_MAX, false, &refusal);
+        v = TakeTypedDecimal(typed, caption(), -DBL_MAX, DBL_MAX, false, refusal);
         if (v && positiveOnly && !(*v > 0)) {
-            refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
-                          .arg(typed, caption());
+            *refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
+                           .arg(typed, caption());
             v.reset();
         }
     }
     if (!v) {
-        // The previous text is shown again before the message, so a focus change while the
-        // message is up finds nothing left to refuse.
+        // The previous text is shown again before the message, so a focus change while the message
+        // is up finds nothing left to refuse.
         showText(shown);
-        ShowError(refusal, this);
         return false;
     }
     setValue(*v);
     emit valueTyped(*v);
     return true;
+}
+
+bool TypedLineEdit::commitTyped()
+{
+    const bool pressing = MousePressing();
+    QString refusal;
+    if (takeTyped(&refusal))
+        return true;
+    ShowError(refusal, this);
+    RefocusRefusedField(this, this, pressing);
+    return false;
 }
 
 bool TypedLineEdit::commitAll(QWidget *root)
@@ -89,10 +98,26 @@ bool TypedLineEdit::commitAll(QWidget *root)
 
 void TypedLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    // A menu opened from the field (e.g. to paste) does not end the typing.
-    if (typedPending() && event->reason() != Qt::PopupFocusReason)
-        commitTyped();
+    QString refusal;
+    bool refused = false;
+    if (typedPending()) {
+        switch (HowFieldIsLeft(event)) {
+        case FieldLeaving::Keep:   // a menu opened from the field (e.g. to paste)
+            break;
+        case FieldLeaving::Drop:
+            showText(shown);
+            break;
+        case FieldLeaving::Check:
+            refused = !takeTyped(&refusal);
+            break;
+        }
+    }
+    const bool pressing = MousePressing();
     QLineEdit::focusOutEvent(event);
+    if (refused) {
+        ShowError(refusal, this);
+        RefocusRefusedField(this, this, pressing);
+    }
 }
 
 void TypedLineEdit::keyPressEvent(QKeyEvent *event)

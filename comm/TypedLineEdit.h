@@ -3,7 +3,8 @@
 // text that reads back to it, with the program's decimal separator, or the date and time form)
 // and reads what the user types when the field is left or Enter is pressed, never on the way. A
 // text that reads is taken and valueTyped() tells the owner; any other text is refused with a
-// message and the previous text is shown again. Leaving the field without typing takes nothing.
+// message and the previous text is shown again. Leaving the field without typing takes nothing;
+// cancelling the window drops the typed text quietly (HowFieldIsLeft).
 
 #include <QLineEdit>
 
@@ -36,7 +37,8 @@ public:
 
     // Whether the text is not the one the field showed (the user has typed since).
     bool typedPending() const { return text() != shown; }
-    // Takes the typed text, or refuses it; false when refused.
+    // Takes the typed text, or refuses it (message, previous text shown again, the focus kept on
+    // the field with the text selected); false when refused.
     bool commitTyped();
     // Commits every such field below the widget (e.g. a dialog before OK); false if one refused.
     static bool commitAll(QWidget *root);
@@ -50,6 +52,8 @@ protected:
 
 private:
     void showText(const QString &text);
+    // Takes the typed text, or shows the previous text again and gives the refusal; no message.
+    bool takeTyped(QString *refusal);
 
     QString fieldCaption;
     Kind fieldKind = Kind::Decimal;

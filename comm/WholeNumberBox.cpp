@@ -40,21 +40,35 @@ void WholeNumberBox::fixup(QString &) const
 {
 }
 
-bool WholeNumberBox::commitTyped()
+void WholeNumberBox::showValue()
+{
+    lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+}
+
+bool WholeNumberBox::takeTyped(QString *refusal)
 {
     const QString typed = cleanText();
-    QString refusal;
-    if (const std::optional<qint64> v = TakeTypedWhole(typed, caption(), minimum(), maximum(), &refusal)) {
+    if (const std::optional<qint64> v = TakeTypedWhole(typed, caption(), minimum(), maximum(), refusal)) {
         if (*v != value())
             setValue(int(*v));
         else
-            lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+            showValue();
         return true;
     }
     // The previous value is shown again before the message, so a focus change while the message
     // is up finds nothing left to refuse.
-    lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    showValue();
+    return false;
+}
+
+bool WholeNumberBox::commitTyped()
+{
+    const bool pressing = MousePressing();
+    QString refusal;
+    if (takeTyped(&refusal))
+        return true;
     ShowError(refusal, this);
+    RefocusRefusedField(this, lineEdit(), pressing);
     return false;
 }
 
@@ -65,14 +79,28 @@ bool WholeNumberBox::commitAll(QWidget *root)
 
 void WholeNumberBox::focusOutEvent(QFocusEvent *event)
 {
+    QString refusal;
+    bool refused = false;
     if (typedPending()) {
-        if (KeepTypedTextForPopup(lineEdit(), event)) {
+        switch (HowFieldIsLeft(event)) {
+        case FieldLeaving::Keep:
+            KeepTypedTextForPopup(lineEdit(), event);
             QWidget::focusOutEvent(event);
             return;
+        case FieldLeaving::Drop:
+            showValue();
+            break;
+        case FieldLeaving::Check:
+            refused = !takeTyped(&refusal);
+            break;
         }
-        commitTyped();
     }
+    const bool pressing = MousePressing();
     QSpinBox::focusOutEvent(event);
+    if (refused) {
+        ShowError(refusal, this);
+        RefocusRefusedField(this, lineEdit(), pressing);
+    }
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
@@ -84,4 +112,20 @@ void WholeNumberBox::keyPressEvent(QKeyEvent *event)
         }
     }
     QSpinBox::keyPressEvent(event);
+}
+
+QAbstractSpinBox::StepEnabled WholeNumberBox::stepEnabled() const
+{
+    // A typed text is read first (stepBy): whether a step is left depends on it, not on the value.
+    if (typedPending() && !isReadOnly())
+        return StepUpEnabled | StepDownEnabled;
+    return QSpinBox::stepEnabled();
+}
+
+void WholeNumberBox::stepBy(int steps)
+{
+    // The arrows, keys and wheel step from what was typed, or refuse it as leaving the field does.
+    if (typedPending() && !commitTyped())
+        return;
+    QSpinBox::stepBy(steps);
 }

@@ -13,3 +13,10 @@ int CaptionFitWidth(const QString &caption)
     // the frame's margins and spacing between them.
     return metrics.horizontalAdvance(caption) + 8 * metrics.height();
 }
+
+int CaptionBarHeight()
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).height() + 4;
+}

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 StoredWindowPlace ReadWindowPlace(const QString &section)
 {
@@ -27,16 +28,27 @@ void WriteWindowPlace(const QString &section, WindowPlaceState state, const QRec
 }
 
 std::optional<QRect> PlacedClientRect(const StoredWindowPlace &place, const QSize &size,
-                                      const QList<QRect> &screens)
+                                      const QList<QRect> &screens, int captionHeight)
 {
     if (place.status == 0)
         return std::nullopt;
     const QRect placed(QPoint(place.left, place.top), size);
     if (screens.isEmpty())
         return placed;
-    const QRect topEdge(placed.topLeft(), QSize(qMax(1, size.width()), 1));
+    const int h = std::max(1, captionHeight);
+    const int y = place.top - (h + 1) / 2;   // the title bar's middle line
+    int from = place.left + h;
+    int to = place.left + size.width() - 3 * h;
+    if (to - from < h) {
+        from = place.left;
+        to = place.left + std::max(1, size.width());
+    }
+    const int needed = std::min(h, to - from);
     for (const QRect &screen : screens) {
-        if (screen.intersects(topEdge))
+        if (y < screen.top() || y > screen.bottom())
+            continue;
+        const int overlap = std::min(to, screen.right() + 1) - std::max(from, screen.left());
+        if (overlap >= needed)
             return placed;
     }
     return std::nullopt;

@@ -31,10 +31,13 @@ StoredWindowPlace ReadWindowPlace(const QString &section);
 void WriteWindowPlace(const QString &section, WindowPlaceState state, const QRect &client);
 
 // The client rectangle of the given size for a stored place: none when nothing was stored, or when
-// the top edge of the rectangle lies on none of the screens (a screen that is gone), where the
-// window could not be reached to be moved. Without screens to check against the place is taken.
+// the window's title bar could not be grabbed there to move the window (a screen that is gone, a
+// place with only a corner on a screen). The title bar is taken as captionHeight high right above
+// the client rectangle, its icon one captionHeight wide at the left and its three buttons three at
+// the right: a piece of the bar's middle line between them, captionHeight long (or all of it on a
+// narrow window), must lie on one screen. Without screens to check against the place is taken.
 std::optional<QRect> PlacedClientRect(const StoredWindowPlace &place, const QSize &size,
-                                      const QList<QRect> &screens);
+                                      const QList<QRect> &screens, int captionHeight);
 
 // The available areas of the screens there are now.
 QList<QRect> ScreenAreas();

@@ -1,5 +1,6 @@
 #include "print/GoPage.h"
 
+#include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
 #include "core/CaptionWidth.h"
 
@@ -27,6 +28,7 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     CancelBut->setObjectName(QStringLiteral("CancelBut"));
     connect(OkBut, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(CancelBut);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,5 +1,6 @@
 #include "print/PrintRange.h"
 
+#include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -91,6 +92,7 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     connect(RadioAll, &QRadioButton::toggled, this, [this] { updateControls(); });
     connect(OkBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { OkButClick(); }); });
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(CancelBut);
     updateControls();
 }
 

@@ -1,5 +1,6 @@
 #include "print/VyberProTisk.h"
 
+#include "comm/TypedFields.h"
 #include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -144,6 +145,7 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
     connect(RemoveAllBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { RemoveAllButClick(); }); });
     connect(OkBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { OkButClick(); }); });
     connect(CancelBut, &QPushButton::clicked, this, [this] { GuardedCall([this] { CancelButClick(); }); });
+    MarkCancelButton(CancelBut);
 }
 
 void TfVyberProTisk::showEvent(QShowEvent *event)

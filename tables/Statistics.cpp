@@ -1,4 +1,5 @@
 #include "tables/Statistics.h"
+#include "comm/TypedFields.h"
 #include "comm/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
@@ -309,6 +310,7 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     connect(bCompute, &QPushButton::clicked, this, [this] { GuardedCall([this] { bComputeClick(); }); });
     connect(bTisk, &QPushButton::clicked, this, [this] { GuardedCall([this] { bTiskClick(); }); });
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
+    MarkCancelButton(bOK);   // it only closes the window
     connect(tcTypy, &QTabBar::currentChanged, this, [this](int i) { GuardedCall([&] { tcTypyChange(i); }); });
 
     GuardedCall([this] { FormCreate(); });

@@ -4,6 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
+#include "comm/TypedFields.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
@@ -61,6 +62,7 @@ TfAkustika::TfAkustika(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TfAkustika::reject);
+    MarkCancelButton(BitBtn2);
 }
 
 TfAkustika::~TfAkustika() = default;

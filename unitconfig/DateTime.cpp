@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "comm/TypedFields.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitYears.h"
 #include "unitconfig/WorkTables.h"
@@ -68,6 +69,7 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     connect(Timer1, &QTimer::timeout, this, &TfDateTime::Timer1Timer);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(BitBtn2);
 }
 
 QByteArray TfDateTime::ClockBytes(TDateTime moment)

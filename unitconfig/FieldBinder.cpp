@@ -4,12 +4,14 @@
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
 #include "comm/ReadOnlyField.h"
+#include "comm/TypedFields.h"
 #include "data/Table.h"
 #include "data/TableDef.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -97,6 +99,20 @@ void FieldBinder::bindNumber(QLineEdit *edit, const QString &field, const Number
 
 bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
 {
+    // Cancelling (the window closed, its cancel button, another application) drops a typed number
+    // quietly before the edit's focus-out would take it.
+    if (event->type() == QEvent::FocusOut) {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (edit->isModified() && HowFieldIsLeft(static_cast<QFocusEvent *>(event)) == FieldLeaving::Drop) {
+            loading = true;
+            for (const Binding &b : bindings)
+                if (b.widget == edit)
+                    show(b);
+            loading = false;
+            edit->setModified(false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     // Enter takes the typed number first; a refused one keeps Enter from the dialog's default button.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -157,8 +173,10 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
     }
     if (!refusal.isEmpty()) {
         // The stored value is shown again before the message, so nothing is left to refuse twice.
+        const bool pressing = MousePressing();
         refresh();
         ShowError(refusal);
+        RefocusRefusedField(edit, edit, pressing);
         return false;
     }
     if (!write(field, value)) {

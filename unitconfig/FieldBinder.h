@@ -47,8 +47,9 @@ public:
     void bindEdit(QLineEdit *edit, const QString &field, const QString &format = QString());
     // A number field under rule: shown with the shortest text that reads back to the stored value
     // (the program's decimal separator); a typed text is taken when the field is left or Enter is
-    // pressed, or refused with a message naming the field and its range (the stored value stays).
-    // Leaving it without typing writes nothing.
+    // pressed, or refused with a message naming the field and its range (the stored value stays,
+    // the focus stays on the field). Leaving it without typing writes nothing; cancelling the window
+    // drops a typed text quietly.
     void bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule);
     // Buttons of the group by id; values[id] is the field value of button id.
     void bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values);

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
+#include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
 
@@ -239,6 +240,9 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
         }
         case Kind::Number: {
             auto *edit = new QLineEdit(owner);
+            // Taken when the field is left or Enter is pressed; after the edit's own focus-out, so
+            // that a refused number stays selected.
+            connect(edit, &QLineEdit::editingFinished, this, [this, tag = d.tag] { StoreField(tag); });
             w = edit;
             break;
         }
@@ -301,6 +305,7 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
     bNew = button("bNew", "Nový vstup");
     bDelete = button("bDelete", "Smazat vstup");
     bExit = button("bExit", "Zavřít");
+    MarkCancelButton(bExit);   // the edit copy is kept only by Použít
     buttons->addWidget(bLoad, 0, 0);
     buttons->addWidget(bSave, 0, 1);
     buttons->addWidget(bApply, 1, 0);
@@ -385,7 +390,7 @@ void TfKonstDlg::ShowRecord()
         if (d->kind == Kind::Whole)
             static_cast<QSpinBox *>(f.widget)->setValue(int(numberOf(edit, f.tag)));
         else if (d->kind == Kind::Number)
-            static_cast<QLineEdit *>(f.widget)->setText(numberText(numberOf(edit, f.tag), f.tag));
+            showNumber(f.tag);
         else if (d->kind == Kind::Text)
             static_cast<QLineEdit *>(f.widget)->setText(trimmedRight(textOf(edit, f.tag)));
         else
@@ -506,10 +511,12 @@ void TfKonstDlg::StoreField(int tag)
         if (const std::optional<double> v =
                 TakeTypedDecimal(e->text(), fieldCaption(*d), -1e300, 1e300, heldInFloat(tag), &refusal)) {
             setNumber(edit, tag, *v);
-            e->setText(numberText(numberOf(edit, tag), tag));
+            showNumber(tag);
         } else {
-            e->setText(shown);   // refused: the stored value stays
+            const bool pressing = MousePressing();
+            showNumber(tag);   // refused: the stored value stays
             ShowError(refusal, this);
+            RefocusRefusedField(e, e, pressing);
         }
         break;
     }
@@ -521,24 +528,45 @@ void TfKonstDlg::StoreField(int tag)
 
 bool TfKonstDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    // A menu opened from a field does not end the typing there.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+    if (event->type() == QEvent::FocusOut) {
         const int tag = watched->property("Tag").toInt();
-        if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
-            // The typed number first (a refused one leaves the previous value); the code steps below.
-            const QSignalBlocker block(box);
-            box->commitTyped();
+        switch (HowFieldIsLeft(static_cast<QFocusEvent *>(event))) {
+        case FieldLeaving::Keep:   // a menu opened from a field does not end the typing there
+            break;
+        case FieldLeaving::Drop:
+            // Closing the editor or leaving the program: a typed number is dropped quietly (a
+            // number box drops its own).
+            if (const FieldDef *d = findDef(tag); d && d->kind == Kind::Number)
+                showNumber(tag);
+            break;
+        case FieldLeaving::Check:
+            if (const FieldDef *d = findDef(tag); d && d->kind == Kind::Number)
+                break;   // taken by editingFinished
+            if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
+                // The typed number first (a refused one leaves the previous value); the code steps below.
+                const QSignalBlocker block(box);
+                box->commitTyped();
+            }
+            if (tag == 1) {
+                // Leaving the code: step it off codes of other types, compared with the typed type.
+                const QSignalBlocker block(eKodVstupu);
+                const QString typ = padded(static_cast<QLineEdit *>(control(2))->text(), 3);
+                eKodVstupu->setValue(stepCode(eKodVstupu->value(), typ));
+            }
+            if (tag > 0)
+                StoreField(tag);
+            break;
         }
-        if (tag == 1) {
-            // Leaving the code: step it off codes of other types, compared with the typed type.
-            const QSignalBlocker block(eKodVstupu);
-            const QString typ = padded(static_cast<QLineEdit *>(control(2))->text(), 3);
-            eKodVstupu->setValue(stepCode(eKodVstupu->value(), typ));
-        }
-        if (tag > 0)
-            StoreField(tag);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfKonstDlg::showNumber(int tag)
+{
+    auto *e = static_cast<QLineEdit *>(control(tag));
+    e->setText(numberText(numberOf(edit, tag), tag));
+    // A long value shows from its start.
+    e->setCursorPosition(0);
 }
 
 void TfKonstDlg::eKodVstupuChange(int value)

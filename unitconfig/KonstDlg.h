@@ -76,6 +76,8 @@ private:
     void listChanged();
     // The edit copy becomes what the cleared controls show.
     void blankEditCopy();
+    // The number field with that Tag shows the edit copy's value.
+    void showNumber(int tag);
     // The line of the record at row read from the record again.
     void showLine(int row);
 

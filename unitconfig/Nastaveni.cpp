@@ -4,6 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "comm/TypedFields.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/DateTime.h"
@@ -98,6 +99,7 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TfNastaveni::reject);
+    MarkCancelButton(BitBtn2);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn3Click(); }); });
 }
 

@@ -1,6 +1,7 @@
 #include "unitconfig/ZarukaUpres.h"
 
 #include "core/AppEnv.h"
+#include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
 
 #include <QCheckBox>
@@ -65,6 +66,7 @@ TfZarukaUpres::TfZarukaUpres(QWidget *parent) : QDialog(parent)
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(cancel);
     prepare(0, true);
 }
 

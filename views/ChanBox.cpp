@@ -1,6 +1,7 @@
 #include "views/ChanBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/CaptionWidth.h"
 #include "core/WindowPlace.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
@@ -173,9 +174,10 @@ TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
     const StoredWindowPlace place = ReadWindowPlace(Section);
     if (place.status != 0)
         ShowBox = ReadSettingBool(Section, QStringLiteral("Show"), true);
-    // A position left from a screen that is gone would put the box out of reach. The height is
-    // always the box's own (it follows the rows).
-    if (const auto placed = PlacedClientRect(place, size(), ScreenAreas()))
+    // A place whose title bar could not be grabbed (a screen that is gone, only a corner on a
+    // screen) would put the box out of reach. The height is always the box's own (it follows the
+    // rows).
+    if (const auto placed = PlacedClientRect(place, size(), ScreenAreas(), CaptionBarHeight()))
         setGeometry(*placed);
     else
         placeDefault(mainWindow);

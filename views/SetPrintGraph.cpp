@@ -1,5 +1,6 @@
 #include "views/SetPrintGraph.h"
 
+#include "comm/TypedFields.h"
 #include "comm/TypedLineEdit.h"
 #include "comm/WholeNumberBox.h"
 #include "core/AppEnv.h"
@@ -220,6 +221,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
         connect(e, &TypedLineEdit::valueTyped, this, [this, e](double v) { GuardedCall([&] { scaleEdited(e, v); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(BitBtn2);
 
     Edit1->setEnabled(false);
     Edit3->setEnabled(false);

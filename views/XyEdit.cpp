@@ -1,5 +1,6 @@
 #include "views/XyEdit.h"
 
+#include "comm/TypedFields.h"
 #include "comm/TypedLineEdit.h"
 #include "comm/WholeNumberBox.h"
 #include "core/Prompts.h"
@@ -182,6 +183,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
             accept();
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    MarkCancelButton(CancelButton);
 
     connect(PageControl1, &QTabBar::currentChanged, this, [this](int i) { ShowTab(i); });
 

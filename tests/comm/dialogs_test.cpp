@@ -1,6 +1,7 @@
 // The link dialogs: unit choice, link kind, RS485 address and speed.
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
+#include "core/CaptionWidth.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -196,3 +197,15 @@ TEST_F(LinkDialogsTest, TheSpeedDialogOffersTheFiveSpeeds)
 }
 
 } // namespace
+
+// The small link dialogs are wide enough for the window manager to show their whole captions.
+TEST_F(LinkDialogsTest, TheLinkDialogsShowTheirWholeCaptions)
+{
+    TfKomRozhrani kind(*k);
+    TfAdr485 address;
+    TfKomRychlost speed;
+    for (QDialog *d : {static_cast<QDialog *>(&kind), static_cast<QDialog *>(&address), static_cast<QDialog *>(&speed)}) {
+        d->adjustSize();
+        EXPECT_GE(d->width(), CaptionFitWidth(d->windowTitle())) << d->windowTitle().toStdString();
+    }
+}

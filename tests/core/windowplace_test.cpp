@@ -9,34 +9,45 @@ const QString Section = QStringLiteral("PlaceTest");
 
 } // namespace
 
-TEST(WindowPlace, PlacedClientRectTakesTheStoredCornerWhileItsTopEdgeIsOnAScreen)
+// A place is taken when the title bar above the client rectangle can be grabbed: a piece of it
+// clear of the icon and the frame buttons lies on a screen.
+TEST(WindowPlace, PlacedClientRectTakesAPlaceWhoseCaptionCanBeGrabbed)
 {
     const QList<QRect> twoScreens{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)};
-    const QSize size(188, 137);
+    const QList<QRect> oneScreen{QRect(0, 0, 1280, 1024)};
+    const int caption = 20;
     struct Case {
         const char *what;
         int status, left, top;
         QList<QRect> screens;
         std::optional<QRect> placed;
+        QSize size = QSize(188, 137);
     } cases[] = {
         {"never stored", 0, 40, 60, twoScreens, std::nullopt},
         {"normal", 1, 40, 60, twoScreens, QRect(40, 60, 188, 137)},
         {"stored minimised or maximised: the last normal place", 3, 40, 60, twoScreens, QRect(40, 60, 188, 137)},
-        {"at the screen's top", 1, 40, 0, twoScreens, QRect(40, 0, 188, 137)},
+        {"title bar just on the screen's top", 1, 40, 20, twoScreens, QRect(40, 20, 188, 137)},
+        {"client at the screen's top: the title bar above it", 1, 40, 0, twoScreens, std::nullopt},
         {"partly left of the screen", 1, -100, 60, twoScreens, QRect(-100, 60, 188, 137)},
+        {"only the top right corner on the screen", 1, -170, 60, twoScreens, std::nullopt},
+        {"only the icon on the screen", 1, -180, 60, oneScreen, std::nullopt},
+        {"only the frame buttons on the screen", 1, 1250, 60, oneScreen, std::nullopt},
+        {"across two screens", 1, 1200, 60, twoScreens, QRect(1200, 60, 188, 137)},
         {"on the second screen", 1, 1500, 700, twoScreens, QRect(1500, 700, 188, 137)},
         {"below the second screen's bottom", 1, 1500, 800, twoScreens, std::nullopt},
         {"the second screen is gone", 1, 1500, 700, {QRect(0, 0, 1280, 1024)}, std::nullopt},
         {"top edge above every screen", 1, 40, -1, twoScreens, std::nullopt},
         {"far away", 1, -20000, -20000, twoScreens, std::nullopt},
         {"no screens to check", 1, -20000, 5, {}, QRect(-20000, 5, 188, 137)},
+        {"a narrow window: all of its bar counts", 1, -30, 60, oneScreen, QRect(-30, 60, 60, 40), QSize(60, 40)},
+        {"a narrow window mostly off the screen", 1, -45, 60, oneScreen, std::nullopt, QSize(60, 40)},
     };
     for (const Case &c : cases) {
         StoredWindowPlace place;
         place.status = c.status;
         place.left = c.left;
         place.top = c.top;
-        EXPECT_EQ(PlacedClientRect(place, size, c.screens), c.placed) << c.what;
+        EXPECT_EQ(PlacedClientRect(place, c.size, c.screens, caption), c.placed) << c.what;
     }
 }
 
@@ -53,7 +64,7 @@ TEST(WindowPlace, WrittenPlaceGivesTheSameClientRectBack)
         const StoredWindowPlace place = ReadWindowPlace(Section);
         EXPECT_EQ(place.status, 1);
         EXPECT_EQ(QRect(place.left, place.top, place.width, place.height), QRect(900, 60, 188, 165));
-        const auto placed = PlacedClientRect(place, client.size(), screen);
+        const auto placed = PlacedClientRect(place, client.size(), screen, 20);
         ASSERT_TRUE(placed);
         client = *placed;
     }

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <limits>
@@ -830,3 +831,56 @@ TEST_F(ChannelFieldsTest, SummaryFollowsAndTheKeyboardStartsOnTheName)
 }
 
 } // namespace
+
+// A refused number in a field never holds the dialog: Storno, Escape and the close button close it
+// quietly and send nothing; Tab refuses it and the focus stays on the field.
+TEST_F(ChannelFieldsTest, CancellingWithARefusedNumberIsQuietAndSendsNothing)
+{
+    start(4);
+    struct Field { QWidget *TfKanaly::*page; const char *edit, *field, *typed; };
+    const Field fields[] = {
+        {&TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "7"},
+        {&TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "abc"},
+    };
+    const struct { const char *name; std::function<void(TfKanaly &)> leave; } ways[] = {
+        {"Storno", [](TfKanaly &d) { QTest::mouseClick(d.BitBtn2, Qt::LeftButton); }},
+        {"Escape", [](TfKanaly &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close button", [](TfKanaly &d) { d.close(); }},
+    };
+    for (const Field &f : fields) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(f.edit) + ", " + way.name);
+            prompts().clear();
+            TfKanaly d(*k);
+            QLineEdit *e = openAt(d, 1, f.page, f.edit);
+            ASSERT_TRUE(e);
+            const QVariant before = stored(1, QLatin1String(f.field));
+            const QString shown = e->text();
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromUtf8(f.typed));
+            way.leave(d);
+            QApplication::processEvents();
+            EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), int(QDialog::Rejected));
+            EXPECT_EQ(e->text(), shown);
+            EXPECT_EQ(stored(1, QLatin1String(f.field)), before);
+            EXPECT_TRUE(unit->journal().isEmpty());
+        }
+        SCOPED_TRACE(std::string(f.edit) + ", Tab");
+        prompts().clear();
+        TfKanaly d(*k);
+        QLineEdit *e = openAt(d, 1, f.page, f.edit);
+        const QString shown = e->text();
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(f.typed));
+        QTest::keyClick(e, Qt::Key_Tab);
+        ASSERT_EQ(prompts().shown.size(), 1);
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->text(), shown);
+        EXPECT_EQ(e->selectedText(), shown);
+        d.reject();
+    }
+}

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -450,3 +451,64 @@ TEST_F(KonstFieldsTest, MenuOverTypedNumberKeepsIt)
 }
 
 } // namespace
+
+// A refused number never holds the editor: Zavřít, Escape and the close button close it quietly
+// and keep nothing typed; Tab refuses it and the focus stays on the field.
+TEST_F(KonstDlgTest, ClosingWithARefusedNumberIsQuiet)
+{
+    const struct { const char *name; std::function<void(TfKonstDlg &)> leave; } ways[] = {
+        {"Zavřít", [](TfKonstDlg &d) { QTest::mouseClick(d.bExit, Qt::LeftButton); }},
+        {"Escape", [](TfKonstDlg &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close button", [](TfKonstDlg &d) { d.close(); }},
+        {"Tab", [](TfKonstDlg &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+    };
+    load();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        DefaultTestPrompter().clear();
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        click(2);
+        QLineEdit *al1 = text(9);
+        const QString shown = al1->text();
+        const float stored = dlg->editCopy().Al1();
+        al1->setFocus(Qt::TabFocusReason);
+        al1->selectAll();
+        QTest::keyClicks(al1, QStringLiteral("abc"));
+        way.leave(*dlg);
+        QApplication::processEvents();
+        EXPECT_EQ(al1->text(), shown);
+        EXPECT_EQ(dlg->editCopy().Al1(), stored);
+        if (&way == &ways[3]) {
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            EXPECT_TRUE(al1->hasFocus());
+            EXPECT_EQ(al1->selectedText(), shown);
+        } else {
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_FALSE(dlg->isVisible());
+        }
+    }
+}
+
+// A long Test value shows from its start, when typed and when its record is shown again.
+TEST_F(KonstDlgTest, ALongTestValueShowsItsStart)
+{
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    load();
+    click(2);
+    QLineEdit *test = text(20);
+    test->setFocus();
+    test->selectAll();
+    QTest::keyClicks(test, QStringLiteral("1234567.123456789"));
+    text(22)->setFocus();
+    EXPECT_EQ(test->text(), QStringLiteral("1234567,123456789").replace(QLatin1Char(','), test->text().at(7)));
+    EXPECT_EQ(test->cursorPosition(), 0);
+    dlg->bApplyClick();
+    click(1);
+    test->setCursorPosition(test->text().size());
+    click(2);
+    EXPECT_EQ(test->cursorPosition(), 0);
+}
