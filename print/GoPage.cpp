@@ -1,6 +1,7 @@
 #include "print/GoPage.h"
 
 #include "comm/WholeNumberBox.h"
+#include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ TGoPageForm::TGoPageForm(QWidget *parent)
 
     PageNum = new WholeNumberBox(this);
     PageNum->setObjectName(QStringLiteral("PageNum"));
-    PageNum->setFieldCaption(QStringLiteral("Page Number"));
+    PageNum->setFieldCaption(Res("Číslo strany"));
     PageNum->setMinimum(1);
     OkBut = new QPushButton(QStringLiteral("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
