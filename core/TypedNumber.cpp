@@ -151,10 +151,14 @@ double FloatDistanceAsTyped(float from, float to)
     const double start = FloatAsTyped(from);
     const double away = FloatAsTyped(to) - start;
     const double sign = to < from ? -1.0 : 1.0;
+    // The digits of the ends' difference first (1000 - 999.9 gives 0.1), then those of the exact
+    // distance (where the floats cannot keep the ends' digits apart).
     for (int precision = 1; precision <= 17; ++precision) {
-        const double d = std::fabs(QString::number(away, 'g', precision).toDouble());
-        if (float(start + sign * d) == to)
-            return d;
+        for (const double candidate : {away, exact}) {
+            const double d = std::fabs(QString::number(candidate, 'g', precision).toDouble());
+            if (float(start + sign * d) == to && std::fabs(d - exact) <= 1e-3 * d)
+                return d;
+        }
     }
     return exact;
 }

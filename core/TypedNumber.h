@@ -31,8 +31,9 @@ bool FloatKeepsValue(double value);
 // to the float (22.3f gives 22.3, not 22.299999237).
 double FloatAsTyped(float value);
 // The distance between two floats as the digits their difference carries: the shortest decimal d
-// with float(FloatAsTyped(from) -/+ d) == to, toward to (limit 1000 and release 999.9f give 0.1,
-// not 0.099975586). The exact distance when none is found.
+// with float(FloatAsTyped(from) -/+ d) == to, toward to, within a thousandth of d from the exact
+// distance (limit 1000 and release 999.9f give 0.1, not 0.099975586; 12345.5 and 12345.45f, a
+// distance the floats keep as 0.0498, give 0.0498). The exact distance when none is found.
 double FloatDistanceAsTyped(float from, float to);
 
 // The refusal of a typed value that a field does not take (not a value at all, outside its range,

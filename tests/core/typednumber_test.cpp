@@ -151,7 +151,7 @@ TEST_F(TypedNumber, FloatsReadBackAsTyped)
         {-40.5, 0.05, true, 0.05},
         {0, 0.001, false, 0.001},
         {1e8, 2, true, 0},          // the float cannot tell them apart
-        {12345.6, 0.01, true, 0.01},
+        {12345.5, 0.05, true, 0.0498},   // kept as 0.0498046875: its digits, not those typed
         {1000, 0, true, 0},
     };
     for (const Case &c : cases) {

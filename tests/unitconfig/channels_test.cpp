@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
+#include "tests/core/QStringPrint.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
@@ -573,6 +574,7 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "100000000", false, 0, "pole „Alarm I. – Hodnota“ přijímá při hysterezi 2 jen hodnotu, u které ji ústředna uchová (uchovala by hysterezi 0)."},
         {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "-1", false, 0, "„Alarm I. – Hystereze“ přijímá číslo od 0 do 3,4028235e+38."},
         {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "0,1", true, 0.1, nullptr},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12345,5", false, 0, "přijímá při hysterezi 0,1 jen hodnotu, u které ji ústředna uchová (uchovala by hysterezi 0,0996)."},
         {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "0.5", true, 0.5, nullptr},
         {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "-1e39", false, 0, "„Alarm II. – Hystereze“"},
         {1, &TfKanaly::TabSheet4, "DELAYa1", "DELAYa1", "65535", true, 65535, nullptr},
@@ -706,6 +708,50 @@ TEST_F(ChannelFieldsTest, TheUnitHoldsWhatWasTyped)
     EXPECT_EQ(unit->config().AlarmLimit1(1), 12.5f);
     EXPECT_EQ(std::fabs(unit->config().AlarmLimit1(1) - unit->config().AlarmRelease1(1)), hysteresis);
     EXPECT_EQ(stored(1, QStringLiteral("POCET DES. MIST")).toInt(), decimals);
+}
+
+// End to end: limits and hystereses typed, written to the unit and read back show as typed (the
+// unit holds limit and release point as floats), and passing them through again sends nothing.
+TEST_F(ChannelFieldsTest, AlarmsComeBackAsTyped)
+{
+    start(4);
+    struct Case { bool upward; const char *limit1, *hysteresis1, *limit2, *hysteresis2; };
+    const Case cases[] = {
+        {true, "1000", "0,1", "22,3", "0,2"},
+        {false, "22,3", "0,2", "1000", "0,1"},
+        {true, "-40,5", "0,05", "0,3", "0,1"},
+        {false, "250,5", "1,5", "-0,7", "0,3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.limit1) + " " + c.hysteresis1 + " / " + c.limit2 + " " + c.hysteresis2
+                     + (c.upward ? " up" : " down"));
+        setChannel(1, QStringLiteral("SMER 1"), c.upward);
+        setChannel(1, QStringLiteral("SMER 2"), c.upward);
+        prompts().clear();
+        unit->clearJournal();
+        {
+            TfKanaly d(*k);
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1"), QString::fromUtf8(c.limit1));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet4, "HYSTEREZE1"), QString::fromUtf8(c.hysteresis1));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet1, "ALARM2"), QString::fromUtf8(c.limit2));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet1, "HYSTEREZE2"), QString::fromUtf8(c.hysteresis2));
+            d.Button1Click();
+            ASSERT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+            EXPECT_EQ(groups(), (QStringList{QStringLiteral("alarms"), QStringLiteral("restart")}));
+        }
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+        TfKanaly again(*k);
+        EXPECT_EQ(openAt(again, 1, &TfKanaly::TabSheet4, "ALARM1")->text(), QString::fromUtf8(c.limit1));
+        EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE1"))->text(), QString::fromUtf8(c.hysteresis1));
+        EXPECT_EQ(openAt(again, 1, &TfKanaly::TabSheet1, "ALARM2")->text(), QString::fromUtf8(c.limit2));
+        EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"))->text(), QString::fromUtf8(c.hysteresis2));
+        // The same texts typed again are no change.
+        typeAndLeave(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2")), QString::fromUtf8(c.hysteresis2));
+        again.Button1Click();
+        EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+        EXPECT_TRUE(unit->journal().isEmpty()) << groups().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // The summary at the top follows the edit; the dialog opens on the channel's name, and Tab reaches
