@@ -586,6 +586,10 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "1.5", false, 0, "od 0 do 4"},
         {1, &TfKanaly::TabSheet6, "MERENA2", "MERENA2", "20,5", true, 20.5, nullptr},
         {1, &TfKanaly::TabSheet6, "POZADOVANA1", "POZADOVANA1", "16777217", false, 0, "(uložilo by se 16777216)"},
+        // The largest float as the fields show it is taken back.
+        {1, &TfKanaly::TabSheet6, "POZADOVANA1", "POZADOVANA1", "3,4028235e+38", true, 3.4028235e38, nullptr},
+        {1, &TfKanaly::TabSheet6, "MERENA1", "MERENA1", "-3,4028235E+38", true, -3.4028235e38, nullptr},
+        {1, &TfKanaly::TabSheet6, "MERENA1", "MERENA1", "3,4028237e+38", false, 0, "přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
         {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "16", true, 16, nullptr},
         {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "2,5", false, 0, "„Adresa zařízení (RS485)“ přijímá celé číslo od 1 do 16"},
         {16, &TfKanaly::TabSheet11, "DBEdit17", "MUXKAN", "8", false, 0, "od 0 do 7"},
