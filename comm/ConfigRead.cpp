@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Cp1250.h"
+#include "core/TypedNumber.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitYears.h"
 #include "data/DataUnit.h"
@@ -51,9 +52,11 @@ void setInt(Table &t, const QString &name, int v)
     t.fieldByName(name).setInteger(v);
 }
 
+// A float of the unit kept as the digits it carries (22.3, not 22.299999237), so that a value
+// typed, written and read again comes back as typed.
 void setFloat(Table &t, const QString &name, float v)
 {
-    t.fieldByName(name).setFloat(double(v));
+    t.fieldByName(name).setFloat(FloatAsTyped(v));
 }
 
 void setText(Table &t, const QString &name, const QString &v)
@@ -473,8 +476,11 @@ void UnitSession::ReadAlarmConfig(bool full)
             } else {
                 setFloat(t, QStringLiteral("ALARM 1"), AlarmLimit1(int(i)));
                 setFloat(t, QStringLiteral("ALARM 2"), AlarmLimit2(int(i)));
-                setFloat(t, QStringLiteral("HYSTEREZE 1"), std::fabs(AlarmLimit1(int(i)) - AlarmRelease1(int(i))));
-                setFloat(t, QStringLiteral("HYSTEREZE 2"), std::fabs(AlarmLimit2(int(i)) - AlarmRelease2(int(i))));
+                // The distance with the digits the limit carries (1000 and 999.9 give 0.1).
+                t.fieldByName(QStringLiteral("HYSTEREZE 1"))
+                    .setFloat(FloatDistanceAsTyped(AlarmLimit1(int(i)), AlarmRelease1(int(i))));
+                t.fieldByName(QStringLiteral("HYSTEREZE 2"))
+                    .setFloat(FloatDistanceAsTyped(AlarmLimit2(int(i)), AlarmRelease2(int(i))));
             }
             setBool(t, QStringLiteral("SMER 1"), AlarmUpward1(int(i)));
             setBool(t, QStringLiteral("SMER 2"), AlarmUpward2(int(i)));

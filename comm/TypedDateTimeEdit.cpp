@@ -9,6 +9,24 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+// The refusal of a typed text: the field, what it takes and the range the user can use. A time of
+// day names its bounds; a date names a bound where the field has one of its own (the first day of
+// the date system and the last day a field can show are none), or where the typed date is beyond it.
+QString refusalOf(const TypedDateTimeEdit &field, const QString &typed, const std::optional<QDateTime> &read)
+{
+    const bool date = field.displayedSections() & QDateTimeEdit::DateSections_Mask;
+    const auto text = [&field](const QDateTime &v) { return field.locale().toString(v, field.displayFormat()); };
+    const bool lowNamed = !date || field.minimumDate() > QDate(1899, 12, 30) || (read && *read < field.minimumDateTime());
+    const bool highNamed = !date || field.maximumDate() < QDate(9999, 12, 31) || (read && *read > field.maximumDateTime());
+    return TypedRangeMessage(field.caption(), typed, DateTimeKindWord(field.displayFormat()),
+                             lowNamed ? text(field.minimumDateTime()) : QString(),
+                             highNamed ? text(field.maximumDateTime()) : QString());
+}
+
+} // namespace
+
 TypedDateTimeEdit::TypedDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
 {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -63,8 +81,7 @@ bool TypedDateTimeEdit::takeTyped(QString *refusal)
     // is up finds nothing left to refuse. The message names the field and what it takes, whether
     // the text is no date at all or one outside the range.
     lineEdit()->setText(textFromDateTime(dateTime()));
-    *refusal = TypedRangeMessage(caption(), typed, DateTimeKindWord(displayFormat()),
-                                 textFromDateTime(minimumDateTime()), textFromDateTime(maximumDateTime()));
+    *refusal = refusalOf(*this, typed, v);
     return false;
 }
 

@@ -28,7 +28,7 @@ void TypedLineEdit::setKind(Kind kind)
 QString TypedLineEdit::textFor(double value) const
 {
     if (fieldKind == Kind::DateTime)
-        return DateTimeToQt(value).toString(TypedDateTimeFormat());
+        return TypedDateTimeText(DateTimeToQt(value));
     return TypedDecimalText(value);
 }
 
@@ -60,12 +60,11 @@ bool TypedLineEdit::takeTyped(QString *refusal)
         if (const std::optional<QDateTime> dt = ReadTypedDateTime(typed, TypedDateTimeFormat()))
             v = DateTimeFromQt(*dt);
         else
-            *refusal = NotADateTimeMessage(typed, TypedDateTimeFormat());
+            *refusal = TypedRangeMessage(caption(), typed, DateTimeKindWord(TypedDateTimeFormat()), QString(), QString());
     } else {
         v = TakeTypedDecimal(typed, caption(), -DBL_MAX, DBL_MAX, false, refusal);
-        if (v && positiveOnly && !(*v > 0)) {
-            *refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá jen číslo větší než 0.")
-                           .arg(typed, caption());
+        if (positiveOnly && !(v && *v > 0)) {
+            *refusal = TypedRangeMessage(caption(), typed, QStringLiteral("jen číslo větší než 0"), QString(), QString());
             v.reset();
         }
     }

@@ -5,9 +5,40 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+// The typed text with the program locale's own digits, its decimal separator and the minus sign
+// U+2212 in their plain forms ('0'..'9', '.', '-'), and the invisible direction marks some locales
+// put before a sign dropped. A digit of any other script is left as it is (and refused by the
+// readers).
+QString plainNumberText(const QString &text)
+{
+    const QLocale locale;
+    const QString zero = locale.zeroDigit();
+    const char16_t zeroCode = zero.size() == 1 ? zero.at(0).unicode() : u'0';
+    const QChar point = ProgramDecimalSeparator();
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Format)
+            continue;
+        if (c.unicode() >= zeroCode && c.unicode() < zeroCode + 10)
+            out += QChar(u'0' + (c.unicode() - zeroCode));
+        else if (c == point)
+            out += QLatin1Char('.');
+        else if (c.unicode() == 0x2212)
+            out += QLatin1Char('-');
+        else
+            out += c;
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
 std::optional<double> ReadTypedDecimal(const QString &text)
 {
-    QString t = text.trimmed();
+    QString t = plainNumberText(text);
     if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.')))
         return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -25,7 +56,7 @@ std::optional<double> ReadTypedDecimal(const QString &text)
 
 std::optional<qint64> ReadTypedWhole(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = plainNumberText(text);
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
         ++i;
@@ -94,7 +125,10 @@ QString TypedFloatText(float value)
 
 bool FitsFloat(double value)
 {
-    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
+    // Every value below the midpoint between the largest float and the next power of two rounds
+    // to a finite float (the largest float shows as 3,4028235e+38, a little above it).
+    static const double limit = double(FLT_MAX) + std::ldexp(1.0, 103);
+    return std::isfinite(value) && std::fabs(value) < limit;
 }
 
 bool FloatKeepsValue(double value)
@@ -102,21 +136,47 @@ bool FloatKeepsValue(double value)
     return FitsFloat(value) && floatDigits(float(value)).toDouble() == value;
 }
 
-QString NotANumberMessage(const QString &typed)
+double FloatAsTyped(float value)
 {
-    return QStringLiteral("'%1' není platná číselná hodnota.").arg(typed);
+    if (!std::isfinite(value))
+        return double(value);
+    return floatDigits(value).toDouble();
+}
+
+double FloatDistanceAsTyped(float from, float to)
+{
+    const double exact = std::fabs(double(from) - double(to));
+    if (!std::isfinite(from) || !std::isfinite(to))
+        return exact;
+    const double start = FloatAsTyped(from);
+    const double away = FloatAsTyped(to) - start;
+    const double sign = to < from ? -1.0 : 1.0;
+    // The digits of the ends' difference first (1000 - 999.9 gives 0.1), then those of the exact
+    // distance (where the floats cannot keep the ends' digits apart).
+    for (int precision = 1; precision <= 17; ++precision) {
+        for (const double candidate : {away, exact}) {
+            const double d = std::fabs(QString::number(candidate, 'g', precision).toDouble());
+            if (float(start + sign * d) == to && std::fabs(d - exact) <= 1e-3 * d)
+                return d;
+        }
+    }
+    return exact;
 }
 
 QString TypedRangeMessage(const QString &field, const QString &typed, const QString &what, const QString &low,
                           const QString &high)
 {
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3 od %4 do %5.")
-        .arg(typed, field, what, low, high);
+    QString takes = what;
+    if (!low.isEmpty())
+        takes += QStringLiteral(" od ") + low;
+    if (!high.isEmpty())
+        takes += QStringLiteral(" do ") + high;
+    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.").arg(typed, field, takes);
 }
 
 QString FloatDigitsMessage(const QString &field, const QString &typed, float kept)
 {
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ uchová číslo jen na 7 platných číslic "
+    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá číslo jen na 7 platných číslic "
                           "(uložilo by se %3).")
         .arg(typed, field, TypedFloatText(kept));
 }
@@ -124,22 +184,18 @@ QString FloatDigitsMessage(const QString &field, const QString &typed, float kep
 std::optional<double> TakeTypedDecimal(const QString &typed, const QString &field, double low, double high,
                                        bool heldInFloat, QString *refusal)
 {
+    // A float field bounded only by the float itself takes what rounds to a finite float, and names
+    // its limit as it shows it (3,4028235e+38, which it takes back).
+    const bool floatTop = heldInFloat && high >= double(FLT_MAX);
+    const bool floatBottom = heldInFloat && low <= -double(FLT_MAX);
+    const auto bound = [](double x) { return std::fabs(x) >= 1e300 ? QString() : TypedDecimalText(x); };
+    const QString lowText = floatBottom ? TypedFloatText(-FLT_MAX) : bound(low);
+    const QString highText = floatTop ? TypedFloatText(FLT_MAX) : bound(high);
     const std::optional<double> v = ReadTypedDecimal(typed);
-    if (!v) {
-        *refusal = NotANumberMessage(typed.trimmed());
-        return std::nullopt;
-    }
-    if (heldInFloat) {
-        low = std::max(low, -double(FLT_MAX));
-        high = std::min(high, double(FLT_MAX));
-    }
-    if (*v < low || *v > high) {
-        // The float's own limits are shown in two digits: the message is read, not typed back.
-        const auto limit = [heldInFloat](double x) {
-            return heldInFloat && std::fabs(x) == double(FLT_MAX) ? TypedDecimalText(x < 0 ? -3.4e38 : 3.4e38)
-                                                                  : TypedDecimalText(x);
-        };
-        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("číslo"), limit(low), limit(high));
+    const bool tooHigh = v && (floatTop ? *v > 0 && !FitsFloat(*v) : *v > high);
+    const bool tooLow = v && (floatBottom ? *v < 0 && !FitsFloat(*v) : *v < low);
+    if (!v || tooHigh || tooLow) {
+        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("číslo"), lowText, highText);
         return std::nullopt;
     }
     if (heldInFloat && !FloatKeepsValue(*v)) {

@@ -2,6 +2,7 @@
 
 #include "comm/TypedFields.h"
 #include "comm/WholeNumberBox.h"
+#include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ TGoPageForm::TGoPageForm(QWidget *parent)
 
     PageNum = new WholeNumberBox(this);
     PageNum->setObjectName(QStringLiteral("PageNum"));
-    PageNum->setFieldCaption(QStringLiteral("Page Number"));
+    PageNum->setFieldCaption(Res("Číslo strany"));
     PageNum->setMinimum(1);
     OkBut = new QPushButton(QStringLiteral("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));

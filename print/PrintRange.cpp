@@ -60,10 +60,10 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     RadioAll->setChecked(true);
     sOd = new WholeNumberBox(range);
     sOd->setObjectName(QStringLiteral("sOd"));
-    sOd->setFieldCaption(QStringLiteral("from"));
+    sOd->setFieldCaption(Res("Od strany"));
     sDo = new WholeNumberBox(range);
     sDo->setObjectName(QStringLiteral("sDo"));
-    sDo->setFieldCaption(QStringLiteral("to"));
+    sDo->setFieldCaption(Res("Do strany"));
     auto *rangeGrid = new QGridLayout(range);
     rangeGrid->addWidget(RadioAll, 0, 0);
     rangeGrid->addWidget(RadioPages, 1, 0);

@@ -261,10 +261,11 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     deEndTime = new TypedDateTimeEdit(this);
     deEndTime->setObjectName(QStringLiteral("deEndTime"));
     // The bounds change when an entry is complete, not at every key.
+    // Named in Czech in the refusals, which are Czech sentences.
     for (TypedDateTimeEdit *e : {deStartDate, deStartTime})
-        e->setFieldCaption(lFrom->text());
+        e->setFieldCaption(Res("Začátek intervalu"));
     for (TypedDateTimeEdit *e : {deEndDate, deEndTime})
-        e->setFieldCaption(lTo->text());
+        e->setFieldCaption(Res("Konec intervalu"));
     for (TypedDateTimeEdit *e : {deStartDate, deEndDate}) {
         e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(editDateFormat());

@@ -163,7 +163,10 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
         } else if (integer || type == FieldType::Double) {
             const std::optional<double> d = ReadTypedDecimal(edit->text());
             if (!d || (integer && *d != std::floor(*d)))
-                refusal = NotANumberMessage(edit->text());
+                refusal = TypedRangeMessage(edit->accessibleName().isEmpty() ? field : edit->accessibleName(),
+                                            edit->text().trimmed(),
+                                            integer ? QStringLiteral("celé číslo") : QStringLiteral("číslo"), QString(),
+                                            QString());
             else
                 value = integer ? QVariant(qlonglong(*d)) : QVariant(*d);
         }

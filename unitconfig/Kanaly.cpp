@@ -30,18 +30,25 @@ namespace {
 
 // The limits of the fields as the unit holds them: floats, decimals 0..4, delays in a 16-bit word,
 // the RS485 device's address, input channel and waiting time.
-NumberRule floatRule(const QString &caption)
+NumberRule floatRule(const QString &caption, double low = -1e300)
 {
-    return {caption, NumberRule::Float};
+    return {caption, NumberRule::Float, low};
 }
 NumberRule wholeRule(const QString &caption, int low, int high)
 {
     return {caption, NumberRule::Whole, double(low), double(high)};
 }
 
+// "Alarm I. – Hodnota": a field of an alarm page named with its page.
+QString alarmCaption(int alarm, const QString &field)
+{
+    return (alarm == 1 ? Res("Alarm I.") : Res("Alarm II.")) + QStringLiteral(" – ") + field;
+}
+
 // The unit keeps an alarm as its limit and its release point (limit - hysteresis upwards, limit +
 // hysteresis downwards), both floats, and the hysteresis read back is their distance: a value that
-// would bring back another hysteresis (beyond the float's rounding of it) is refused.
+// would bring back another hysteresis (beyond the float's rounding of it) is refused, naming the
+// hysteresis it would bring back as the dialog would show it.
 QString alarmPairRefusal(Table &t, const QString &field, double value, const QString &typed)
 {
     const bool limitField = field.startsWith(QLatin1String("ALARM "));
@@ -52,18 +59,21 @@ QString alarmPairRefusal(Table &t, const QString &field, double value, const QSt
     const double hysteresis = limitField ? t.fieldByName(QStringLiteral("HYSTEREZE ") + n).asFloat() : value;
     const bool upward = t.fieldByName(QStringLiteral("SMER ") + n).asBoolean();
     const double release = upward ? limit - hysteresis : limit + hysteresis;
-    const float kept = FitsFloat(release) ? std::fabs(float(limit) - float(release)) : 0.0f;
-    if (FitsFloat(release) && std::fabs(double(kept) - hysteresis) <= 1e-3 * std::fabs(hysteresis))
+    if (FitsFloat(release)
+        && std::fabs(std::fabs(double(float(limit)) - double(float(release))) - hysteresis) <= 1e-3 * std::fabs(hysteresis))
         return QString();
-    return QStringLiteral("Hodnotu '%1' nelze použít: alarm s hodnotou %2 a hysterezí %3 ústředna uchová jen "
-                          "s hysterezí %4.")
-        .arg(typed, TypedFloatText(float(limit)), TypedFloatText(float(hysteresis)), TypedFloatText(kept));
-}
-
-// "Alarm I. – Hodnota": a field of an alarm page named with its page.
-QString alarmCaption(int alarm, const QString &field)
-{
-    return (alarm == 1 ? Res("Alarm I.") : Res("Alarm II.")) + QStringLiteral(" – ") + field;
+    const QString kept = FitsFloat(release)
+                             ? QStringLiteral(" (uchovala by hysterezi %1)")
+                                   .arg(TypedDecimalText(FloatDistanceAsTyped(float(limit), float(release))))
+                             : QString();
+    const int alarm = n.toInt();
+    if (limitField)
+        return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hysterezi %3 jen hodnotu, u které "
+                              "ji ústředna uchová%4.")
+            .arg(typed, alarmCaption(alarm, Res("Hodnota")), TypedDecimalText(hysteresis), kept);
+    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hodnotě alarmu %3 jen hysterezi, "
+                          "kterou ústředna uchová%4.")
+        .arg(typed, alarmCaption(alarm, Res("Hystereze")), TypedDecimalText(limit), kept);
 }
 
 // The rows of t (unfiltered, in table order) with the fields the comparison needs.
@@ -239,7 +249,7 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
                                                floatRule(alarmCaption(alarm, Res("Hodnota")))));
         values->addRow(Res("Hystereze:"),
                        number(QStringLiteral("HYSTEREZE%1").arg(alarm), QStringLiteral("HYSTEREZE %1").arg(alarm),
-                              floatRule(alarmCaption(alarm, Res("Hystereze")))));
+                              floatRule(alarmCaption(alarm, Res("Hystereze")), 0)));
         values->addRow(check(Res("Akustická signalizace:"), QStringLiteral("AKUSTIKA %1").arg(alarm)));
         values->addRow(delay(alarm, nullptr));
         g->addLayout(values, 0, 0);

@@ -54,7 +54,7 @@ TypedLineEdit *typed(QWidget *parent, const char *name, TypedLineEdit::Kind kind
 
 QString TfSetPrintGraph::FormatDateTime(double value)
 {
-    return DateTimeToQt(value).toString(TypedDateTimeFormat());
+    return TypedDateTimeText(DateTimeToQt(value));
 }
 
 TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWidget *parent)

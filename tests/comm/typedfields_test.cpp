@@ -1,6 +1,7 @@
 // Date, time and decimal fields keep what is typed as a whole or refuse it with a word.
 #include "comm/TypedDateTimeEdit.h"
 #include "comm/TypedLineEdit.h"
+#include "comm/WholeNumberBox.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,11 +78,13 @@ TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
         {"dd.MM.yyyy", "15.2.2026", true, at(2026, 2, 15)},
         {"dd.MM.yyyy", "13.03.2026", true, kept},
         {"dd.MM.yyyy", "01012026", false, kept},
-        {"dd.MM.yyyy", "abc", false, kept, "„Začátek tisku“ přijímá datum od 30.12.1899 do "},
-        {"dd.MM.yyyy", "", false, kept, "přijímá datum od"},
-        {"dd.MM.yyyy", "31.2.2026", false, kept, "přijímá datum od"},
-        {"dd.MM.yyyy", "31.02.2026", false, kept, "přijímá datum od"},
-        {"dd.MM.yyyy", "1.1.1800", false, kept, "přijímá datum od 30.12.1899"},   // before the field's first day
+        {"dd.MM.yyyy", "abc", false, kept, "„Začátek tisku“ přijímá datum."},
+        {"dd.MM.yyyy", "", false, kept, "přijímá datum."},
+        {"dd.MM.yyyy", "31.2.2026", false, kept, "přijímá datum."},
+        {"dd.MM.yyyy", "31.02.2026", false, kept, "přijímá datum."},
+        {"dd.MM.yyyy", "1.1.1800", false, kept, "přijímá datum od 30.12.1899."},   // before the field's first day
+        {"dd.MM.yyyy", "1.1.-2026", false, kept, "přijímá datum."},
+        {"HH:mm:ss", "-1:00", false, kept, "přijímá čas od 00:00:00 do 23:59:59."},
         {"HH:mm:ss", "8:05:00", true, at(2026, 3, 13, 8, 5, 0)},
         {"HH:mm:ss", "99:99", false, kept, "přijímá čas od 00:00:00 do 23:59:59"},
         {"HH:mm:ss", "12:00:60", false, kept, "přijímá čas od 00:00:00 do 23:59:59"},
@@ -93,7 +97,7 @@ TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
         {"HH:mm", "", false, kept, "od 00:00 do 23:59"},
         {"dd.MM.yyyy HH:mm:ss", "2.1.2026 7:00", true, at(2026, 1, 2, 7, 0, 0)},
         {"dd.MM.yyyy HH:mm", "2.3.2026 8:15", true, at(2026, 3, 2, 8, 15, 0)},
-        {"dd.MM.yyyy HH:mm", "2.3.2026 25:15", false, kept, "přijímá datum a čas od"},
+        {"dd.MM.yyyy HH:mm", "2.3.2026 25:15", false, kept, "přijímá datum a čas."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.form) + " <- " + c.typed);
@@ -140,8 +144,7 @@ TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
     EXPECT_EQ(f.field->date(), QDate(2026, 3, 13));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_EQ(DefaultTestPrompter().lastText(),
-              QStringLiteral("Hodnotu '32.1.2026' nelze použít: pole „Začátek tisku“ přijímá datum od 14.09.1752 do "
-                             "31.12.9999."));
+              QStringLiteral("Hodnotu '32.1.2026' nelze použít: pole „Začátek tisku“ přijímá datum."));
 
     f.typeOver(QStringLiteral("1.1.2026"));
     QTest::keyClick(f.field, Qt::Key_Return);
@@ -227,6 +230,74 @@ TEST(TypedLineEdit, DecimalsAndDatesAsTyped)
     EXPECT_EQ(f.field->value(), 1.0 / 3);
     EXPECT_EQ(f.field->text(), QStringLiteral("0,3333333333333333"));
     EXPECT_EQ(typed.count(), 0);
+    QLocale::setDefault(QLocale::system());
+}
+
+// Every kind of field refuses in the one wording: the value, the field's name, what it takes and
+// the range the user can use (none where the field has no bounds of its own).
+TEST(TypedFields, RefusalsNameTheFieldAndWhatItTakes)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    const QString head = QStringLiteral("Hodnotu '%1' nelze použít: pole „Pole“ přijímá ");
+    const auto refusal = [](const std::function<bool()> &commit) {
+        DefaultTestPrompter().clear();
+        EXPECT_FALSE(commit());
+        return DefaultTestPrompter().lastText();
+    };
+    const auto decimal = [&refusal](bool positive, const QString &typed) {
+        TypedLineEdit e;
+        e.setFieldCaption(QStringLiteral("Pole"));
+        e.setPositiveOnly(positive);
+        e.setValue(1);
+        e.setText(typed);
+        return refusal([&e] { return e.commitTyped(); });
+    };
+    const auto dateTimeLine = [&refusal](const QString &typed) {
+        TypedLineEdit e;
+        e.setFieldCaption(QStringLiteral("Pole"));
+        e.setKind(TypedLineEdit::Kind::DateTime);
+        e.setValue(EncodeDateTime(2026, 1, 1));
+        e.setText(typed);
+        return refusal([&e] { return e.commitTyped(); });
+    };
+    const auto dateTimeEdit = [&refusal](const char *form, QDate low, QDate high, const QString &typed) {
+        TypedDateTimeEdit e;
+        e.setFieldCaption(QStringLiteral("Pole"));
+        e.setDisplayFormat(QString::fromLatin1(form));
+        if (low.isValid())
+            e.setDateRange(low, high);
+        e.setDate(QDate(2026, 1, 1));
+        e.findChild<QLineEdit *>()->setText(typed);
+        return refusal([&e] { return e.commitTyped(); });
+    };
+    const auto whole = [&refusal](const QString &typed) {
+        WholeNumberBox e;
+        e.setFieldCaption(QStringLiteral("Pole"));
+        e.setRange(1, 10);
+        e.findChild<QLineEdit *>()->setText(typed);
+        return refusal([&e] { return e.commitTyped(); });
+    };
+    const QDate none;
+    struct Case { QString shown; const char *typed; const char *takes; };
+    const Case cases[] = {
+        {decimal(false, QStringLiteral("abc")), "abc", "číslo."},
+        {decimal(false, QStringLiteral("1..5")), "1..5", "číslo."},
+        {decimal(true, QStringLiteral("0")), "0", "jen číslo větší než 0."},
+        {decimal(true, QStringLiteral("abc")), "abc", "jen číslo větší než 0."},
+        {dateTimeLine(QStringLiteral("1.1.-2026")), "1.1.-2026", "datum a čas."},
+        {dateTimeLine(QStringLiteral("abc")), "abc", "datum a čas."},
+        {dateTimeEdit("dd.MM.yyyy", QDate(1991, 1, 1), QDate(2059, 12, 31), QStringLiteral("1.1.2077")), "1.1.2077",
+         "datum od 01.01.1991 do 31.12.2059."},
+        {dateTimeEdit("dd.MM.yyyy", QDate(1991, 1, 1), QDate(2059, 12, 31), QStringLiteral("abc")), "abc",
+         "datum od 01.01.1991 do 31.12.2059."},
+        {dateTimeEdit("dd.MM.yyyy", QDate(1899, 12, 30), QDate(9999, 12, 31), QStringLiteral("abc")), "abc", "datum."},
+        {dateTimeEdit("dd.MM.yyyy", none, none, QStringLiteral("1.1.1700")), "1.1.1700", "datum od 14.09.1752."},
+        {dateTimeEdit("HH:mm", none, none, QStringLiteral("-1:00")), "-1:00", "čas od 00:00 do 23:59."},
+        {whole(QStringLiteral("abc")), "abc", "celé číslo od 1 do 10."},
+        {whole(QStringLiteral("11")), "11", "celé číslo od 1 do 10."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.shown, head.arg(QString::fromUtf8(c.typed)) + QString::fromUtf8(c.takes)) << c.typed;
     QLocale::setDefault(QLocale::system());
 }
 

@@ -3,7 +3,9 @@
 #include "tests/core/QStringPrint.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -50,6 +52,37 @@ TEST_F(TypedNumber, WholeNumbersAreDigitsOnly)
     }
 }
 
+// Numbers read as the program's language shows them: its decimal separator, its digits and its
+// minus sign; a digit of another script is refused.
+TEST_F(TypedNumber, NumbersInTheLanguagesOwnForm)
+{
+    struct Case { QLocale locale; const char *typed; bool ok; double value; };
+    const Case cases[] = {
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "-12\u066b5", true, -12.5},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u0661\u0662\u066b\u0665", true, 12.5},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u061c-\u0663", true, -3},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "12,5", true, 12.5},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u06F1\u06F2", false, 0},
+        {QLocale(QLocale::Persian), "\u06F1\u06F2\u066b\u06F5", true, 12.5},
+        {QLocale(QLocale::Persian), "\u200e\u2212\u06F3", true, -3},
+        {QLocale(QLocale::Swedish), "\u22125", true, -5},
+        {QLocale(QLocale::Czech), "\u0661\u0662", false, 0},
+        {QLocale(QLocale::Czech), "12\u066b5", false, 0},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString typed = QString::fromUtf8(c.typed);
+        const std::optional<double> v = ReadTypedDecimal(typed);
+        EXPECT_EQ(v.has_value(), c.ok) << c.locale.name().toStdString() << " " << typed.toStdString();
+        if (v && c.ok) {
+            EXPECT_EQ(*v, c.value) << typed.toStdString();
+        }
+        if (c.value == std::floor(c.value)) {
+            EXPECT_EQ(ReadTypedWhole(typed).has_value(), c.ok) << typed.toStdString();
+        }
+    }
+}
+
 TEST_F(TypedNumber, ShownTextReadsBackToTheStoredValue)
 {
     struct Case { double value; const char *czech; };
@@ -74,9 +107,62 @@ TEST_F(TypedNumber, FloatsShowTheirShortestDigits)
         EXPECT_LE(t.size(), 13) << t.toStdString();
     }
     EXPECT_EQ(TypedFloatText(0.8f), QStringLiteral("0,8"));
-    EXPECT_TRUE(FitsFloat(3.4e38));
-    EXPECT_FALSE(FitsFloat(1e40));
-    EXPECT_FALSE(FitsFloat(-1e39));
+}
+
+// What rounds to a finite float fits it: the largest float as shown (3,4028235e+38, a little above
+// the float itself) does, the next power of two does not.
+TEST_F(TypedNumber, FloatLimits)
+{
+    const QString largest = TypedFloatText(std::numeric_limits<float>::max());
+    EXPECT_EQ(largest, QStringLiteral("3,4028235e+38"));
+    struct Case { double value; bool fits; bool keeps; };
+    const Case cases[] = {
+        {3.4e38, true, true},
+        {ReadTypedDecimal(largest).value_or(0), true, true},
+        {-ReadTypedDecimal(largest).value_or(0), true, true},
+        {3.40282356e38, true, false},        // rounds to the largest float, shows 3,4028235e+38
+        {std::ldexp(1.0, 128), false, false},
+        {1e40, false, false},
+        {-1e39, false, false},
+        {std::numeric_limits<double>::infinity(), false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FitsFloat(c.value), c.fits) << c.value;
+        EXPECT_EQ(FloatKeepsValue(c.value), c.keeps) << c.value;
+    }
+}
+
+// A value read from the unit's float comes back with the digits it carries, and a distance of two
+// floats (the alarm's hysteresis) with the digits its ends carry: written again, it gives the same
+// float.
+TEST_F(TypedNumber, FloatsReadBackAsTyped)
+{
+    EXPECT_EQ(FloatAsTyped(22.3f), 22.3);
+    EXPECT_EQ(FloatAsTyped(0.8f), 0.8);
+    EXPECT_EQ(FloatAsTyped(-1014.25f), -1014.25);
+    EXPECT_EQ(FloatAsTyped(std::numeric_limits<float>::max()), 3.4028235e38);
+    struct Case { double limit; double hysteresis; bool upward; double shown; };
+    const Case cases[] = {
+        {1000, 0.1, true, 0.1},
+        {1000, 0.1, false, 0.1},
+        {22.3, 0.2, true, 0.2},
+        {22.3, 0.2, false, 0.2},
+        {30, 2, true, 2},
+        {-40.5, 0.05, true, 0.05},
+        {0, 0.001, false, 0.001},
+        {1e8, 2, true, 0},          // the float cannot tell them apart
+        {12345.5, 0.05, true, 0.0498},   // kept as 0.0498046875: its digits, not those typed
+        {1000, 0, true, 0},
+    };
+    for (const Case &c : cases) {
+        const float limit = float(c.limit);
+        const float release = float(c.upward ? c.limit - c.hysteresis : c.limit + c.hysteresis);
+        const double shown = FloatDistanceAsTyped(limit, release);
+        EXPECT_EQ(shown, c.shown) << c.limit << " / " << c.hysteresis;
+        // Written again as the write does it, the same release point.
+        const double again = c.upward ? FloatAsTyped(limit) - shown : FloatAsTyped(limit) + shown;
+        EXPECT_EQ(float(again), release) << c.limit << " / " << c.hysteresis;
+    }
 }
 
 TEST_F(TypedNumber, FieldsTakeOrRefuseWithTheirRange)
@@ -86,11 +172,16 @@ TEST_F(TypedNumber, FieldsTakeOrRefuseWithTheirRange)
         {"12.3", true, true, nullptr},
         {"16777216", true, true, nullptr},
         {"16777217", true, false, "(uložilo by se 16777216)"},
-        {"1e40", true, false, "přijímá číslo od -3,4e+38 do 3,4e+38"},
+        {"1e40", true, false, "Hodnotu '1e40' nelze použít: pole „Pole“ přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
+        {"3,4028235e+38", true, true, nullptr},
+        {"-3,4028235E+38", true, true, nullptr},
+        {"3,40282356e+38", true, false, "(uložilo by se 3,4028235e+38)"},
+        {"3,4028237e+38", true, false, "přijímá číslo od -3,4028235e+38 do 3,4028235e+38"},
         {"1e40", false, false, "přijímá číslo od -100 do 100"},
         {"-100,5", false, false, "od -100 do 100"},
         {"0,00001", true, true, nullptr},
-        {"abc", true, false, "'abc' není platná číselná hodnota."},
+        {"abc", true, false, "Hodnotu 'abc' nelze použít: pole „Pole“ přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
+        {"abc", false, false, "Hodnotu 'abc' nelze použít: pole „Pole“ přijímá číslo od -100 do 100."},
     };
     for (const Case &c : cases) {
         QString refusal;
@@ -102,7 +193,10 @@ TEST_F(TypedNumber, FieldsTakeOrRefuseWithTheirRange)
             EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.words))) << c.typed << " -> " << refusal.toStdString();
         }
     }
+    // A field with no bounds of its own names none.
     QString refusal;
+    EXPECT_FALSE(TakeTypedDecimal(QStringLiteral("x1"), QStringLiteral("Osa"), -1e300, 1e300, false, &refusal));
+    EXPECT_EQ(refusal, QStringLiteral("Hodnotu 'x1' nelze použít: pole „Osa“ přijímá číslo."));
     EXPECT_FALSE(TakeTypedWhole(QStringLiteral("-1"), QStringLiteral("Počet desetinných míst"), 0, 4, &refusal));
     EXPECT_EQ(refusal, QStringLiteral("Hodnotu '-1' nelze použít: pole „Počet desetinných míst“ přijímá celé číslo od 0 do 4."));
     EXPECT_EQ(TakeTypedWhole(QStringLiteral(" 4 "), QString(), 0, 4, &refusal), 4);

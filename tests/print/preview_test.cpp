@@ -96,6 +96,12 @@ TEST_F(PreviewTest, NavigationFollowsThePageAndItsCount)
         EXPECT_EQ(g.PageNum->minimum(), 1);
         EXPECT_EQ(g.PageNum->maximum(), 3);
         EXPECT_EQ(g.PageNum->value(), 1);
+        // A page beyond the last is refused, naming the field in Czech.
+        g.PageNum->findChild<QLineEdit *>()->setText(QStringLiteral("9"));
+        g.accept();
+        EXPECT_NE(g.result(), QDialog::Accepted);
+        EXPECT_EQ(DefaultTestPrompter().lastText(),
+                  QStringLiteral("Hodnotu '9' nelze použít: pole „Číslo strany“ přijímá celé číslo od 1 do 3."));
         g.PageNum->setValue(3);
         return int(QDialog::Accepted);
     });
@@ -264,6 +270,11 @@ TEST_F(PreviewTest, ThePrintRangeDialogChecksTheRangeAndPrintsTheChosenPages)
         EXPECT_EQ(r.sOd->minimum(), 1);
         r.RadioPages->setChecked(true);
         EXPECT_TRUE(r.sOd->isEnabled());
+        r.sOd->findChild<QLineEdit *>()->setText(QStringLiteral("abc"));
+        r.OkBut->click();
+        EXPECT_NE(r.result(), QDialog::Accepted);
+        EXPECT_EQ(DefaultTestPrompter().lastText(),
+                  QStringLiteral("Hodnotu 'abc' nelze použít: pole „Od strany“ přijímá celé číslo od 1 do 4."));
         r.sOd->setValue(3);
         r.sDo->setValue(2);
         r.OkBut->click();

@@ -242,6 +242,14 @@ TEST_F(PrintChoiceTest, PeriodFieldsTakeWholeTypedDatesAndRefuseTheRest)
         TypedDateTimeEdit *fields[] = {dialog.DateEdit1, dialog.MaskEdit1, dialog.DateEdit2, dialog.MaskEdit2};
         typeOver(fields[c.field], dialog.ListBox2, QString::fromUtf8(c.typed));
         EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
+        if (!c.taken) {
+            // The field and what it takes, with no range beyond the data's (none of its own).
+            const bool date = c.field % 2 == 0;
+            EXPECT_EQ(DefaultTestPrompter().lastText(),
+                      QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.")
+                          .arg(QString::fromUtf8(c.typed), c.field < 2 ? QStringLiteral("Začátek tisku") : QStringLiteral("Konec tisku"),
+                               date ? QStringLiteral("datum") : QStringLiteral("čas od 00:00:00 do 23:59:59")));
+        }
         EXPECT_EQ(QDateTime(dialog.DateEdit1->date(), dialog.MaskEdit1->time()), c.start);
         EXPECT_EQ(QDateTime(dialog.DateEdit2->date(), dialog.MaskEdit2->time()), c.end);
         dialog.OkButClick();

@@ -421,7 +421,8 @@ TEST_F(StatisticsTest, IntervalFieldsTakeWhatIsTyped)
     EXPECT_EQ(s.StartTime(), at(5));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     // The refusal names the field and what it takes.
-    EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(QStringLiteral("Hodnotu '99:99' nelze použít: pole „")))
+    EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(
+        QStringLiteral("Hodnotu '99:99' nelze použít: pole „Začátek intervalu“")))
         << DefaultTestPrompter().lastText().toStdString();
     EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("“ přijímá čas od ")))
         << DefaultTestPrompter().lastText().toStdString();
@@ -432,6 +433,8 @@ TEST_F(StatisticsTest, IntervalFieldsTakeWhatIsTyped)
     typeOver(s.deEndDate, QStringLiteral("12032024"));
     EXPECT_EQ(s.EndTime(), at(40));
     EXPECT_EQ(DefaultTestPrompter().shown.size(), 2);
+    EXPECT_EQ(DefaultTestPrompter().lastText(),
+              QStringLiteral("Hodnotu '12032024' nelze použít: pole „Konec intervalu“ přijímá datum."));
     s.accept();
 }
 

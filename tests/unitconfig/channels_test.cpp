@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
+#include "tests/core/QStringPrint.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
@@ -593,14 +594,15 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5", true, 12.5, nullptr},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12,25", true, 12.25, nullptr},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "-0,00001", true, -0.00001, nullptr},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "1e40", false, 0, "„Alarm I. – Hodnota“ přijímá číslo od -3,4e+38 do 3,4e+38"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "1e40", false, 0, "„Alarm I. – Hodnota“ přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "99999999999", false, 0, "jen na 7 platných číslic (uložilo by se 100000000000)"},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "abc", false, 0, "'abc' není platná číselná hodnota"},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "", false, 0, "není platná číselná hodnota"},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5,1", false, 0, "není platná číselná hodnota"},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "100000000", false, 0, "alarm s hodnotou 100000000 a hysterezí 2 ústředna uchová jen s hysterezí 0"},
-        {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "-1", false, 0, "uchová jen s hysterezí 1"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "abc", false, 0, "Hodnotu 'abc' nelze použít: pole „Alarm I. – Hodnota“ přijímá číslo od"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "", false, 0, "Hodnotu '' nelze použít: pole „Alarm I. – Hodnota“"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5,1", false, 0, "pole „Alarm I. – Hodnota“ přijímá číslo"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "100000000", false, 0, "pole „Alarm I. – Hodnota“ přijímá při hysterezi 2 jen hodnotu, u které ji ústředna uchová (uchovala by hysterezi 0)."},
+        {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "-1", false, 0, "„Alarm I. – Hystereze“ přijímá číslo od 0 do 3,4028235e+38."},
         {1, &TfKanaly::TabSheet4, "HYSTEREZE1", "HYSTEREZE 1", "0,1", true, 0.1, nullptr},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12345,5", false, 0, "přijímá při hysterezi 0,1 jen hodnotu, u které ji ústředna uchová (uchovala by hysterezi 0,0996)."},
         {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "0.5", true, 0.5, nullptr},
         {1, &TfKanaly::TabSheet1, "HYSTEREZE2", "HYSTEREZE 2", "-1e39", false, 0, "„Alarm II. – Hystereze“"},
         {1, &TfKanaly::TabSheet4, "DELAYa1", "DELAYa1", "65535", true, 65535, nullptr},
@@ -612,6 +614,10 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         {1, &TfKanaly::TabSheet3, "DBEdit5", "POCET DES. MIST", "1.5", false, 0, "od 0 do 4"},
         {1, &TfKanaly::TabSheet6, "MERENA2", "MERENA2", "20,5", true, 20.5, nullptr},
         {1, &TfKanaly::TabSheet6, "POZADOVANA1", "POZADOVANA1", "16777217", false, 0, "(uložilo by se 16777216)"},
+        // The largest float as the fields show it is taken back.
+        {1, &TfKanaly::TabSheet6, "POZADOVANA1", "POZADOVANA1", "3,4028235e+38", true, 3.4028235e38, nullptr},
+        {1, &TfKanaly::TabSheet6, "MERENA1", "MERENA1", "-3,4028235E+38", true, -3.4028235e38, nullptr},
+        {1, &TfKanaly::TabSheet6, "MERENA1", "MERENA1", "3,4028237e+38", false, 0, "přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
         {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "16", true, 16, nullptr},
         {16, &TfKanaly::TabSheet11, "DBEdit16", "ADR485", "2,5", false, 0, "„Adresa zařízení (RS485)“ přijímá celé číslo od 1 do 16"},
         {16, &TfKanaly::TabSheet11, "DBEdit17", "MUXKAN", "8", false, 0, "od 0 do 7"},
@@ -788,6 +794,50 @@ TEST_F(ChannelFieldsTest, EqualMeasuredPointsAreRefusedBeforeTheEraseQuestion)
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_TRUE(prompts().anyTextContains(QStringLiteral("na kanále  3!")));
     EXPECT_EQ(unit->eraseCount(), 2);
+}
+
+// End to end: limits and hystereses typed, written to the unit and read back show as typed (the
+// unit holds limit and release point as floats), and passing them through again sends nothing.
+TEST_F(ChannelFieldsTest, AlarmsComeBackAsTyped)
+{
+    start(4);
+    struct Case { bool upward; const char *limit1, *hysteresis1, *limit2, *hysteresis2; };
+    const Case cases[] = {
+        {true, "1000", "0,1", "22,3", "0,2"},
+        {false, "22,3", "0,2", "1000", "0,1"},
+        {true, "-40,5", "0,05", "0,3", "0,1"},
+        {false, "250,5", "1,5", "-0,7", "0,3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.limit1) + " " + c.hysteresis1 + " / " + c.limit2 + " " + c.hysteresis2
+                     + (c.upward ? " up" : " down"));
+        setChannel(1, QStringLiteral("SMER 1"), c.upward);
+        setChannel(1, QStringLiteral("SMER 2"), c.upward);
+        prompts().clear();
+        unit->clearJournal();
+        {
+            TfKanaly d(*k);
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1"), QString::fromUtf8(c.limit1));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet4, "HYSTEREZE1"), QString::fromUtf8(c.hysteresis1));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet1, "ALARM2"), QString::fromUtf8(c.limit2));
+            typeAndLeave(openAt(d, 1, &TfKanaly::TabSheet1, "HYSTEREZE2"), QString::fromUtf8(c.hysteresis2));
+            d.Button1Click();
+            ASSERT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+            EXPECT_EQ(groups(), (QStringList{QStringLiteral("alarms"), QStringLiteral("restart")}));
+        }
+        k->session().ReadAlarmConfig(true);
+        unit->clearJournal();
+        TfKanaly again(*k);
+        EXPECT_EQ(openAt(again, 1, &TfKanaly::TabSheet4, "ALARM1")->text(), QString::fromUtf8(c.limit1));
+        EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE1"))->text(), QString::fromUtf8(c.hysteresis1));
+        EXPECT_EQ(openAt(again, 1, &TfKanaly::TabSheet1, "ALARM2")->text(), QString::fromUtf8(c.limit2));
+        EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"))->text(), QString::fromUtf8(c.hysteresis2));
+        // The same texts typed again are no change.
+        typeAndLeave(again.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2")), QString::fromUtf8(c.hysteresis2));
+        again.Button1Click();
+        EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+        EXPECT_TRUE(unit->journal().isEmpty()) << groups().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // The summary at the top follows the edit; the dialog opens on the channel's name, and Tab reaches

@@ -384,8 +384,10 @@ TEST_F(KonstFieldsTest, TypedNumbersAreTakenOrRefused)
     struct Case { int tag; const char *typed; bool taken; double value; const char *words; };
     const Case cases[] = {
         {5, "12.5", true, 12.5, nullptr},         {5, "12,25", true, 12.25, nullptr},
-        {5, "abc", false, 0, "není platná"},       {5, "", false, 0, "není platná"},
-        {5, "1e40", false, 0, "„fixLo“ přijímá"},  {6, "16777217", false, 0, "„fixHi“ uchová číslo jen na 7"},
+        {5, "abc", false, 0, "Hodnotu 'abc' nelze použít: pole „fixLo“ přijímá číslo"},
+        {5, "", false, 0, "Hodnotu '' nelze použít: pole „fixLo“ přijímá číslo"},
+       
+        {5, "1e40", false, 0, "„fixLo“ přijímá"},  {6, "16777217", false, 0, "„fixHi“ přijímá číslo jen na 7"},
         {20, "1e40", true, 1e40, nullptr},         {20, "0,1", true, 0.1, nullptr},
         {3, "255", true, 255, nullptr},            {3, "256", false, 0, "„Kód jednotky“ přijímá celé číslo od 0 do 255"},
         {4, "2,5", false, 0, "„DP“ přijímá celé číslo"},

@@ -518,7 +518,7 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
         EXPECT_FALSE(type(e.Edit4, QStringLiteral("abc")));
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
-        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'abc' není platná číselná hodnota."));
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu 'abc' nelze použít: pole „Minimum“ přijímá číslo."));
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("-20")));   // passed on even when below the minimum
         EXPECT_DOUBLE_EQ(g.YAxis()->Max(), -20);
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("150")));

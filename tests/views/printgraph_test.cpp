@@ -260,7 +260,7 @@ TEST_F(PrintGraphTest, AnUnreadableRangeKeepsTheDialogOpen)
         s.Edit3->setText(QStringLiteral("31.02.2024 x"));
         s.BitBtn1Click();
         EXPECT_EQ(s.result(), 0);
-        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'31.02.2024 x' není platné datum a čas."));
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu '31.02.2024 x' nelze použít: pole „Do“ přijímá datum a čas."));
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(PrintGraph(*graf, engine, false));

@@ -164,7 +164,7 @@ TEST(XyEditFields, DatesOnTheXTabAndOkRefusingATypedText)
     edit.OKButton->click();
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_TRUE(edit.isVisible());
-    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("'32.1.2026' není platné datum a čas."));
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu '32.1.2026' nelze použít: pole „Maximum“ přijímá datum a čas."));
     EXPECT_DOUBLE_EQ(x.Max(), EncodeDateTime(2026, 3, 14, 10, 0));
     edit.Edit5->setText(QStringLiteral("01.02.2026 00:00:00"));
     edit.OKButton->click();
