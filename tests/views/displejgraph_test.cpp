@@ -359,6 +359,17 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
     // Where the focus is on a control without a menu of its own, the Menu key opens the graph's.
     d.ChannelButtons[1]->setFocus();
     EXPECT_TRUE(MenuKeyOpens(d.PopupMenu1));
+    // Shift+F10 opens it wherever the Menu key does.
+    for (QWidget *focus : {static_cast<QWidget *>(d.xyGraph1), static_cast<QWidget *>(d.ChannelButtons[1]),
+                           static_cast<QWidget *>(d.Button1)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        PressKey(nullptr, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(opened, d.PopupMenu1);
+        if (opened)
+            opened->close();
+    }
 }
 
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)

@@ -1,6 +1,7 @@
 // The graph window: "graph.gtp" bytes and round trip, damaged settings files, panels, the
 // single-channel view with its alarm data, scroll bars, channel stepping and the designer.
 #include "tests/views/GraphFixture.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/TmpfsMount.h"
 
 #include "graph/GraphSettingsStream.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPushButton>
@@ -287,6 +289,37 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     w->resize(800, 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->Panel2->height(), 100);
+}
+
+// Shift+F10 opens the context menu the Menu key opens: each graph's own, from the keyboard; other
+// keys with F10 open none.
+TEST_F(GrafTest, ShiftF10OpensTheGraphsMenuAsTheMenuKeyDoes)
+{
+    mixedData();
+    auto w = loadedWindow(900, 600);
+    w->activateWindow();
+    QApplication::processEvents();
+    const struct {
+        TxyGraph *graph;
+        QMenu *menu;
+    } graphs[] = {{w->xyGraph1, w->PopupMenu1}, {w->xyGraph2, w->PopupMenu2}};
+    for (const auto &g : graphs) {
+        SCOPED_TRACE(g.graph->objectName().toStdString());
+        g.graph->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), g.graph);
+        ASSERT_TRUE(MenuKeyOpens(g.menu));
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                 Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+            PressKey(nullptr, Qt::Key_F10, mods);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << int(mods);
+        }
+        PressKey(nullptr, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(opened, g.menu);
+        if (opened)
+            opened->close();
+    }
 }
 
 TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
