@@ -10,6 +10,7 @@
 #include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
+#include "tests/graph/GraphRecorder.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -370,6 +371,56 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
         if (opened)
             opened->close();
     }
+}
+
+// Wide labels on both Y axes of the live display (the second one right of the plot with its labels
+// on the right): every label lies whole on the graph, whatever the window's size.
+TEST_F(DisplayTest, BothYAxesDrawTheirLabelsWhole)
+{
+    start();
+    show();
+    TxyGraph &g = *display->xyGraph1;
+    const struct {
+        const char *what;
+        double min, max, step;
+    } ranges[] = {{"100000..101000 step 100", 100000, 101000, 100}, {"0..0.000002 step 0.0000002", 0, 0.000002, 0.0000002}};
+    for (const QSize size : {QSize(300, 250), QSize(600, 400)})
+        for (const auto &r : ranges) {
+            SCOPED_TRACE(testing::Message() << r.what << " at " << size.width() << "x" << size.height());
+            g.SetPlottingQuiet(false);
+            g.resize(size);
+            for (TAxis *a : {g.YAxis(), g.YAxis_Second()}) {
+                a->SetAutoSizing(false);
+                a->SetAutoStepping(false);
+                a->SetMax(r.max);
+                a->SetMin(r.min);
+                a->SetStepSize(r.step);
+            }
+            g.YAxis_Second()->SetShowAxis(true);
+            g.SetPlotting(true);
+
+            GraphRecordingDevice dev(g.width(), g.height());
+            QPainter p(&dev);
+            GraphSurface s;
+            s.painter = &p;
+            s.measure = &g;
+            s.W = g.width();
+            s.H = g.height();
+            g.DrawOn(s);
+            p.end();
+            const QRectF surface(-0.5, -0.5, g.width() + 1, g.height() + 1);
+            int left = 0, right = 0;
+            for (const RecordedText &t : dev.engine.texts) {
+                EXPECT_TRUE(surface.contains(t.box)) << t.text.toStdString() << " at " << t.box.left() << ".."
+                                                     << t.box.right();
+                if (t.box.right() < g.PlotRect(s).left())
+                    ++left;
+                else if (t.box.left() > g.PlotRect(s).right())
+                    ++right;
+            }
+            EXPECT_GT(left, 3);
+            EXPECT_GT(right, 3);
+        }
 }
 
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)
