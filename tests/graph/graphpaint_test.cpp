@@ -439,6 +439,27 @@ TEST_F(Paint, EveryLabelLiesWholeOnTheSurface)
     }
 }
 
+// On screen the control's frame covers the picture's edge: the labels keep off it.
+TEST_F(Paint, LabelsKeepOffTheControlsFrame)
+{
+    graph->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    graph->setLineWidth(3);
+    ASSERT_EQ(graph->frameWidth(), 3);
+    graph->Dimensions()->SetLeftMargin(0);
+    graph->Dimensions()->SetRightMargin(0);
+    for (TAxis *a : {graph->YAxis(), graph->YAxis_Second()}) {
+        a->SetMax(101000);
+        a->SetMin(100000);
+        a->SetStepSize(100);
+    }
+    graph->YAxis_Second()->SetShowAxis(true);
+    const QImage img = draw();
+    EXPECT_GT(dark(img, QRect(3, 0, 40, img.height())), 0);
+    EXPECT_GT(dark(img, QRect(img.width() - 43, 0, 40, img.height())), 0);
+    EXPECT_EQ(dark(img, QRect(0, 0, 3, img.height())), 0);
+    EXPECT_EQ(dark(img, QRect(img.width() - 3, 0, 3, img.height())), 0);
+}
+
 // On a surface too small for its labels the plot still keeps half its width and half its height;
 // the room goes first to the left and the bottom.
 TEST_F(Paint, ThePlotKeepsHalfItsSizeWhateverItsLabelsNeed)
