@@ -657,6 +657,9 @@ TEST_F(Paint, OffsetSurfaceDrawsTheSamePictureMoved)
     g.H = graph->height();
     g.ox = 70;
     g.oy = 50;
+    // The edges the screen keeps clear for the control's frame.
+    const int frame = graph->frameWidth();
+    g.clear = QMargins(frame, frame, frame, frame);
     graph->DrawOn(g);
     p.end();
     EXPECT_EQ(page.copy(70, 50, graph->width(), graph->height()), onScreen);
