@@ -48,6 +48,18 @@ void TDimensions::SetAxisRoom(const QMargins &room)
     roomBottom = std::max(0, room.bottom());
 }
 
+void TDimensions::SetOwnMargins(int left, int right)
+{
+    ownLeft = left;
+    ownRight = right;
+}
+
+void TDimensions::SetLinedUpMargins(int left, int right)
+{
+    linedUpLeft = std::max(0, left);
+    linedUpRight = std::max(0, right);
+}
+
 void TDimensions::SetTickLength(int v)
 {
     tickLength = v;

@@ -55,6 +55,16 @@ public:
     QMargins AxisRoom() const { return QMargins(roomLeft, roomTop, roomRight, roomBottom); }
     // Negative sides count as 0.
     void SetAxisRoom(const QMargins &room);
+    // The left and right margins the graph's own margins, labels and titles ask for on screen,
+    // before it lines its plot up with another graph (set by each full drawing on screen).
+    int OwnLeftMargin() const { return ownLeft; }
+    int OwnRightMargin() const { return ownRight; }
+    void SetOwnMargins(int left, int right);
+    // Effective left and right margins the graph takes at least on screen, so that its plot lines
+    // up with another graph's (0: none); kept until set again, no repaint.
+    int LinedUpLeftMargin() const { return linedUpLeft; }
+    int LinedUpRightMargin() const { return linedUpRight; }
+    void SetLinedUpMargins(int left, int right);
 
     void ResetDefaults();
 
@@ -71,6 +81,10 @@ private:
     int roomRight = 0;
     int roomBottom = 0;
     int roomTop = 0;
+    int ownLeft = 0;
+    int ownRight = 0;
+    int linedUpLeft = 0;
+    int linedUpRight = 0;
     int tickLength = 4;
     int xTitleOffset = 4;
     int xLabelOffset = 2;

@@ -274,9 +274,10 @@ QMargins FramePainter::reach()
 }
 
 // Room beyond the margins for labels and titles that would not fit on the surface (within its
-// clear edges). The plot keeps at least half its size. The room is worked out again until it
-// holds what the labels of the resulting scales need (the steps follow the plot's size); the
-// axes' scales follow a change, and the background is filled again for the moved plot area.
+// clear edges), and on screen for lining the plot up with another graph's. The plot keeps at
+// least half its size. The room is worked out again until it holds what the labels of the
+// resulting scales need (the steps follow the plot's size); the axes' scales follow a change, and
+// the background is filled again for the moved plot area.
 void FramePainter::axisRoom()
 {
     const QMargins before = dim.AxisRoom();
@@ -298,6 +299,19 @@ void FramePainter::axisRoom()
         room = need;
         dim.SetAxisRoom(room);
         rescale();
+    }
+    if (!g.printing) {
+        // Lined up with another graph on screen: at least its margins, within the same limits.
+        dim.SetOwnMargins(dim.EffectiveLeftMargin(), dim.EffectiveRightMargin());
+        const int l = std::clamp(dim.LinedUpLeftMargin() - dim.LeftMargin(), room.left(), std::max(room.left(), halfWidth));
+        const int r = std::clamp(dim.LinedUpRightMargin() - dim.RightMargin(), room.right(),
+                                 std::max(room.right(), halfWidth - l));
+        if (l != room.left() || r != room.right()) {
+            room.setLeft(l);
+            room.setRight(r);
+            dim.SetAxisRoom(room);
+            rescale();
+        }
     }
     if (room != before)
         refillBackground();

@@ -483,6 +483,44 @@ TEST_F(Paint, ThePlotKeepsHalfItsSizeWhateverItsLabelsNeed)
     EXPECT_EQ(plotBottom() - plotTop(), freeHeight - freeHeight / 2);
 }
 
+// A graph lined up with another takes at least the other's margins on screen (within half its
+// width), keeps its own for the other to read, and prints with its own.
+TEST_F(Paint, LinedUpMarginsWidenTheScreensPlotOnly)
+{
+    TDimensions &d = *graph->Dimensions();
+    const struct {
+        int left, right;
+        int wantLeft, wantRight;
+    } cases[] = {
+        {0, 0, 40, 15},
+        {100, 30, 100, 30},
+        {30, 10, 40, 15},          // narrower than its own: its own
+        {400, 400, 40 + 172, 15},  // half of 345 free columns at most, the left first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        d.SetLinedUpMargins(c.left, c.right);
+        draw();
+        EXPECT_EQ(plotLeft(), c.wantLeft);
+        EXPECT_EQ(graph->width() - plotRight(), c.wantRight);
+        EXPECT_EQ(d.OwnLeftMargin(), 40);
+        EXPECT_EQ(d.OwnRightMargin(), 15);
+    }
+    d.SetLinedUpMargins(100, 30);
+    GraphRecordingDevice dev(graph->width(), graph->height());
+    QPainter p(&dev);
+    GraphSurface s;
+    s.painter = &p;
+    s.measure = graph.get();
+    s.W = graph->width();
+    s.H = graph->height();
+    s.printing = true;
+    graph->DrawOn(s);
+    p.end();
+    EXPECT_EQ(graph->PlotRect(s).left(), 40);
+    EXPECT_EQ(d.OwnLeftMargin(), 40);
+}
+
 // The room follows the titles: a blank title gives it back.
 TEST_F(Paint, TitleRoomIsGivenBackWithTheTitle)
 {
