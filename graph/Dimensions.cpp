@@ -36,14 +36,28 @@ void TDimensions::SetTopMargin(int v)
 {
     top = v;
     legendExtra = 0;
+    roomTop = 0;
     changed();
 }
 
-void TDimensions::SetTitleRoom(int left, int right, int bottom)
+void TDimensions::SetAxisRoom(const QMargins &room)
 {
-    roomLeft = std::max(0, left);
-    roomRight = std::max(0, right);
-    roomBottom = std::max(0, bottom);
+    roomLeft = std::max(0, room.left());
+    roomRight = std::max(0, room.right());
+    roomTop = std::max(0, room.top());
+    roomBottom = std::max(0, room.bottom());
+}
+
+void TDimensions::SetOwnMargins(int left, int right)
+{
+    ownLeft = left;
+    ownRight = right;
+}
+
+void TDimensions::SetLinedUpMargins(int left, int right)
+{
+    linedUpLeft = std::max(0, left);
+    linedUpRight = std::max(0, right);
 }
 
 void TDimensions::SetTickLength(int v)
@@ -101,7 +115,7 @@ void TDimensions::ResetDefaults()
     right = 15;
     top = 30;
     legendExtra = 0;
-    roomLeft = roomRight = roomBottom = 0;
+    roomLeft = roomRight = roomBottom = roomTop = 0;
     tickLength = 4;
     xTitleOffset = 4;
     xLabelOffset = 2;

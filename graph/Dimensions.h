@@ -1,6 +1,8 @@
 #pragma once
 // The margins and offsets of a graph in screen pixels, and the print placement percentages.
 
+#include <QMargins>
+
 class TxyGraph;
 
 class TDimensions {
@@ -22,11 +24,11 @@ public:
     int PrintYOffsetPct() const { return printYOffset; }
     int PrintScalePct() const { return printScale; }
 
-    // Each also drops the axis titles' room on its side.
+    // Each also drops the axes' room on its side.
     void SetBottomMargin(int v);
     void SetLeftMargin(int v);
     void SetRightMargin(int v);
-    // Also drops the legend's extra space.
+    // Also drops the legend's extra space and the axes' room above.
     void SetTopMargin(int v);
     // 0 also switches the graph's ticks off.
     void SetTickLength(int v);
@@ -41,19 +43,28 @@ public:
     // Stored without repaint.
     void SetPrintScalePct(int v) { printScale = v; }
 
-    // The top margin the plot area uses: the value plus the legend's extra space.
-    int EffectiveTopMargin() const { return top + legendExtra; }
-    int LegendExtra() const { return legendExtra; }
-    void SetLegendExtra(int v) { legendExtra = v; }
-    // The other margins the plot area uses: the values plus the room the axis titles need beyond
-    // them (set by each full drawing; setting a margin drops its room).
+    // The margins the plot area uses: the values plus the room the axes' labels and titles need
+    // beyond them (worked out by each full drawing, never stored; setting a margin drops its
+    // room), at the top also the legend's extra space.
+    int EffectiveTopMargin() const { return top + legendExtra + roomTop; }
     int EffectiveLeftMargin() const { return left + roomLeft; }
     int EffectiveRightMargin() const { return right + roomRight; }
     int EffectiveBottomMargin() const { return bottom + roomBottom; }
-    int TitleRoomLeft() const { return roomLeft; }
-    int TitleRoomRight() const { return roomRight; }
-    int TitleRoomBottom() const { return roomBottom; }
-    void SetTitleRoom(int left, int right, int bottom);
+    int LegendExtra() const { return legendExtra; }
+    void SetLegendExtra(int v) { legendExtra = v; }
+    QMargins AxisRoom() const { return QMargins(roomLeft, roomTop, roomRight, roomBottom); }
+    // Negative sides count as 0.
+    void SetAxisRoom(const QMargins &room);
+    // The left and right margins the graph's own margins, labels and titles ask for on screen,
+    // before it lines its plot up with another graph (set by each full drawing on screen).
+    int OwnLeftMargin() const { return ownLeft; }
+    int OwnRightMargin() const { return ownRight; }
+    void SetOwnMargins(int left, int right);
+    // Effective left and right margins the graph takes at least on screen, so that its plot lines
+    // up with another graph's (0: none); kept until set again, no repaint.
+    int LinedUpLeftMargin() const { return linedUpLeft; }
+    int LinedUpRightMargin() const { return linedUpRight; }
+    void SetLinedUpMargins(int left, int right);
 
     void ResetDefaults();
 
@@ -69,6 +80,11 @@ private:
     int roomLeft = 0;
     int roomRight = 0;
     int roomBottom = 0;
+    int roomTop = 0;
+    int ownLeft = 0;
+    int ownRight = 0;
+    int linedUpLeft = 0;
+    int linedUpRight = 0;
     int tickLength = 4;
     int xTitleOffset = 4;
     int xLabelOffset = 2;

@@ -108,9 +108,11 @@ private:
     void rescale();
     void refillBackground();
     void legendSpace(const LegendLayout *layout);
-    void titleSpace();
+    std::vector<TAxisTick> xTicks();
+    std::vector<AxisLabelSpan> xLabelSpans(const std::vector<TAxisTick> &ticks, bool dates);
+    QMargins reach();
+    void axisRoom();
     int xLabelBlock(bool dates) const;
-    int widestLabel(TAxis &axis, bool first);
     void verticalStepCounts();
     void graphTitle();
     void xAxis();
@@ -154,71 +156,165 @@ void FramePainter::legendSpace(const LegendLayout *layout)
     refillBackground();
 }
 
-// The widest label a vertical axis shows in this drawing (of all its labelled ticks).
-int FramePainter::widestLabel(TAxis &axis, bool first)
+// The X axis's step for this drawing and its ticks.
+std::vector<TAxisTick> FramePainter::xTicks()
 {
-    if (!look.ShowGraphLabels())
-        return 0;
-    verticalStep(axis, first);
-    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
-    int w = 0;
-    for (const TAxisTick &t : axis.Ticks(look.MaxSteps()))
-        if (!t.Label.isEmpty())
-            w = std::max(w, TextWidth(labels, t.Label));
-    axis.DropDrawingStep();
-    return w;
+    TAxis &x = *graph.XAxis();
+    if (x.LogScale() || !x.ShowAsTime()) {
+        x.TakeDrawingStep(look.MaxSteps());
+    } else {
+        const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+        const int w = std::max(TextWidth(labels, DateLabel(x.Min())), TextWidth(labels, TimeLabel(x.Min())));
+        look.StoreMaxSteps(TimeAxisMaxSteps(plotWidth(), w));
+        if (x.ChooseDateTickType(look.MaxSteps(), plotWidth())) {
+            // Even a century per step is too dense: the step count goes up to 50 where the
+            // limits allow it (stored without a nested repaint).
+            if (look.MinSteps() * 2.5 < 50)
+                look.StoreMaxSteps(50);
+        }
+    }
+    return x.Ticks(look.MaxSteps());
 }
 
-// Room beyond the margins for titles that would not fit on the surface beside their labels: the X
-// title under the plot, the Y title left of it, the second axis's title right of it (each where
-// its axis line stands at that edge of the plot). The plot keeps at least half its size; the
-// axes' scales follow a change, and the background is filled again for the moved plot area.
-void FramePainter::titleSpace()
+// The columns the X labels cover, each with a blank's width after it, in tick order.
+std::vector<AxisLabelSpan> FramePainter::xLabelSpans(const std::vector<TAxisTick> &ticks, bool dates)
 {
     const TAxis &x = *graph.XAxis();
-    TAxis &y = *graph.YAxis();
-    TAxis &y2 = *graph.YAxis_Second();
-    const int before[3] = {dim.TitleRoomLeft(), dim.TitleRoomRight(), dim.TitleRoomBottom()};
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    // Side by side, labels keep a blank's width apart.
+    const int gap = TextWidth(labels, QStringLiteral(" "));
+    const std::vector<std::int64_t> places = labelPlaces(x, ticks);
+    std::vector<AxisLabelSpan> spans;
+    for (const TAxisTick &t : ticks) {
+        if (t.Label.isEmpty())
+            continue;
+        int w = TextWidth(labels, t.Label);
+        if (dates)
+            w = std::max(w, TextWidth(labels, DateLabel(t.Value)));
+        const int c = column(t.Value);
+        spans.push_back({c - w / 2, c - w / 2 + w + gap, places[spans.size()]});
+    }
+    return spans;
+}
+
+// How far the axes' labels and titles reach beyond each edge of the plot in this drawing, with
+// the scales in force. Only axis lines within the plot count: the labels of a vertical axis
+// beside its line and above and below their ticks, its title beyond them; the X labels below
+// (or above) their line and to both sides of their ticks, its title beyond them.
+QMargins FramePainter::reach()
+{
+    int outLeft = 0, outRight = 0, outTop = 0, outBottom = 0;
     const int th = TextHeight(MeasureFont(look.TitleFont(), g));
+    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
+    const int lh = TextHeight(labels);
+    const int tick = dim.TickLength();
     const auto titleOf = [this](const TAxis &a) { return a.Valid() ? a.Title() : look.ErrorCaption(); };
 
-    // Where the lines stand is read before the room changes (the scales are those of the room in force).
-    const bool xAtBottom = XAxisLineRow(graph, g) == bottom();
-    const bool yAtLeft = YAxisLineColumn(graph, y, g) == left();
-    const bool y2AtRight = YAxisLineColumn(graph, y2, g) == right();
-    dim.SetTitleRoom(0, 0, 0);
-    int roomBottom = 0;
-    if ((x.ShowAxis() || !x.Valid()) && !blank(titleOf(x)) && !x.Reversed() && xAtBottom) {
-        const bool dates = x.Valid() && look.ShowGraphLabels() && x.ShowAsTime();
-        const int line = bottom();
-        const int below = XTitleTop(line, false, dim, xLabelBlock(dates), th) + th - line;
-        roomBottom = std::clamp(below - dim.BottomMargin(), 0, std::max(0, plotHeight() / 2));
-    }
-    dim.SetTitleRoom(0, 0, roomBottom);
-
-    int roomLeft = 0;
-    int roomRight = 0;
-    if ((y.ShowAxis() || !y.Valid()) && !blank(titleOf(y)) && !y.Reversed() && yAtLeft) {
-        const int labels = y.Valid() && y.ShowAxis() && !graph.BinaryLegend ? widestLabel(y, true) : 0;
-        const int line = left();
-        const int beside = line - VerticalTitleLeft(line, false, dim, labels, th);
-        roomLeft = std::clamp(beside - dim.LeftMargin(), 0, std::max(0, plotWidth() / 2));
-    }
-    if (y2.ShowAxis() && !blank(titleOf(y2)) && y2.Reversed() && y2AtRight) {
-        int labels = 0;
-        if (y2.Valid()) {
-            verticalStepCounts();   // the second axis steps with the counts of the first
-            labels = widestLabel(y2, false);
+    // As in the drawing: a valid Y axis sets the step counts, the second axis steps with them.
+    if (graph.YAxis()->Valid())
+        verticalStepCounts();
+    for (TAxis *a : {graph.YAxis(), graph.YAxis_Second()}) {
+        const bool second = a->IsSecond();
+        if (!a->ShowAxis() && (second || a->Valid()))
+            continue;
+        const int line = YAxisLineColumn(graph, *a, g);
+        if (line < left() || line > right())
+            continue;
+        int w = 0;
+        if (a->Valid() && a->ShowAxis() && look.ShowGraphLabels() && (second || !graph.BinaryLegend)) {
+            verticalStep(*a, false);
+            for (const TAxisTick &t : a->Ticks(look.MaxSteps())) {
+                if (t.Label.isEmpty())
+                    continue;
+                w = std::max(w, TextWidth(labels, t.Label));
+                const int r = row(*a, t.Value) - lh / 2;
+                outTop = std::max(outTop, top() - r);
+                outBottom = std::max(outBottom, r + lh - bottom());
+            }
+            a->DropDrawingStep();
         }
-        const int line = right();
-        const int beside = VerticalTitleLeft(line, true, dim, labels, th) + th - line;
-        roomRight = std::clamp(beside - dim.RightMargin(), 0, std::max(0, plotWidth() / 2 - roomLeft));
+        int beside = 0;
+        if (!blank(titleOf(*a)))
+            beside = line - VerticalTitleLeft(line, false, dim, w, th);
+        else if (w > 0)
+            beside = tick + dim.YAxisLabelOffset() + w;
+        if (a->Reversed())
+            outRight = std::max(outRight, line + beside - right());
+        else
+            outLeft = std::max(outLeft, left() - (line - beside));
     }
-    dim.SetTitleRoom(roomLeft, roomRight, roomBottom);
-    if (before[0] == roomLeft && before[1] == roomRight && before[2] == roomBottom)
-        return;
+
+    TAxis &x = *graph.XAxis();
+    const int line = XAxisLineRow(graph, g);
+    if ((x.ShowAxis() || !x.Valid()) && line >= top() && line <= bottom()) {
+        const bool reversed = x.Reversed();
+        const bool shown = x.Valid() && look.ShowGraphLabels();
+        const bool dates = shown && x.ShowAsTime() && !reversed;
+        int block = 0;
+        if (shown) {
+            const std::vector<TAxisTick> ticks = xTicks();
+            for (const AxisLabelSpan &sp : xLabelSpans(ticks, dates)) {
+                outLeft = std::max(outLeft, left() - sp.from);
+                outRight = std::max(outRight, sp.to - TextWidth(labels, QStringLiteral(" ")) - right());
+            }
+            if (!ticks.empty())
+                block = xLabelBlock(dates);
+        }
+        int beyond = 0;
+        if (!blank(titleOf(x)))
+            beyond = XTitleTop(line, false, dim, xLabelBlock(dates), th) + th - line;
+        else if (block > 0)
+            beyond = tick + dim.XAxisLabelOffset() + block;
+        if (reversed)
+            outTop = std::max(outTop, top() - (line - beyond));
+        else
+            outBottom = std::max(outBottom, line + beyond - bottom());
+    }
+    return QMargins(outLeft, outTop, outRight, outBottom);
+}
+
+// Room beyond the margins for labels and titles that would not fit on the surface (within its
+// clear edges), and on screen for lining the plot up with another graph's. The plot keeps at
+// least half its size. The room is worked out again until it holds what the labels of the
+// resulting scales need (the steps follow the plot's size); the axes' scales follow a change, and
+// the background is filled again for the moved plot area.
+void FramePainter::axisRoom()
+{
+    const QMargins before = dim.AxisRoom();
+    dim.SetAxisRoom(QMargins());
     rescale();
-    refillBackground();
+    const int halfWidth = std::max(0, plotWidth() / 2);
+    const int halfHeight = std::max(0, plotHeight() / 2);
+    const int topMargin = dim.EffectiveTopMargin();
+    QMargins room;
+    for (int pass = 0; pass < 4; ++pass) {
+        const QMargins r = reach();
+        const int l = std::min(std::max(room.left(), r.left() + g.clear.left() - dim.LeftMargin()), halfWidth);
+        const int rt = std::min(std::max(room.right(), r.right() + g.clear.right() - dim.RightMargin()), halfWidth - l);
+        const int b = std::min(std::max(room.bottom(), r.bottom() + g.clear.bottom() - dim.BottomMargin()), halfHeight);
+        const int t = std::min(std::max(room.top(), r.top() + g.clear.top() - topMargin), halfHeight - b);
+        const QMargins need(std::max(0, l), std::max(0, t), std::max(0, rt), std::max(0, b));
+        if (need == room)
+            break;
+        room = need;
+        dim.SetAxisRoom(room);
+        rescale();
+    }
+    if (!g.printing) {
+        // Lined up with another graph on screen: at least its margins, within the same limits.
+        dim.SetOwnMargins(dim.EffectiveLeftMargin(), dim.EffectiveRightMargin());
+        const int l = std::clamp(dim.LinedUpLeftMargin() - dim.LeftMargin(), room.left(), std::max(room.left(), halfWidth));
+        const int r = std::clamp(dim.LinedUpRightMargin() - dim.RightMargin(), room.right(),
+                                 std::max(room.right(), halfWidth - l));
+        if (l != room.left() || r != room.right()) {
+            room.setLeft(l);
+            room.setRight(r);
+            dim.SetAxisRoom(room);
+            rescale();
+        }
+    }
+    if (room != before)
+        refillBackground();
 }
 
 void FramePainter::graphTitle()
@@ -264,20 +360,7 @@ void FramePainter::xAxis()
         xTitle(line, look.ErrorCaption(), xLabelBlock(false));
         return;
     }
-    const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
-    if (x.LogScale() || !x.ShowAsTime()) {
-        x.TakeDrawingStep(look.MaxSteps());
-    } else {
-        const int w = std::max(TextWidth(labels, DateLabel(x.Min())), TextWidth(labels, TimeLabel(x.Min())));
-        look.StoreMaxSteps(TimeAxisMaxSteps(plotWidth(), w));
-        if (x.ChooseDateTickType(look.MaxSteps(), plotWidth())) {
-            // Even a century per step is too dense: the step count goes up to 50 where the
-            // limits allow it (stored without a nested repaint).
-            if (look.MinSteps() * 2.5 < 50)
-                look.StoreMaxSteps(50);
-        }
-    }
-    const std::vector<TAxisTick> ticks = x.Ticks(look.MaxSteps());
+    const std::vector<TAxisTick> ticks = xTicks();
 
     if (x.Gridlines() && y.Valid()) {
         p.setPen(gridPen());
@@ -303,6 +386,7 @@ void FramePainter::xAxis()
         }
 
     if (look.ShowGraphLabels()) {
+        const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
         p.setFont(look.LabelFont());
         p.setBackgroundMode(Qt::TransparentMode);
         textPen(look.LabelFontColor());
@@ -310,20 +394,7 @@ void FramePainter::xAxis()
         const int dateGap = nearest(1.2 * h);
         const int labelTop = reversed ? line - tick - dim.XAxisLabelOffset() - h : line + tick + dim.XAxisLabelOffset();
         const bool dates = x.ShowAsTime() && !reversed;
-        // Side by side, labels keep a blank's width apart.
-        const int gap = TextWidth(labels, QStringLiteral(" "));
-        const std::vector<std::int64_t> places = labelPlaces(x, ticks);
-        std::vector<AxisLabelSpan> spans;
-        for (const TAxisTick &t : ticks) {
-            if (t.Label.isEmpty())
-                continue;
-            int w = TextWidth(labels, t.Label);
-            if (dates)
-                w = std::max(w, TextWidth(labels, DateLabel(t.Value)));
-            const int c = column(t.Value);
-            spans.push_back({c - w / 2, c - w / 2 + w + gap, places[spans.size()]});
-        }
-        const std::vector<bool> kept = LabelsKeptApart(spans);
+        const std::vector<bool> kept = LabelsKeptApart(xLabelSpans(ticks, dates));
         size_t i = 0;
         for (const TAxisTick &t : ticks) {
             if (t.Label.isEmpty() || !kept[i++])
@@ -558,9 +629,9 @@ void FramePainter::run()
     if (withLegend)
         layout = LayoutLegend(graph, g);
     legendSpace(withLegend ? &layout : nullptr);
-    const int roomLeft = dim.TitleRoomLeft(), roomRight = dim.TitleRoomRight();
-    titleSpace();
-    if (withLegend && (roomLeft != dim.TitleRoomLeft() || roomRight != dim.TitleRoomRight())) {
+    const QMargins room = dim.AxisRoom();
+    axisRoom();
+    if (withLegend && (room.left() != dim.AxisRoom().left() || room.right() != dim.AxisRoom().right())) {
         // The legend spans the plot's width.
         layout = LayoutLegend(graph, g);
         legendSpace(&layout);

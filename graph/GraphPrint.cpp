@@ -129,6 +129,7 @@ void TxyGraph::Print(GraphPage &page, bool withTop, bool withBottom, double &sha
     g.oy = withBottom && !withTop ? nearest(page.PageHeight() * dim.PrintYOffsetPct() / 100.0) : 0;
     g.W = nearest(cw * g.fx);
     g.H = nearest(ch * g.fy);
+    g.clear = QMargins(pageLeft, pageTop, pageRight, pageBottom);
 
     dim.SetLegendExtra(0);
     dim.SetLeftMargin(nearest(saved.left * s) + pageLeft);

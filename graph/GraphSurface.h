@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QPen>
 #include <cstdint>
 
@@ -43,6 +44,8 @@ struct GraphSurface {
     double fx = 1.0;  // X print factor
     double fy = 1.0;  // Y print factor
     bool printing = false;
+    // Edges of the surface that labels and titles keep off (the page's margins when printing).
+    QMargins clear{};
 };
 
 // The painting colour of a colour number.

@@ -315,6 +315,8 @@ void TxyGraph::renderImage(bool partial)
         surface.measure = this;
         surface.W = width();
         surface.H = height();
+        // The control's frame is drawn over the picture's edge.
+        surface.clear = QMargins(frameWidth(), frameWidth(), frameWidth(), frameWidth());
         try {
             if (partial)
                 drawSeries();

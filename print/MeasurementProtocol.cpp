@@ -601,8 +601,8 @@ void Protocol::tableHead(int block, bool xStays)
     const int y2 = y + 3 * lineStep - 5;
     c.drawRect(QRect(QPoint(edge, y1), QPoint(x + 5 - 1, y2 - 1)));
     // Date and time stand left-aligned in their columns: the line between them is the time
-    // column's left edge, as the frame is the date column's, so both heads keep a blank from
-    // their line and the times start at it as the dates start at the frame.
+    // column's left edge, as the frame is the date column's; heads and rows keep a blank from
+    // their line.
     if (withDate)
         c.drawLine(edge + dateWidth, y1, edge + dateWidth, y2);
     const bool offset = withDate || stats;
@@ -847,8 +847,9 @@ void Protocol::printRow(const std::vector<int> &cols, int block, int rowCounter)
         const bool outage = table->field(vypadekField).asBoolean();
         if (outage)
             setBold(true);
-        place(0, x, y, dateText(table->field(datumField).asDateTime()));
-        place(0, x + dateWidth, y, timeText(table->field(casField).asDateTime()));
+        // A blank from the column's line, as the head keeps.
+        place(0, x, y, QLatin1Char(' ') + dateText(table->field(datumField).asDateTime()));
+        place(0, x + dateWidth, y, QLatin1Char(' ') + timeText(table->field(casField).asDateTime()));
         if (outage)
             setBold(false);
         x += dateWidth + timeWidth;

@@ -13,6 +13,7 @@
 #include "graph/XyGraph.h"
 #include "tables/ParamSoub.h"
 #include "views/ChanProperties.h"
+#include "views/ContextMenuKey.h"
 #include "views/GraphBitmapDialog.h"
 #include "views/XyEdit.h"
 
@@ -230,6 +231,7 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     xyGraph1->setFocusPolicy(Qt::StrongFocus);
     xyGraph2->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(xyGraph1);
+    OpenContextMenuOnShiftF10(this);
     ApplyGraphDesignSettings(*xyGraph1, true);
     ApplyGraphDesignSettings(*xyGraph2, false);
 
@@ -306,6 +308,10 @@ void TfGraf::FormCreate()
     xyGraph1->OnZoom = [this](TxyGraph *) { xyGraph1Zoom(); };
     xyGraph2->OnZoom = [this](TxyGraph *) { xyGraph2Zoom(); };
     xyGraph1->OnPaintEnd = [this](TxyGraph *, GraphSurface &) { xyGraph1PaintEnd(); };
+    xyGraph2->OnPaintEnd = [this](TxyGraph *, GraphSurface &s) {
+        if (!s.printing)
+            xyGraph2PaintEnd();
+    };
     HintList.clear();
 }
 
@@ -673,9 +679,34 @@ void TfGraf::xyGraph1PaintEnd()
     xyGraph2->SetPlotting(false);
     xyGraph2->XAxis()->SetMin(xyGraph1->XAxis()->Min());
     xyGraph2->XAxis()->SetMax(xyGraph1->XAxis()->Max());
+    const TDimensions &d1 = *xyGraph1->Dimensions();
+    if (plotsLinedUp())
+        xyGraph2->Dimensions()->SetLinedUpMargins(d1.OwnLeftMargin(), d1.OwnRightMargin());
+    else
+        xyGraph2->Dimensions()->SetLinedUpMargins(0, 0);
     if (!xyGraph1->IsPrinting() && !xyGraph2->IsPrinting() && !xyGraph1->PrintInProgress &&
         !xyGraph2->PrintInProgress)
         xyGraph2->SetPlotting(true);
+}
+
+// The two graphs' plots stand one above the other, so that their time axes line up: each takes
+// at least the margins the other's labels and titles need.
+bool TfGraf::plotsLinedUp() const
+{
+    return HasAnalog && HasBinary;
+}
+
+void TfGraf::xyGraph2PaintEnd()
+{
+    const TDimensions &d2 = *xyGraph2->Dimensions();
+    TDimensions &d1 = *xyGraph1->Dimensions();
+    const int left = plotsLinedUp() ? d2.OwnLeftMargin() : 0;
+    const int right = plotsLinedUp() ? d2.OwnRightMargin() : 0;
+    if (left == d1.LinedUpLeftMargin() && right == d1.LinedUpRightMargin())
+        return;
+    d1.SetLinedUpMargins(left, right);
+    if (xyGraph1->Plotting() && !xyGraph1->PrintInProgress)
+        xyGraph1->Repaint();
 }
 
 // ---------------------------------------------------------------------------------------------

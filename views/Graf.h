@@ -126,6 +126,8 @@ private:
     void xyGraph1Zoom();
     void xyGraph2Zoom();
     void xyGraph1PaintEnd();
+    void xyGraph2PaintEnd();
+    bool plotsLinedUp() const;
     void graphMouseDown(TxyGraph *graph);
     void graphMouseMove(TxyGraph *graph, int x, int y);
     void scrollX(TxyGraph *graph, QScrollBar *bar, double a, double b, int action);

@@ -352,14 +352,173 @@ TEST_F(Paint, AxisTitlesNeverCoverLabels)
         }
         EXPECT_EQ(titles, c.second ? 3 : 2);
         EXPECT_GT(labels, 20);
-        const bool room = d.TitleRoomLeft() + d.TitleRoomRight() + d.TitleRoomBottom() > 0;
+        const bool room = d.AxisRoom() != QMargins();
         if (c.roomNeeded >= 0) {
             EXPECT_EQ(room, c.roomNeeded == 1);
         }
         // The plot area is what the scales and the series use.
-        EXPECT_EQ(graph->PlotRect(graph->Surface()).left(), c.margin + d.TitleRoomLeft());
-        EXPECT_EQ(graph->PlotRect(graph->Surface()).bottom(), graph->height() - c.margin - d.TitleRoomBottom() - 1);
+        EXPECT_EQ(graph->PlotRect(graph->Surface()).left(), c.margin + d.AxisRoom().left());
+        EXPECT_EQ(graph->PlotRect(graph->Surface()).bottom(), graph->height() - c.margin - d.AxisRoom().bottom() - 1);
     }
+}
+
+// Labels wider than their margin: the plot gives the room the widest label needs on every axis,
+// with and without titles, so that every label and title lies whole on the surface; the plot keeps
+// at least half its size. The second axis as the live display has it: right of the plot, its
+// labels on the right, a wider right margin.
+TEST_F(Paint, EveryLabelLiesWholeOnTheSurface)
+{
+    enum Which { Y, Y2, X, XAbove };
+    struct Case {
+        const char *what;
+        Which axis;
+        double min, max, step;
+        int w, h;
+        bool titles;
+        bool noMargins;   // all four margins 0
+    };
+    std::vector<Case> cases;
+    for (const QSize size : {QSize(300, 250), QSize(600, 400)})
+        for (const Which axis : {Y, Y2, X})
+            for (const bool titles : {false, true}) {
+                cases.push_back({"100000..101000 step 100", axis, 100000, 101000, 100, size.width(), size.height(), titles, false});
+                cases.push_back({"0..0.000002 step 0.0000002", axis, 0, 0.000002, 0.0000002, size.width(), size.height(), titles, false});
+            }
+    // Without margins the labels need room on every side: above and below the vertical axes'
+    // end labels, above the labels of an X axis drawn reversed along the top.
+    for (const Which axis : {Y, Y2, X, XAbove})
+        for (const bool titles : {false, true})
+            cases.push_back({"100000..101000 step 100, no margins", axis, 100000, 101000, 100, 600, 400, titles, true});
+    for (const Case &c : cases) {
+        const char *names[] = {"Y", "second Y", "X", "X along the top"};
+        SCOPED_TRACE(testing::Message() << c.what << " on " << names[c.axis] << " at " << c.w << "x" << c.h
+                                        << (c.titles ? " with titles" : ""));
+        graph = std::make_unique<TxyGraph>();
+        graph->resize(c.w, c.h);
+        graph->Appearance()->SetCrossAtZero(false);
+        TAxis &x = *graph->XAxis();
+        TAxis &y = *graph->YAxis();
+        TAxis &y2 = *graph->YAxis_Second();
+        y2.SetReversed(true);
+        y2.SetOffsetType(ao_Maximum);
+        y2.SetShowAxis(c.axis == Y2);
+        graph->Dimensions()->SetRightMargin(c.axis == Y2 ? 40 : 15);
+        if (c.axis == XAbove) {
+            x.SetReversed(true);
+            x.SetOffsetType(ao_Maximum);
+        }
+        if (c.noMargins) {
+            TDimensions &dm = *graph->Dimensions();
+            dm.SetLeftMargin(0);
+            dm.SetRightMargin(0);
+            dm.SetTopMargin(0);
+            dm.SetBottomMargin(0);
+        }
+        x.SetTitle(c.titles ? QStringLiteral("Čas") : QString());
+        y.SetTitle(c.titles ? QStringLiteral("Tlak [Pa]") : QString());
+        y2.SetTitle(c.titles ? QStringLiteral("Průtok") : QString());
+        TAxis &axis = c.axis == Y ? y : c.axis == Y2 ? y2 : x;
+        axis.SetMax(c.max);
+        axis.SetMin(c.min);
+        axis.SetStepSize(c.step);
+        graph->SetPlotting(true);
+        const Recorded e = recordFrame(*graph);
+
+        const TDimensions &d = *graph->Dimensions();
+        const QRectF surface(-0.5, -0.5, c.w + 1, c.h + 1);
+        int labels = 0;
+        for (const RecordedText &t : e.texts) {
+            EXPECT_TRUE(surface.contains(t.box)) << t.text.toStdString() << " at " << t.box.left() << ".."
+                                                 << t.box.right();
+            labels += t.turned || t.text == x.Title() ? 0 : 1;
+        }
+        EXPECT_GT(labels, 8);
+        const QRect plot = graph->PlotRect(graph->Surface());
+        EXPECT_GE(plot.width() + 1, (c.w - d.LeftMargin() - d.RightMargin()) / 2);
+        EXPECT_GE(plot.height() + 1, (c.h - d.TopMargin() - d.BottomMargin()) / 2);
+    }
+}
+
+// On screen the control's frame covers the picture's edge: the labels keep off it.
+TEST_F(Paint, LabelsKeepOffTheControlsFrame)
+{
+    graph->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    graph->setLineWidth(3);
+    ASSERT_EQ(graph->frameWidth(), 3);
+    graph->Dimensions()->SetLeftMargin(0);
+    graph->Dimensions()->SetRightMargin(0);
+    for (TAxis *a : {graph->YAxis(), graph->YAxis_Second()}) {
+        a->SetMax(101000);
+        a->SetMin(100000);
+        a->SetStepSize(100);
+    }
+    graph->YAxis_Second()->SetShowAxis(true);
+    const QImage img = draw();
+    EXPECT_GT(dark(img, QRect(3, 0, 40, img.height())), 0);
+    EXPECT_GT(dark(img, QRect(img.width() - 43, 0, 40, img.height())), 0);
+    EXPECT_EQ(dark(img, QRect(0, 0, 3, img.height())), 0);
+    EXPECT_EQ(dark(img, QRect(img.width() - 3, 0, 3, img.height())), 0);
+}
+
+// On a surface too small for its labels the plot still keeps half its width and half its height;
+// the room goes first to the left and the bottom.
+TEST_F(Paint, ThePlotKeepsHalfItsSizeWhateverItsLabelsNeed)
+{
+    graph->resize(80, 40);
+    for (TAxis *a : {graph->XAxis(), graph->YAxis(), graph->YAxis_Second()}) {
+        a->SetMax(101000);
+        a->SetMin(100000);
+        a->SetStepSize(500);
+        a->SetTitle(QStringLiteral("Tlak [Pa]"));
+    }
+    graph->YAxis_Second()->SetShowAxis(true);
+    TDimensions &d = *graph->Dimensions();
+    d.SetTopMargin(0);
+    d.SetBottomMargin(10);
+    draw();
+    const int freeWidth = 80 - 40 - 15;
+    const int freeHeight = 40 - 0 - 10;
+    EXPECT_EQ(d.AxisRoom(), QMargins(freeWidth / 2, 0, 0, freeHeight / 2));
+    EXPECT_EQ(plotRight() - plotLeft(), freeWidth - freeWidth / 2);
+    EXPECT_EQ(plotBottom() - plotTop(), freeHeight - freeHeight / 2);
+}
+
+// A graph lined up with another takes at least the other's margins on screen (within half its
+// width), keeps its own for the other to read, and prints with its own.
+TEST_F(Paint, LinedUpMarginsWidenTheScreensPlotOnly)
+{
+    TDimensions &d = *graph->Dimensions();
+    const struct {
+        int left, right;
+        int wantLeft, wantRight;
+    } cases[] = {
+        {0, 0, 40, 15},
+        {100, 30, 100, 30},
+        {30, 10, 40, 15},          // narrower than its own: its own
+        {400, 400, 40 + 172, 15},  // half of 345 free columns at most, the left first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        d.SetLinedUpMargins(c.left, c.right);
+        draw();
+        EXPECT_EQ(plotLeft(), c.wantLeft);
+        EXPECT_EQ(graph->width() - plotRight(), c.wantRight);
+        EXPECT_EQ(d.OwnLeftMargin(), 40);
+        EXPECT_EQ(d.OwnRightMargin(), 15);
+    }
+    d.SetLinedUpMargins(100, 30);
+    GraphRecordingDevice dev(graph->width(), graph->height());
+    QPainter p(&dev);
+    GraphSurface s;
+    s.painter = &p;
+    s.measure = graph.get();
+    s.W = graph->width();
+    s.H = graph->height();
+    s.printing = true;
+    graph->DrawOn(s);
+    p.end();
+    EXPECT_EQ(graph->PlotRect(s).left(), 40);
+    EXPECT_EQ(d.OwnLeftMargin(), 40);
 }
 
 // The room follows the titles: a blank title gives it back.
@@ -370,10 +529,10 @@ TEST_F(Paint, TitleRoomIsGivenBackWithTheTitle)
     graph->YAxis()->SetStepSize(2500);
     graph->YAxis()->SetTitle(QStringLiteral("Teplota"));
     draw();
-    EXPECT_GT(graph->Dimensions()->TitleRoomLeft(), 0);
+    EXPECT_GT(graph->Dimensions()->AxisRoom().left(), 0);
     graph->YAxis()->SetTitle(QStringLiteral(" "));
     draw();
-    EXPECT_EQ(graph->Dimensions()->TitleRoomLeft(), 0);
+    EXPECT_EQ(graph->Dimensions()->AxisRoom().left(), 0);
     EXPECT_EQ(plotLeft(), 40);
 }
 
@@ -411,8 +570,9 @@ TEST_F(Paint, DenseTicksAreLabelledOnlyWhereLabelsKeepApart)
         axis->SetMin(c.min);
         axis->SetMax(c.max);
         axis->SetStepSize(c.step);
-        const QRect plot(QPoint(plotLeft(), plotTop()), QPoint(plotRight(), plotBottom()));
         const Recorded e = recordFrame(*graph);
+        // The plot as the labels left it.
+        const QRect plot(QPoint(plotLeft(), plotTop()), QPoint(plotRight(), plotBottom()));
 
         const int tick = graph->Dimensions()->TickLength();
         const int line = c.side == Side::Left ? plot.left() : c.side == Side::Right ? plot.right() : plot.bottom();
@@ -535,6 +695,9 @@ TEST_F(Paint, OffsetSurfaceDrawsTheSamePictureMoved)
     g.H = graph->height();
     g.ox = 70;
     g.oy = 50;
+    // The edges the screen keeps clear for the control's frame.
+    const int frame = graph->frameWidth();
+    g.clear = QMargins(frame, frame, frame, frame);
     graph->DrawOn(g);
     p.end();
     EXPECT_EQ(page.copy(70, 50, graph->width(), graph->height()), onScreen);

@@ -4,6 +4,7 @@
 #include "graph/GraphPage.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
+#include "tests/graph/GraphRecorder.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -39,6 +40,29 @@ public:
     QImage image;
     QPainter painter;
     int dpi;
+    QMarginsF mm;
+};
+
+// A page of w x h pixels at dpi that records what is drawn on it.
+class RecordingPage : public GraphPage {
+public:
+    RecordingPage(int w, int h, int dpi, QMarginsF mm) : device(w, h), w(w), h(h), dpi(dpi), mm(mm)
+    {
+        painter.begin(&device);
+    }
+    int PageWidth() const override { return w; }
+    int PageHeight() const override { return h; }
+    int ResolutionX() const override { return dpi; }
+    int ResolutionY() const override { return dpi; }
+    int UnitsToPixelsX(double v) const override { return int(std::nearbyint(dpi * v / 25.4)); }
+    int UnitsToPixelsY(double v) const override { return int(std::nearbyint(dpi * v / 25.4)); }
+    double PixelsToUnitsY(int px) const override { return double(px) / dpi * 25.4; }
+    QMarginsF Margins() const override { return mm; }
+    QPainter &Canvas() override { return painter; }
+
+    GraphRecordingDevice device;
+    QPainter painter;
+    int w, h, dpi;
     QMarginsF mm;
 };
 
@@ -220,6 +244,41 @@ TEST_F(Printing, ScaleSharesAndTheTallPageBranch)
         EXPECT_EQ(r.top, int(std::nearbyint(30 * c.wantS)) + (c.top ? m : 0));
         EXPECT_EQ(r.bottom, int(std::nearbyint(40 * c.wantS)) + (c.bottom ? m : 0));
         expectRestored(true);
+    }
+}
+
+// Labels wider than the printed margins: every label and title stays whole within the page's
+// margins, with and without titles, on the Y axis, the second axis and the X axis.
+TEST_F(Printing, WideLabelsStayWithinThePageMargins)
+{
+    for (const bool titles : {false, true}) {
+        SCOPED_TRACE(titles ? "with titles" : "without titles");
+        RecordingPage page(4000, 2800, 300, QMarginsF(10, 10, 10, 10));
+        graph->Dimensions()->SetPrintScalePct(100);
+        for (TAxis *a : {graph->XAxis(), graph->YAxis(), graph->YAxis_Second()}) {
+            a->SetAutoSizing(false);
+            a->SetMax(101000);
+            a->SetMin(100000);
+            a->SetStepSize(100);
+        }
+        graph->YAxis_Second()->SetShowAxis(true);
+        graph->XAxis()->SetTitle(titles ? QStringLiteral("Čas") : QString());
+        graph->YAxis()->SetTitle(titles ? QStringLiteral("Tlak [Pa]") : QString());
+        graph->YAxis_Second()->SetTitle(titles ? QStringLiteral("Průtok") : QString());
+        graph->SetPlotting(true);
+        double shared = 0;
+        graph->Print(page, true, true, shared);
+        page.painter.end();
+
+        const int m = 118;   // 10 mm
+        const QRectF printable = QRectF(m, m, 4000 - 2 * m, 2800 - 2 * m).adjusted(-0.5, -0.5, 0.5, 0.5);
+        int texts = 0;
+        for (const RecordedText &t : page.device.engine.texts) {
+            ++texts;
+            EXPECT_TRUE(printable.contains(t.box)) << t.text.toStdString() << " at " << t.box.left() << ","
+                                                   << t.box.top() << ".." << t.box.right() << "," << t.box.bottom();
+        }
+        EXPECT_GT(texts, 20);
     }
 }
 

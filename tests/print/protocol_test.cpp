@@ -185,7 +185,7 @@ TEST_F(ProtocolTest, SixteenChannelsArePagedInBlocksWithFootersAndOneEndMarkPerB
             for (const DrawnText &t : doc[p].texts) {
                 if (t.text.startsWith(QStringLiteral("Kanal ")) && t.text.size() == 8 && t.bold)
                     ++heads[t.text];
-                if (t.text.startsWith(dateText()))   // a row's regular pieces may form one text
+                if (t.text.startsWith(QLatin1Char(' ') + dateText()))   // a row's regular pieces may form one text
                     ++dates;
             }
         }
@@ -206,9 +206,9 @@ TEST_F(ProtocolTest, SixteenChannelsArePagedInBlocksWithFootersAndOneEndMarkPerB
     }
 }
 
-// "Čas" keeps the same blank from the line left of it as "Datum" from the frame, and the times
-// start at that line as the dates start at the frame; in a fixed-pitch and a proportional font.
-TEST_F(ProtocolTest, TimeHeadAndTimesStandRightOfTheirColumnsLine)
+// Dates and times keep the same gap from their column's line as their heads "Datum" and "Čas":
+// the frame's left line and the line between the two; in a fixed-pitch and a proportional font.
+TEST_F(ProtocolTest, DatesAndTimesKeepTheHeadsGapFromTheirColumnsLines)
 {
     for (const char *font : {"Courier New", "Arial"}) {
         SCOPED_TRACE(font);
@@ -230,13 +230,15 @@ TEST_F(ProtocolTest, TimeHeadAndTimesStandRightOfTheirColumnsLine)
         const Token cas = find(QStringLiteral("Čas"));
         ASSERT_FALSE(datum.text.isEmpty());
         ASSERT_FALSE(cas.text.isEmpty());
-        // The vertical line of the head between the two (a wide pen's stroke).
+        // The head's vertical line between the two (a wide pen's stroke); the heads stand a blank
+        // right of their lines.
         qreal line = -1;
         for (const QRectF &b : doc[0].pathBounds)
             if (b.width() < 8 && b.center().x() > datum.right && b.center().x() < cas.left && b.top() < cas.baseline
                 && b.bottom() > cas.baseline)
                 line = std::max(line, b.center().x());
         ASSERT_GT(line, 0);
+        ASSERT_GT(cas.left - line, 5);
         std::vector<Token> dates, times;
         for (const Token &t : tokens) {
             if (t.text == dateText())
@@ -246,10 +248,11 @@ TEST_F(ProtocolTest, TimeHeadAndTimesStandRightOfTheirColumnsLine)
         }
         ASSERT_EQ(dates.size(), 5u);
         ASSERT_EQ(times.size(), 5u);
-        const qreal frame = dates[0].left;   // the dates start at the frame's left line
-        EXPECT_NEAR(cas.left - line, datum.left - frame, 1.0);
+        // Rows start where their heads do (bold and plain blanks differ by a fraction of a pixel).
+        for (const Token &t : dates)
+            EXPECT_NEAR(t.left, datum.left, 2.0) << t.text.toStdString();
         for (const Token &t : times)
-            EXPECT_GE(t.left, line) << t.text.toStdString();
+            EXPECT_NEAR(t.left, cas.left, 2.0) << t.text.toStdString();
     }
 }
 

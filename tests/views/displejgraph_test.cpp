@@ -10,6 +10,7 @@
 #include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
+#include "tests/graph/GraphRecorder.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -359,6 +360,67 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
     // Where the focus is on a control without a menu of its own, the Menu key opens the graph's.
     d.ChannelButtons[1]->setFocus();
     EXPECT_TRUE(MenuKeyOpens(d.PopupMenu1));
+    // Shift+F10 opens it wherever the Menu key does.
+    for (QWidget *focus : {static_cast<QWidget *>(d.xyGraph1), static_cast<QWidget *>(d.ChannelButtons[1]),
+                           static_cast<QWidget *>(d.Button1)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        PressKey(nullptr, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(opened, d.PopupMenu1);
+        if (opened)
+            opened->close();
+    }
+}
+
+// Wide labels on both Y axes of the live display (the second one right of the plot with its labels
+// on the right): every label lies whole on the graph, whatever the window's size.
+TEST_F(DisplayTest, BothYAxesDrawTheirLabelsWhole)
+{
+    start();
+    show();
+    TxyGraph &g = *display->xyGraph1;
+    const struct {
+        const char *what;
+        double min, max, step;
+    } ranges[] = {{"100000..101000 step 100", 100000, 101000, 100}, {"0..0.000002 step 0.0000002", 0, 0.000002, 0.0000002}};
+    for (const QSize size : {QSize(300, 250), QSize(600, 400)})
+        for (const auto &r : ranges) {
+            SCOPED_TRACE(testing::Message() << r.what << " at " << size.width() << "x" << size.height());
+            g.SetPlottingQuiet(false);
+            g.resize(size);
+            for (TAxis *a : {g.YAxis(), g.YAxis_Second()}) {
+                a->SetAutoSizing(false);
+                a->SetAutoStepping(false);
+                a->SetMax(r.max);
+                a->SetMin(r.min);
+                a->SetStepSize(r.step);
+            }
+            g.YAxis_Second()->SetShowAxis(true);
+            g.SetPlotting(true);
+
+            GraphRecordingDevice dev(g.width(), g.height());
+            QPainter p(&dev);
+            GraphSurface s;
+            s.painter = &p;
+            s.measure = &g;
+            s.W = g.width();
+            s.H = g.height();
+            g.DrawOn(s);
+            p.end();
+            const QRectF surface(-0.5, -0.5, g.width() + 1, g.height() + 1);
+            int left = 0, right = 0;
+            for (const RecordedText &t : dev.engine.texts) {
+                EXPECT_TRUE(surface.contains(t.box)) << t.text.toStdString() << " at " << t.box.left() << ".."
+                                                     << t.box.right();
+                if (t.box.right() < g.PlotRect(s).left())
+                    ++left;
+                else if (t.box.left() > g.PlotRect(s).right())
+                    ++right;
+            }
+            EXPECT_GT(left, 3);
+            EXPECT_GT(right, 3);
+        }
 }
 
 TEST_F(DisplayTest, FirstTimedReadingAndTheTwoSecondRhythmWithCatchUp)

@@ -1,6 +1,7 @@
 // The graph window: "graph.gtp" bytes and round trip, damaged settings files, panels, the
 // single-channel view with its alarm data, scroll bars, channel stepping and the designer.
 #include "tests/views/GraphFixture.h"
+#include "tests/support/KeyboardWalk.h"
 #include "tests/support/TmpfsMount.h"
 
 #include "graph/GraphSettingsStream.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPushButton>
@@ -287,6 +289,82 @@ TEST_F(GrafTest, PanelsOfMixedAndAnalogOnlyData)
     w->resize(800, 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->Panel2->height(), 100);
+}
+
+// The analog and the on/off graph keep their plots one above the other, so that their time axes
+// line up, when either needs more room at its sides: for wide labels or a wider margin.
+TEST_F(GrafTest, BothPlotsLineUpWhenOneNeedsMoreRoom)
+{
+    const struct {
+        const char *what;
+        bool wideLabels;        // the analog graph's Y axis 100000..101000 step 100
+        int onOffLeftMargin;    // of the on/off graph
+        bool analogWider;       // the analog graph's needs set both
+    } cases[] = {
+        {"wide labels on the analog graph", true, 40, true},
+        {"wider left margin of the on/off graph", false, 90, false},
+        {"both", true, 120, false},
+    };
+    mixedData();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = loadedWindow(900, 600);
+        TxyGraph &g1 = *w->xyGraph1;
+        TxyGraph &g2 = *w->xyGraph2;
+        g2.Dimensions()->SetLeftMargin(c.onOffLeftMargin);
+        if (c.wideLabels) {
+            TAxis &y = *g1.YAxis();
+            y.SetAutoSizing(false);
+            y.SetAutoStepping(false);
+            y.SetMax(101000);
+            y.SetMin(100000);
+            y.SetStepSize(100);
+        }
+        g1.SetPlotting(true);
+        QCoreApplication::processEvents();
+        const QRect p1 = g1.PlotRect(g1.Surface());
+        const QRect p2 = g2.PlotRect(g2.Surface());
+        EXPECT_EQ(p1.left(), p2.left());
+        EXPECT_EQ(p1.right(), p2.right());
+        EXPECT_EQ(g1.PixelMap(g1.XAxis(), g1.Surface()).Pixel(g1.XAxis()->Min() + 0.01),
+                  g2.PixelMap(g2.XAxis(), g2.Surface()).Pixel(g2.XAxis()->Min() + 0.01));
+        // The graph that needs more sets the place; the other follows it.
+        const int wider = std::max(g1.Dimensions()->OwnLeftMargin(), g2.Dimensions()->OwnLeftMargin());
+        EXPECT_EQ(p1.left(), wider);
+        EXPECT_EQ(g1.Dimensions()->OwnLeftMargin() > g2.Dimensions()->OwnLeftMargin(), c.analogWider);
+        EXPECT_GT(p1.left(), 40);
+    }
+}
+
+// Shift+F10 opens the context menu the Menu key opens: each graph's own, from the keyboard; other
+// keys with F10 open none.
+TEST_F(GrafTest, ShiftF10OpensTheGraphsMenuAsTheMenuKeyDoes)
+{
+    mixedData();
+    auto w = loadedWindow(900, 600);
+    w->activateWindow();
+    QApplication::processEvents();
+    const struct {
+        TxyGraph *graph;
+        QMenu *menu;
+    } graphs[] = {{w->xyGraph1, w->PopupMenu1}, {w->xyGraph2, w->PopupMenu2}};
+    for (const auto &g : graphs) {
+        SCOPED_TRACE(g.graph->objectName().toStdString());
+        g.graph->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), g.graph);
+        ASSERT_TRUE(MenuKeyOpens(g.menu));
+        for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                 Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
+            PressKey(nullptr, Qt::Key_F10, mods);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << int(mods);
+        }
+        PressKey(nullptr, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(opened, g.menu);
+        if (opened)
+            opened->close();
+    }
 }
 
 TEST_F(GrafTest, OnOffRecordsWithoutAnalogValuesFillTheWindowWithTheLowerGraph)
