@@ -1,12 +1,14 @@
 #include "app/KxApplication.h"
 
-#include "comm/TypedFields.h"
+#include "widgets/ContextMenuKey.h"
+#include "widgets/TypedFields.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 
 KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallRadioTabStops();
+    InstallShiftF10ContextMenus();
 }
 
 bool KxApplication::notify(QObject *receiver, QEvent *event)

@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include "app/Users.h"
-#include "comm/TypedFields.h"
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"

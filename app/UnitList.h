@@ -4,7 +4,7 @@
 // listed units, and the set-up of a unit's interface over an RS232 cable; and the dialog
 // "Přidání ústředny do seznamu" that edits one list row.
 
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 
 #include <QDialog>
 

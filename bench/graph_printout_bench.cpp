@@ -5,8 +5,8 @@
 #include "core/Routines.h" // before the table headers, which use TDateTime
 #include "comm/DataFileLoader.h"
 #include "comm/MeasuredDataFile.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "graph/XyGraph.h"

@@ -6,8 +6,8 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
-#include "comm/TypedFields.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"
 

@@ -3,7 +3,7 @@
 // several rows, and the link kind, RS485 address and serial speed asked while a unit is set up.
 // All are created when needed, centred, without border icons.
 
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 
 #include <QDialog>
 #include <cstdint>

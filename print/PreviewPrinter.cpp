@@ -1,6 +1,6 @@
 #include "print/PreviewPrinter.h"
 
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"

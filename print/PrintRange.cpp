@@ -1,7 +1,7 @@
 #include "print/PrintRange.h"
 
-#include "comm/TypedFields.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"

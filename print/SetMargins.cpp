@@ -3,7 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "print/VyberProTisk.h"
 
-#include "comm/TypedFields.h"
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"

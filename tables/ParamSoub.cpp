@@ -1,7 +1,7 @@
 #include "tables/ParamSoub.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "comm/ReadOnlyField.h"
+#include "widgets/ReadOnlyField.h"
 #include "data/DataUnit.h"
 
 #include <QCheckBox>

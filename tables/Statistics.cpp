@@ -1,6 +1,6 @@
 #include "tables/Statistics.h"
-#include "comm/TypedFields.h"
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"

@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "comm/TypedFields.h"
+#include "widgets/TypedFields.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitYears.h"
 #include "unitconfig/WorkTables.h"

@@ -4,7 +4,7 @@
 // touches one of them.
 
 #include "core/Routines.h"
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedDateTimeEdit.h"
 
 #include <QByteArray>
 #include <QDialog>

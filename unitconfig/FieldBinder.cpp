@@ -3,8 +3,8 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
-#include "comm/ReadOnlyField.h"
-#include "comm/TypedFields.h"
+#include "widgets/ReadOnlyField.h"
+#include "widgets/TypedFields.h"
 #include "data/Table.h"
 #include "data/TableDef.h"
 
@@ -19,24 +19,6 @@
 
 FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
 {
-}
-
-QString FieldBinder::formatNumber(double value, const QString &format)
-{
-    if (!std::isfinite(value))
-        return QString::number(value);
-    const int dot = format.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
-    QString s = QString::number(value, 'f', decimals);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
 }
 
 QString FieldBinder::unpadded(const QString &text)
@@ -63,7 +45,7 @@ void FieldBinder::makeReadOnly(QLineEdit *edit)
 
 void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 {
-    bindings.append({box, field, QString(), nullptr, {}, std::nullopt});
+    bindings.append({box, field, nullptr, {}, std::nullopt});
     connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
         if (loading)
             return;
@@ -75,9 +57,9 @@ void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
     });
 }
 
-void FieldBinder::bindEdit(QLineEdit *edit, const QString &field, const QString &format)
+void FieldBinder::bindEdit(QLineEdit *edit, const QString &field)
 {
-    bindings.append({edit, field, format, nullptr, {}, std::nullopt});
+    bindings.append({edit, field, nullptr, {}, std::nullopt});
     if (const int width = textWidth(t, field); width > 0)
         edit->setMaxLength(width);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
@@ -92,7 +74,7 @@ void FieldBinder::bindEdit(QLineEdit *edit, const QString &field, const QString 
 
 void FieldBinder::bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule)
 {
-    bindings.append({edit, field, QString(), nullptr, {}, rule});
+    bindings.append({edit, field, nullptr, {}, rule});
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
 }
@@ -207,7 +189,7 @@ void FieldBinder::showOthers(const QString &field, const QWidget *except)
 
 void FieldBinder::bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values)
 {
-    bindings.append({nullptr, field, QString(), group, values, std::nullopt});
+    bindings.append({nullptr, field, group, values, std::nullopt});
     connect(group, &QButtonGroup::idToggled, this, [this, group, field, values](int id, bool on) {
         if (loading || !on || id < 0 || id >= values.size())
             return;
@@ -300,8 +282,6 @@ void FieldBinder::show(const Binding &b)
                 edit->setText(TypedFloatText(float(f.asFloat())));
             else if (b.rule && b.rule->kind == NumberRule::Decimal)
                 edit->setText(TypedDecimalText(f.asFloat()));
-            else if (!b.format.isEmpty() && v.isValid() && !f.isNull())
-                edit->setText(formatNumber(f.asFloat(), b.format));
             else if (f.type() == FieldType::String)
                 edit->setText(unpadded(f.asString()));
             else

@@ -42,9 +42,8 @@ public:
     Table &table() const { return t; }
 
     void bindCheckBox(QCheckBox *box, const QString &field);
-    // Text fields take the text; number fields a number (decimal point or comma). format, when
-    // given, formats the number shown ("0.####": at most four decimals).
-    void bindEdit(QLineEdit *edit, const QString &field, const QString &format = QString());
+    // Text fields take the text; number fields a number (decimal point or comma).
+    void bindEdit(QLineEdit *edit, const QString &field);
     // A number field under rule: shown with the shortest text that reads back to the stored value
     // (the program's decimal separator); a typed text is taken when the field is left or Enter is
     // pressed, or refused with a message naming the field and its range (the stored value stays,
@@ -77,15 +76,10 @@ public:
     // of the Tab chain.
     static void makeReadOnly(QLineEdit *edit);
 
-    // Formats a number as a display format "0.###…" does: at most as many decimals as '#'s,
-    // trailing zeros dropped.
-    static QString formatNumber(double value, const QString &format);
-
 private:
     struct Binding {
         QPointer<QWidget> widget;
         QString field;
-        QString format;
         QButtonGroup *group = nullptr;
         QVariantList values;
         std::optional<NumberRule> rule;

@@ -4,8 +4,8 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
-#include "comm/TypedFields.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "unitconfig/ZarukaUpres.h"
 
 #include "core/AppEnv.h"
-#include "comm/TypedFields.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/WholeNumberBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // "Upřesnění": the documentation's question for the range of an input whose constants record does
 // not tell it - a description text, or the top of a resistance range.
 
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 
 #include <QDialog>
 

@@ -13,7 +13,6 @@
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "views/ALed.h"
-#include "views/ContextMenuKey.h"
 #include "views/GraphBitmapDialog.h"
 #include "views/LiveSheetController.h"
 #include "views/Oscilo.h"
@@ -248,7 +247,6 @@ void TfDisplejGraph::buildGraph()
             [this] { GuardedCall([this] { Koprovatdoschrnky1Click(); }); });
     connect(Uloitbitmapu1, &QAction::triggered, this, [this] { GuardedCall([this] { Uloitbitmapu1Click(); }); });
     xyGraph1->PopupMenu = PopupMenu1;
-    OpenContextMenuOnShiftF10(this);
 }
 
 void TfDisplejGraph::buildBottom()

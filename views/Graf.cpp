@@ -13,7 +13,6 @@
 #include "graph/XyGraph.h"
 #include "tables/ParamSoub.h"
 #include "views/ChanProperties.h"
-#include "views/ContextMenuKey.h"
 #include "views/GraphBitmapDialog.h"
 #include "views/XyEdit.h"
 
@@ -231,7 +230,6 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     xyGraph1->setFocusPolicy(Qt::StrongFocus);
     xyGraph2->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(xyGraph1);
-    OpenContextMenuOnShiftF10(this);
     ApplyGraphDesignSettings(*xyGraph1, true);
     ApplyGraphDesignSettings(*xyGraph2, false);
 

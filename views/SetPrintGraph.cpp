@@ -1,8 +1,8 @@
 #include "views/SetPrintGraph.h"
 
-#include "comm/TypedFields.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"

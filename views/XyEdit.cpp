@@ -1,8 +1,8 @@
 #include "views/XyEdit.h"
 
-#include "comm/TypedFields.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/Prompts.h"
 #include "graph/XyGraph.h"
 

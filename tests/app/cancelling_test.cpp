@@ -2,9 +2,9 @@
 // refused text in a field; Tab refuses the text and keeps the focus on the field.
 #include "app/Options.h"
 #include "comm/LinkDialogs.h"
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/TypedFields.h"
-#include "comm/TypedLineEdit.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedLineEdit.h"
 #include "graph/XyGraph.h"
 #include "print/GoPage.h"
 #include "print/SetMargins.h"

@@ -2,9 +2,9 @@
 // and through the typed fields, with no refusal.
 
 #include "app/LanguageMenu.h"
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/LocaleFormats.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"

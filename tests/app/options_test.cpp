@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/Options.h"
 #include "app/Users.h"
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/PasswordDigest.h"
 #include "core/SettingsSync.h"

@@ -5,9 +5,9 @@
 // chosen channels and period to a dBase file and puts the tables back likewise.
 #include "app/HistoryList.h"
 #include "app/MainWindow.h"
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"

@@ -1,6 +1,6 @@
 // The preview window: navigation, layout at each zoom, the zoom and hand tools, painting, and the
 // print-range and go-to-page dialogs it opens.
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 #include "print/GoPage.h"
 #include "print/PagePaintBox.h"
 #include "print/PreviewForm.h"

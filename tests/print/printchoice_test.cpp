@@ -1,7 +1,7 @@
 // The print choice (channels and period written into kanalys and the data module) and the table
 // print settings (section "Printing", the engine's margins, the confirmed font and orientation).
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "print/VyberProTisk.h"

@@ -5,8 +5,8 @@
 
 #include "core/Errors.h"
 #include "core/ScopeExit.h"
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
 #include "tables/DataView.h"

@@ -47,14 +47,6 @@ TEST(PeriodChoice, ItemsOfStoredPeriodsAndChanges)
     EXPECT_DOUBLE_EQ(PeriodChoice::PeriodOfItem(19), 1.0);
 }
 
-TEST(FieldBinderFormat, DisplayFormats)
-{
-    EXPECT_EQ(FieldBinder::formatNumber(30, QStringLiteral("0.####")), QStringLiteral("30"));
-    EXPECT_EQ(FieldBinder::formatNumber(0.123456, QStringLiteral("0.####")), QStringLiteral("0.1235"));
-    EXPECT_EQ(FieldBinder::formatNumber(-0.00001, QStringLiteral("0.####")), QStringLiteral("0"));
-    EXPECT_EQ(FieldBinder::formatNumber(1.5, QStringLiteral("0.########")), QStringLiteral("1.5"));
-}
-
 TEST(ClockBytes, BcdInTheUnitsOrder)
 {
     EXPECT_EQ(TfDateTime::ClockBytes(EncodeDateTime(2031, 12, 24, 23, 59, 58)), QByteArray("\x58\x59\x23\x24\x12\x31", 6));

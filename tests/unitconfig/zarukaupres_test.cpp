@@ -1,6 +1,6 @@
 // The documentation's clarification question.
 #include "unitconfig/ZarukaUpres.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -16,6 +16,7 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/KeyboardWalk.h"
+#include "widgets/ContextMenuKey.h"
 #include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ALed.h"
@@ -361,6 +362,7 @@ TEST_F(DisplayTest, KeyboardReachesTheColourButtonsAndTheGraphMenu)
     d.ChannelButtons[1]->setFocus();
     EXPECT_TRUE(MenuKeyOpens(d.PopupMenu1));
     // Shift+F10 opens it wherever the Menu key does.
+    InstallShiftF10ContextMenus();
     for (QWidget *focus : {static_cast<QWidget *>(d.xyGraph1), static_cast<QWidget *>(d.ChannelButtons[1]),
                            static_cast<QWidget *>(d.Button1)}) {
         SCOPED_TRACE(focus->objectName().toStdString());

@@ -2,13 +2,14 @@
 // single-channel view with its alarm data, scroll bars, channel stepping and the designer.
 #include "tests/views/GraphFixture.h"
 #include "tests/support/KeyboardWalk.h"
+#include "widgets/ContextMenuKey.h"
 #include "tests/support/TmpfsMount.h"
 
 #include "graph/GraphSettingsStream.h"
 #include "views/Graf.h"
 #include "core/AppEnv.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "views/XyEdit.h"
 
 #include <QCheckBox>
@@ -340,6 +341,7 @@ TEST_F(GrafTest, BothPlotsLineUpWhenOneNeedsMoreRoom)
 // keys with F10 open none.
 TEST_F(GrafTest, ShiftF10OpensTheGraphsMenuAsTheMenuKeyDoes)
 {
+    InstallShiftF10ContextMenus();
     mixedData();
     auto w = loadedWindow(900, 600);
     w->activateWindow();

@@ -1,8 +1,8 @@
 // The graph printout of the graph window: the settings dialog moves the axes at once and a cancel
 // gives them back; fixed page windows print only pages with data; the two graphs share a page;
 // axes, titles and print factors come back after printing and after a failure.
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "graph/Appearance.h"

@@ -2,7 +2,7 @@
 // the font's colour; a cancelled font dialog changes nothing.
 #include "views/XyEdit.h"
 
-#include "comm/TypedLineEdit.h"
+#include "widgets/TypedLineEdit.h"
 #include "core/Routines.h"
 #include "core/TypedNumber.h"
 #include "graph/Appearance.h"

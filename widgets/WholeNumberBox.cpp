@@ -1,6 +1,6 @@
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 
-#include "comm/TypedFields.h"
+#include "widgets/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
 

@@ -1,4 +1,4 @@
-#include "comm/ReadOnlyField.h"
+#include "widgets/ReadOnlyField.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -1,7 +1,7 @@
 // Date, time and decimal fields keep what is typed as a whole or refuse it with a word.
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"
 #include "tests/support/ScriptedPrompter.h"

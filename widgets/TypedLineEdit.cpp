@@ -1,6 +1,6 @@
-#include "comm/TypedLineEdit.h"
+#include "widgets/TypedLineEdit.h"
 
-#include "comm/TypedFields.h"
+#include "widgets/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"

@@ -1,4 +1,4 @@
-#include "comm/TypedFields.h"
+#include "widgets/TypedFields.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "comm/TypedDateTimeEdit.h"
+#include "widgets/TypedDateTimeEdit.h"
 
-#include "comm/TypedFields.h"
+#include "widgets/TypedFields.h"
 #include "core/Prompts.h"
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"

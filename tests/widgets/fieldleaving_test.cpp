@@ -1,9 +1,9 @@
 // How the typed fields are left: cancelling drops a typed text quietly, moving on refuses it and
 // keeps the focus on the field; Tab into a radio group lands on its checked button.
-#include "comm/TypedDateTimeEdit.h"
-#include "comm/TypedFields.h"
-#include "comm/TypedLineEdit.h"
-#include "comm/WholeNumberBox.h"
+#include "widgets/TypedDateTimeEdit.h"
+#include "widgets/TypedFields.h"
+#include "widgets/TypedLineEdit.h"
+#include "widgets/WholeNumberBox.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>

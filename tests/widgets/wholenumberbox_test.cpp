@@ -1,5 +1,5 @@
 // Whole-number fields keep what is typed or refuse it with a word.
-#include "comm/WholeNumberBox.h"
+#include "widgets/WholeNumberBox.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
