@@ -116,7 +116,7 @@ ProgramInstance::Answer askAt(const QString &path, const QString &file, int time
     socket.connectToServer(path);
     if (socket.state() != QLocalSocket::UnconnectedState && !reply.contains('\n'))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (listened)
+    if (listened && socket.isOpen())
         reply += socket.readAll();
     socket.abort();
 

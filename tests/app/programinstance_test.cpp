@@ -259,6 +259,9 @@ TEST(ProgramInstance, WithoutLocksACopyThatAnswersKeepsTheNextOut)
         EXPECT_EQ(second.claim(QStringLiteral("/data/b.kxr")), Start::LaterCopy);
         EXPECT_EQ(second.answer(), Answer::Busy);
         EXPECT_TRUE(exists(socket));
+        // Nor does a copy that would listen all the same take the socket over.
+        ProgramInstance intruder(folder);
+        EXPECT_FALSE(intruder.listen());
     }
     // A copy that takes the lock still finds the one running without it.
     {
