@@ -95,10 +95,12 @@ void tellLaterCopyRefused(const QString &file)
 {
     const QString text = alreadyRunningText(file, true);
     QTimer::singleShot(0, qApp, [text] {
-        bringToFront();
+        // Above an open dialog, which keeps its place; else above the main window, brought forward.
         QWidget *parent = QApplication::activeModalWidget();
-        if (!parent)
+        if (!parent) {
+            bringToFront();
             parent = fHlavniFormular;
+        }
         Prompts().notice(PromptKind::Warning, Res("Varování"), text, parent);
     });
 }
