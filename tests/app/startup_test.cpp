@@ -212,8 +212,16 @@ TEST(StartupDeathTest, AFileSizeLimitIsAMessageNotTheEnd)
         std::fprintf(stderr, "%s\n", qUtf8Printable(said));
         std::exit(0);
     };
+    // The child ends with exit() while the application object lives: what the toolkit holds then
+    // is not reported as leaked.
+    const QByteArray savedAsan = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", savedAsan.isEmpty() ? QByteArray("detect_leaks=0") : savedAsan + ":detect_leaks=0");
     EXPECT_EXIT(saveUnderLimit(),
         ::testing::ExitedWithCode(0), "nelze uložit: soubor je příliš velký");
+    if (savedAsan.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", savedAsan);
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
