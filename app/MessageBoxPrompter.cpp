@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -61,21 +62,59 @@ private:
     bool changed = false;
 };
 
+QMessageBox::Icon iconOf(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::Error: return QMessageBox::Critical;
+    case PromptKind::Warning: return QMessageBox::Warning;
+    case PromptKind::Information: return QMessageBox::Information;
+    case PromptKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::Information;
+}
+
+QString captionOf(PromptKind kind, const QString &caption)
+{
+    if (!caption.isEmpty())
+        return caption;
+    switch (kind) {
+    case PromptKind::Error: return Res("Chyba");
+    case PromptKind::Warning: return Res("Varování");
+    case PromptKind::Information: return Res("Informace");
+    case PromptKind::Confirmation: return Res("Potvrzení");
+    }
+    return QString();
+}
+
 } // namespace
+
+void MessageBoxPrompter::notice(PromptKind kind, const QString &caption, const QString &text, QWidget *parent)
+{
+    // The same notice again is the one shown, brought to the front.
+    static QPointer<QMessageBox> last;
+    if (last && last->isVisible() && last->text() == text && last->parentWidget() == parent) {
+        last->raise();
+        last->activateWindow();
+        return;
+    }
+    auto *box = new QMessageBox(iconOf(kind), captionOf(kind, caption), text, QMessageBox::NoButton, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QAbstractButton *ok = box->addButton(Res("&OK"), QMessageBox::AcceptRole);
+    box->setDefaultButton(qobject_cast<QPushButton *>(ok));
+    box->setEscapeButton(ok);
+    if (progressWindowShown(box))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    last = box;
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
 
 int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const QString &text, int buttons,
                                   QWidget *parent)
 {
-    QMessageBox::Icon icon = QMessageBox::Information;
-    QString defaultCaption;
-    switch (kind) {
-    case PromptKind::Error: icon = QMessageBox::Critical; defaultCaption = Res("Chyba"); break;
-    case PromptKind::Warning: icon = QMessageBox::Warning; defaultCaption = Res("Varování"); break;
-    case PromptKind::Information: icon = QMessageBox::Information; defaultCaption = Res("Informace"); break;
-    case PromptKind::Confirmation: icon = QMessageBox::Question; defaultCaption = Res("Potvrzení"); break;
-    }
-    QMessageBox box(icon, caption.isEmpty() ? defaultCaption : caption, text, QMessageBox::NoButton,
-                    shownParent(parent));
+    QMessageBox box(iconOf(kind), captionOf(kind, caption), text, QMessageBox::NoButton, shownParent(parent));
     if ((buttons & (PbOk | PbCancel | PbYes | PbNo | PbAbort | PbRetry | PbIgnore)) == 0)
         buttons = PbOk;
     struct Choice { int flag; const char *text; QMessageBox::ButtonRole role; };

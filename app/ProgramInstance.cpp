@@ -1,6 +1,8 @@
 #include "app/ProgramInstance.h"
 
+#include "core/AppEnv.h"
 #include "core/OwnerOnly.h"
+#include "core/SystemError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,11 +12,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -29,71 +33,252 @@ const QByteArray ReplyOpened = QByteArrayLiteral("opened");
 const QByteArray ReplyBusy = QByteArrayLiteral("busy");
 const QByteArray ReplyRunning = QByteArrayLiteral("running");
 
+// A folder into which no other account can put or replace anything.
+bool isPrivateFolder(const QString &path, uid_t user)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == user && (st.st_mode & 077) == 0;
+}
+
+// Where the socket of a database folder may live, in order: the runtime folder, the database folder.
+QStringList socketPaths(const QString &databaseDir, uid_t user)
+{
+    QString canonical = QFileInfo(databaseDir).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QFileInfo(databaseDir).absoluteFilePath());
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString name = QStringLiteral("kx234-") + QString::fromLatin1(digest.left(24)) + QStringLiteral(".socket");
+    QStringList paths;
+    for (const QString &folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::cleanPath(databaseDir)}) {
+        const QString path = QDir(folder).filePath(name);
+        if (isPrivateFolder(folder, user) && QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+            paths << path;
+    }
+    return paths;
+}
+
+bool peerIs(qintptr fd, uid_t user)
+{
+    struct ucred cred {};
+    socklen_t size = sizeof cred;
+    return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == user;
+}
+
+// Whether a program listens on the socket (it is connected to and left at once).
+bool someoneListens(const QByteArray &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// The request at one socket path.
+ProgramInstance::Answer askAt(const QString &path, const QString &file, int timeoutMs, uid_t user)
+{
+    using Answer = ProgramInstance::Answer;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != user)
+        return Answer::NotRunning;   // another account's socket is never used
+
+    QLocalSocket socket;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QByteArray reply;
+    bool listened = false;
+    auto read = [&] {
+        reply += socket.readAll();
+        if (reply.contains('\n'))
+            loop.quit();
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        // The file goes only to a listener of the user's own.
+        if (!peerIs(socket.socketDescriptor(), user)) {
+            socket.abort();
+            loop.quit();
+            return;
+        }
+        listened = true;
+        socket.write(file.toUtf8().toPercentEncoding() + '\n');
+    });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, read);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    socket.connectToServer(path);
+    if (socket.state() != QLocalSocket::UnconnectedState && !reply.contains('\n'))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (listened && socket.isOpen())
+        reply += socket.readAll();
+    socket.abort();
+
+    if (!listened)
+        return Answer::NotRunning;
+    const QByteArray answer = reply.left(reply.indexOf('\n')).trimmed();
+    if (answer == ReplyOpened)
+        return Answer::Opened;
+    if (answer == ReplyBusy)
+        return Answer::Busy;
+    if (answer == ReplyRunning)
+        return Answer::Running;
+    return Answer::NoAnswer;
+}
+
+ProgramInstance::Answer ask(const QString &databaseDir, const QString &file, int timeoutMs, uid_t user)
+{
+    for (const QString &path : socketPaths(databaseDir, user)) {
+        const ProgramInstance::Answer answer = askAt(path, file, timeoutMs, user);
+        if (answer != ProgramInstance::Answer::NotRunning)
+            return answer;
+    }
+    return ProgramInstance::Answer::NotRunning;
+}
+
+QString kindReason(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return Res("je to symbolický odkaz");
+    if (S_ISDIR(mode))
+        return Res("je to složka");
+    return Res("není to obyčejný soubor");
+}
+
 } // namespace
 
+int (*ProgramInstance::lockCall)(int, int) = ::flock;
+
 ProgramInstance::ProgramInstance(const QString &databaseDir, QObject *parent)
-    : QObject(parent), folder(databaseDir)
+    : QObject(parent), folder(databaseDir), user(::geteuid()), peerUser(user)
 {
 }
 
 ProgramInstance::~ProgramInstance()
 {
     if (server)
-        server->close();
+        server->close();   // removes the socket
     if (lockFd >= 0)
         ::close(lockFd);   // lets go of the lock
 }
 
-QString ProgramInstance::serverName(const QString &databaseDir)
+QString ProgramInstance::socketPath(const QString &databaseDir)
 {
-    QString path = QFileInfo(databaseDir).canonicalFilePath();
-    if (path.isEmpty())
-        path = QDir::cleanPath(QFileInfo(databaseDir).absoluteFilePath());
-    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("kx234-") + QString::fromLatin1(digest.left(24));
+    return socketPaths(databaseDir, ::geteuid()).value(0);
 }
 
-bool ProgramInstance::acquire()
+ProgramInstance::Lock ProgramInstance::acquire()
 {
     if (lockFd >= 0)
-        return true;
-    MakeOwnerOnlyFolder(folder);
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(LockFileName));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return true;
+        return Lock::Held;
+    problemText.clear();
+    if (!MakeOwnerOnlyFolder(folder))
+        return Lock::Unavailable;   // opening the database says why the folder cannot be used
+    const QString path = QDir(folder).filePath(LockFileName);
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto refuse = [&](const QString &reason) {
+        problemText = Res("Program nelze spustit: zámek databáze %1 není obyčejný soubor vašeho účtu (%2).")
+                          .arg(shown, reason)
+                      + QLatin1Char('\n') + Res("Odstraňte ho a spusťte program znovu.");
+        return Lock::Refused;
+    };
+    const auto unavailable = [&](int error) {
+        problemText = Res("Zámek databáze %1 nelze získat: %2.").arg(shown, SystemReason(error)) + QLatin1Char('\n')
+                      + Res("Program poběží dál; další kopii programu se stejnou databází nespouštějte.");
+        return Lock::Unavailable;
+    };
+
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return refuse(kindReason(st.st_mode));
+        if (st.st_uid != user)
+            return refuse(Res("patří jinému uživateli"));
+    }
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return refuse(kindReason(S_IFLNK));
+        return unavailable(error);
+    }
+    // What was opened, whatever stood there a moment before.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) {
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        return refuse(regular ? Res("patří jinému uživateli") : kindReason(st.st_mode));
+    }
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = lockCall(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        return !held;   // a file system without locks cannot tell; the start goes on
+        return error == EWOULDBLOCK ? Lock::HeldByOther : unavailable(error);
     }
     lockFd = fd;
-    return true;
+    return Lock::Held;
 }
 
-void ProgramInstance::listen()
+ProgramInstance::Start ProgramInstance::claim(const QString &file)
+{
+    const Lock lock = acquire();
+    if (lock == Lock::Refused)
+        return Start::Refused;
+    // Also with the lock: a copy that could not take it may run already.
+    laterAnswer = ask(folder, file, 5000, user);
+    if (lock == Lock::HeldByOther || laterAnswer != Answer::NotRunning)
+        return Start::LaterCopy;
+    listen();
+    return Start::Run;
+}
+
+bool ProgramInstance::listen()
 {
     if (server)
-        return;
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName(folder);
-    // Holding the lock, a socket left by a copy that was killed is ours to remove.
-    QLocalServer::removeServer(name);
-    if (!server->listen(name))
-        return;   // later copies then learn only that the program runs
-    connect(server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
-            answer(socket);
+        return true;
+    for (const QString &path : socketPaths(folder, user)) {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0) {
+            if (!S_ISSOCK(st.st_mode))
+                continue;   // something else by that name stays
+            if (st.st_uid == user && someoneListens(native))
+                continue;   // a running copy's socket is never removed
+            // Left by a copy that ended, or not the user's own: never used, replaced.
+            ::unlink(native.constData());
         }
-    });
+        auto *candidate = new QLocalServer(this);
+        candidate->setSocketOptions(QLocalServer::NoOptions);   // the folder is the user's alone
+        if (!candidate->listen(path)) {
+            delete candidate;
+            continue;
+        }
+        server = candidate;
+        connect(server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *socket = server->nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                if (!peerIs(socket->socketDescriptor(), peerUser)) {
+                    socket->abort();   // only the user's own copies are answered
+                    socket->deleteLater();
+                    continue;
+                }
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+                QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
+                answer(socket);
+            }
+        });
+        return true;
+    }
+    return false;
 }
 
 void ProgramInstance::answer(QLocalSocket *socket)
@@ -120,40 +305,15 @@ void ProgramInstance::answer(QLocalSocket *socket)
     socket->write(reply + '\n');
     socket->flush();
     socket->disconnectFromServer();
+    if (reply != ReplyOpened && laterCopyRefused) {
+        try {
+            laterCopyRefused(file);
+        } catch (...) {
+        }
+    }
 }
 
 ProgramInstance::Answer ProgramInstance::handOver(const QString &databaseDir, const QString &file, int timeoutMs)
 {
-    QLocalSocket socket;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QByteArray reply;
-    auto read = [&] {
-        reply += socket.readAll();
-        if (reply.contains('\n'))
-            loop.quit();
-    };
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        socket.write(file.toUtf8().toPercentEncoding() + '\n');
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, read);
-    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    socket.connectToServer(serverName(databaseDir));
-    if (socket.state() != QLocalSocket::UnconnectedState && !reply.contains('\n'))
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reply += socket.readAll();
-    socket.abort();
-
-    const QByteArray answer = reply.left(reply.indexOf('\n')).trimmed();
-    if (answer == ReplyOpened)
-        return Answer::Opened;
-    if (answer == ReplyBusy)
-        return Answer::Busy;
-    if (answer == ReplyRunning)
-        return Answer::Running;
-    return Answer::NoAnswer;
+    return ask(databaseDir, file, timeoutMs, ::geteuid());
 }

@@ -1,13 +1,18 @@
 #pragma once
 // One running program per database folder. The first copy holds a lock on "kx234.lock" in the
 // database folder for its whole run; the system lets go of the lock when the process ends, however
-// it ends, so a copy that was killed or crashed never blocks the next start. The holder also
-// listens on a local socket named after the folder, through which a later copy hands over the data
-// file it was started with.
+// it ends, so a copy that was killed or crashed never blocks the next start. The lock file must be
+// a regular file of the user's own: anything else (a link, a folder, another account's file) stops
+// the start. The holder also listens on a local socket in a folder only the user can reach (the
+// runtime folder, else the database folder), through which a later copy hands over the data file
+// it was started with. Only the user's own copies talk: a socket or a peer of another account is
+// never used. Where the lock cannot be taken at all (a file system without locks), a copy that
+// answers on the socket still makes the next one a later copy.
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 class QLocalServer;
 class QLocalSocket;
@@ -20,33 +25,70 @@ public:
         Opened,      // it opens the handed file
         Busy,        // it runs, but cannot open a file now (starting, a dialog or a unit operation open)
         Running,     // it runs and could open a file (none was handed over)
-        NoAnswer     // nothing answered in time
+        NoAnswer,    // a copy listens, but nothing answered in time
+        NotRunning   // no copy of the user's own listens
+    };
+    // The lock on the database folder.
+    enum class Lock {
+        Held,          // this copy holds it
+        HeldByOther,   // another copy holds it
+        Unavailable,   // it cannot be taken (no locks on the file system, ...): problem() says why
+        Refused        // the lock file is not a regular file of the user's own: problem() says so
+    };
+    // How this start goes on.
+    enum class Start {
+        Run,         // the only copy: runs (problem() not empty: without the lock, to be said)
+        LaterCopy,   // another copy runs: answer() tells what it did with the request
+        Refused      // the start is refused: problem() says why
     };
 
     explicit ProgramInstance(const QString &databaseDir, QObject *parent = nullptr);
     ~ProgramInstance() override;
 
-    // Takes the lock (creating the folder and the lock file when missing). False when another copy
-    // holds it. A lock file that cannot be made at all does not stop the start: opening the
-    // database reports why the folder cannot be used.
-    bool acquire();
-    // Listens for later copies; call after acquire() succeeded.
-    void listen();
+    // Takes the lock (creating the folder and the lock file when missing). A folder that cannot be
+    // made gives Unavailable without a problem: opening the database reports why.
+    Lock acquire();
+    // The whole decision of a start: the lock, then a copy that answers on the socket; as the only
+    // copy it listens for later ones, as a later one it has handed its file (empty: none) over.
+    // Set the callbacks before.
+    Start claim(const QString &file);
+    // Listens for later copies; false when no socket could be made (later copies then learn only
+    // that the program runs). A socket left behind is removed only when nothing listens on it or
+    // it belongs to another account.
+    bool listen();
+
+    // The Czech text for Unavailable and Refused; empty when there is nothing to say.
+    QString problem() const { return problemText; }
+    Answer answer() const { return laterAnswer; }
+
     // Whether the program could open a file now; unset: never.
     std::function<bool()> canOpenFiles;
     // Called with a file handed over by a later copy when canOpenFiles() holds; the program opens
     // it after the call has returned (the later copy has its answer first).
     std::function<void(const QString &)> openFile;
+    // Called when a later copy's request cannot be met (no file was handed over, or the program
+    // cannot open one now): the running copy tells the user, in front of its own windows.
+    std::function<void(const QString &file)> laterCopyRefused;
 
     // As the later copy: hands the file (empty: none) to the copy running on the database folder.
+    // Only a socket of the user's own, whose listener is the user's own, is ever written to.
     static Answer handOver(const QString &databaseDir, const QString &file, int timeoutMs = 5000);
-    // The local socket's name for a database folder.
-    static QString serverName(const QString &databaseDir);
+    // The socket's path for a database folder: in the first folder that only the user can reach.
+    static QString socketPath(const QString &databaseDir);
+
+    // For tests: the lock call (flock by default), and the account whose copies this one answers
+    // (its own).
+    static int (*lockCall)(int fd, int operation);
+    void setTrustedPeer(uid_t uid) { peerUser = uid; }
 
 private:
     void answer(QLocalSocket *socket);
 
     QString folder;
+    uid_t user;
+    uid_t peerUser;
     int lockFd = -1;
     QLocalServer *server = nullptr;
+    QString problemText;
+    Answer laterAnswer = Answer::NotRunning;
 };

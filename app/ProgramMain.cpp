@@ -9,6 +9,7 @@
 #include "app/SplashWindow.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -47,36 +49,71 @@ bool canOpenHandedFile()
            && !(fNacitani && fNacitani->isVisible());
 }
 
-// Opened as the command line's file is, once the later copy has its answer.
+// The program comes to the front, for a later copy's request or its answer.
+void bringToFront()
+{
+    if (!fHlavniFormular)
+        return;
+    fHlavniFormular->setWindowState(fHlavniFormular->windowState() & ~Qt::WindowMinimized);
+    fHlavniFormular->raise();
+    fHlavniFormular->activateWindow();
+}
+
+// Opened as the command line's file is, once the later copy has its answer; a file that cannot be
+// loaded is said as the open command says it.
 void openHandedFile(const QString &path)
 {
     QTimer::singleShot(0, fHlavniFormular, [path] {
-        OpenDataFileAtStart(path);
-        if (fHlavniFormular) {
-            fHlavniFormular->setWindowState(fHlavniFormular->windowState() & ~Qt::WindowMinimized);
-            fHlavniFormular->raise();
-            fHlavniFormular->activateWindow();
+        bringToFront();
+        try {
+            fHlavniFormular->OpenDataFile(path, false);
+        } catch (const std::exception &e) {
+            ShowError(ExceptionText(e), fHlavniFormular);
         }
     });
 }
 
-// A later copy on the same database: hands its file over or tells that the program runs.
-// Returns the exit code of this copy.
-int endAsLaterCopy(const QString &dataFile)
+// What "Program je již spuštěn!" says about a later copy's request that was not met.
+QString alreadyRunningText(const QString &file, bool fromRunningCopy)
 {
-    // The running copy has another working folder.
-    const QString file = dataFile.isEmpty() ? QString() : QFileInfo(dataFile).absoluteFilePath();
-    const ProgramInstance::Answer answer = ProgramInstance::handOver(DatabaseDir, file);
-    if (!file.isEmpty() && answer == ProgramInstance::Answer::Opened)
-        return 0;
     QString text = Res("Program je již spuštěn!") + QLatin1Char('\n');
     if (file.isEmpty())
         text += Res("Další kopii programu se stejnou databází nelze spustit.");
+    else if (fromRunningCopy)
+        text += Res("Soubor %1 nyní nelze otevřít. Otevřete ho, až program dokončí rozpracovanou činnost.")
+                    .arg(QDir::toNativeSeparators(file));
     else
         text += Res("Spuštěný program nyní nemůže otevřít soubor %1. Otevřete ho v něm, až dokončí "
                     "rozpracovanou činnost.")
                     .arg(QDir::toNativeSeparators(file));
-    ShowWarning(text);
+    return text;
+}
+
+// A later copy's request that cannot be met: the running copy says so in front of its windows,
+// without holding up what it is doing.
+void tellLaterCopyRefused(const QString &file)
+{
+    const QString text = alreadyRunningText(file, true);
+    QTimer::singleShot(0, qApp, [text] {
+        // Above an open dialog, which keeps its place; else above the main window, brought forward.
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent) {
+            bringToFront();
+            parent = fHlavniFormular;
+        }
+        Prompts().notice(PromptKind::Warning, Res("Varování"), text, parent);
+    });
+}
+
+// A later copy on the same database has handed its file (or none) over, and the running copy has
+// said what it could not do; only when nothing answered is it said here. Returns the exit code.
+int endAsLaterCopy(ProgramInstance::Answer answer, const QString &file)
+{
+    using Answer = ProgramInstance::Answer;
+    if (answer == Answer::Opened)
+        return 0;
+    if (answer != Answer::Busy && answer != Answer::Running)
+        ShowWarning(alreadyRunningText(file, false));
     return 1;
 }
 
@@ -97,6 +134,8 @@ int RunProgram(const QStringList &args, bool runLoop)
 {
     std::unique_ptr<SplashWindow> splash;
     std::unique_ptr<ProgramInstance> instance;
+    // A file-size limit makes a write fail with a reason the savers report, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         InitApplicationFolders();
         InstallChosenLanguage();
@@ -106,11 +145,23 @@ int RunProgram(const QStringList &args, bool runLoop)
 
         // One program per database folder: a later copy never touches the tables.
         instance = std::make_unique<ProgramInstance>(DatabaseDir);
-        if (!instance->acquire())
-            return endAsLaterCopy(commandLine.dataFile);
         instance->canOpenFiles = canOpenHandedFile;
         instance->openFile = openHandedFile;
-        instance->listen();
+        instance->laterCopyRefused = tellLaterCopyRefused;
+        // The running copy has another working folder.
+        const QString handed =
+            commandLine.dataFile.isEmpty() ? QString() : QFileInfo(commandLine.dataFile).absoluteFilePath();
+        switch (instance->claim(handed)) {
+        case ProgramInstance::Start::Refused:
+            ShowError(instance->problem());
+            return 1;
+        case ProgramInstance::Start::LaterCopy:
+            return endAsLaterCopy(instance->answer(), handed);
+        case ProgramInstance::Start::Run:
+            if (!instance->problem().isEmpty())
+                ShowWarning(instance->problem());
+            break;
+        }
 
         splash = std::make_unique<SplashWindow>();
         splash->setStatus(QStringLiteral("Loading ..."), false);

@@ -21,6 +21,12 @@ public:
     // Shows a modal message with the given buttons; returns the button chosen (one PromptButton).
     virtual int message(PromptKind kind, const QString &caption, const QString &text, int buttons,
                         QWidget *parent = nullptr) = 0;
+    // Shows a message with OK that does not hold the program up (what runs goes on while it is
+    // shown); by default a modal message.
+    virtual void notice(PromptKind kind, const QString &caption, const QString &text, QWidget *parent = nullptr)
+    {
+        message(kind, caption, text, PbOk, parent);
+    }
     // Runs a modal dialog; returns its result code.
     virtual int execDialog(class QDialog &dialog) = 0;
 };

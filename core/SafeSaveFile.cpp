@@ -7,13 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +69,65 @@ QByteArray folderOf(const QByteArray &path)
 QByteArray baseOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Whether name is one of SafeSaveFile::tempName()'s names for the file base: "." base "." then a
+// base-36 number in lower case, then ".tmp".
+bool isTempNameOf(const QByteArray &name, const QByteArray &base)
+{
+    const QByteArray head = '.' + base + '.';
+    const QByteArray tail = QByteArrayLiteral(".tmp");
+    if (!name.startsWith(head) || !name.endsWith(tail))
+        return false;
+    const QByteArray number = name.mid(head.size(), name.size() - head.size() - tail.size());
+    if (number.isEmpty() || number.size() > 13)
+        return false;
+    return std::all_of(number.begin(), number.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes the temporary files that saves of this file left behind when killed before the rename.
+// A save that runs holds a lock on its temporary file: that one stays.
+void removeLeftovers(const QByteArray &finalPath)
+{
+    DIR *dir = ::opendir(folderOf(finalPath).constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const QByteArray base = baseOf(finalPath);
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isTempNameOf(QByteArray(entry->d_name), base))
+            names << QByteArray(entry->d_name);
+    }
+    const uid_t user = ::geteuid();
+    for (const QByteArray &name : names) {
+        struct stat named {};
+        if (::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+            || named.st_uid != user)
+            continue;
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        const bool same = ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+        // Without locks on the file system nothing tells a running save apart: the file goes.
+        if (same && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes the folder's entries durable. A failure is not reported: the file is in place already,
+// its entry then as durable as the file system keeps it.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -148,9 +211,10 @@ bool SafeSaveFile::open()
     QString reason;
     if (!inspectTarget(QFile::encodeName(target), finalPath, error, reason))
         return fail(error, reason);
+    removeLeftovers(finalPath);
 
-    // A file without a name in the folder of the file it replaces (nothing is left behind by a
-    // process that is killed), or a new hidden name where the file system has no such files.
+    // A file without a name in the folder of the file it replaces (a process killed while writing
+    // it leaves nothing), or a new hidden name where the file system has no such files.
     const QByteArray folder = folderOf(finalPath);
     fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -160,6 +224,8 @@ bool SafeSaveFile::open()
         if (created != 0)
             return fail(created, WriteErrorReason(created));
     }
+    // Held until the rename: a save of the same target elsewhere does not take it for a leftover.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // The replaced file's permissions carry over.
     struct stat st {};
     if (::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode))
@@ -242,13 +308,15 @@ bool SafeSaveFile::commit()
             return false;
         }
     }
-    ::close(closing);
     if (::rename(tempPath.constData(), finalPath.constData()) != 0) {
         fail(errno, WriteErrorReason(errno));
+        ::close(closing);
         drop();
         return false;
     }
+    ::close(closing);
     tempPath.clear();
+    syncFolder(folderOf(finalPath));
     return true;
 }
 

@@ -4,8 +4,13 @@
 // replaced: a target that exists as anything else (a device, a pipe, a socket, a folder, directly
 // or through links) is refused before anything is written. The contents go into a temporary file
 // beside the target, which is synced and renamed over the target only when it is complete, so a
-// failure (a full disk, a size limit, a read-only folder) leaves the previous file as it was. A link
-// to a regular file stays a link; the file it points to is replaced.
+// failure (a full disk, a size limit, a read-only folder) leaves the previous file as it was; after
+// the rename the folder is synced, so the new entry survives a power loss. A link to a regular file
+// stays a link; the file it points to is replaced.
+// The temporary file has no name until just before the rename (from the start where the file
+// system has no unnamed files): a process killed in between leaves a complete hidden
+// ".<name>.<random>.tmp" beside the target. The next save of that target removes such leftovers:
+// files of exactly that pattern that are regular, the user's own, and not held by a save running.
 
 #include <QByteArray>
 #include <QString>

@@ -34,6 +34,8 @@ QString SystemReason(int error)
     case ENOMEM: return Res("nedostatek paměti");
     case EAGAIN: return Res("prostředek je dočasně nedostupný");
     case EINVAL: return Res("neplatný požadavek");
+    case ENOLCK: return Res("zámky souborů nejsou k dispozici");
+    case EOPNOTSUPP: return Res("operace není podporována");
     case ECONNREFUSED: return Res("spojení bylo odmítnuto");
     case ECONNRESET: return Res("spojení ukončil protějšek");
     case EPIPE: return Res("spojení bylo přerušeno");

@@ -1,12 +1,17 @@
 // One program per database folder: the lock and the hand-over between two instances in this
 // process, then the real program running in a child process beside start-ups in this one.
+#include "app/MainWindow.h"
 #include "app/ProgramInstance.h"
 #include "app/ProgramMain.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/OwnerOnly.h"
+#include "comm/Nacitani.h"
 #include "data/Database.h"
 #include "data/Table.h"
 #include "tests/app/SmallDataFile.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
@@ -14,35 +19,91 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 using Answer = ProgramInstance::Answer;
+using Lock = ProgramInstance::Lock;
+using Start = ProgramInstance::Start;
+
+// An account nobody uses here: the owner of what "another account" made.
+constexpr uid_t OtherUid = 54321;
+
+// A file system without locks, for the copies of this process while it lives.
+class LocksFail {
+public:
+    LocksFail() { ProgramInstance::lockCall = &fail; }
+    ~LocksFail() { ProgramInstance::lockCall = saved; }
+
+private:
+    static int fail(int, int)
+    {
+        errno = ENOLCK;
+        return -1;
+    }
+    int (*saved)(int, int) = ProgramInstance::lockCall;
+};
+
+QString lockOf(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("kx234.lock"));
+}
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A socket left behind by a copy that was killed: its file, with nothing listening.
+bool makeStaleSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
 
 TEST(ProgramInstance, TheLockIsHeldOncePerFolderAndAnswersLaterCopies)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("a/NxDatabase/"));
     const QString other = dir.filePath(QStringLiteral("b/NxDatabase/"));
-    EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 2000), Answer::NoAnswer);   // nobody runs
+    EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 2000), Answer::NotRunning);   // nobody runs
 
     auto first = std::make_unique<ProgramInstance>(folder);
-    ASSERT_TRUE(first->acquire());
-    first->listen();
     bool canOpen = false;
     QStringList handed;
+    QStringList refused;
     first->canOpenFiles = [&] { return canOpen; };
     first->openFile = [&](const QString &f) { handed << f; };
+    first->laterCopyRefused = [&](const QString &f) { refused << f; };
+    ASSERT_EQ(first->claim(QString()), Start::Run);
+    EXPECT_TRUE(first->problem().isEmpty());
 
     ProgramInstance second(folder);
-    EXPECT_FALSE(second.acquire());
+    EXPECT_EQ(second.acquire(), Lock::HeldByOther);
     ProgramInstance elsewhere(other);
-    EXPECT_TRUE(elsewhere.acquire());   // another database folder runs side by side
+    EXPECT_EQ(elsewhere.acquire(), Lock::Held);   // another database folder runs side by side
 
     const QString odd = QStringLiteral("/tmp/měření %1\nnový.kxr");
     struct C { QString file; bool canOpen; Answer answer; };
@@ -57,10 +118,271 @@ TEST(ProgramInstance, TheLockIsHeldOncePerFolderAndAnswersLaterCopies)
         EXPECT_EQ(ProgramInstance::handOver(folder, c.file, 5000), c.answer) << c.file.toStdString();
     }
     EXPECT_EQ(handed, QStringList{odd.arg(2)});
+    // What could not be done is for the running copy to say.
+    EXPECT_EQ(refused, (QStringList{QString(), QString(), odd.arg(1)}));
+
+    // A later copy learns the answer through its own claim.
+    canOpen = false;
+    ProgramInstance later(folder);
+    EXPECT_EQ(later.claim(odd.arg(3)), Start::LaterCopy);
+    EXPECT_EQ(later.answer(), Answer::Busy);
+    EXPECT_EQ(refused.value(3), odd.arg(3));
 
     // Released at the end of the run: the next start takes the folder.
     first.reset();
-    EXPECT_TRUE(second.acquire());
+    EXPECT_EQ(second.acquire(), Lock::Held);
+}
+
+// The socket sits where no other account can put anything: the runtime folder when it is the
+// user's own and closed to others, else the database folder (made 0700).
+TEST(ProgramInstance, TheSocketLivesWhereOnlyTheUserReachesIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("NxDatabase"));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    struct C { const char *name; int mode; bool runtime; };
+    const C cases[] = {
+        {"private", 0700, true},
+        {"open", 0755, false},
+        {"groupWritable", 0770, false},
+        {"missing", -1, false},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString runtime = dir.filePath(QString::fromLatin1(c.name));
+        if (c.mode >= 0) {
+            ASSERT_TRUE(QDir().mkpath(runtime));
+            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), mode_t(c.mode)), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        ProgramInstance first(folder);
+        first.canOpenFiles = [] { return true; };
+        ASSERT_EQ(first.claim(QString()), Start::Run);
+        const QString path = ProgramInstance::socketPath(folder);
+        EXPECT_EQ(QFileInfo(path).absolutePath(), c.runtime ? runtime : folder);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), Answer::Running);
+    }
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// A lock file that is not a regular file of the user's own stops the start with a message naming
+// it, and is left as it was: no copy runs on the database.
+TEST(ProgramInstance, ALockThatIsNotTheUsersOwnRegularFileRefusesTheStart)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a lock");
+    }
+    struct C {
+        const char *name;
+        std::function<bool(const QByteArray &lock)> make;
+        const char *reason;
+        mode_t kind;
+        bool needsRoot;
+    };
+    const QByteArray target = QFile::encodeName(elsewhere);
+    const QList<C> cases = {
+        {"link to a file", [&](const QByteArray &l) { return ::symlink(target.constData(), l.constData()) == 0; },
+         "je to symbolický odkaz", S_IFLNK, false},
+        {"link to nothing", [](const QByteArray &l) { return ::symlink("/nonexistent/kx", l.constData()) == 0; },
+         "je to symbolický odkaz", S_IFLNK, false},
+        {"folder", [](const QByteArray &l) { return ::mkdir(l.constData(), 0700) == 0; }, "je to složka", S_IFDIR,
+         false},
+        {"pipe", [](const QByteArray &l) { return ::mkfifo(l.constData(), 0600) == 0; }, "není to obyčejný soubor",
+         S_IFIFO, false},
+        {"file of another account",
+         [](const QByteArray &l) {
+             const int fd = ::open(l.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+             const bool made = fd >= 0 && ::fchown(fd, OtherUid, OtherUid) == 0;
+             ::close(fd);
+             return made;
+         },
+         "patří jinému uživateli", S_IFREG, true},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        const QString folder = dir.filePath(QStringLiteral("db-%1/").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+        ASSERT_TRUE(MakeOwnerOnlyFolder(folder));
+        const QByteArray lock = QFile::encodeName(lockOf(folder));
+        ASSERT_TRUE(c.make(lock));
+        for (int copy = 1; copy <= 2; ++copy) {
+            ProgramInstance instance(folder);
+            EXPECT_EQ(instance.claim(QString()), Start::Refused);
+            EXPECT_EQ(instance.problem(),
+                      QString::fromUtf8("Program nelze spustit: zámek databáze %1 není obyčejný soubor vašeho účtu "
+                                        "(%2).\nOdstraňte ho a spusťte program znovu.")
+                          .arg(lockOf(folder), QString::fromUtf8(c.reason)));
+            EXPECT_TRUE(ProgramInstance::socketPath(folder).isEmpty() || !exists(ProgramInstance::socketPath(folder)));
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    }
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not a lock"));
+}
+
+// Where the lock cannot be taken at all, the copy says so and runs; the next copy finds it on the
+// socket and hands over, whether or not that one can lock; its socket is never removed.
+TEST(ProgramInstance, WithoutLocksACopyThatAnswersKeepsTheNextOut)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("NxDatabase/"));
+    auto first = std::make_unique<ProgramInstance>(folder);
+    QStringList refused;
+    first->laterCopyRefused = [&](const QString &f) { refused << f; };
+    {
+        LocksFail noLocks;
+        EXPECT_EQ(first->acquire(), Lock::Unavailable);
+        ASSERT_EQ(first->claim(QString()), Start::Run);
+        EXPECT_EQ(first->problem(),
+                  QString::fromUtf8("Zámek databáze %1 nelze získat: zámky souborů nejsou k dispozici.\nProgram "
+                                    "poběží dál; další kopii programu se stejnou databází nespouštějte.")
+                      .arg(lockOf(folder)));
+        const QString socket = ProgramInstance::socketPath(folder);
+        ASSERT_TRUE(exists(socket));
+
+        ProgramInstance second(folder);
+        EXPECT_EQ(second.claim(QStringLiteral("/data/b.kxr")), Start::LaterCopy);
+        EXPECT_EQ(second.answer(), Answer::Busy);
+        EXPECT_TRUE(exists(socket));
+        // Nor does a copy that would listen all the same take the socket over.
+        ProgramInstance intruder(folder);
+        EXPECT_FALSE(intruder.listen());
+    }
+    // A copy that takes the lock still finds the one running without it.
+    {
+        ProgramInstance third(folder);
+        EXPECT_EQ(third.claim(QString()), Start::LaterCopy);
+        EXPECT_EQ(third.answer(), Answer::Busy);
+    }
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("/data/b.kxr"), QString()}));
+    EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), Answer::Busy);   // the first still answers
+
+    // Ended, it takes its socket along; one left by a copy that was killed is taken over.
+    first.reset();
+    EXPECT_FALSE(exists(ProgramInstance::socketPath(folder)));
+    ASSERT_TRUE(makeStaleSocket(ProgramInstance::socketPath(folder)));
+    LocksFail noLocks;
+    ProgramInstance fourth(folder);
+    EXPECT_EQ(fourth.claim(QString()), Start::Run);
+    EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), Answer::Busy);
+}
+
+// Another account's socket, or another account's program behind a socket file, never receives
+// the file; a copy answers only the user's own copies.
+TEST(ProgramInstance, NothingOfAnotherAccountIsUsed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("NxDatabase/"));
+    ASSERT_TRUE(MakeOwnerOnlyFolder(folder));
+    const QString path = ProgramInstance::socketPath(folder);
+    ASSERT_FALSE(path.isEmpty());
+    const QString secret = QStringLiteral("/data/tajne.kxr");
+
+    // A copy trusting another account: our request is dropped unread.
+    {
+        ProgramInstance running(folder);
+        QStringList handed;
+        running.canOpenFiles = [] { return true; };
+        running.openFile = [&](const QString &f) { handed << f; };
+        running.setTrustedPeer(OtherUid);
+        ASSERT_EQ(running.acquire(), Lock::Held);
+        ASSERT_TRUE(running.listen());
+        EXPECT_EQ(ProgramInstance::handOver(folder, secret, 5000), Answer::NoAnswer);
+        EXPECT_TRUE(handed.isEmpty());
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs root";
+
+    // A socket file of another account: never connected to; the next copy replaces it.
+    {
+        QLocalServer foreign;
+        ASSERT_TRUE(foreign.listen(path));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), OtherUid, OtherUid), 0);
+        EXPECT_EQ(ProgramInstance::handOver(folder, secret, 5000), Answer::NotRunning);
+        EXPECT_FALSE(foreign.waitForNewConnection(0));
+        ProgramInstance copy(folder);
+        EXPECT_EQ(copy.claim(QString()), Start::Run);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), Answer::Busy);
+    }
+
+    // A socket file of the user's own behind which another account listens: the listener is
+    // bound here, then the child becomes the other account before it listens. It reports every
+    // byte it receives, and ends after "END".
+    ASSERT_FALSE(exists(path));
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::setgid(OtherUid) != 0 || ::setuid(OtherUid) != 0 || ::listen(listener, 4) != 0)
+            ::_exit(2);
+        if (::write(report[1], "+", 1) != 1)
+            ::_exit(3);
+        for (;;) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0)
+                ::_exit(4);
+            char buffer[512];
+            char last[3] = {0, 0, 0};
+            ssize_t n;
+            while ((n = ::read(connection, buffer, sizeof buffer)) > 0) {
+                if (::write(report[1], buffer, size_t(n)) != n)
+                    ::_exit(5);
+                for (ssize_t i = 0; i < n; ++i) {
+                    last[0] = last[1];
+                    last[1] = last[2];
+                    last[2] = buffer[i];
+                }
+            }
+            ::close(connection);
+            if (last[0] == 'E' && last[1] == 'N' && last[2] == 'D')
+                ::_exit(0);
+        }
+    }
+    ::close(report[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(report[0], &ready, 1), 1);
+    EXPECT_EQ(ProgramInstance::handOver(folder, secret, 5000), Answer::NotRunning);
+    const int end = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(end, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::write(end, "END", 3), 3);
+    ::close(end);
+    QByteArray received;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(received, QByteArray("END"));
+    ::unlink(native.constData());
 }
 
 // What the database of a folder shows of the opened file: its name and every DATA row.
@@ -150,16 +472,22 @@ protected:
     void startChild(const QString &common, int year)
     {
         const QString database = databaseOf(common);
+        launchChild(common, year, {});
+        const QString expected = QFileInfo(fileOf(year)).fileName();
+        ASSERT_TRUE(waitFor([&] { return tablesOf(database).file == expected; })) << "the program did not show its file";
+        ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
+    }
+    void launchChild(const QString &common, int year, const QList<QPair<QString, QString>> &extraEnv)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(CommonAppDataEnv), common);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto &e : extraEnv)
+            env.insert(e.first, e.second);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/kx234"), {fileOf(year)});
         ASSERT_TRUE(child.waitForStarted(10000));
-        const QString expected = QFileInfo(fileOf(year)).fileName();
-        ASSERT_TRUE(waitFor([&] { return tablesOf(database).file == expected; })) << "the program did not show its file";
-        ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
     }
     // A start in this process on a common data folder, up to the message loop.
     int startHere(const QString &common, const QStringList &args)
@@ -182,12 +510,10 @@ TEST_F(RunningProgramTest, ASecondCopyLeavesTheTablesAndHandsItsFileToTheFirst)
     const TablesSeen before = tablesOf(database);
     EXPECT_EQ(before.rows, 10);
 
-    // Without a file: the message, and the first copy's tables as they were.
+    // Without a file: the running copy says it runs (in front of its windows), this one ends
+    // without a word, and the first copy's tables are as they were.
     EXPECT_EQ(startHere(common, {QStringLiteral("/DUKLAR")}), 1);
-    ASSERT_EQ(prompter.shown.size(), 1);
-    EXPECT_EQ(prompter.shown[0].kind, PromptKind::Warning);
-    EXPECT_EQ(prompter.shown[0].text, QString::fromUtf8("Program je již spuštěn!\nDalší kopii programu se stejnou "
-                                                        "databází nelze spustit."));
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
     EXPECT_TRUE(tablesOf(database) == before);
     EXPECT_EQ(child.state(), QProcess::Running);
 
@@ -205,6 +531,133 @@ TEST_F(RunningProgramTest, ASecondCopyLeavesTheTablesAndHandsItsFileToTheFirst)
     EXPECT_EQ(startHere(common, {fileOf(2024)}), 0);
     EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
     EXPECT_TRUE(tablesOf(database) == before);
+}
+
+// The first copy on a file system without locks (every flock fails in it): it says so and runs;
+// a later copy, with or without locks of its own, hands over and never runs beside it.
+TEST_F(RunningProgramTest, WithoutLocksTheSecondCopyNeverRuns)
+{
+    const QString common = commonOf(QStringLiteral("nolocks"));
+    const QString database = databaseOf(common);
+    const QString preload = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/libkx234-noflock.so");
+    ASSERT_TRUE(QFileInfo::exists(preload));
+    launchChild(common, 2024,
+                {{QStringLiteral("LD_PRELOAD"), preload},
+                 {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0")}});
+    // It listens before it shows the warning about the lock, and answers while that is up.
+    ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Busy; }));
+    const TablesSeen before = tablesOf(database);
+
+    for (bool locksHere : {false, true}) {
+        SCOPED_TRACE(locksHere ? "locks here" : "no locks here");
+        std::unique_ptr<LocksFail> noLocks;
+        if (!locksHere)
+            noLocks = std::make_unique<LocksFail>();
+        prompter.clear();
+        EXPECT_EQ(startHere(common, {fileOf(2022)}), 1);
+        EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.lastText().toStdString();
+        EXPECT_TRUE(tablesOf(database) == before);
+        EXPECT_EQ(child.state(), QProcess::Running);
+    }
+}
+
+// A start alone without locks says so before it goes on.
+TEST_F(RunningProgramTest, AStartWithoutLocksSaysSoAndRuns)
+{
+    const QString common = commonOf(QStringLiteral("alone"));
+    const QString database = databaseOf(common);
+    LocksFail noLocks;
+    EXPECT_EQ(startHere(common, {fileOf(2022)}), 0);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].kind, PromptKind::Warning);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("Zámek databáze %1 nelze získat").arg(lockOf(database))))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_EQ(tablesOf(database).rows, 7);
+}
+
+// A lock that is a link stops every start before the database is touched.
+TEST_F(RunningProgramTest, ALockThatIsALinkStopsEveryStart)
+{
+    const QString common = commonOf(QStringLiteral("linked"));
+    const QString database = databaseOf(common);
+    ASSERT_TRUE(MakeOwnerOnlyFolder(database));
+    ASSERT_EQ(::symlink(QFile::encodeName(fileOf(2024)).constData(), QFile::encodeName(lockOf(database)).constData()), 0);
+    for (int copy = 1; copy <= 2; ++copy) {
+        prompter.clear();
+        EXPECT_EQ(startHere(common, {fileOf(2022)}), 1);
+        ASSERT_EQ(prompter.shown.size(), 1);
+        EXPECT_EQ(prompter.shown[0].kind, PromptKind::Error);
+        EXPECT_TRUE(prompter.shown[0].text.contains(lockOf(database))) << prompter.shown[0].text.toStdString();
+    }
+    EXPECT_EQ(QDir(database).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kx234.lock")});
+    EXPECT_EQ(tablesOf(database).rows, -1);
+}
+
+// The running copy says what a later copy's request could not do, in its own windows: a handed
+// file that cannot be loaded as the open command says it, a request without a file or while it
+// is busy with the warning a later copy used to show itself.
+TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
+{
+    const QString common = commonOf(QStringLiteral("running"));
+    const QString missing = dir.filePath(QStringLiteral("chybí.kxr"));
+    const QString damaged = dir.filePath(QStringLiteral("poškozený.kxr"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Toto nejsou naměřená data.");
+    }
+    const auto saidNext = [&]() -> ScriptedPrompter::Shown {
+        if (!RunEventsUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
+            return {PromptKind::Information, QString(), QStringLiteral("(nothing said)"), 0, 0};
+        return prompter.shown.last();
+    };
+    bool ran = false;
+    std::function<void()> script = [&] {
+        // Once the program's message loop runs it answers "running" to a request without a file
+        // (while it starts, "busy"), and says that it runs.
+        prompter.clear();
+        const Answer answer = ProgramInstance::handOver(DatabaseDir, QString(), 5000);
+        const ScriptedPrompter::Shown running = saidNext();
+        if (answer != Answer::Running) {
+            QTimer::singleShot(0, script);
+            return;
+        }
+        EXPECT_EQ(running.kind, PromptKind::Warning);
+        EXPECT_EQ(running.text,
+                  QString::fromUtf8("Program je již spuštěn!\nDalší kopii programu se stejnou databází nelze spustit."));
+
+        for (const QString &file : {missing, damaged}) {
+            SCOPED_TRACE(file.toStdString());
+            prompter.clear();
+            EXPECT_EQ(ProgramInstance::handOver(DatabaseDir, file, 5000), Answer::Opened);
+            const ScriptedPrompter::Shown handed = saidNext();
+            QString opened;
+            try {
+                fHlavniFormular->OpenDataFile(file, false);
+            } catch (const std::exception &e) {
+                opened = ExceptionText(e);
+            }
+            EXPECT_FALSE(opened.isEmpty());
+            EXPECT_EQ(handed.kind, PromptKind::Error);
+            EXPECT_EQ(handed.text, opened);
+        }
+        prompter.clear();
+        fNacitani->show();   // loading: no file is opened now
+        EXPECT_EQ(ProgramInstance::handOver(DatabaseDir, fileOf(2022), 5000), Answer::Busy);
+        const ScriptedPrompter::Shown busy = saidNext();
+        fNacitani->hide();
+        EXPECT_EQ(busy.kind, PromptKind::Warning);
+        EXPECT_EQ(busy.text, QString::fromUtf8("Program je již spuštěn!\nSoubor %1 nyní nelze otevřít. Otevřete ho, "
+                                               "až program dokončí rozpracovanou činnost.")
+                                 .arg(fileOf(2022)));
+        ran = true;
+        QCoreApplication::exit(0);
+    };
+    QTimer::singleShot(0, script);
+    qputenv(CommonAppDataEnv, common.toLocal8Bit());
+    EXPECT_EQ(RunProgram({}, /*runLoop*/ true), 0);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(RunningProgramTest, CopiesOnDifferentDatabaseFoldersRunSideBySide)

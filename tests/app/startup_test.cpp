@@ -4,6 +4,8 @@
 #include "app/SplashWindow.h"
 #include "app/Users.h"
 #include "core/AppEnv.h"
+#include "core/Errors.h"
+#include "core/SafeSaveFile.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/PortMap.h"
@@ -22,6 +24,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +185,44 @@ TEST_F(StartupTest, SplashShowsLogoInsteadOfMakersName)
         EXPECT_EQ(splash.Image1->pixmap().size(), QSize(20, 10));
     }
     ExeDir = savedExeDir;
+}
+
+// Under a file-size limit the program gets the write error every saver reports, not the signal
+// that would end it. Run in a child process started afresh, where the signal ends the process
+// unless the start-up ignores it.
+TEST(StartupDeathTest, AFileSizeLimitIsAMessageNotTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("velky.kxr"));
+    const auto saveUnderLimit = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        SetPrompter(&DefaultTestPrompter());
+        ProgramSettings().remove(QStringLiteral("Users"));
+        if (RunProgram({}, /*runLoop*/ false) != 0)
+            std::exit(2);
+        const rlimit limit{4096, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString said = QStringLiteral("(saved)");
+        try {
+            SaveWholeFile(target, QByteArray(100000, 'x'));
+        } catch (const EKxError &e) {
+            said = e.message();
+        }
+        std::fprintf(stderr, "%s\n", qUtf8Printable(said));
+        std::exit(0);
+    };
+    // The child ends with exit() while the application object lives: what the toolkit holds then
+    // is not reported as leaked.
+    const QByteArray savedAsan = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", savedAsan.isEmpty() ? QByteArray("detect_leaks=0") : savedAsan + ":detect_leaks=0");
+    EXPECT_EXIT(saveUnderLimit(),
+        ::testing::ExitedWithCode(0), "nelze uložit: soubor je příliš velký");
+    if (savedAsan.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", savedAsan);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 } // namespace

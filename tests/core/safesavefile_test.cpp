@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,4 +166,80 @@ TEST(SafeSaveFile, TheCheckBeforeAReadTriesTheFolder)
         EXPECT_EQ(failureOf([&] { CheckSaveTarget(c.path); }), c.failure) << c.path.toStdString();
     EXPECT_EQ(entries(dir.path()), (QStringList{"file", "old.kxr"}));
     EXPECT_EQ(readFile(existing), "old");
+}
+
+// A save killed between naming its temporary file and the rename leaves a complete hidden
+// ".<name>.<random>.tmp" beside the target; the next save of that target removes those, and only
+// those: the saver's own pattern for that target, regular files of the user's own, not held by a
+// save still running.
+TEST(SafeSaveFile, ASaveRemovesWhatKilledSavesOfItsTargetLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    writeFile(outside, "outside");
+    const QString target = folder + QStringLiteral("/unit.cfg");
+    writeFile(target, "old");
+
+    const auto file = [](const QByteArray &p) {
+        const int fd = ::open(p.constData(), O_CREAT | O_WRONLY | O_EXCL, 0600);
+        const bool made = fd >= 0 && ::write(fd, "complete", 8) == 8;
+        ::close(fd);
+        return made;
+    };
+    int held = -1;
+    struct C {
+        const char *name;
+        std::function<bool(const QByteArray &)> make;
+        bool removed;
+        bool needsRoot = false;
+    };
+    const QList<C> cases = {
+        {".unit.cfg.1k3x9z.tmp", file, true},
+        {".unit.cfg.0.tmp", file, true},
+        {".unit.cfg.ABC.tmp", file, false},
+        {".unit.cfg.1k3x9z.tmp.bak", file, false},
+        {".unit.cfg..tmp", file, false},
+        {".unit.cfg.abc-d.tmp", file, false},
+        {"unit.cfg.1k3x9z.tmp", file, false},
+        {".other.cfg.1k3x9z.tmp", file, false},
+        {".unit.cfg.link.tmp",
+         [&](const QByteArray &p) { return ::symlink(QFile::encodeName(outside).constData(), p.constData()) == 0; },
+         false},
+        {".unit.cfg.folder.tmp", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }, false},
+        {".unit.cfg.fifo.tmp", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; }, false},
+        {".unit.cfg.other.tmp",
+         [&](const QByteArray &p) { return file(p) && ::chown(p.constData(), 54321, 54321) == 0; }, false, true},
+        // A save of the same target elsewhere, between naming its file and the rename.
+        {".unit.cfg.running.tmp",
+         [&](const QByteArray &p) {
+             held = file(p) ? ::open(p.constData(), O_RDONLY | O_CLOEXEC) : -1;
+             return held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0;
+         },
+         false},
+    };
+    for (const C &c : cases) {
+        if (!c.needsRoot || ::geteuid() == 0) {
+            ASSERT_TRUE(c.make(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(c.name)))) << c.name;
+        }
+    }
+    SaveWholeFile(target, "new");
+    EXPECT_EQ(readFile(target), "new");
+    QStringList expected{QStringLiteral("unit.cfg")};
+    for (const C &c : cases) {
+        if (!c.removed && (!c.needsRoot || ::geteuid() == 0))
+            expected << QLatin1String(c.name);
+    }
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+    EXPECT_EQ(readFile(outside), "outside");
+
+    // Through a link, the leftovers beside the file it names.
+    const QString link = dir.filePath(QStringLiteral("link.cfg"));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_TRUE(file(QFile::encodeName(folder + QStringLiteral("/.unit.cfg.zz9.tmp"))));
+    SaveWholeFile(link, "through the link");
+    EXPECT_EQ(entries(folder), expected);
+    ::close(held);
 }
