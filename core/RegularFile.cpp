@@ -34,12 +34,6 @@ QString reasonText(int error)
     throw EKxError(Res("Soubor %1 nelze otevřít: %2").arg(path, reasonText(error)));
 }
 
-QString kindReason(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return QString();
-    return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
-}
 
 [[noreturn]] void failKind(const QString &path, const QString &reason)
 {
@@ -68,12 +62,19 @@ struct FdCloser {
 
 } // namespace
 
+QString NotRegularModeReason(unsigned mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
+}
+
 QString NotRegularFileReason(const QString &path)
 {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QString();
-    return kindReason(st.st_mode);
+    return NotRegularModeReason(st.st_mode);
 }
 
 QString NotRegularDescriptorReason(int fd)
@@ -81,7 +82,7 @@ QString NotRegularDescriptorReason(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return reasonText(errno);
-    return kindReason(st.st_mode);
+    return NotRegularModeReason(st.st_mode);
 }
 
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
@@ -168,7 +169,7 @@ QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize)
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         failOpen(path, errno);
-    if (const QString why = kindReason(st.st_mode); !why.isEmpty())
+    if (const QString why = NotRegularModeReason(st.st_mode); !why.isEmpty())
         failKind(path, why);
 
     // Non-blocking, so a pipe put in the file's place after the check cannot hold the open.
@@ -178,7 +179,7 @@ QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize)
     FdCloser closer{fd};
     if (::fstat(fd, &st) != 0)
         failOpen(path, errno);
-    if (const QString why = kindReason(st.st_mode); !why.isEmpty())
+    if (const QString why = NotRegularModeReason(st.st_mode); !why.isEmpty())
         failKind(path, why);
     if (fileSize)
         *fileSize = qint64(st.st_size);

@@ -17,6 +17,8 @@ enum class FileUse { Read, Save };
 QString NotRegularFileReason(const QString &path);
 // The same for an opened file descriptor.
 QString NotRegularDescriptorReason(int fd);
+// The same for a file type as stat gives it (st_mode).
+QString NotRegularModeReason(unsigned mode);
 // "Soubor <path> nelze načíst: <reason>." (or "uložit" for FileUse::Save).
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use);
 // Raises EKxError with FileRefusalText when path is refused.

@@ -23,11 +23,6 @@
 
 namespace {
 
-QString notAFileReason(mode_t mode)
-{
-    return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
-}
-
 // What stands at the target: true when it may be replaced; finalPath gets the file to rename over.
 bool inspectTarget(const QByteArray &native, QByteArray &finalPath, int &error, QString &reason)
 {
@@ -42,7 +37,7 @@ bool inspectTarget(const QByteArray &native, QByteArray &finalPath, int &error, 
     }
     if (!S_ISREG(st.st_mode)) {
         error = 0;
-        reason = notAFileReason(st.st_mode);
+        reason = NotRegularModeReason(st.st_mode);
         return false;
     }
     struct stat link {};
@@ -286,7 +281,7 @@ bool SafeSaveFile::commit()
     int error = 0;
     QString reason;
     if (!inspectTarget(QFile::encodeName(target), now, error, reason) || now != finalPath) {
-        fail(error, reason.isEmpty() ? notAFileReason(S_IFIFO) : reason);
+        fail(error, reason.isEmpty() ? NotRegularModeReason(S_IFIFO) : reason);
         ::close(closing);
         drop();
         return false;
