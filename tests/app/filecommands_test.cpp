@@ -16,7 +16,7 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -216,7 +216,7 @@ TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
 
 TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
 {
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit(3);
     const QByteArray recorded = dataFile(4711, 7, 4);
     QString why;
@@ -225,7 +225,6 @@ TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
     FakeUnitTcpServer server(&unit);
     ASSERT_TRUE(server.listen(0));
     CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
 
     DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
     w->Zstedny1->trigger();
@@ -258,7 +257,7 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     w->Zdisku1->trigger();
     ASSERT_NE(table(), nullptr);
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit(3);
     unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));   // with an on/off input
     unit.eraseData();
@@ -266,7 +265,6 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     FakeUnitTcpServer server(&unit);
     ASSERT_TRUE(server.listen(0));
     CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
     ScriptedPrompter &p = DefaultTestPrompter();
 
     // Empty memory, chosen over an existing file: the message, and that file as it was.

@@ -13,7 +13,7 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -140,7 +140,6 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int i) {
             if (onFrame)
@@ -205,7 +204,7 @@ protected:
     }
     int frames(uint8_t type) const { return unit.frameCount(type); }
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     QTemporaryDir dir;
     QString savedDataDir, savedDataFolder;
     std::unique_ptr<TDataUnit> du;
@@ -280,7 +279,6 @@ TEST_F(DownloadTest, TheSessionDownloadsWithNoWindow)
     const int widgetsBefore = int(QApplication::allWidgets().size());
     RecordingMonitor monitor;
     UnitSession session({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())}, &monitor);
-    clock.wakeWhen = [&session] { return session.RxBuffer().size() > session.RxReadIndex(); };
     session.ConnectUnitAuto();
     QString name;
     ASSERT_EQ(session.DownloadData(name, true), 0);
@@ -686,7 +684,6 @@ TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)
 TEST_F(DownloadTest, AUnitThatNeverEndsAPageTransferEndsTheAutomaticDownload)
 {
     serve(recordedFile(3, 2));
-    clock.setRealBudgetMs(10);   // the pause before each event page costs no more
     connect();
     k->AutoReadFlags = [] {
         TfKomunikace::DownloadAutoReadFlags f;

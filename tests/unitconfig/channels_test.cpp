@@ -9,7 +9,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/ChannelChanges.h"
 #include "unitconfig/FieldBinder.h"
@@ -129,7 +129,6 @@ protected:
         DefaultTestPrompter().clear();
         SetAccessChecker([](int, bool) { return true; });
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         for (int n = 1; n <= 16; ++n) {
             unit->clearChannel(n);
             unit->config().SetCalMeasured2(n, 1);
@@ -226,7 +225,7 @@ protected:
 
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     std::unique_ptr<FakeUnit> unit;
     std::unique_ptr<FakeUnitTcpServer> server;
 };

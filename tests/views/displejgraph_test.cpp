@@ -15,7 +15,7 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/KeyboardWalk.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ALed.h"
 #include "views/DisplayColours.h"
@@ -230,7 +230,6 @@ protected:
         DefaultTestPrompter().clear();
         savedDataFolder = DataFolder;
         DataFolder = dir.path() + QStringLiteral("/Data/");
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         openDataUnit();
     }
     void TearDown() override
@@ -281,7 +280,7 @@ protected:
     }
     QString text(const QLabel *l) const { return l->text(); }
 
-    PacedClock clock{30};
+    TestClock &clock = TestClock::instance();
     std::unique_ptr<FakeUnit> unit;
     std::unique_ptr<FakeUnitTcpServer> server;
     std::unique_ptr<TfDisplejGraph> display;
