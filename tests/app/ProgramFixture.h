@@ -11,7 +11,6 @@
 #include "data/DataUnit.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -59,7 +58,6 @@ protected:
     // F4 against a fake unit serving the recorded file; no message may be shown.
     void download(const QByteArray &recorded)
     {
-        TestClock &clock = TestClock::instance();
         FakeUnit unit(3);
         QString why;
         ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();

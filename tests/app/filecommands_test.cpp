@@ -16,7 +16,6 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -216,7 +215,6 @@ TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
 
 TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
 {
-    TestClock &clock = TestClock::instance();
     FakeUnit unit(3);
     const QByteArray recorded = dataFile(4711, 7, 4);
     QString why;
@@ -257,7 +255,6 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     w->Zdisku1->trigger();
     ASSERT_NE(table(), nullptr);
 
-    TestClock &clock = TestClock::instance();
     FakeUnit unit(3);
     unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));   // with an on/off input
     unit.eraseData();

@@ -11,7 +11,6 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -57,7 +56,6 @@ protected:
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
     int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
-    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };

@@ -13,7 +13,6 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QButtonGroup>
@@ -118,7 +117,6 @@ protected:
         w.hide();
     }
 
-    TestClock &clock = TestClock::instance();
     std::unique_ptr<TfSeznamUstreden> window;
     bool allowed = true;
     QList<QPair<int, bool>> accessAsked;

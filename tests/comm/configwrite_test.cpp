@@ -11,7 +11,6 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/OddTargets.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -140,7 +139,6 @@ protected:
 
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
-    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };
@@ -647,7 +645,6 @@ TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
 // One writer sequence over a pseudo-terminal.
 class ConfigWritePtyTest : public CommEnvironment {
 protected:
-    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitPty pty{&unit};
 };

@@ -12,7 +12,6 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QLabel>
@@ -113,7 +112,6 @@ protected:
         return QString();
     }
 
-    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitPty pty{&unit};
     bool stopShownDuringFrames = false;

@@ -13,7 +13,6 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/TestClock.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -204,7 +203,6 @@ protected:
     }
     int frames(uint8_t type) const { return unit.frameCount(type); }
 
-    TestClock &clock = TestClock::instance();
     QTemporaryDir dir;
     QString savedDataDir, savedDataFolder;
     std::unique_ptr<TDataUnit> du;

@@ -6,7 +6,6 @@
 #include "data/DataUnit.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
-#include "tests/support/TestClock.h"
 #include "tests/unitconfig/ServiceFixture.h"
 #include "unitconfig/Dokumentace.h"
 #include "unitconfig/DocumentationRow.h"
@@ -253,7 +252,6 @@ protected:
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
     QString savedExeDir;
-    TestClock &clock = TestClock::instance();
     TPreviewPrinter engine;
     bool previewShown = false;
 };

@@ -597,7 +597,8 @@ TEST_F(DisplayTest, FaultyUnitsCloseTheDisplayWithTheirError)
         const char *name;
         std::function<void(FakeUnit &)> fault;
     } cases[] = {
-        {"slow", [](FakeUnit &u) { u.addFault({FakeFault::Delay, -1, 0, -1, 5000}); }},
+        // Each reply later than all the attempts together (a late reply would answer a later attempt).
+        {"slow", [](FakeUnit &u) { u.addFault({FakeFault::Delay, -1, 0, -1, 60000}); }},
         {"bad checksums", [](FakeUnit &u) { u.addFault({FakeFault::BadChecksum, -1, 0, -1}); }},
         {"wrong replies", [](FakeUnit &u) { u.addFault({FakeFault::WrongType, -1, 0, -1}); }},
     };
@@ -607,10 +608,8 @@ TEST_F(DisplayTest, FaultyUnitsCloseTheDisplayWithTheirError)
         show();
         c.fault(*unit);
         display->setResult(QDialog::Accepted);
-        QElapsedTimer real;
-        real.start();
         tickAt(600);
-        EXPECT_LT(real.elapsed(), 20000);
+        EXPECT_LT(clock.tickMs(), 1600u + 20000u);   // the tick of the reading, and the attempts' time
         EXPECT_EQ(display->result(), int(QDialog::Rejected));
         EXPECT_FALSE(display->Timer1->isActive());
         EXPECT_THROW(display->RethrowFailure(), EKxError);
