@@ -11,7 +11,6 @@
 #include "data/DataUnit.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -59,7 +58,6 @@ protected:
     // F4 against a fake unit serving the recorded file; no message may be shown.
     void download(const QByteArray &recorded)
     {
-        PacedClock clock;
         FakeUnit unit(3);
         QString why;
         ASSERT_TRUE(unit.loadRecordedFile(recorded, &why)) << why.toStdString();
@@ -68,7 +66,6 @@ protected:
         ASSERT_TRUE(server.listen(0));
         FreeKomunikace();
         CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
         DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
         w->Zstedny1->trigger();
         ASSERT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();

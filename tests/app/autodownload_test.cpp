@@ -15,7 +15,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/Watchdog.h"
 
@@ -446,7 +446,6 @@ protected:
         DataFolder = dir.filePath("data/");
         openDataUnit();
         ProgramSettings().remove(QStringLiteral("AutoRead"));
-        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
         unit.setClockRunning(false);
         SetAccessChecker([](int rights, bool) { return (rights & ~ProgramStart) == 0; });
     }
@@ -457,7 +456,7 @@ protected:
         CommFixture::TearDown();
     }
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
     QString savedDataFolder;

@@ -16,7 +16,6 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -224,7 +223,6 @@ TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
 
 TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
 {
-    PacedClock clock;
     FakeUnit unit(3);
     const QByteArray recorded = dataFile(4711, 7, 4);
     QString why;
@@ -233,7 +231,6 @@ TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)
     FakeUnitTcpServer server(&unit);
     ASSERT_TRUE(server.listen(0));
     CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
 
     DefaultTestPrompter().addDialog([](QDialog &) { return int(QDialog::Accepted); });
     w->Zstedny1->trigger();
@@ -267,7 +264,6 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     w->Zdisku1->trigger();
     ASSERT_NE(table(), nullptr);
 
-    PacedClock clock;
     FakeUnit unit(3);
     unit.loadSample(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));   // with an on/off input
     unit.eraseData();
@@ -275,7 +271,6 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     FakeUnitTcpServer server(&unit);
     ASSERT_TRUE(server.listen(0));
     CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-    clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
     ScriptedPrompter &p = DefaultTestPrompter();
 
     // Empty memory, chosen over an existing file: the message, and that file as it was.

@@ -14,7 +14,7 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/DisplejGraph.h"
 
@@ -41,12 +41,11 @@ protected:
         unit.setChannelValue(1, 21.25);
         ASSERT_TRUE(server.listen(0));
         CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
         DefaultTestPrompter().clear();
     }
 
     // Shows the display as the modal loop would and lets one timed reading be due.
-    static void showAndMakeDue(TfDisplejGraph &d, PacedClock &clock)
+    static void showAndMakeDue(TfDisplejGraph &d, TestClock &clock)
     {
         d.show();
         d.Timer1->setInterval(1000000);
@@ -55,7 +54,7 @@ protected:
 
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };

@@ -11,7 +11,6 @@
 #include "tests/app/ProgramFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -38,7 +37,6 @@ protected:
         ASSERT_TRUE(server.listen(0));
         CreateKomunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
         fKomunikace->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
-        clock.wakeWhen = [] { return fKomunikace->session().RxBuffer().size() > fKomunikace->session().RxReadIndex(); };
         DefaultTestPrompter().clear();
     }
 
@@ -58,7 +56,6 @@ protected:
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
     int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
-    PacedClock clock;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };

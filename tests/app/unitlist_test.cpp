@@ -13,7 +13,6 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QButtonGroup>
@@ -56,7 +55,6 @@ protected:
             accessAsked.append({rights, silent});
             return allowed;
         });
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
     }
     void TearDown() override
     {
@@ -119,7 +117,6 @@ protected:
         w.hide();
     }
 
-    PacedClock clock;
     std::unique_ptr<TfSeznamUstreden> window;
     bool allowed = true;
     QList<QPair<int, bool>> accessAsked;

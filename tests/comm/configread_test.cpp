@@ -9,7 +9,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QDateTime>
@@ -121,7 +121,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 4);
         WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
         connectTcp(server);
@@ -138,7 +137,7 @@ protected:
         return t.fieldByName(field).value();
     }
 
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };

@@ -11,7 +11,6 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/OddTargets.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -101,7 +100,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         DefaultTestPrompter().clear();
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         setUpUnit(unit);
         connectTcp(server);
         k->session().ConfigWriteTimes = TConfigWriteTimings{0, 0, 0, 0};
@@ -141,7 +139,6 @@ protected:
 
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
-    PacedClock clock;
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };
@@ -680,7 +677,6 @@ TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
 // One writer sequence over a pseudo-terminal.
 class ConfigWritePtyTest : public CommEnvironment {
 protected:
-    PacedClock clock;
     FakeUnit unit{4};
     FakeUnitPty pty{&unit};
 };
@@ -695,7 +691,6 @@ TEST_F(ConfigWritePtyTest, AlarmsOverASerialLine)
     WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
     TfKomunikace k({});
     ASSERT_TRUE(k.SerialPortOpen());
-    clock.unreadInput = [&k] { return k.session().RxBuffer().size() - k.session().RxReadIndex(); };
     k.session().ReadRecordParams();
     k.session().ReadAlarmConfig(true);
     const QByteArray before = unit.config().toByteArray();
@@ -723,7 +718,6 @@ TEST_F(ConfigWritePtyTest, AServiceReplyEqualToItsRequestIsAcceptedOnce)
     WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
     TfKomunikace k({});
     ASSERT_TRUE(k.SerialPortOpen());
-    clock.unreadInput = [&k] { return k.session().RxBuffer().size() - k.session().RxReadIndex(); };
     for (const bool rs485 : {false, true}) {
         SCOPED_TRACE(rs485 ? "RS485" : "RS232");
         k.session().Rs485Mode = rs485;

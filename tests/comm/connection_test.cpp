@@ -12,7 +12,6 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QLabel>
@@ -45,7 +44,6 @@ protected:
         ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
         SetComPortDevice(3, pty.slavePath());
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int) {
             if (k)
@@ -114,7 +112,6 @@ protected:
         return QString();
     }
 
-    PacedClock clock;
     FakeUnit unit{4};
     FakeUnitPty pty{&unit};
     bool stopShownDuringFrames = false;

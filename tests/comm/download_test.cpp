@@ -13,7 +13,6 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
@@ -141,7 +140,6 @@ protected:
         du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
         DataUnit = du.get();
         du->RefreshWorkTables();
-        clock.wakeWhen = [this] { return k && k->session().RxBuffer().size() > k->session().RxReadIndex(); };
         unit.setClockRunning(false);
         QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [this](int i) {
             if (onFrame)
@@ -206,7 +204,6 @@ protected:
     }
     int frames(uint8_t type) const { return unit.frameCount(type); }
 
-    PacedClock clock;
     QTemporaryDir dir;
     QString savedDataDir, savedDataFolder;
     std::unique_ptr<TDataUnit> du;
@@ -281,7 +278,6 @@ TEST_F(DownloadTest, TheSessionDownloadsWithNoWindow)
     const int widgetsBefore = int(QApplication::allWidgets().size());
     RecordingMonitor monitor;
     UnitSession session({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())}, &monitor);
-    clock.wakeWhen = [&session] { return session.RxBuffer().size() > session.RxReadIndex(); };
     session.ConnectUnitAuto();
     QString name;
     ASSERT_EQ(session.DownloadData(name, true), 0);
@@ -801,7 +797,6 @@ TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)
 TEST_F(DownloadTest, AUnitThatNeverEndsAPageTransferEndsTheAutomaticDownload)
 {
     serve(recordedFile(3, 2));
-    clock.setRealBudgetMs(10);   // the pause before each event page costs no more
     connect();
     k->AutoReadFlags = [] {
         TfKomunikace::DownloadAutoReadFlags f;

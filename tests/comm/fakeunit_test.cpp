@@ -5,8 +5,8 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/TestClock.h"
 
-#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <cstdlib>
@@ -282,13 +282,14 @@ TEST_F(FakeUnitTcp, FaultRulesChangeTheReplies)
     unit.addFault({FakeFault::Truncate, 0x19});
     EXPECT_EQ(recordCount(line->exchange(FakeUnit::frame(0, 1, 0x19, bytes({0})), 2 * rec(32), 300)), 1);
 
-    // Delay: nothing before the delay, the reply after it.
+    // Delay: nothing before the delay, the reply after it (on the test clock's time).
     unit.clearFaults();
     unit.addFault({FakeFault::Delay, -1, 0, 1, 300});
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(line->exchange(probe, good.size()), good);
-    EXPECT_GE(t.elapsed(), 290);
+    const uint32_t sent = TestClock::instance().tickMs();
+    EXPECT_TRUE(line->exchange(probe, 1, 299).isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return line->received.size() >= good.size(); }));
+    EXPECT_EQ(line->received, good);
+    EXPECT_EQ(TestClock::instance().tickMs() - sent, 300u);
 
     // Silent: every frame journaled, none answered.
     unit.clearFaults();
@@ -535,23 +536,24 @@ TEST(FakeUnitPty, PacedBytesTakeTheirLineTimeBothWays)
     ASSERT_TRUE(port.setBaudRate(19200));
     QByteArray got;
     QObject::connect(&port, &QSerialPort::readyRead, [&] { got += port.readAll(); });
-    QElapsedTimer clock;
-    qint64 heardNs = -1;
-    QObject::connect(&unit, &FakeUnit::frameReceived, [&] { heardNs = clock.nsecsElapsed(); });
+    const TestClock &clock = TestClock::instance();
+    const uint32_t start = clock.tickMs();
+    uint32_t heard = 0;
+    QObject::connect(&unit, &FakeUnit::frameReceived, [&] { heard = clock.tickMs() - start; });
     // Milliseconds that chars take at 19200 Bd, 10 bits each.
     auto lineMs = [](qsizetype chars) { return double(chars) * 10 * 1000 / 19200; };
 
     const QByteArray request = FakeUnit::frame(0, 1, 0x21, bytes({0}));
     const int replyChars = 8 * rec(32);
-    clock.start();
     port.write(request);
     ASSERT_TRUE(waitUntil([&] { return got.size() >= replyChars; }, 5000));
-    const double totalMs = clock.nsecsElapsed() / 1e6;
-    // The unit hears the request once it has crossed the line; the page follows at line speed
-    // (half a tick of the pacing timer early at most).
-    EXPECT_GE(heardNs / 1e6, lineMs(request.size()) - 1);
-    EXPECT_GE(totalMs, lineMs(request.size() + replyChars) - 1);
-    EXPECT_LT(totalMs, 3 * lineMs(request.size() + replyChars));
+    const uint32_t total = clock.tickMs() - start;
+    // The unit hears the request at the millisecond its last bit has crossed the line; the page
+    // follows at line speed.
+    EXPECT_GE(heard, lineMs(request.size()));
+    EXPECT_LT(heard, lineMs(request.size()) + 1);
+    EXPECT_GE(total, lineMs(request.size() + replyChars));
+    EXPECT_LT(total, lineMs(request.size() + replyChars) + 2);
     EXPECT_EQ(got, unit.journal().value(0).reply);
     EXPECT_EQ(pty.bytesFromProgram(), request.size());
     EXPECT_EQ(pty.bytesToProgram(), replyChars);

@@ -13,7 +13,9 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/LineTimer.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <QCloseEvent>
@@ -377,19 +379,18 @@ TEST_F(CommTest, StopDuringAWaitEndsInUserInterrupt)
 {
     auto k = tcpKomunikace();
     unit.setSilent(true);
-    QElapsedTimer t;
+    const uint32_t start = TestClock::instance().tickMs();
     try {
         TCommWindowScope scope(*k, QStringLiteral("Čtení"), true);
         EXPECT_TRUE(k->BitBtn1->isVisible());
-        QTimer::singleShot(200, k->BitBtn1, &QPushButton::click);
-        t.start();
+        LineTimer::singleShot(200, k->BitBtn1, [&k] { k->BitBtn1->click(); });   // 200 ms into the wait
         uint8_t bytes[6];
         k->session().ReadClock(bytes);
         FAIL() << "not stopped";
     } catch (const EUserInterrupt &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Proces přerušen uživatelem!"));
     }
-    EXPECT_LT(t.elapsed(), 1500);   // at the click, not after the retries
+    EXPECT_LT(TestClock::instance().tickMs() - start, 1000u);   // at the click, not after the retries
     EXPECT_FALSE(k->isVisible());
     EXPECT_FALSE(k->Busy);
     EXPECT_TRUE(k->BitBtn1->isHidden());
@@ -408,7 +409,7 @@ TEST_F(CommTest, ASecondExchangeFromAnEventHandlerIsRefused)
     unit.addFault({FakeFault::Delay, 0x11, 0, 1, 300});
     bool handlerRan = false;
     bool handlerOk = true;
-    QTimer::singleShot(100, k.get(), [&] {
+    LineTimer::singleShot(100, k.get(), [&] {   // while the reply is due
         handlerRan = true;
         handlerOk = GuardedCall([&] {
             uint8_t period[3];

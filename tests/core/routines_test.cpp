@@ -44,6 +44,7 @@ TEST(Ticks, DelayEndsWithFakeClockAndProcessesEvents)
 
 TEST(Ticks, DelayWaitsRealTimeWithSystemClock)
 {
+    SetCurrentClock(nullptr);   // the system clock, not the tests' own
     QElapsedTimer t;
     t.start();
     bool fired = false;

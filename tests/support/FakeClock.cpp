@@ -1,6 +1,6 @@
 #include "tests/support/FakeClock.h"
 
-FakeClock::FakeClock(uint32_t tick, TDateTime now) : tickValue(tick), nowValue(now)
+FakeClock::FakeClock(uint32_t tick, TDateTime now) : tickValue(tick), nowValue(now), previous(&CurrentClock())
 {
     SetCurrentClock(this);
 }
@@ -8,7 +8,7 @@ FakeClock::FakeClock(uint32_t tick, TDateTime now) : tickValue(tick), nowValue(n
 FakeClock::~FakeClock()
 {
     if (&CurrentClock() == this)
-        SetCurrentClock(nullptr);
+        SetCurrentClock(previous);
 }
 
 uint32_t FakeClock::tickMs() const

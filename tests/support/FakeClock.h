@@ -1,5 +1,6 @@
 #pragma once
-// A settable clock for tests. It installs itself as the current clock while it lives.
+// A settable clock for tests. It installs itself as the current clock while it lives and puts the
+// clock it replaced back when it goes.
 // DelayMs advances it by the time still to wait, so delays end at once in fake time;
 // setAutoStep makes every tick read move it on as well (for loops that poll the tick).
 
@@ -27,4 +28,5 @@ private:
     mutable uint32_t tickValue;
     mutable TDateTime nowValue;
     uint32_t autoStep = 0;
+    Clock *previous;
 };

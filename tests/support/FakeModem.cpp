@@ -1,12 +1,11 @@
 #include "tests/support/FakeModem.h"
 
-#include <QTimer>
 #include <cctype>
 
-FakeModem::FakeModem(FakeLinePeer *u, QObject *parent) : FakeLinePeer(parent), unit(u), escapeTimer(new QTimer(this))
+FakeModem::FakeModem(FakeLinePeer *u, QObject *parent) : FakeLinePeer(parent), unit(u), escapeTimer(new LineTimer(this))
 {
     escapeTimer->setSingleShot(true);
-    connect(escapeTimer, &QTimer::timeout, this, [this] {
+    connect(escapeTimer, &LineTimer::timeout, this, [this] {
         // "+++" followed by the guard time of silence: online command mode.
         plusses.clear();
         dataMode = false;
@@ -14,7 +13,7 @@ FakeModem::FakeModem(FakeLinePeer *u, QObject *parent) : FakeLinePeer(parent), u
     });
     if (unit)
         connect(unit, &FakeLinePeer::transmit, this, &FakeModem::fromUnit);
-    sinceData.start();
+    sinceData.restart();
 }
 
 void FakeModem::receive(const QByteArray &bytes, int)
@@ -35,7 +34,7 @@ void FakeModem::fromUnit(const QByteArray &bytes)
 
 void FakeModem::dataBytes(const QByteArray &bytes)
 {
-    const bool quietBefore = sinceData.elapsed() >= guard;
+    const bool quietBefore = sinceData.elapsedMs() >= guard;
     sinceData.restart();
     if ((quietBefore || !plusses.isEmpty()) && plusses.size() + bytes.size() <= 3
         && bytes.count('+') == bytes.size()) {
@@ -138,7 +137,7 @@ void FakeModem::commandLine(const QByteArray &text)
     if (result.isEmpty())
         return;                               // no answer: the program times out
     dialling = true;
-    QTimer::singleShot(dialDelay, this, [this, result] {
+    LineTimer::singleShot(dialDelay, this, [this, result] {
         dialling = false;
         answer(result);
         if (result.startsWith(QLatin1String("CONNECT"))) {

@@ -6,13 +6,12 @@
 // guardMs of silence before and after it, returns to command mode with "OK"; "ATH" then hangs up.
 // Answers end in CR LF. Echo of command lines as a modem does by default (ATE0 / ATE1).
 // Commands other than dial and hang-up get the scripted command answer ("OK" unless set).
+// The dial delay and the guard times run on the line's time (LineTimer.h).
 
 #include "tests/support/FakeUnit.h"
+#include "tests/support/LineTimer.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
-
-class QTimer;
 
 class FakeModem : public FakeLinePeer {
     Q_OBJECT
@@ -65,7 +64,7 @@ private:
     int hangUps = 0;
 
     // escape detection in data mode
-    QElapsedTimer sinceData;
+    LineStopwatch sinceData;
     QByteArray plusses;
-    QTimer *escapeTimer;
+    LineTimer *escapeTimer;
 };

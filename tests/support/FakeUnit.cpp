@@ -4,9 +4,9 @@
 #include "core/Cp1250.h"
 #include "core/Routines.h"
 #include "comm/MeasuredDataFile.h"
+#include "tests/support/LineTimer.h"
 
 #include <QStringList>
-#include <QTimer>
 #include <cmath>
 #include <cstring>
 
@@ -222,8 +222,8 @@ void FakeUnit::startBabble(const QByteArray &chunk, int intervalMs)
 {
     babbleChunk = chunk;
     if (!babbleTimer) {
-        babbleTimer = new QTimer(this);
-        connect(babbleTimer, &QTimer::timeout, this, [this] { emit transmit(babbleChunk); });
+        babbleTimer = new LineTimer(this);
+        connect(babbleTimer, &LineTimer::timeout, this, [this] { emit transmit(babbleChunk); });
     }
     babbleTimer->start(qMax(0, intervalMs));
 }
@@ -492,7 +492,7 @@ void FakeUnit::finishFrame()
     const int index = int(frames.size()) - 1;
     const QByteArray out = f.reply;
     if (delay > 0)
-        QTimer::singleShot(delay, this, [this, out] { emit transmit(out); });
+        LineTimer::singleShot(delay, this, [this, out] { emit transmit(out); });
     else if (delay == 0)
         emit transmit(out);
     emit frameReceived(index);

@@ -3,7 +3,7 @@
 // ':'-framed hexadecimal requests with its own small codec, answers them from a configuration
 // memory, 16 input-module memories, a clock, channel values, alarm states and a data memory of
 // analog pages and event pages, keeps a journal of every frame it receives, and can be told to
-// misbehave (fault rules, babble).
+// misbehave (fault rules, babble). Its delays and babble run on the line's time (LineTimer.h).
 //
 // Transports: FakeUnitTcpServer (127.0.0.1) and FakeUnitPty (pseudo-terminal for QSerialPort);
 // FakeModem can sit between a transport and the unit. Everything runs on the thread that owns the
@@ -28,7 +28,7 @@
 #include <array>
 #include <cstdint>
 
-class QTimer;
+class LineTimer;
 
 // Anything the program can talk to over a line: a unit, or a modem in front of one.
 class FakeLinePeer : public QObject {
@@ -273,6 +273,6 @@ private:
 
     QVector<FakeUnitFrame> frames;
     QVector<FakeFaultRule> faultRules;
-    QTimer *babbleTimer = nullptr;
+    LineTimer *babbleTimer = nullptr;
     QByteArray babbleChunk;
 };

@@ -9,15 +9,25 @@
 // other speed without further wiring.
 //
 // Pacing (off by default): with setPaced(true) bytes cross the pty no faster than a serial line at
-// the speed the program's port is set to, 10 bits a byte, in both directions: a 1 ms timer passes
-// on what the elapsed real time allows. At an unknown speed bytes pass at once.
+// the speed the program's port is set to, 10 bits a byte, in both directions, on the line's time
+// (fake time under the test clock, else real time with a 1 ms timer). At an unknown speed bytes
+// pass at once.
+//
+// For the test clock, bytes are in flight until the other end has them. The kernel hands bytes
+// across a pty later, on its own (FIONREAD on the far side still reads 0 right after a write), so:
+// bytes written to the master are waited for until the slave's input queue shows them (the
+// program reads nothing meanwhile: it runs on this thread); the program's bytes are fetched with a
+// marker written behind them into the slave, reading the master until the marker comes. Bytes
+// in the slave's input queue count while the program has the port open.
 //
 // The pty keeps a descriptor of the slave open for its whole life, so the master never sees a
 // hang-up when the program closes and reopens its port; bytes the peers send while the program's
 // port is closed wait in the slave's input queue (the program purges it when it starts a request).
 
+#include "tests/support/LineTimer.h"
+#include "tests/support/TestClock.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -26,7 +36,7 @@ class FakeLinePeer;
 class QSocketNotifier;
 class QTimer;
 
-class FakeUnitPty : public QObject {
+class FakeUnitPty : public QObject, public FakeLine {
     Q_OBJECT
 public:
     explicit FakeUnitPty(FakeLinePeer *peer = nullptr, QObject *parent = nullptr);
@@ -47,6 +57,9 @@ public:
     qint64 bytesFromProgram() const { return fromProgramCount; }
     qint64 bytesToProgram() const { return toProgramCount; }
 
+    bool inFlight() override;
+    QString flightReport() override;
+
 private:
     // Bytes on their way over a line at a given speed.
     struct PacedLine {
@@ -60,11 +73,17 @@ private:
     };
 
     void readMaster();
+    void received(const QByteArray &bytes);
     void deliver(const QByteArray &bytes);
     void send(const QByteArray &bytes);
     void pace();
+    void schedulePace();
     void flush();
     void closeAll();
+    // Whether the program (any descriptor but ours) has the slave open.
+    bool programHasPort() const;
+    // Every byte the program wrote to the slave so far that the master has not given yet.
+    QByteArray fetchProgramBytes();
 
     int master = -1;
     int slaveHold = -1;
@@ -76,8 +95,10 @@ private:
     QVector<FakeLinePeer *> peers;
 
     bool paced = false;
-    QTimer *paceTimer = nullptr;
-    QElapsedTimer lineClock;
+    LineTimer *paceTimer = nullptr;
+    QTimer *retryTimer = nullptr;   // output the slave's queue had no room for
+    LineStopwatch lineClock;
+    uint32_t markers = 0;
     PacedLine incoming, outgoing;
     qint64 fromProgramCount = 0, toProgramCount = 0;
 };

@@ -1,9 +1,11 @@
 // Entry point of every test executable: a QApplication (offscreen) around GoogleTest.
 // Each test process is hermetic: HOME, the XDG folders and the all-users data folder point into a
-// fresh folder below /tmp (removed at exit), and a scripted prompter answers every message box
-// (its script and record are cleared before each test).
+// fresh folder below /tmp (removed at exit, after the settings' last write), and a scripted
+// prompter answers every message box (its script and record are cleared before each test).
+// Every test runs on the test clock, reset before it (TestClock.h).
 #include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +18,12 @@ namespace {
 
 std::string sandbox;
 
+// Also at exit: the settings write what is pending when their static holder goes, and that holder
+// is made after the sandbox, so it goes before this runs.
 void removeSandbox()
 {
-    if (!sandbox.empty()) {
+    if (!sandbox.empty())
         QDir(QString::fromStdString(sandbox)).removeRecursively();
-        sandbox.clear();
-    }
 }
 
 void makeSandbox()
@@ -46,9 +48,16 @@ void makeSandbox()
     point(CommonAppDataEnv, QStringLiteral("common"));
 }
 
-// Every test starts with an empty script and record in the default prompter.
-class ResetPrompter : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { DefaultTestPrompter().clear(); }
+// Every test starts with an empty script and record in the default prompter, on the test clock
+// at its start time.
+class ResetPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        DefaultTestPrompter().clear();
+        TestClock::instance().reset();
+        SetCurrentClock(&TestClock::instance());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { SetCurrentClock(nullptr); }
 };
 
 } // namespace
@@ -63,7 +72,7 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         SetDefaultPrompter(&DefaultTestPrompter());
         ::testing::InitGoogleTest(&argc, argv);
-        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetPrompter);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetPerTest);
         result = RUN_ALL_TESTS();
         ProgramSettings().sync();   // nothing left to write into the removed folder at exit
     }

@@ -10,7 +10,6 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/ChannelChanges.h"
 #include "unitconfig/FieldBinder.h"
@@ -158,7 +157,6 @@ protected:
         DefaultTestPrompter().clear();
         SetAccessChecker([](int, bool) { return true; });
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         for (int n = 1; n <= 16; ++n) {
             unit->clearChannel(n);
             unit->config().SetCalMeasured2(n, 1);
@@ -255,7 +253,6 @@ protected:
 
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
-    PacedClock clock;
     std::unique_ptr<FakeUnit> unit;
     std::unique_ptr<FakeUnitTcpServer> server;
 };

@@ -6,7 +6,6 @@
 #include "data/DataUnit.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
-#include "tests/support/PacedClock.h"
 #include "tests/unitconfig/ServiceFixture.h"
 #include "unitconfig/Dokumentace.h"
 #include "unitconfig/DocumentationRow.h"
@@ -212,7 +211,6 @@ protected:
         fit(5, 16, 2);
         for (int n = 1; n <= 5; ++n)
             unit.moduleMemory(n)[0x80] = char(0xA0 + n);   // something to find in the archive
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         engine.UsePrinter = false;
         engine.FallbackDpi = 72;
         engine.SetUnits(unCentimeters);
@@ -254,7 +252,6 @@ protected:
     ScriptedPrompter &prompts() { return DefaultTestPrompter(); }
 
     QString savedExeDir;
-    PacedClock clock;
     TPreviewPrinter engine;
     bool previewShown = false;
 };

@@ -8,7 +8,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/DateTime.h"
 #include "unitconfig/FieldBinder.h"
@@ -60,7 +60,6 @@ protected:
         DefaultTestPrompter().clear();
         SetAccessChecker([this](int rights, bool) { askedRights.append(rights); return (granted & rights) == rights; });
         openDataUnit();
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         FakeChannel door;
         door.adcType = 5;
         door.moduleType = 5;
@@ -103,7 +102,7 @@ protected:
 
     int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
     QList<int> askedRights;
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };

@@ -11,7 +11,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
-#include "tests/support/PacedClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/Akustika.h"
 #include "unitconfig/DateTime.h"
@@ -86,7 +86,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CommFixture::SetUp());
         DefaultTestPrompter().clear();
         SetAccessChecker([this](int rights, bool) { return (granted & rights) == rights; });
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         openDataUnit();
         for (int n = 1; n <= 16; ++n)
             unit.clearChannel(n);
@@ -133,7 +132,7 @@ protected:
     }
 
     int granted = AccessRight::ChangeParameters | AccessRight::EraseMemory;
-    PacedClock clock;
+    TestClock &clock = TestClock::instance();
     FakeUnit unit{4};
     FakeUnitTcpServer server{&unit};
 };
@@ -282,7 +281,6 @@ TEST_F(UnitInfoTest, SelftestFirstReadingAndTicks)
 // leaves before the previous reply came back, and the readings go on.
 TEST_F(UnitInfoTest, SelftestNeverOverlapsUnderASlowUnit)
 {
-    clock.setRealBudgetMs(1000);   // the unit answers late, not never
     unit.addFault({FakeFault::Delay, 0x0D, 0, -1, 250});
     bool outstanding = false, overlap = false;
     QObject::connect(&unit, &FakeUnit::frameReceived, &unit, [&](int) {

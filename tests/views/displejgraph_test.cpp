@@ -16,8 +16,8 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/KeyboardWalk.h"
+#include "tests/support/TestClock.h"
 #include "widgets/ContextMenuKey.h"
-#include "tests/support/PacedClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ALed.h"
 #include "views/DisplayColours.h"
@@ -232,7 +232,6 @@ protected:
         DefaultTestPrompter().clear();
         savedDataFolder = DataFolder;
         DataFolder = dir.path() + QStringLiteral("/Data/");
-        clock.unreadInput = [this] { return k ? k->session().RxBuffer().size() - k->session().RxReadIndex() : 0; };
         openDataUnit();
     }
     void TearDown() override
@@ -283,7 +282,7 @@ protected:
     }
     QString text(const QLabel *l) const { return l->text(); }
 
-    PacedClock clock{30};
+    TestClock &clock = TestClock::instance();
     std::unique_ptr<FakeUnit> unit;
     std::unique_ptr<FakeUnitTcpServer> server;
     std::unique_ptr<TfDisplejGraph> display;
@@ -662,7 +661,8 @@ TEST_F(DisplayTest, FaultyUnitsCloseTheDisplayWithTheirError)
         const char *name;
         std::function<void(FakeUnit &)> fault;
     } cases[] = {
-        {"slow", [](FakeUnit &u) { u.addFault({FakeFault::Delay, -1, 0, -1, 5000}); }},
+        // Each reply later than all the attempts together (a late reply would answer a later attempt).
+        {"slow", [](FakeUnit &u) { u.addFault({FakeFault::Delay, -1, 0, -1, 60000}); }},
         {"bad checksums", [](FakeUnit &u) { u.addFault({FakeFault::BadChecksum, -1, 0, -1}); }},
         {"wrong replies", [](FakeUnit &u) { u.addFault({FakeFault::WrongType, -1, 0, -1}); }},
     };
@@ -672,10 +672,8 @@ TEST_F(DisplayTest, FaultyUnitsCloseTheDisplayWithTheirError)
         show();
         c.fault(*unit);
         display->setResult(QDialog::Accepted);
-        QElapsedTimer real;
-        real.start();
         tickAt(600);
-        EXPECT_LT(real.elapsed(), 20000);
+        EXPECT_LT(clock.tickMs(), 1600u + 20000u);   // the tick of the reading, and the attempts' time
         EXPECT_EQ(display->result(), int(QDialog::Rejected));
         EXPECT_FALSE(display->Timer1->isActive());
         EXPECT_THROW(display->RethrowFailure(), EKxError);
