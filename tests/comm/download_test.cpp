@@ -470,6 +470,7 @@ TEST_P(DownloadTimeSyncTest, OnlyADateTheUnitGivesBackIsSent)
     const bool sent = year >= 1991 && year <= 2059;
     serve(recordedFile(6, 1));
     unit.setClock(QDateTime(QDate(2023, 7, 1), QTime(12, 0, 0)));
+    TestClock &clock = TestClock::instance();
     clock.setTime(clock.tickMs(), EncodeDateTime(year, 3, 15, 8, 30, 0));
     connect();
     k->AutoReadFlags = [] {
