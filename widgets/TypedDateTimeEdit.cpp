@@ -87,13 +87,7 @@ bool TypedDateTimeEdit::takeTyped(QString *refusal)
 
 bool TypedDateTimeEdit::commitTyped()
 {
-    const bool pressing = MousePressing();
-    QString refusal;
-    if (takeTyped(&refusal))
-        return true;
-    ShowError(refusal, this);
-    RefocusRefusedField(this, lineEdit(), pressing);
-    return false;
+    return TakeOrRefuse(this, lineEdit(), [this](QString *refusal) { return takeTyped(refusal); });
 }
 
 bool TypedDateTimeEdit::commitAll(QWidget *root)

@@ -1,5 +1,7 @@
 #include "widgets/TypedFields.h"
 
+#include "core/Prompts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -138,6 +140,17 @@ void RefocusRefusedField(QWidget *field, QLineEdit *editor, bool pressing)
         editor->selectAll();
     if (pressing && focusMoved)
         new PressEater;
+}
+
+bool TakeOrRefuse(QWidget *field, QLineEdit *editor, const std::function<bool(QString *refusal)> &take)
+{
+    const bool pressing = MousePressing();
+    QString refusal;
+    if (take(&refusal))
+        return true;
+    ShowError(refusal, field);
+    RefocusRefusedField(field, editor, pressing);
+    return false;
 }
 
 void InstallRadioTabStops()

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QFocusEvent;
@@ -56,6 +57,9 @@ bool IsCancelButton(const QWidget *widget);
 void RefocusRefusedField(QWidget *field, QLineEdit *editor, bool pressing);
 // Whether a mouse button is down now (to be given to RefocusRefusedField after the message).
 bool MousePressing();
+// The commit of a field's typed text: take gives false with the refusal, which is then shown and
+// the focus kept on the field with editor's text selected.
+bool TakeOrRefuse(QWidget *field, QLineEdit *editor, const std::function<bool(QString *refusal)> &take);
 
 // Makes Tab and Shift+Tab into a group of exclusive radio buttons land on its checked button, as
 // the keyboard chooses within the group by the arrows; installed once for the whole application.

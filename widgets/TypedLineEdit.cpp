@@ -81,13 +81,7 @@ bool TypedLineEdit::takeTyped(QString *refusal)
 
 bool TypedLineEdit::commitTyped()
 {
-    const bool pressing = MousePressing();
-    QString refusal;
-    if (takeTyped(&refusal))
-        return true;
-    ShowError(refusal, this);
-    RefocusRefusedField(this, this, pressing);
-    return false;
+    return TakeOrRefuse(this, this, [this](QString *refusal) { return takeTyped(refusal); });
 }
 
 bool TypedLineEdit::commitAll(QWidget *root)

@@ -63,13 +63,7 @@ bool WholeNumberBox::takeTyped(QString *refusal)
 
 bool WholeNumberBox::commitTyped()
 {
-    const bool pressing = MousePressing();
-    QString refusal;
-    if (takeTyped(&refusal))
-        return true;
-    ShowError(refusal, this);
-    RefocusRefusedField(this, lineEdit(), pressing);
-    return false;
+    return TakeOrRefuse(this, lineEdit(), [this](QString *refusal) { return takeTyped(refusal); });
 }
 
 bool WholeNumberBox::commitAll(QWidget *root)
