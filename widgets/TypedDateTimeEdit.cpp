@@ -113,28 +113,11 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
-    QString refusal;
-    bool refused = false;
-    if (typedPending()) {
-        switch (HowFieldIsLeft(event)) {
-        case FieldLeaving::Keep:
-            KeepTypedTextForPopup(lineEdit(), event);
-            QWidget::focusOutEvent(event);
-            return;
-        case FieldLeaving::Drop:
-            lineEdit()->setText(textFromDateTime(dateTime()));
-            break;
-        case FieldLeaving::Check:
-            refused = !takeTyped(&refusal);
-            break;
-        }
-    }
-    const bool pressing = MousePressing();
-    QDateTimeEdit::focusOutEvent(event);
-    if (refused) {
-        ShowError(refusal, this);
-        RefocusRefusedField(this, lineEdit(), pressing);
-    }
+    LeaveTypedField(event, typedPending(),
+                    {this, lineEdit(), [this, event] { QWidget::focusOutEvent(event); },
+                     [this] { lineEdit()->setText(textFromDateTime(dateTime())); },
+                     [this](QString *refusal) { return takeTyped(refusal); },
+                     [this, event] { QDateTimeEdit::focusOutEvent(event); }});
 }
 
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)

@@ -153,6 +153,35 @@ bool TakeOrRefuse(QWidget *field, QLineEdit *editor, const std::function<bool(QS
     return false;
 }
 
+void LeaveTypedField(QFocusEvent *event, bool pending, const TypedFieldLeaving &how)
+{
+    QString refusal;
+    bool refused = false;
+    if (pending) {
+        switch (HowFieldIsLeft(event)) {
+        case FieldLeaving::Keep:
+            if (how.keptBase) {
+                KeepTypedTextForPopup(how.editor, event);
+                how.keptBase();
+                return;
+            }
+            break;
+        case FieldLeaving::Drop:
+            how.drop();
+            break;
+        case FieldLeaving::Check:
+            refused = !how.take(&refusal);
+            break;
+        }
+    }
+    const bool pressing = MousePressing();
+    how.base();
+    if (refused) {
+        ShowError(refusal, how.field);
+        RefocusRefusedField(how.field, how.editor, pressing);
+    }
+}
+
 void InstallRadioTabStops()
 {
     static QPointer<RadioTabStops> installed;

@@ -61,6 +61,21 @@ bool MousePressing();
 // the focus kept on the field with editor's text selected.
 bool TakeOrRefuse(QWidget *field, QLineEdit *editor, const std::function<bool(QString *refusal)> &take);
 
+// What a typed field does as it loses the focus (pending: it holds typed text), around the
+// widget's own focus-out (base): a menu opened from the field keeps the text (a spin box tells its
+// editor alone and ends with keptBase, QWidget's focus-out), cancelling drops it (drop shows the
+// value again), moving on takes it (take) or refuses it after base has run, the focus then kept
+// on the field.
+struct TypedFieldLeaving {
+    QWidget *field;
+    QLineEdit *editor;
+    std::function<void()> keptBase;   // spin boxes only
+    std::function<void()> drop;
+    std::function<bool(QString *refusal)> take;
+    std::function<void()> base;
+};
+void LeaveTypedField(QFocusEvent *event, bool pending, const TypedFieldLeaving &how);
+
 // Makes Tab and Shift+Tab into a group of exclusive radio buttons land on its checked button, as
 // the keyboard chooses within the group by the arrows; installed once for the whole application.
 void InstallRadioTabStops();

@@ -91,26 +91,11 @@ bool TypedLineEdit::commitAll(QWidget *root)
 
 void TypedLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    QString refusal;
-    bool refused = false;
-    if (typedPending()) {
-        switch (HowFieldIsLeft(event)) {
-        case FieldLeaving::Keep:   // a menu opened from the field (e.g. to paste)
-            break;
-        case FieldLeaving::Drop:
-            showText(shown);
-            break;
-        case FieldLeaving::Check:
-            refused = !takeTyped(&refusal);
-            break;
-        }
-    }
-    const bool pressing = MousePressing();
-    QLineEdit::focusOutEvent(event);
-    if (refused) {
-        ShowError(refusal, this);
-        RefocusRefusedField(this, this, pressing);
-    }
+    // A menu opened from the field (e.g. to paste) keeps the typing going.
+    LeaveTypedField(event, typedPending(),
+                    {this, this, nullptr, [this] { showText(shown); },
+                     [this](QString *refusal) { return takeTyped(refusal); },
+                     [this, event] { QLineEdit::focusOutEvent(event); }});
 }
 
 void TypedLineEdit::keyPressEvent(QKeyEvent *event)

@@ -73,28 +73,10 @@ bool WholeNumberBox::commitAll(QWidget *root)
 
 void WholeNumberBox::focusOutEvent(QFocusEvent *event)
 {
-    QString refusal;
-    bool refused = false;
-    if (typedPending()) {
-        switch (HowFieldIsLeft(event)) {
-        case FieldLeaving::Keep:
-            KeepTypedTextForPopup(lineEdit(), event);
-            QWidget::focusOutEvent(event);
-            return;
-        case FieldLeaving::Drop:
-            showValue();
-            break;
-        case FieldLeaving::Check:
-            refused = !takeTyped(&refusal);
-            break;
-        }
-    }
-    const bool pressing = MousePressing();
-    QSpinBox::focusOutEvent(event);
-    if (refused) {
-        ShowError(refusal, this);
-        RefocusRefusedField(this, lineEdit(), pressing);
-    }
+    LeaveTypedField(event, typedPending(),
+                    {this, lineEdit(), [this, event] { QWidget::focusOutEvent(event); }, [this] { showValue(); },
+                     [this](QString *refusal) { return takeTyped(refusal); },
+                     [this, event] { QSpinBox::focusOutEvent(event); }});
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
