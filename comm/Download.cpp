@@ -47,7 +47,7 @@ QString writeErrorText()
 // The write error as the user reads it: the file the data were to go to and the system's reason.
 QString writeErrorText(const QString &target, const QString &reason)
 {
-    return writeErrorText() + QLatin1Char('\n') + SaveFailedText(target, reason);
+    return writeErrorText() + QLatin1Char('\n') + FileRefusalText(target, reason, FileUse::Save);
 }
 
 // A part file: the old one removed (a link included, never followed), a new one created

@@ -127,14 +127,6 @@ void syncFolder(const QByteArray &folder)
 
 } // namespace
 
-QString SaveFailedText(const QString &path, const QString &reason)
-{
-    QString text = Res("Soubor %1 nelze uložit: %2").arg(QDir::toNativeSeparators(path), reason);
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
 QString SaveTargetProblem(const QString &path)
 {
     QByteArray finalPath;
@@ -142,8 +134,6 @@ QString SaveTargetProblem(const QString &path)
     QString reason;
     if (path.isEmpty())
         return WriteErrorReason(ENOENT);
-    if (const QString refused = NotRegularFileReason(path); !refused.isEmpty())
-        return refused;
     if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
         return reason;
     return QString();
@@ -175,7 +165,7 @@ bool SafeSaveFile::fail(int error, const QString &reason)
         failed = true;
         errorNumber = error;
         reasonText = reason;
-        errorText = SaveFailedText(target, reason);
+        errorText = FileRefusalText(target, reason, FileUse::Save);
     }
     return false;
 }

@@ -15,8 +15,6 @@
 #include <QByteArray>
 #include <QString>
 
-// "Soubor <path> nelze uložit: <reason>." as every save failure reads.
-QString SaveFailedText(const QString &path, const QString &reason);
 // Why path cannot be replaced by a saved file: it exists and is not a regular file (links
 // followed), or the system's reason it cannot be looked at; empty when it can.
 QString SaveTargetProblem(const QString &path);
