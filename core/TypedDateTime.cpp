@@ -1,6 +1,7 @@
 #include "core/TypedDateTime.h"
 
 #include "core/LocaleFormats.h"
+#include "core/TypedNumber.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -148,8 +149,7 @@ struct Scan {
 std::optional<Scan> scan(const QString &text, const Form &form)
 {
     const QLocale locale;
-    const QString zeroText = locale.zeroDigit();
-    const char16_t zero = zeroText.size() == 1 ? zeroText.at(0).unicode() : u'0';
+    const char16_t zero = ProgramZeroDigit();
     const auto digitOf = [zero](QChar c) -> int {
         if (c.unicode() >= u'0' && c.unicode() <= u'9')
             return c.unicode() - u'0';

@@ -13,9 +13,7 @@ namespace {
 // readers).
 QString plainNumberText(const QString &text)
 {
-    const QLocale locale;
-    const QString zero = locale.zeroDigit();
-    const char16_t zeroCode = zero.size() == 1 ? zero.at(0).unicode() : u'0';
+    const char16_t zeroCode = ProgramZeroDigit();
     const QChar point = ProgramDecimalSeparator();
     QString out;
     out.reserve(text.size());
@@ -76,6 +74,12 @@ QChar ProgramDecimalSeparator()
 {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 ? point[0] : QLatin1Char('.');
+}
+
+char16_t ProgramZeroDigit()
+{
+    const QString zero = QLocale().zeroDigit();
+    return zero.size() == 1 ? zero.at(0).unicode() : u'0';
 }
 
 namespace {

@@ -15,6 +15,9 @@ std::optional<qint64> ReadTypedWhole(const QString &text);
 
 // The program's decimal separator (that of the default locale, which follows the language).
 QChar ProgramDecimalSeparator();
+// The program's digit zero (the default locale's, '0' where it is not a single character); its
+// digits follow it in order.
+char16_t ProgramZeroDigit();
 // The shortest text that reads back to value, with the program's decimal separator; plain digits
 // for magnitudes from 1e-6 to 1e15, the exponent form outside.
 QString TypedDecimalText(double value);
