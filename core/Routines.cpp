@@ -309,7 +309,9 @@ TDateTime DateTimeFromQt(const QDateTime &dt)
 
 QDateTime DateTimeToQt(TDateTime value)
 {
+    // Units keep wall-clock time without summer time: the value is held as UTC, so that no
+    // time zone rule shifts it or finds it missing in the hour the clocks change.
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }

@@ -51,12 +51,9 @@ std::vector<int> ProtocolBlocks(const std::vector<int> &widths, int firstRoom, i
 
 namespace {
 
-// A wall-clock value in a Qt format (as UTC, so no daylight-saving rule shifts it).
 QString formatDateTime(TDateTime value, const QString &format)
 {
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-    return QLocale().toString(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC), format);
+    return QLocale().toString(DateTimeToQt(value), format);
 }
 
 QString decimalsFormat(int decimals)

@@ -177,10 +177,7 @@ QString KXFormatValue(const FieldDef &field, const QVariant &value, const QStrin
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: {
-        // Wall-clock value: formatted as UTC so that no daylight-saving rule shifts it.
-        int y, mo, d, h, mi, sec, ms;
-        DecodeDateTime(value.toDouble(), y, mo, d, h, mi, sec, ms);
-        const QDateTime dt(QDate(y, mo, d), QTime(h, mi, sec, ms), Qt::UTC);
+        const QDateTime dt = DateTimeToQt(value.toDouble());
         const QLocale loc;
         if (!fmt.isEmpty())
             return loc.toString(dt, qtDateTimeFormat(fmt));

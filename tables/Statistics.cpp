@@ -45,19 +45,6 @@ TDataUnit &dataUnit()
     return *DataUnit;
 }
 
-// The edits hold the bounds as they are written, free of time zones and daylight saving.
-QDateTime toEdit(TDateTime value)
-{
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
-
-TDateTime fromEdit(const QDateTime &value)
-{
-    return DateTimeFromQt(value);
-}
-
 // A date format that always shows the century (a two-digit year cannot be edited safely).
 QString editDateFormat()
 {
@@ -267,12 +254,10 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     for (TypedDateTimeEdit *e : {deEndDate, deEndTime})
         e->setFieldCaption(Res("Konec intervalu"));
     for (TypedDateTimeEdit *e : {deStartDate, deEndDate}) {
-        e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(editDateFormat());
         e->setCalendarPopup(true);
     }
     for (TypedDateTimeEdit *e : {deStartTime, deEndTime}) {
-        e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(KXLongTimeFormat());
     }
     bCompute = new QPushButton(Res("&Recalculate"), this);
@@ -359,12 +344,12 @@ void TfStatistics::SetPrintHandler(std::function<void(const StatisticsSheet &)> 
 
 TDateTime TfStatistics::StartTime() const
 {
-    return fromEdit(deStartTime->dateTime());
+    return DateTimeFromQt(deStartTime->dateTime());
 }
 
 TDateTime TfStatistics::EndTime() const
 {
-    return fromEdit(deEndTime->dateTime());
+    return DateTimeFromQt(deEndTime->dateTime());
 }
 
 StatisticsSheet TfStatistics::Sheet() const
@@ -700,7 +685,7 @@ void TfStatistics::bTiskClick()
 
 void TfStatistics::setStart(TDateTime value)
 {
-    const QDateTime dt = toEdit(value);
+    const QDateTime dt = DateTimeToQt(value);
     const QSignalBlocker b1(deStartDate), b2(deStartTime);
     deStartTime->setDateTime(dt);
     deStartDate->setDate(dt.date());
@@ -708,7 +693,7 @@ void TfStatistics::setStart(TDateTime value)
 
 void TfStatistics::setEnd(TDateTime value)
 {
-    const QDateTime dt = toEdit(value);
+    const QDateTime dt = DateTimeToQt(value);
     const QSignalBlocker b1(deEndDate), b2(deEndTime);
     deEndTime->setDateTime(dt);
     deEndDate->setDate(dt.date());
@@ -731,7 +716,7 @@ void TfStatistics::startDateChanged()
     const QDateTime dt(deStartDate->date(), deStartTime->time(), Qt::UTC);
     if (!dt.isValid())
         return;
-    setStart(BoundWithinSpan(fromEdit(dt), {earliest, latest}));
+    setStart(BoundWithinSpan(DateTimeFromQt(dt), {earliest, latest}));
     putIntervalInOrder();
 }
 
@@ -740,7 +725,7 @@ void TfStatistics::endDateChanged()
     const QDateTime dt(deEndDate->date(), deEndTime->time(), Qt::UTC);
     if (!dt.isValid())
         return;
-    setEnd(BoundWithinSpan(fromEdit(dt), {earliest, latest}));
+    setEnd(BoundWithinSpan(DateTimeFromQt(dt), {earliest, latest}));
     putIntervalInOrder();
 }
 

@@ -134,7 +134,7 @@ void TfDateTime::Button1Click()
         Prompts().message(PromptKind::Error, Res("Chyba"), Res("Chybné zadání data!"), PbOk, this);
         return;
     }
-    const QByteArray clock = ClockBytes(DateTimeFromQt(QDateTime(date, time)));
+    const QByteArray clock = ClockBytes(DateTimeFromQt(QDateTime(date, time, Qt::UTC)));
     if (clock.isEmpty()) {
         // Refused before the erase question: nothing is written.
         ShowError(UnitDateRefusal(DateEdit1->caption(), DateEdit1->text(), DateEdit1->displayFormat()), this);

@@ -30,6 +30,8 @@ QString refusalOf(const TypedDateTimeEdit &field, const QString &typed, const st
 TypedDateTimeEdit::TypedDateTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
 {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // Wall-clock values, as the units keep them: no time zone moves them or finds them missing.
+    setTimeSpec(Qt::UTC);
     // The value changes when the field is left or Enter is pressed, never on a partial text.
     setKeyboardTracking(false);
     // The typed text is the user's until it is read: moving the cursor in it must not put the

@@ -189,7 +189,7 @@ TEST_F(FakeUnitTcp, ChannelTablesModulesAndLiveValues)
 TEST_F(FakeUnitTcp, ClockSetPeriodSelfTestAndFill)
 {
     EXPECT_EQ(ask(0x12, bytes({0x00, 0x30, 0x12, 0x31, 0x12, 0x31}), rec(1)), FakeUnit::frame(0, 1, 0x10, bytes({0})));
-    EXPECT_EQ(unit.clock(), QDateTime(QDate(2031, 12, 31), QTime(12, 30, 0)));
+    EXPECT_EQ(unit.clock(), QDateTime(QDate(2031, 12, 31), QTime(12, 30, 0), Qt::UTC));
     EXPECT_TRUE(ask(0x12, bytes({0x00, 0x30, 0x12, 0x32, 0x13, 0x31}), 1, 200).isEmpty());   // 32.13.
     unit.config().SetPeriodCode(19);
     EXPECT_EQ(ask(0x07, bytes({0}), rec(3)), FakeUnit::frame(0, 1, 0x07, bytes({0, 0, 0x24})));
@@ -405,7 +405,7 @@ TEST(FakeUnitMemory, CyclicMemoryDropsTheOldestPageLinearRefuses)
 TEST(FakeUnitSample, SampleHasChannelsDataEventsAndOutage)
 {
     FakeUnit unit;
-    const QDateTime end(QDate(2024, 3, 1), QTime(12, 0, 0));
+    const QDateTime end(QDate(2024, 3, 1), QTime(12, 0, 0), Qt::UTC);
     unit.loadSample(end);
     EXPECT_EQ(unit.config().SerialNumber(), 20240117);
     EXPECT_EQ(unit.config().ChannelName(1).trimmed(), QStringLiteral("Teplota"));

@@ -1,6 +1,8 @@
 #include "core/Routines.h"
 #include "tests/core/QStringPrint.h"
+#include "core/TypedDateTime.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LocalZone.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -165,6 +167,39 @@ TEST(Dates, EncodeDecodeExactAtTheMillisecond)
     EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, sec, ms}), (std::vector<int>{2024, 3, 1, 0, 0, 0, 0}));
     DecodeDateTime(std::nan(""), y, mo, d, h, mi, sec, ms);   // no crash: day 0
     EXPECT_EQ(y, 1899);
+}
+
+// Units keep wall-clock time without summer time: an hour that the local zone skips or repeats
+// is shown, read and counted as it stands.
+TEST(Dates, WallClockTimesInTheHoursTheClocksChange)
+{
+    const ScopedLocalZone prague("Europe/Prague");
+    const struct {
+        int y, mo, d, h, mi, sec, ms;
+        const char *text;
+    } cases[] = {
+        {2017, 3, 26, 2, 7, 58, 0, "26.03.2017 02:07:58"},     // skipped hour
+        {2024, 3, 31, 2, 0, 0, 0, "31.03.2024 02:00:00"},
+        {2024, 3, 31, 2, 59, 59, 999, "31.03.2024 02:59:59"},
+        {2017, 10, 29, 2, 30, 0, 0, "29.10.2017 02:30:00"},    // repeated hour
+        {2017, 7, 1, 12, 0, 0, 0, "01.07.2017 12:00:00"},
+    };
+    for (const auto &c : cases) {
+        const TDateTime v = EncodeDateTime(c.y, c.mo, c.d, c.h, c.mi, c.sec, c.ms);
+        const QDateTime q = DateTimeToQt(v);
+        ASSERT_TRUE(q.isValid()) << c.text;
+        EXPECT_EQ(q.date(), QDate(c.y, c.mo, c.d)) << c.text;
+        EXPECT_EQ(q.time(), QTime(c.h, c.mi, c.sec, c.ms)) << c.text;
+        EXPECT_EQ(DateTimeFromQt(q), v) << c.text;
+        EXPECT_EQ(s(TypedDateTimeText(q)), c.text);
+        // An hour on is 3600 s, whatever the zone does that night.
+        EXPECT_EQ(q.secsTo(DateTimeToQt(v + 1.0 / 24)), 3600) << c.text;
+        // Typed back over another value, the same moment.
+        const auto read = ReadTypedDateTime(QString::fromLatin1(c.text), TypedDateTimeFormat(),
+                                            DateTimeToQt(EncodeDateTime(2000, 1, 1)));
+        ASSERT_TRUE(read.has_value()) << c.text;
+        EXPECT_EQ(DateTimeFromQt(*read), EncodeDateTime(c.y, c.mo, c.d, c.h, c.mi, c.sec)) << c.text;
+    }
 }
 
 TEST(Dates, FormatDMYAndHM)

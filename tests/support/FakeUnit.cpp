@@ -196,7 +196,7 @@ QDateTime FakeUnit::clock() const
         const double days = CurrentClock().now() - clockSetAt;
         t = t.addMSecs(qint64(std::llround(days * 86400000.0)));
     }
-    return QDateTime(t.date(), t.time());
+    return t;   // wall-clock time, as UTC: no time zone moves it
 }
 
 void FakeUnit::setClockRunning(bool running)
@@ -614,7 +614,7 @@ QVector<FakeUnit::Record> FakeUnit::answer(const FakeUnitFrame &f, QString &prob
             const QTime time(v[2], v[1], v[0]);
             ok = ok && date.isValid() && time.isValid();
             if (ok)
-                setClock(QDateTime(date, time));
+                setClock(QDateTime(date, time, Qt::UTC));
         }
         if (!ok) {
             problem = QStringLiteral("0x12 not a valid date and time");

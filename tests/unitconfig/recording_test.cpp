@@ -8,6 +8,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/LocalZone.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/DateTime.h"
@@ -216,6 +217,24 @@ TEST_F(UnitDialogTest, ClockDialogFollowsTheClockUntilTouched)
     d.MaskEdit1->setTime(QTime(7, 8, 9));
     EXPECT_FALSE(d.Timer1->isActive());
     d.hide();
+}
+
+// The PC's wall-clock time in the hour the local zone skips is shown and written as it stands.
+TEST_F(UnitDialogTest, ClockInTheHourTheClocksChange)
+{
+    const ScopedLocalZone prague("Europe/Prague");
+    clock.setTime(clock.tickMs(), EncodeDateTime(2017, 3, 26, 2, 7, 58));
+    TfDateTime d(*k);
+    d.show();
+    EXPECT_EQ(d.DateEdit1->date(), QDate(2017, 3, 26));
+    EXPECT_EQ(d.MaskEdit1->time(), QTime(2, 7, 58));
+    EXPECT_EQ(d.MaskEdit1->findChild<QLineEdit *>()->text(), QStringLiteral("02:07:58"));
+    unit.clearJournal();
+    prompts().clear();
+    prompts().addAnswer(PbYes);   // the erase question
+    d.Button1Click();
+    ASSERT_FALSE(unit.journal().isEmpty());
+    EXPECT_EQ(unit.journal()[0].data, QByteArray("\x58\x07\x02\x26\x03\x17", 6));
 }
 
 // Typed over the whole field, a date or time is what the unit gets; one that is none is refused

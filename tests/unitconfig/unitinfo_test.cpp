@@ -11,6 +11,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
+#include "tests/support/LocalZone.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "unitconfig/Akustika.h"
@@ -180,6 +181,20 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     shoot(d, "informace");
     d.hide();
     EXPECT_FALSE(d.Timer1->isActive());
+}
+
+// A unit clock in the hour the local zone skips is shown, not left empty.
+TEST_F(UnitInfoTest, UnitClockInTheHourTheClocksChange)
+{
+    const ScopedLocalZone prague("Europe/Prague");
+    clock.setTime(clock.tickMs(), EncodeDateTime(2017, 3, 26, 3, 7, 58));
+    unit.setClock(QDateTime(QDate(2017, 3, 26), QTime(2, 7, 58), Qt::UTC));   // an hour behind the PC
+    k->session().ReadRecordParams();
+    TFInformace d(*k);
+    d.show();
+    // Read back over the link, the offset may take a second on.
+    EXPECT_TRUE(d.ECasDatum->text().startsWith(QStringLiteral("26.03.2017 02:07:"))) << d.ECasDatum->text().toStdString();
+    d.hide();
 }
 
 // The clock and acoustics dialogs show their whole captions in the title bar.
