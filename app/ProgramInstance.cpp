@@ -198,8 +198,9 @@ ProgramInstance::Lock ProgramInstance::acquire()
     if (rc != 0) {
         const int error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? Lock::HeldByOther
-                                    : unavailable(EFileError(path, FileUse::Lock, SystemReason(error), error));
+        if (error == EWOULDBLOCK)
+            return Lock::HeldByOther;
+        return unavailable(EFileError(path, FileUse::Lock, FileErrorReasonFor(error, FileUse::Lock), error));
     }
     lockFd = fd;
     return Lock::Held;

@@ -70,7 +70,7 @@ public:
             // Anything but a regular file in its place is left alone.
             CheckRegularFile(filePath, FileUse::Save);
             if (::unlink(QFile::encodeName(filePath).constData()) != 0 && errno != ENOENT)
-                throw EFileError(filePath, FileUse::Save, WriteErrorReason(errno), errno);
+                RaiseFileError(filePath, FileUse::Save, errno);
             fd = OpenRegularDescriptor(filePath, FileUse::Save, O_WRONLY | O_CREAT | O_EXCL, {true, true}, 0600);
         } catch (const EFileError &e) {
             fail(e);
@@ -91,8 +91,12 @@ public:
             return;
         const int closing = fd;
         fd = -1;
-        if (::close(closing) != 0)
-            fail(EFileError(filePath, FileUse::Save, WriteErrorReason(errno), errno));
+        try {
+            if (::close(closing) != 0)
+                RaiseFileError(filePath, FileUse::Save, errno);
+        } catch (const EFileError &e) {
+            fail(e);
+        }
     }
     // Closing on the way out of an error: errors ignored.
     void abandon()

@@ -48,11 +48,6 @@ QString refusalOf(const struct stat &st, const FileOptions &options)
     return QString();
 }
 
-[[noreturn]] void failSystem(const QString &path, FileUse use, int error)
-{
-    throw EFileError(path, use, FileErrorReasonFor(error, use), error);
-}
-
 struct FdCloser {
     int fd;
     ~FdCloser()
@@ -67,6 +62,11 @@ struct FdCloser {
 EFileError::EFileError(const QString &path, FileUse use, const QString &reason, int error)
     : EKxError(FileRefusalText(path, reason, use)), filePath(path), fileUse(use), why(reason), error(error)
 {
+}
+
+void RaiseFileError(const QString &path, FileUse use, int error)
+{
+    throw EFileError(path, use, FileErrorReasonFor(error, use), error);
 }
 
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
@@ -110,13 +110,13 @@ QString NotRegularFileReason(const QString &path)
 bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &options)
 {
     if (path.isEmpty())
-        failSystem(path, use, ENOENT);
+        RaiseFileError(path, use, ENOENT);
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if ((options.noFollow ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st)) != 0) {
         if (errno == ENOENT)
             return false;
-        failSystem(path, use, errno);
+        RaiseFileError(path, use, errno);
     }
     if (const QString why = refusalOf(st, options); !why.isEmpty())
         throw EFileError(path, use, why);
@@ -135,17 +135,17 @@ int OpenRegularDescriptor(const QString &path, FileUse use, int flags, const Fil
     if (fd < 0) {
         if (errno == ELOOP && options.noFollow)
             throw EFileError(path, use, NotRegularModeReason(S_IFLNK));
-        failSystem(path, use, errno);
+        RaiseFileError(path, use, errno);
     }
     FdCloser closer{fd};
     // What was opened, whatever stood there a moment before.
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        failSystem(path, use, errno);
+        RaiseFileError(path, use, errno);
     if (const QString why = refusalOf(st, options); !why.isEmpty())
         throw EFileError(path, use, why);
     if ((truncate && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        failSystem(path, use, errno);
+        RaiseFileError(path, use, errno);
     closer.fd = -1;
     return fd;
 }
@@ -196,7 +196,7 @@ QByteArray ReadAll(int fd, const QString &path, qint64 limit)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failSystem(path, FileUse::Read, errno);
+            RaiseFileError(path, FileUse::Read, errno);
         }
         if (n == 0)
             break;
@@ -213,10 +213,10 @@ void WriteAll(int fd, const QString &path, const char *data, qint64 size, qint64
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failSystem(path, use, errno);
+            RaiseFileError(path, use, errno);
         }
         if (n == 0)
-            failSystem(path, use, EIO);
+            RaiseFileError(path, use, EIO);
         data += n;
         size -= n;
         if (offset >= 0)

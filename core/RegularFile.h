@@ -42,6 +42,9 @@ private:
     int error;
 };
 
+// Raises EFileError for the failed system call with errno error.
+[[noreturn]] void RaiseFileError(const QString &path, FileUse use, int error);
+
 // The one wording: "Soubor <path> nelze načíst: <reason>." (the verb by use; native separators).
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use);
 // The Czech reason for errno error when a file is used so.

@@ -34,7 +34,7 @@ QByteArray finalPathOf(const QString &target)
     if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char resolved[PATH_MAX];
         if (!::realpath(native.constData(), resolved))
-            throw EFileError(target, FileUse::Save, WriteErrorReason(errno), errno);
+            RaiseFileError(target, FileUse::Save, errno);
         return QByteArray(resolved);
     }
     return native;

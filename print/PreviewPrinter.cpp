@@ -335,7 +335,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
 {
     const QString failure = FileRefusalText(fileName, Res("dokument PDF se nepodařilo vytvořit"), FileUse::Save);
     if (fileName.trimmed().isEmpty())
-        throw EFileError(fileName, FileUse::Save, FileErrorReasonFor(ENOENT, FileUse::Save), ENOENT);
+        RaiseFileError(fileName, FileUse::Save, ENOENT);
     CheckSaveTarget(fileName);
     // The paper of the first page printed (else of the last recording).
     const PagePicture *model = first >= 0 && first < GetPageCount() ? pages[size_t(first)].get() : nullptr;
@@ -364,7 +364,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     }
     const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
     if (document.size() > MaxPdfSize)
-        throw EFileError(fileName, FileUse::Save, FileErrorReasonFor(EFBIG, FileUse::Save), EFBIG);
+        RaiseFileError(fileName, FileUse::Save, EFBIG);
     SaveWholeFile(fileName, document);
 }
 
