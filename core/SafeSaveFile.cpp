@@ -82,19 +82,17 @@ void removeLeftovers(const QByteArray &finalPath)
         if (isTempNameOf(QByteArray(entry->d_name), base))
             names << QByteArray(entry->d_name);
     }
-    const uid_t user = ::geteuid();
     for (const QByteArray &name : names) {
-        struct stat named {};
-        if (::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != user)
+        const QByteArray path = folderOf(finalPath) + '/' + name;
+        int fd = -1;
+        try {
+            // Only the user's own regular files, never through a link.
+            fd = OpenRegularDescriptor(QFile::decodeName(path), FileUse::Clear, O_RDONLY, {true, true});
+        } catch (const EFileError &) {
             continue;
-        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        const bool same = ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+        }
         // Without locks on the file system nothing tells a running save apart: the file goes.
-        if (same && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             ::unlinkat(dirFd, name.constData(), 0);
         ::close(fd);
     }
