@@ -158,10 +158,11 @@ void TAutoDownload::appendLog(const QString &line)
 {
     const QString path = logPath.isEmpty() ? ErrorLogFilePath() : logPath;
     QFile f;
-    QString reason;
     // Created when missing; an existing log is never emptied.
-    if (!OpenRegularFile(f, path, QIODevice::WriteOnly | QIODevice::Append, &reason)) {
-        showError(text("Do souboru %1 nelze zapsat: %2").arg(path, reason));
+    try {
+        OpenRegularFile(f, path, QIODevice::WriteOnly | QIODevice::Append, FileUse::Write);
+    } catch (const EFileError &e) {
+        showError(e.message());
         return;
     }
     f.write((line + QStringLiteral("\r\n")).toUtf8());

@@ -84,9 +84,7 @@ void TfErrLog::LoadLog()
     QFile file;
     if (!QFileInfo::exists(logPath))
         return;
-    QString reason;
-    if (!OpenRegularFile(file, logPath, QIODevice::ReadOnly, &reason))
-        throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(logPath, reason));
+    OpenRegularFile(file, logPath, QIODevice::ReadOnly);
     QString text = DecodeLog(file.readAll());
     file.close();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -100,9 +98,7 @@ void TfErrLog::Button2Click()
 {
     Memo1->clear();
     QFile file;
-    QString reason;
-    if (!OpenRegularFile(file, logPath, QIODevice::WriteOnly | QIODevice::Truncate, &reason))
-        throw EKxError(Res("Soubor %1 nelze vymazat: %2.").arg(logPath, reason));
+    OpenRegularFile(file, logPath, QIODevice::WriteOnly | QIODevice::Truncate, FileUse::Clear);
     file.close();
 }
 

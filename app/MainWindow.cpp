@@ -772,8 +772,10 @@ void TfHlavniFormular::Help1Click()
         return;
     }
     // The viewer would wait on a pipe as the program would.
-    if (const QString reason = NotRegularFileReason(HelpFile); !reason.isEmpty()) {
-        ShowInfo(FileRefusalText(HelpFile, reason, FileUse::Read), this);
+    try {
+        CheckRegularFile(HelpFile, FileUse::Read);
+    } catch (const EFileError &e) {
+        ShowInfo(e.message(), this);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile)))

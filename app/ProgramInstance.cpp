@@ -2,6 +2,7 @@
 
 #include "core/AppEnv.h"
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 #include "core/SystemError.h"
 
 #include <QCryptographicHash>
@@ -142,15 +143,6 @@ ProgramInstance::Answer ask(const QString &databaseDir, const QString &file, int
     return ProgramInstance::Answer::NotRunning;
 }
 
-QString kindReason(mode_t mode)
-{
-    if (S_ISLNK(mode))
-        return Res("je to symbolický odkaz");
-    if (S_ISDIR(mode))
-        return Res("je to složka");
-    return Res("není to obyčejný soubor");
-}
-
 } // namespace
 
 int (*ProgramInstance::lockCall)(int, int) = ::flock;
@@ -181,39 +173,23 @@ ProgramInstance::Lock ProgramInstance::acquire()
     if (!MakeOwnerOnlyFolder(folder))
         return Lock::Unavailable;   // opening the database says why the folder cannot be used
     const QString path = QDir(folder).filePath(LockFileName);
-    const QString shown = QDir::toNativeSeparators(path);
-    const auto refuse = [&](const QString &reason) {
-        problemText = Res("Program nelze spustit: zámek databáze %1 není obyčejný soubor vašeho účtu (%2).")
-                          .arg(shown, reason)
-                      + QLatin1Char('\n') + Res("Odstraňte ho a spusťte program znovu.");
+    // The lock must be a regular file of the user's own.
+    const auto refuse = [&](const EFileError &e) {
+        problemText = Res("Program nelze spustit.") + QLatin1Char('\n') + e.message() + QLatin1Char('\n')
+                      + Res("Odstraňte zámek databáze a spusťte program znovu.");
         return Lock::Refused;
     };
-    const auto unavailable = [&](int error) {
-        problemText = Res("Zámek databáze %1 nelze získat: %2.").arg(shown, SystemReason(error)) + QLatin1Char('\n')
+    const auto unavailable = [&](const EFileError &e) {
+        problemText = e.message() + QLatin1Char('\n')
                       + Res("Program poběží dál; další kopii programu se stejnou databází nespouštějte.");
         return Lock::Unavailable;
     };
 
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return refuse(kindReason(st.st_mode));
-        if (st.st_uid != user)
-            return refuse(Res("patří jinému uživateli"));
-    }
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP)
-            return refuse(kindReason(S_IFLNK));
-        return unavailable(error);
-    }
-    // What was opened, whatever stood there a moment before.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) {
-        const bool regular = S_ISREG(st.st_mode);
-        ::close(fd);
-        return refuse(regular ? Res("patří jinému uživateli") : kindReason(st.st_mode));
+    int fd = -1;
+    try {
+        fd = OpenRegularDescriptor(path, FileUse::Lock, O_RDWR | O_CREAT, {true, true}, 0600);
+    } catch (const EFileError &e) {
+        return e.errorNumber() == 0 ? refuse(e) : unavailable(e);
     }
     int rc;
     do {
@@ -222,7 +198,9 @@ ProgramInstance::Lock ProgramInstance::acquire()
     if (rc != 0) {
         const int error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? Lock::HeldByOther : unavailable(error);
+        if (error == EWOULDBLOCK)
+            return Lock::HeldByOther;
+        return unavailable(EFileError(path, FileUse::Lock, FileErrorReasonFor(error, FileUse::Lock), error));
     }
     lockFd = fd;
     return Lock::Held;

@@ -5,6 +5,7 @@
 
 #include "core/AppEnv.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "core/ScopeExit.h"
 #include "comm/Komunikace.h"
 #include "print/PreviewPrinter.h"
@@ -21,7 +22,14 @@ namespace {
 // stands in for the file.
 bool loadProgramConstants(KonstList &list, QWidget *parent)
 {
-    if (list.LoadKonstFile(ExeDir + QStringLiteral("konsts.kdt"), false))
+    const QString path = ExeDir + QStringLiteral("konsts.kdt");
+    try {
+        CheckRegularFile(path, FileUse::Read);   // a pipe or a folder is told as such, not as missing
+    } catch (const EFileError &e) {
+        ShowError(e.message(), parent);
+        return false;
+    }
+    if (list.LoadKonstFile(path, false))
         return true;
     ShowError(Res("Program nemůže najít soubor konstant konsts.kdt.") + QStringLiteral("\r\n")
                   + Res("Přeinstalujte program z originálního instalačního souboru."),

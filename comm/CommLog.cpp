@@ -1,5 +1,6 @@
 #include "comm/CommLog.h"
 #include "core/OwnerOnly.h"
+#include "core/RegularFile.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,12 @@ bool TCommLog::openPrivate(QFile &file, const QString &path, QIODevice::OpenMode
     if (file.isOpen())
         file.close();
     file.setFileName(path);
-    return OpenOwnerOnly(file, mode);
+    try {
+        OpenOwnerOnly(file, mode);
+    } catch (const EFileError &) {
+        return false;   // the logs are left out silently
+    }
+    return true;
 }
 
 bool TCommLog::open(const QString &path, bool append)

@@ -164,10 +164,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
         }
     }
     QFile file;
-    QString reason;
-    if (!OpenRegularFile(file, fileName, QIODevice::WriteOnly, &reason) || file.write(dump) != dump.size()
-        || !file.flush())
-        throw EKxError(text("Soubor %1 nelze uložit: %2.")
-                           .arg(QDir::toNativeSeparators(fileName), reason.isEmpty() ? FileErrorReason(file) : reason));
+    OpenRegularFile(file, fileName, QIODevice::WriteOnly);
+    WriteAll(file.handle(), fileName, dump.constData(), dump.size());
     return fileName;
 }

@@ -11,6 +11,7 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
+#include "core/ScopeExit.h"
 #include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,25 +66,22 @@ public:
     {
         abandon();
         targetPath = target;
-        // Anything but a regular file in its place is left alone.
-        CheckRegularFile(filePath, FileUse::Save);
-        const QByteArray native = QFile::encodeName(filePath);
-        if (::unlink(native.constData()) != 0 && errno != ENOENT)
-            fail(errno);
-        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            fail(errno);
+        try {
+            // Anything but a regular file in its place is left alone.
+            CheckRegularFile(filePath, FileUse::Save);
+            if (::unlink(QFile::encodeName(filePath).constData()) != 0 && errno != ENOENT)
+                RaiseFileError(filePath, FileUse::Save, errno);
+            fd = OpenRegularDescriptor(filePath, FileUse::Save, O_WRONLY | O_CREAT | O_EXCL, {true, true}, 0600);
+        } catch (const EFileError &e) {
+            fail(e);
+        }
     }
     void write(const char *data, qint64 size)
     {
-        while (size > 0) {
-            const ssize_t n = ::write(fd, data, size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                fail(n < 0 ? errno : EIO);
-            data += n;
-            size -= n;
+        try {
+            WriteAll(fd, filePath, data, size);
+        } catch (const EFileError &e) {
+            fail(e);
         }
     }
     void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
@@ -92,8 +91,12 @@ public:
             return;
         const int closing = fd;
         fd = -1;
-        if (::close(closing) != 0)
-            fail(errno);
+        try {
+            if (::close(closing) != 0)
+                RaiseFileError(filePath, FileUse::Save, errno);
+        } catch (const EFileError &e) {
+            fail(e);
+        }
     }
     // Closing on the way out of an error: errors ignored.
     void abandon()
@@ -102,49 +105,31 @@ public:
             ::close(fd);
         fd = -1;
     }
-    const QString &path() const { return filePath; }
+    // The whole contents (never through a link, and not waiting for a pipe); the failure names the
+    // user's file.
+    QByteArray read() const
+    {
+        try {
+            const int in = OpenRegularDescriptor(filePath, FileUse::Read, O_RDONLY, {true, true});
+            const ScopeExit closer([in] { ::close(in); });
+            return ReadAll(in, filePath, std::numeric_limits<qint64>::max());
+        } catch (const EFileError &e) {
+            throw EFileError(targetPath, FileUse::Save, e.reason(), e.errorNumber());
+        }
+    }
 
 private:
-    [[noreturn]] void fail(int error)
+    // A failure of the part file told as one of the user's file.
+    [[noreturn]] void fail(const EFileError &e)
     {
         abandon();
-        throw EKxError(writeErrorText(targetPath, WriteErrorReason(error)));
+        throw EKxError(writeErrorText(targetPath, e.reason()));
     }
 
     QString filePath;
     QString targetPath;
     int fd = -1;
 };
-
-// The whole contents of a part file (never through a link, and not waiting for a pipe); 0, or
-// errno of the failure (EINVAL for anything but a regular file).
-int readPart(const QString &path, QByteArray &out)
-{
-    out.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (!NotRegularDescriptorReason(fd).isEmpty()) {
-        ::close(fd);
-        return EINVAL;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-    }
-    ::close(fd);
-    return 0;
-}
 
 // The extension as the file-name routines see it: from the last point of the name part on.
 QString extensionOf(const QString &path)
@@ -564,25 +549,15 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
                 parts.push_back(&anaPart);
             if (binaryCount > 0)
                 parts.push_back(&binPart);
-            bool ok = out.open();
-            QByteArray bytes;
-            for (const PartFile *part : parts) {
-                if (!ok)
-                    break;
-                if (const int error = readPart(part->path(), bytes); error != 0) {
-                    failure = writeErrorText(target, SystemReason(error));
-                    ok = false;
-                } else {
-                    ok = out.write(bytes);
-                }
+            try {
+                out.open();
+                for (const PartFile *part : parts)
+                    out.write(part->read());
+                out.commit();
+                written = true;
+            } catch (const EFileError &e) {
+                failure = writeErrorText(target, e.reason());
             }
-            if (ok)
-                ok = out.commit();
-            else
-                out.cancelWriting();
-            if (!ok && failure.isEmpty())
-                failure = writeErrorText() + QLatin1Char('\n') + out.errorString();
-            written = ok;
         }
         if (!written && !automatic)
             Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());

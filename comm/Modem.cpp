@@ -231,9 +231,12 @@ bool UnitSession::ModemConnect(bool automatic)
         OpenSerialPort(port, ModemSettings.Speed);
         const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         // A log that cannot be made (or is not a regular file) is left out silently.
-        if (OpenRegularFile(*modemLogFile, DataDir + QStringLiteral("modem.log"),
-                            QIODevice::WriteOnly | QIODevice::Truncate, nullptr, ownerOnly))
+        try {
+            OpenRegularFile(*modemLogFile, DataDir + QStringLiteral("modem.log"),
+                            QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly);
             ::fchmod(modemLogFile->handle(), S_IRUSR | S_IWUSR);
+        } catch (const EFileError &) {
+        }
 
         if (!ModemSettings.InitString.isEmpty()) {
             ModemAnswer answer = sendInitString();

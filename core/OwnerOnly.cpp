@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
+void OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode)
 {
-    if (!OpenRegularFile(file, file.fileName(), mode, nullptr, OwnerOnlyFilePermissions))
-        return false;
+    OpenRegularFile(file, file.fileName(), mode, OwnerOnlyFilePermissions);
     struct stat st {};
     if (::fstat(file.handle(), &st) == 0 && st.st_uid == ::geteuid())
         ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    return true;
 }
 
 bool MakeOwnerOnly(const QString &path)

@@ -10,10 +10,9 @@ inline constexpr QFileDevice::Permissions OwnerOnlyFolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 // Opens the file of file.fileName(), creating it readable and writable by the owner only; an
-// existing file of the user's keeps its permissions on open, so they are narrowed too. False when
-// the open fails or the name is not a regular file (the rule of RegularFile.h). The opened file
-// keeps no name.
-bool OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode);
+// existing file of the user's keeps its permissions on open, so they are narrowed too. Opened by
+// the rule of RegularFile.h (EFileError on a refusal or failure). The opened file keeps no name.
+void OpenOwnerOnly(QFile &file, QIODevice::OpenMode mode);
 
 // Narrows an existing file (0600) or folder (0700) the user owns; false when it is missing, owned
 // by another account or cannot be changed.

@@ -1,43 +1,26 @@
 #include "core/RegularFile.h"
 
 #include "core/AppEnv.h"
-#include "core/Errors.h"
 #include "core/SystemError.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
-#include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString reasonText(int error)
+QString readReason(int error)
 {
     switch (error) {
     case ENOENT: return Res("soubor neexistuje");
     case EACCES:
     case EPERM: return Res("chybí oprávnění ke čtení");
-    case ENOTDIR: return Res("část cesty není složka");
-    case ELOOP: return Res("odkazy na soubor tvoří smyčku");
-    case ENAMETOOLONG: return Res("cesta je příliš dlouhá");
-    case EIO: return Res("chyba vstupu/výstupu");
     default: return SystemReason(error);
     }
-}
-
-[[noreturn]] void failOpen(const QString &path, int error)
-{
-    throw EKxError(Res("Soubor %1 nelze otevřít: %2").arg(path, reasonText(error)));
-}
-
-
-[[noreturn]] void failKind(const QString &path, const QString &reason)
-{
-    throw EKxError(FileRefusalText(path, reason, FileUse::Read));
 }
 
 int modeBits(QFileDevice::Permissions p)
@@ -55,17 +38,64 @@ int modeBits(QFileDevice::Permissions p)
     return bits;
 }
 
+// The refusal of what stat (or fstat) found; empty when it may be used.
+QString refusalOf(const struct stat &st, const FileOptions &options)
+{
+    if (const QString why = NotRegularModeReason(st.st_mode); !why.isEmpty())
+        return why;
+    if (options.ownOnly && st.st_uid != ::geteuid())
+        return Res("patří jinému uživateli");
+    return QString();
+}
+
 struct FdCloser {
     int fd;
-    ~FdCloser() { ::close(fd); }
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 } // namespace
+
+EFileError::EFileError(const QString &path, FileUse use, const QString &reason, int error)
+    : EKxError(FileRefusalText(path, reason, use)), filePath(path), fileUse(use), why(reason), error(error)
+{
+}
+
+void RaiseFileError(const QString &path, FileUse use, int error)
+{
+    throw EFileError(path, use, FileErrorReasonFor(error, use), error);
+}
+
+QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
+{
+    QString text;
+    switch (use) {
+    case FileUse::Read: text = Res("Soubor %1 nelze načíst: %2"); break;
+    case FileUse::Save: text = Res("Soubor %1 nelze uložit: %2"); break;
+    case FileUse::Write: text = Res("Do souboru %1 nelze zapsat: %2"); break;
+    case FileUse::Clear: text = Res("Soubor %1 nelze vymazat: %2"); break;
+    case FileUse::Lock: text = Res("Soubor %1 nelze uzamknout: %2"); break;
+    }
+    QString out = text.arg(QDir::toNativeSeparators(path), reason);
+    if (!out.endsWith(QLatin1Char('.')))
+        out += QLatin1Char('.');
+    return out;
+}
+
+QString FileErrorReasonFor(int error, FileUse use)
+{
+    return use == FileUse::Read ? readReason(error) : WriteErrorReason(error);
+}
 
 QString NotRegularModeReason(unsigned mode)
 {
     if (S_ISREG(mode))
         return QString();
+    if (S_ISLNK(mode))
+        return Res("je to symbolický odkaz");
     return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
 }
 
@@ -77,60 +107,55 @@ QString NotRegularFileReason(const QString &path)
     return NotRegularModeReason(st.st_mode);
 }
 
-QString NotRegularDescriptorReason(int fd)
+bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &options)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return reasonText(errno);
-    return NotRegularModeReason(st.st_mode);
-}
-
-QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
-{
-    const QString text = use == FileUse::Read ? Res("Soubor %1 nelze načíst: %2") : Res("Soubor %1 nelze uložit: %2");
-    QString out = text.arg(QDir::toNativeSeparators(path), reason);
-    if (!out.endsWith(QLatin1Char('.')))
-        out += QLatin1Char('.');
-    return out;
-}
-
-void CheckRegularFile(const QString &path, FileUse use)
-{
-    if (const QString reason = NotRegularFileReason(path); !reason.isEmpty())
-        throw EKxError(FileRefusalText(path, reason, use));
-}
-
-int OpenRegularDescriptor(const QString &path, int flags, QString *reason, int permissions)
-{
-    const auto failed = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return -1;
-    };
     if (path.isEmpty())
-        return failed(reasonText(ENOENT));
-    if (const QString why = NotRegularFileReason(path); !why.isEmpty())
-        return failed(why);
+        RaiseFileError(path, use, ENOENT);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if ((options.noFollow ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st)) != 0) {
+        if (errno == ENOENT)
+            return false;
+        RaiseFileError(path, use, errno);
+    }
+    if (const QString why = refusalOf(st, options); !why.isEmpty())
+        throw EFileError(path, use, why);
+    return true;
+}
+
+int OpenRegularDescriptor(const QString &path, FileUse use, int flags, const FileOptions &options, int permissions)
+{
+    CheckRegularFile(path, use, options);
     // Non-blocking, so a pipe put in the file's place after the check cannot hold the open; a
     // device never becomes the controlling terminal.
     const bool truncate = flags & O_TRUNC;
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(permissions));
-    if (fd < 0)
-        return failed((flags & O_ACCMODE) == O_RDONLY ? reasonText(errno) : WriteErrorReason(errno));
-    if (const QString why = NotRegularDescriptorReason(fd); !why.isEmpty()) {
-        ::close(fd);
-        return failed(why);
+                          (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.noFollow ? O_NOFOLLOW : 0),
+                          mode_t(permissions));
+    if (fd < 0) {
+        if (errno == ELOOP && options.noFollow)
+            throw EFileError(path, use, NotRegularModeReason(S_IFLNK));
+        RaiseFileError(path, use, errno);
     }
-    if ((truncate && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(WriteErrorReason(error));
-    }
+    FdCloser closer{fd};
+    // What was opened, whatever stood there a moment before.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        RaiseFileError(path, use, errno);
+    if (const QString why = refusalOf(st, options); !why.isEmpty())
+        throw EFileError(path, use, why);
+    if ((truncate && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        RaiseFileError(path, use, errno);
+    closer.fd = -1;
     return fd;
 }
 
-bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *reason,
+void OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QFileDevice::Permissions permissions)
+{
+    OpenRegularFile(file, path, mode, (mode & QIODevice::WriteOnly) ? FileUse::Save : FileUse::Read, permissions);
+}
+
+void OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, FileUse use,
                      QFileDevice::Permissions permissions)
 {
     if (file.isOpen())
@@ -149,44 +174,20 @@ bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
         else if ((mode & QIODevice::Truncate) || !reads)
             flags |= O_TRUNC;
     }
-    const int fd = OpenRegularDescriptor(path, flags, reason, modeBits(permissions));
-    if (fd < 0)
-        return false;
+    const int fd = OpenRegularDescriptor(path, use, flags, {}, modeBits(permissions));
     if (!file.open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        if (reason)
-            *reason = FileErrorReason(file);
-        return false;
+        throw EFileError(path, use, FileErrorReason(file));
     }
-    return true;
 }
 
-QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize)
+QByteArray ReadAll(int fd, const QString &path, qint64 limit)
 {
-    if (path.isEmpty())
-        failOpen(path, ENOENT);
-    const QByteArray native = QFile::encodeName(path);
+    const qint64 wanted = qBound<qint64>(0, limit, std::numeric_limits<qint64>::max() - 1) + 1;
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        failOpen(path, errno);
-    if (const QString why = NotRegularModeReason(st.st_mode); !why.isEmpty())
-        failKind(path, why);
-
-    // Non-blocking, so a pipe put in the file's place after the check cannot hold the open.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        failOpen(path, errno);
-    FdCloser closer{fd};
-    if (::fstat(fd, &st) != 0)
-        failOpen(path, errno);
-    if (const QString why = NotRegularModeReason(st.st_mode); !why.isEmpty())
-        failKind(path, why);
-    if (fileSize)
-        *fileSize = qint64(st.st_size);
-
-    const qint64 wanted = qMax<qint64>(0, limit) + 1;
+    const qint64 size = ::fstat(fd, &st) == 0 ? qMax<qint64>(qint64(st.st_size), 0) : 0;
     QByteArray bytes;
-    bytes.resize(qsizetype(qMin<qint64>(wanted, qMax<qint64>(qint64(st.st_size), 0) + 1)));
+    bytes.resize(qsizetype(qMin<qint64>(wanted, qMin<qint64>(size, 1 << 30) + 1)));
     qint64 got = 0;
     while (got < wanted) {
         if (got == bytes.size())
@@ -195,8 +196,7 @@ QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            throw EKxError(Res("Soubor %1 nelze přečíst: %2").arg(path, reasonText(error)));
+            RaiseFileError(path, FileUse::Read, errno);
         }
         if (n == 0)
             break;
@@ -204,4 +204,32 @@ QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize)
     }
     bytes.truncate(qsizetype(got));
     return bytes;
+}
+
+void WriteAll(int fd, const QString &path, const char *data, qint64 size, qint64 offset, FileUse use)
+{
+    while (size > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, data, size_t(size)) : ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseFileError(path, use, errno);
+        }
+        if (n == 0)
+            RaiseFileError(path, use, EIO);
+        data += n;
+        size -= n;
+        if (offset >= 0)
+            offset += n;
+    }
+}
+
+QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize, const FileOptions &options)
+{
+    FdCloser fd{OpenRegularDescriptor(path, FileUse::Read, O_RDONLY, options)};
+    if (fileSize) {
+        struct stat st {};
+        *fileSize = ::fstat(fd.fd, &st) == 0 ? qint64(st.st_size) : 0;
+    }
+    return ReadAll(fd.fd, path, limit);
 }

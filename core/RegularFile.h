@@ -1,46 +1,99 @@
 #pragma once
-// The one rule for every file the program opens, read or written: a path that exists and is not a
-// regular file (a folder, a pipe, a socket, a device; directly or through links) is refused before
-// it is opened, and no open can block: the type is checked first, the open does not wait, and the
-// opened file is checked once more, so a pipe put in the file's place meanwhile is refused too.
+// The one opener, reader, writer and file failure of the program.
+// Rule: a path that exists and is not a regular file (a folder, a pipe, a socket, a device;
+// directly or through links) is refused before it is opened, and no open can block: the type is
+// checked first, the open does not wait, and the opened file is checked once more, so a pipe put in
+// the file's place meanwhile is refused too. Options refuse a link in the file's place (noFollow)
+// and a file of another account (ownOnly).
+// Every refusal and failure is raised one way, as EFileError (path, use, reason), and worded by
+// one text, FileRefusalText: "Soubor <path> nelze <verb>: <reason>." Callers that go on after a
+// failure catch EFileError and show or keep its text; callers that need a wider context put their
+// own line before or after it.
+
+#include "core/Errors.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-// What a file is opened for; it picks the verb of the refusal.
-enum class FileUse { Read, Save };
+// What a file is used for; it picks the verb of the failure's text.
+enum class FileUse {
+    Read,    // "načíst"
+    Save,    // "uložit"
+    Write,   // "zapsat" (a line added to a log)
+    Clear,   // "vymazat"
+    Lock,    // "uzamknout"
+};
+
+// The one failure of a file: which file, what for, and why in Czech.
+class EFileError : public EKxError {
+public:
+    EFileError(const QString &path, FileUse use, const QString &reason, int error = 0);
+    const QString &path() const { return filePath; }
+    FileUse use() const { return fileUse; }
+    const QString &reason() const { return why; }
+    // errno of a failed system call; 0 when the file was refused for its kind or owner.
+    int errorNumber() const { return error; }
+
+private:
+    QString filePath;
+    FileUse fileUse;
+    QString why;
+    int error;
+};
+
+// Raises EFileError for the failed system call with errno error.
+[[noreturn]] void RaiseFileError(const QString &path, FileUse use, int error);
+
+// The one wording: "Soubor <path> nelze načíst: <reason>." (the verb by use; native separators).
+QString FileRefusalText(const QString &path, const QString &reason, FileUse use);
+// The Czech reason for errno error when a file is used so.
+QString FileErrorReasonFor(int error, FileUse use);
 
 // The Czech reason path is refused: "je to složka" or "není to obyčejný soubor (zařízení, roura
 // apod.)"; empty when it is a regular file, or when nothing (or a link to nothing) stands there.
 // A path that cannot be looked at is left to the open that follows.
 QString NotRegularFileReason(const QString &path);
-// The same for an opened file descriptor.
-QString NotRegularDescriptorReason(int fd);
-// The same for a file type as stat gives it (st_mode).
+// The same for a file type as stat gives it (st_mode); a link (seen without following it) is
+// "je to symbolický odkaz".
 QString NotRegularModeReason(unsigned mode);
-// "Soubor <path> nelze načíst: <reason>." (or "uložit" for FileUse::Save).
-QString FileRefusalText(const QString &path, const QString &reason, FileUse use);
-// Raises EKxError with FileRefusalText when path is refused.
-void CheckRegularFile(const QString &path, FileUse use);
 
 inline constexpr QFileDevice::Permissions DefaultFilePermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ReadOther | QFileDevice::WriteOther;   // 0666, less the umask
 
-// Opens path by the rule with open(2) flags (O_RDONLY, O_WRONLY | O_CREAT, O_APPEND ...; O_TRUNC
-// is applied only after the check) and permissions for a new file. Returns the descriptor, or -1
-// with the Czech reason in *reason (the refusal's, or the system's).
-int OpenRegularDescriptor(const QString &path, int flags, QString *reason, int permissions = 0666);
+struct FileOptions {
+    bool noFollow = false;   // a link in the file's place is refused, never followed
+    bool ownOnly = false;    // a file of another account is refused
+};
+
+// The type check of the rule alone: raises EFileError when something other than a regular file
+// (of the user's own, with ownOnly) stands at path, or when path cannot be looked at. False when
+// nothing (or, following links, a link to nothing) stands there.
+bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &options = {});
+
+// Opens path by the rule with open(2) flags (O_RDONLY, O_WRONLY | O_CREAT, O_APPEND, O_EXCL ...;
+// O_TRUNC is applied only after the check) and permissions for a new file. Returns the descriptor
+// (blocking again, close-on-exec, never a controlling terminal); raises EFileError.
+int OpenRegularDescriptor(const QString &path, FileUse use, int flags, const FileOptions &options = {},
+                          int permissions = 0666);
 // The same into file for a QIODevice mode (ReadOnly, WriteOnly, ReadWrite, Append, Truncate; a
 // plain WriteOnly truncates, as QFile does). The file is opened on the descriptor, so it keeps no
-// name: change its permissions through file.handle(). False with the Czech reason on a refusal or
-// failure.
-bool OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *reason,
+// name: change its permissions through file.handle(). use defaults to Read or Save by the mode.
+void OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode,
+                     QFileDevice::Permissions permissions = DefaultFilePermissions);
+void OpenRegularFile(QFile &file, const QString &path, QIODevice::OpenMode mode, FileUse use,
                      QFileDevice::Permissions permissions = DefaultFilePermissions);
 
-// Reads at most limit + 1 bytes of the regular file at path (links are followed); a result longer
-// than limit tells the caller the file is too long. fileSize, when given, receives the size the file
-// system reports. A missing or unreadable file, a folder, a device, a pipe or a socket raise
-// EKxError with a Czech text naming the path; nothing else is opened before the type is checked.
-QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize = nullptr);
+// Reads fd from where it stands to its end, at most limit + 1 bytes (a result longer than limit
+// tells the caller the file is too long); EFileError(path, Read) on a failure.
+QByteArray ReadAll(int fd, const QString &path, qint64 limit);
+// Writes all size bytes at offset (at the current position when offset < 0); a write cut short is
+// followed by one that gives the reason. EFileError(path, use) on a failure.
+void WriteAll(int fd, const QString &path, const char *data, qint64 size, qint64 offset = -1,
+              FileUse use = FileUse::Save);
+
+// Opens path by the rule and reads at most limit + 1 bytes of it. fileSize, when given, receives
+// the size the file system reports. EFileError naming the path on any refusal or failure.
+QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize = nullptr,
+                           const FileOptions &options = {});

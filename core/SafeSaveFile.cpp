@@ -23,34 +23,21 @@
 
 namespace {
 
-// What stands at the target: true when it may be replaced; finalPath gets the file to rename over.
-bool inspectTarget(const QByteArray &native, QByteArray &finalPath, int &error, QString &reason)
+// The file a save of target renames over: the target, or the regular file its link names.
+// EFileError when the target exists and is not a regular file, or cannot be looked at.
+QByteArray finalPathOf(const QString &target)
 {
-    finalPath = native;
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
-        if (errno == ENOENT)   // nothing there (or a link to nothing): a new file
-            return true;
-        error = errno;
-        reason = WriteErrorReason(error);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = 0;
-        reason = NotRegularModeReason(st.st_mode);
-        return false;
-    }
+    const QByteArray native = QFile::encodeName(target);
+    if (!CheckRegularFile(target, FileUse::Save))
+        return native;   // nothing there (or a link to nothing): a new file
     struct stat link {};
     if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char resolved[PATH_MAX];
-        if (!::realpath(native.constData(), resolved)) {
-            error = errno;
-            reason = WriteErrorReason(error);
-            return false;
-        }
-        finalPath = QByteArray(resolved);
+        if (!::realpath(native.constData(), resolved))
+            RaiseFileError(target, FileUse::Save, errno);
+        return QByteArray(resolved);
     }
-    return true;
+    return native;
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -95,19 +82,17 @@ void removeLeftovers(const QByteArray &finalPath)
         if (isTempNameOf(QByteArray(entry->d_name), base))
             names << QByteArray(entry->d_name);
     }
-    const uid_t user = ::geteuid();
     for (const QByteArray &name : names) {
-        struct stat named {};
-        if (::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != user)
+        const QByteArray path = folderOf(finalPath) + '/' + name;
+        int fd = -1;
+        try {
+            // Only the user's own regular files, never through a link.
+            fd = OpenRegularDescriptor(QFile::decodeName(path), FileUse::Clear, O_RDONLY, {true, true});
+        } catch (const EFileError &) {
             continue;
-        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        const bool same = ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+        }
         // Without locks on the file system nothing tells a running save apart: the file goes.
-        if (same && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
             ::unlinkat(dirFd, name.constData(), 0);
         ::close(fd);
     }
@@ -127,31 +112,19 @@ void syncFolder(const QByteArray &folder)
 
 } // namespace
 
-QString SaveTargetProblem(const QString &path)
-{
-    QByteArray finalPath;
-    int error = 0;
-    QString reason;
-    if (path.isEmpty())
-        return WriteErrorReason(ENOENT);
-    if (!inspectTarget(QFile::encodeName(path), finalPath, error, reason))
-        return reason;
-    return QString();
-}
-
 void CheckSaveTarget(const QString &path)
 {
     // The file a save would create, dropped again at once (an unnamed one leaves nothing behind).
     SafeSaveFile trial(path);
-    if (!trial.open())
-        throw EKxError(trial.errorString());
+    trial.open();
 }
 
 void SaveWholeFile(const QString &path, const QByteArray &bytes)
 {
     SafeSaveFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
-        throw EKxError(file.errorString());
+    file.open();
+    file.write(bytes);
+    file.commit();
 }
 
 SafeSaveFile::~SafeSaveFile()
@@ -159,15 +132,10 @@ SafeSaveFile::~SafeSaveFile()
     drop();
 }
 
-bool SafeSaveFile::fail(int error, const QString &reason)
+void SafeSaveFile::fail(int error, const QString &reason)
 {
-    if (!failed) {
-        failed = true;
-        errorNumber = error;
-        reasonText = reason;
-        errorText = FileRefusalText(target, reason, FileUse::Save);
-    }
-    return false;
+    drop();
+    throw EFileError(target, FileUse::Save, reason.isEmpty() ? WriteErrorReason(error) : reason, error);
 }
 
 void SafeSaveFile::drop()
@@ -182,20 +150,18 @@ void SafeSaveFile::drop()
     }
 }
 
-bool SafeSaveFile::open()
+void SafeSaveFile::open()
 {
     drop();
-    failed = false;
-    errorNumber = 0;
-    reasonText.clear();
-    errorText.clear();
     written = 0;
     if (target.isEmpty())
-        return fail(ENOENT, WriteErrorReason(ENOENT));
-    int error = 0;
-    QString reason;
-    if (!inspectTarget(QFile::encodeName(target), finalPath, error, reason))
-        return fail(error, reason);
+        fail(ENOENT);
+    try {
+        finalPath = finalPathOf(target);
+    } catch (const EFileError &) {
+        drop();
+        throw;
+    }
     removeLeftovers(finalPath);
 
     // A file without a name in the folder of the file it replaces (a process killed while writing
@@ -204,10 +170,8 @@ bool SafeSaveFile::open()
     fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(errno, WriteErrorReason(errno));
-        const int created = createNamed();
-        if (created != 0)
-            return fail(created, WriteErrorReason(created));
+            fail(errno);
+        createNamed();
     }
     // Held until the rename: a save of the same target elsewhere does not take it for a leftover.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -215,70 +179,46 @@ bool SafeSaveFile::open()
     struct stat st {};
     if (::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd, st.st_mode & 07777);
-    return true;
 }
 
-bool SafeSaveFile::write(const char *data, qint64 size)
+void SafeSaveFile::write(const char *data, qint64 size)
 {
-    if (!writeAt(written, data, size))
-        return false;
+    writeAt(written, data, size);
     written += size;
-    return true;
 }
 
-bool SafeSaveFile::writeAt(qint64 offset, const char *data, qint64 size)
+void SafeSaveFile::writeAt(qint64 offset, const char *data, qint64 size)
 {
-    if (failed)
-        return false;
     if (fd < 0)
-        return fail(EBADF, WriteErrorReason(EBADF));
-    // A write cut short (a size limit or a full disk reached part-way) is followed by one that
-    // fails at once and gives the reason.
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno, WriteErrorReason(errno));
-        }
-        if (n == 0)
-            return fail(EIO, WriteErrorReason(EIO));
-        data += n;
-        size -= n;
-        offset += n;
+        fail(EBADF);
+    try {
+        WriteAll(fd, target, data, size, offset);
+    } catch (const EFileError &) {
+        drop();
+        throw;
     }
-    return true;
 }
 
-bool SafeSaveFile::commit()
+void SafeSaveFile::commit()
 {
-    if (failed || fd < 0) {
-        if (!failed)
-            fail(EBADF, WriteErrorReason(EBADF));
-        drop();
-        return false;
-    }
+    if (fd < 0)
+        fail(EBADF);
     // On the disk before it takes the target's place.
-    if (::fdatasync(fd) != 0 && errno != EINVAL) {
-        fail(errno, WriteErrorReason(errno));
-        drop();
-        return false;
-    }
-    const int closing = fd;
-    fd = -1;
+    if (::fdatasync(fd) != 0 && errno != EINVAL)
+        fail(errno);
     // The target looked at again: what was put there while the file was written is not replaced.
     QByteArray now;
-    int error = 0;
-    QString reason;
-    if (!inspectTarget(QFile::encodeName(target), now, error, reason) || now != finalPath) {
-        fail(error, reason.isEmpty() ? NotRegularModeReason(S_IFIFO) : reason);
-        ::close(closing);
+    try {
+        now = finalPathOf(target);
+    } catch (const EFileError &) {
         drop();
-        return false;
+        throw;
     }
+    if (now != finalPath)
+        fail(0, NotRegularModeReason(S_IFIFO));
     if (tempPath.isEmpty()) {
         // The unnamed file gets a name beside the target first: a link cannot replace a file.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(closing);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; attempt < 100 && tempPath.isEmpty(); ++attempt) {
             const QByteArray name = tempName();
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
@@ -286,23 +226,15 @@ bool SafeSaveFile::commit()
             else if (errno != EEXIST)
                 break;
         }
-        if (tempPath.isEmpty()) {
-            fail(errno, WriteErrorReason(errno));
-            ::close(closing);
-            drop();
-            return false;
-        }
+        if (tempPath.isEmpty())
+            fail(errno);
     }
-    if (::rename(tempPath.constData(), finalPath.constData()) != 0) {
-        fail(errno, WriteErrorReason(errno));
-        ::close(closing);
-        drop();
-        return false;
-    }
-    ::close(closing);
+    if (::rename(tempPath.constData(), finalPath.constData()) != 0)
+        fail(errno);
     tempPath.clear();
+    ::close(fd);
+    fd = -1;
     syncFolder(folderOf(finalPath));
-    return true;
 }
 
 QByteArray SafeSaveFile::tempName() const
@@ -311,20 +243,21 @@ QByteArray SafeSaveFile::tempName() const
            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
 }
 
-int SafeSaveFile::createNamed()
+void SafeSaveFile::createNamed()
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = tempName();
-        const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (created >= 0) {
-            fd = created;
+        try {
+            fd = OpenRegularDescriptor(QFile::decodeName(name), FileUse::Save, O_WRONLY | O_CREAT | O_EXCL,
+                                       FileOptions{true, false});
             tempPath = name;
-            return 0;
+            return;
+        } catch (const EFileError &e) {
+            if (e.errorNumber() != EEXIST)
+                fail(e.errorNumber(), e.errorNumber() == 0 ? e.reason() : QString());
         }
-        if (errno != EEXIST)
-            return errno;
     }
-    return EEXIST;
+    fail(EEXIST);
 }
 
 void SafeSaveFile::cancelWriting()

@@ -15,19 +15,18 @@
 #include <QByteArray>
 #include <QString>
 
-// Why path cannot be replaced by a saved file: it exists and is not a regular file (links
-// followed), or the system's reason it cannot be looked at; empty when it can.
-QString SaveTargetProblem(const QString &path);
 // Refuses a target that exists and is not a regular file (links followed), or that cannot be
-// written (a read-only disk, a folder without the write right, a missing folder), with EKxError
+// written (a read-only disk, a folder without the write right, a missing folder), with EFileError
 // naming it and the reason: the file a save would create is tried and dropped. A missing target in
-// a folder that takes new files is fine.
+// a folder that takes new files is fine. Like every open of a save, it also removes the hidden
+// leftovers of earlier saves of the target that were killed before the rename.
 void CheckSaveTarget(const QString &path);
 
-// Writes bytes as the whole new contents of path; EKxError naming the file and the reason on a
+// Writes bytes as the whole new contents of path; EFileError naming the file and the reason on a
 // failure, the previous file unchanged.
 void SaveWholeFile(const QString &path, const QByteArray &bytes);
 
+// Every failure raises EFileError(target, FileUse::Save, reason); the file is dropped then.
 class SafeSaveFile {
 public:
     explicit SafeSaveFile(const QString &path) : target(path) {}
@@ -35,15 +34,15 @@ public:
     SafeSaveFile(const SafeSaveFile &) = delete;
     SafeSaveFile &operator=(const SafeSaveFile &) = delete;
 
-    // Checks the target and creates the temporary file.
-    bool open();
-    // Appends at the end of what was written; false on a failure (also after an earlier one).
-    bool write(const char *data, qint64 size);
-    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Checks the target, removes leftovers of its earlier saves and creates the temporary file.
+    void open();
+    // Appends at the end of what was written.
+    void write(const char *data, qint64 size);
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
     // Writes at an offset: overwrites bytes already written (a header completed at the end).
-    bool writeAt(qint64 offset, const char *data, qint64 size);
+    void writeAt(qint64 offset, const char *data, qint64 size);
     // Syncs, closes and renames the file over the target.
-    bool commit();
+    void commit();
     // Drops the temporary file; the target stays as it was.
     void cancelWriting();
 
@@ -51,26 +50,16 @@ public:
     int handle() const { return fd; }
     qint64 size() const { return written; }
     const QString &fileName() const { return target; }
-    // errno of the first failure (0 for a refused target kind or none).
-    int error() const { return errorNumber; }
-    // The first failure in Czech, naming the target: "Soubor … nelze uložit: <reason>."
-    QString errorString() const { return errorText; }
-    // The reason alone.
-    QString errorReason() const { return reasonText; }
 
 private:
-    bool fail(int error, const QString &reason);
+    [[noreturn]] void fail(int error, const QString &reason = QString());
     void drop();
     QByteArray tempName() const;
-    int createNamed();   // a named temporary file; 0 or errno
+    void createNamed();
 
     QString target;
     QByteArray finalPath;   // the file renamed over: the target, or the regular file its link names
     QByteArray tempPath;    // empty while the temporary file has no name
     int fd = -1;
     qint64 written = 0;
-    int errorNumber = 0;
-    QString reasonText;
-    QString errorText;
-    bool failed = false;
 };

@@ -40,7 +40,7 @@ QString userSettingsPath(const QString &organisation, const QString &application
 
 QString notSavedText(const QString &path, const QString &reason)
 {
-    return Res("Nastavení programu nelze uložit do souboru %1: %2.").arg(QDir::toNativeSeparators(path), reason);
+    return FileRefusalText(path, reason, FileUse::Save);
 }
 
 // Takes size bytes in a new file of the folder that is never put in place; 0 or the errno of the
@@ -48,19 +48,19 @@ QString notSavedText(const QString &path, const QString &reason)
 int tryFolder(const QString &folder, qint64 size)
 {
     SafeSaveFile trial(folder + QStringLiteral("/.kx-space-trial"));
-    if (!trial.open())
-        return trial.error() != 0 ? trial.error() : EEXIST;
-    int error = ::posix_fallocate(trial.handle(), 0, off_t(size));
-    if (error == EOPNOTSUPP || error == EINVAL) {
+    try {
+        trial.open();
+        const int error = ::posix_fallocate(trial.handle(), 0, off_t(size));
+        if (error != EOPNOTSUPP && error != EINVAL)
+            return error;
         // No reservation here: the bytes themselves.
-        error = 0;
         const QByteArray block(qsizetype(qMin<qint64>(size, 64 * 1024)), '\0');
-        for (qint64 left = size; left > 0 && error == 0; left -= block.size())
-            if (!trial.write(block.constData(), qMin<qint64>(left, block.size())))
-                error = trial.error();
+        for (qint64 left = size; left > 0; left -= block.size())
+            trial.write(block.constData(), qMin<qint64>(left, block.size()));
+    } catch (const EFileError &e) {
+        return e.errorNumber() != 0 ? e.errorNumber() : EEXIST;
     }
-    trial.cancelWriting();
-    return error;
+    return 0;
 }
 
 // Why a file of about size bytes cannot be written in place of path now; empty when it can.
@@ -70,18 +70,21 @@ QString FileWriteProblem(const QString &path, qint64 size)
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return WriteErrorReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES);
-    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty())
-        return problem;
+    try {
+        CheckRegularFile(path, FileUse::Save);
+    } catch (const EFileError &e) {
+        return e.reason();
+    }
     // The toolkit's lock beside the file is read when it is there.
     if (const QString problem = NotRegularFileReason(path + QStringLiteral(".lock")); !problem.isEmpty())
         return Res("soubor zámku %1 – %2").arg(QDir::toNativeSeparators(path + QStringLiteral(".lock")), problem);
-    const QByteArray native = QFile::encodeName(path);
     if (QFileInfo::exists(path)) {
         // A file protected against change refuses to be opened for writing (nothing is written).
-        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return WriteErrorReason(errno);
-        ::close(fd);
+        try {
+            ::close(OpenRegularDescriptor(path, FileUse::Save, O_WRONLY));
+        } catch (const EFileError &e) {
+            return e.reason();
+        }
     }
     const int error = tryFolder(folder, size);
     return error == 0 ? QString() : WriteErrorReason(error);
@@ -139,9 +142,8 @@ QString SettingsFileToOpen(const QString &organisation, const QString &applicati
         return path;
     r.reasonOfFile.insert(path, reason);
     r.realOfStandIn.insert(standIn, path);
-    ShowWarning(Res("Soubor nastavení %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do souboru "
-                    "nic neuloží.")
-                    .arg(QDir::toNativeSeparators(path), reason));
+    ShowWarning(FileRefusalText(path, reason, FileUse::Read) + QLatin1Char('\n')
+                + Res("Program pokračuje s výchozím nastavením a do souboru nic neuloží."));
     return standIn;
 }
 

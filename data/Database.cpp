@@ -280,13 +280,13 @@ QString sqliteReason(sqlite3 *db)
 // when the trial succeeds.
 QString folderWriteFailure(const QString &folder)
 {
-    const QByteArray trial = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".kx234-zkouska-%1")
-                                                                       .arg(QCoreApplication::applicationPid())));
-    const int fd = ::open(trial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return WriteErrorReason(errno);
-    ::close(fd);
-    ::unlink(trial.constData());
+    const QString trial = QDir(folder).filePath(QStringLiteral(".kx234-zkouska-%1").arg(QCoreApplication::applicationPid()));
+    try {
+        ::close(OpenRegularDescriptor(trial, FileUse::Save, O_WRONLY | O_CREAT | O_EXCL, {true, true}, 0600));
+    } catch (const EFileError &e) {
+        return e.reason();
+    }
+    ::unlink(QFile::encodeName(trial).constData());
     return QString();
 }
 

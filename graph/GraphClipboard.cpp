@@ -7,6 +7,7 @@
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/ScopeExit.h"
 
@@ -47,7 +48,7 @@ void TxyGraph::SaveToBitmapFile(const QString &fileName)
     bytes.open(QIODevice::WriteOnly);
     QImageWriter writer(&bytes, "bmp");
     if (!writer.write(picture))
-        throw EKxError(Res("Soubor %1 nelze vytvořit.").arg(fileName));
+        throw EFileError(fileName, FileUse::Save, Res("obrázek se nepodařilo vytvořit"));
     SaveWholeFile(fileName, bytes.data());
 }
 

@@ -28,10 +28,9 @@ QString targetKept(const QString &fileName)
 [[noreturn]] void writeFailed(const QString &fileName)
 {
     QString reason = DbfErrorText.trimmed();
-    if (!reason.endsWith(QLatin1Char('.')))
-        reason += QLatin1Char('.');
-    throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: %2 %3")
-                       .arg(QDir::toNativeSeparators(fileName), reason, targetKept(fileName)));
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    throw EKxError(FileRefusalText(fileName, reason, FileUse::Save) + QLatin1Char(' ') + targetKept(fileName));
 }
 
 // A data file that cannot be decoded whole is not exported at all.

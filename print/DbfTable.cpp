@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Cp1250.h"
+#include "core/RegularFile.h"
 #include "core/Routines.h"
 
 #include <QFileInfo>
@@ -60,10 +61,17 @@ int ioErrorCode(int err)
     }
 }
 
-bool fileFailed(DbfTable &t)
+// Runs a step of the file; a failure sets the error code and reason.
+template <typename Step>
+bool fileStep(Step step)
 {
-    setError(t.file->error() == 0 ? DbfIoAccessDenied : DbfIoWriteFault, t.file->errorReason());
-    return false;
+    try {
+        step();
+    } catch (const EFileError &e) {
+        setError(ioErrorCode(e.errorNumber()), e.reason());
+        return false;
+    }
+    return true;
 }
 
 bool writeAll(DbfTable &t, const char *data, qint64 size)
@@ -72,7 +80,7 @@ bool writeAll(DbfTable &t, const char *data, qint64 size)
         setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
-    return t.file->write(data, size) || fileFailed(t);
+    return fileStep([&] { t.file->write(data, size); });
 }
 
 constexpr qsizetype OutputBlock = 256 * 1024;
@@ -334,10 +342,8 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         name += QStringLiteral(".dbf");
     t.fileName = name;
     auto file = std::make_unique<SafeSaveFile>(name);
-    if (!file->open()) {
-        setError(ioErrorCode(file->error()), file->errorReason());
+    if (!fileStep([&] { file->open(); }))
         return false;
-    }
     t.file = std::move(file);
 
     QByteArray header(headerSize, '\0');
@@ -476,10 +482,10 @@ int DbfClose(DbfTable &t)
         QByteArray header = t.headerStart;
         putHeaderDate(header.data());
         putLe32(header.data() + 4, uint32_t(t.recordCount));
-        ok = t.file->writeAt(0, header.constData(), header.size()) || fileFailed(t);
+        ok = fileStep([&] { t.file->writeAt(0, header.constData(), header.size()); });
     }
     // The finished file takes the target's place.
-    ok = ok && (t.file->commit() || fileFailed(t));
+    ok = ok && fileStep([&] { t.file->commit(); });
     release(t);
     if (ok)
         setOk();

@@ -6,12 +6,14 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
+#include "core/SystemError.h"
 #include "core/ScopeExit.h"
 #include "print/PageCanvas.h"
 #include "print/PagePicture.h"
 #include "print/PreviewForm.h"
 #include "print/PrintRange.h"
 
+#include <cerrno>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
@@ -331,9 +333,9 @@ bool TPreviewPrinter::PrintPages(int first, int last)
 
 void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
 {
-    const QString failure = Res("Soubor %1 nelze vytvořit.").arg(fileName);
+    const QString failure = FileRefusalText(fileName, Res("dokument PDF se nepodařilo vytvořit"), FileUse::Save);
     if (fileName.trimmed().isEmpty())
-        throw EKxError(failure);
+        RaiseFileError(fileName, FileUse::Save, ENOENT);
     CheckSaveTarget(fileName);
     // The paper of the first page printed (else of the last recording).
     const PagePicture *model = first >= 0 && first < GetPageCount() ? pages[size_t(first)].get() : nullptr;
@@ -348,7 +350,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     // through the saver, so nothing but a regular file is ever written.
     QTemporaryFile rendered(QDir::tempPath() + QStringLiteral("/kx234-pdf-XXXXXX.pdf"));
     if (!rendered.open())
-        throw EKxError(failure);
+        throw EFileError(fileName, FileUse::Save, FileErrorReason(rendered));
     rendered.close();
     {
         QPrinter pdf(QPrinter::HighResolution);
@@ -362,7 +364,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     }
     const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
     if (document.size() > MaxPdfSize)
-        throw EKxError(failure);
+        RaiseFileError(fileName, FileUse::Save, EFBIG);
     SaveWholeFile(fileName, document);
 }
 

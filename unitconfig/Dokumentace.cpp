@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/RegularFile.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "data/DataUnit.h"
@@ -115,6 +116,13 @@ void TfDokumentace::FormShow()
 void TfDokumentace::bOKClick()
 {
     Failures.clear();
+    // Before the unit is read: a template that cannot be used would leave only a blank report.
+    try {
+        CheckTemplate(TemplatePath(cbEnglish->isChecked()));
+    } catch (const std::exception &e) {
+        ShowError(ExceptionText(e), this);
+        return;
+    }
     hide();
     done(QDialog::Accepted);
 
@@ -195,10 +203,8 @@ void TfDokumentace::RecordPage(TPreviewPrinter &engine, const TemplateValues &va
         renderer.Values = values;
         renderer.SetTemplateCanvas(&canvas, m.LogPixelsY);
         renderer.SetTemplatePage(area, margin);
-        if (!QFileInfo::exists(templatePath))
-            failure = Res("Šablona tisku nebyla nalezena:") + QLatin1Char(' ') + QDir::toNativeSeparators(templatePath);
-        else
-            renderer.PrintTemplateFile(templatePath);
+        CheckTemplate(templatePath);
+        renderer.PrintTemplateFile(templatePath);
     } catch (const std::exception &e) {
         failure = ExceptionText(e);
     }
@@ -217,7 +223,7 @@ QString TfDokumentace::SavePage(TPreviewPrinter &engine, const QString &baseName
     const QString name = NextFreeNumberedName(baseName);
     engine.PrintToPdf(name, 0, 0);
     if (!QFileInfo(name).isFile() || QFileInfo(name).size() == 0)
-        throw EKxError(Res("Soubor %1 nelze uložit.").arg(QDir::toNativeSeparators(name)));
+        throw EFileError(name, FileUse::Save, Res("soubor nevznikl nebo je prázdný"));
     return name;
 }
 
@@ -229,6 +235,12 @@ QString TfDokumentace::TemplatePath(bool english)
             return QDir::cleanPath(folder + name);
     }
     return ExeDir + name;
+}
+
+void TfDokumentace::CheckTemplate(const QString &path)
+{
+    if (!CheckRegularFile(path, FileUse::Read))
+        throw EKxError(Res("Šablona tisku nebyla nalezena:") + QLatin1Char(' ') + QDir::toNativeSeparators(path));
 }
 
 QString TfDokumentace::OutputFolder(const QString &name)

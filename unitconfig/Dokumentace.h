@@ -39,7 +39,8 @@ public:
     // OK: reads the modules, asks what the constants leave open, archives the memories, records
     // the page, previews it and offers to save it. A failure of one step is reported at the end
     // (one message) and the later steps still run where they can; a failure to read the unit ends
-    // the command with its error.
+    // the command with its error. A template that is missing or cannot be read is told first,
+    // before the unit is read, and the dialog stays open.
     void bOKClick();
 
     // Records the documentation page on the engine: one page, the template drawn inside the
@@ -52,6 +53,8 @@ public:
     // The template of the language: beside the executable, else in the installed data folder;
     // when neither has it, the name beside the executable.
     static QString TemplatePath(bool english);
+    // Raises EKxError when the template at path is missing, EFileError when it cannot be read.
+    static void CheckTemplate(const QString &path);
     // The program's folder name + "/" beside the executable when that folder can be written,
     // else below DataDir.
     static QString OutputFolder(const QString &name);

@@ -25,9 +25,11 @@ QString KonstList::WithKdtExtension(const QString &fileName)
 bool KonstList::LoadKonstFile(const QString &fileName, bool showMessages)
 {
     const QString name = WithKdtExtension(fileName);
-    if (const QString reason = NotRegularFileReason(name); !reason.isEmpty()) {
+    try {
+        CheckRegularFile(name, FileUse::Read);
+    } catch (const EFileError &e) {
         if (showMessages)
-            ShowError(FileRefusalText(name, reason, FileUse::Read));
+            ShowError(e.message());
         return KonstLoaded();
     }
     if (!QFileInfo::exists(name)) {

@@ -45,9 +45,11 @@ bool parseColour(QString text, TColor &colour)
 TChannelColours ReadDisplayColours(const QString &fileName, QString *refusal)
 {
     TChannelColours colours = DefaultChannelColours;
-    if (const QString reason = NotRegularFileReason(fileName); !reason.isEmpty()) {
+    try {
+        CheckRegularFile(fileName, FileUse::Read);
+    } catch (const EFileError &e) {
         if (refusal)
-            *refusal = FileRefusalText(fileName, reason, FileUse::Read);
+            *refusal = e.message();
         return colours;
     }
     const KxIni ini(fileName);
@@ -65,6 +67,10 @@ bool WriteDisplayColours(const QString &fileName, const TChannelColours &colours
     QByteArray text = "[Colors]\r\n";
     for (int i = 0; i < 16; ++i)
         text += QByteArray::number(i + 1) + '=' + QByteArray::number(colours[size_t(i)]) + "\r\n";
-    SafeSaveFile file(fileName);
-    return file.open() && file.write(text) && file.commit();
+    try {
+        SaveWholeFile(fileName, text);
+    } catch (const EFileError &) {
+        return false;
+    }
+    return true;
 }

@@ -429,7 +429,7 @@ TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
     }
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_EQ(DefaultTestPrompter().shown.at(0).text,
-              QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.)")
+              QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).")
                   .arg(pass->logPath));
     struct stat st {};
     EXPECT_TRUE(::stat(QFile::encodeName(pass->logPath).constData(), &st) == 0 && S_ISFIFO(st.st_mode));

@@ -386,8 +386,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtExitAreSaidOnce)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().kind, PromptKind::Error);
     EXPECT_EQ(prompter.shown.first().text,
-              QStringLiteral("Nastavení programu nelze uložit do souboru %1: na disku není dost místa.\n"
-                             "Nastavení programu nelze uložit do souboru %2: na disku není dost místa.")
+              QStringLiteral("Soubor %1 nelze uložit: na disku není dost místa.\n"
+                             "Soubor %2 nelze uložit: na disku není dost místa.")
                   .arg(recent, QDir::cleanPath(settingsFile)))
         << prompter.shown.first().text.toStdString();
     QFile kept(settingsFile);

@@ -286,7 +286,7 @@ TEST_F(NonRegularFiles, ARefusedSettingsFileIsToldOnceAndKeptInMemoryOnly)
     const QString first = SettingsFileToOpen(QStringLiteral("KxOnce"), QStringLiteral("Once"));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_EQ(DefaultTestPrompter().shown.at(0).text,
-              QStringLiteral("Soubor nastavení %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do "
+              QStringLiteral("Soubor %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do "
                              "souboru nic neuloží.")
                   .arg(path, NotAFile));
     {
@@ -294,7 +294,7 @@ TEST_F(NonRegularFiles, ARefusedSettingsFileIsToldOnceAndKeptInMemoryOnly)
         settings.setValue(QStringLiteral("MainForm/Top"), 5);
         EXPECT_EQ(settings.value(QStringLiteral("MainForm/Top")).toInt(), 5);   // kept for the run
         EXPECT_EQ(SettingsWriteProblem(settings),
-                  QStringLiteral("Nastavení programu nelze uložit do souboru %1: %2.").arg(path, NotAFile));
+                  QStringLiteral("Soubor %1 nelze uložit: %2.").arg(path, NotAFile));
     }   // the toolkit's own write at the end cannot reach the file either
     // Later opens (the recent files are opened at each use) say nothing more, also when the pipe is
     // gone: the file stays out for the run.

@@ -226,7 +226,7 @@ TEST_F(OptionsTest, SettingsThatCannotBeWrittenAreSaidAndTheOldFileStays)
         ASSERT_EQ(prompter.shown.size(), 1);
         EXPECT_EQ(prompter.shown.first().kind, PromptKind::Error);
         EXPECT_EQ(prompter.shown.first().text,
-                  QStringLiteral("Nastavení programu nelze uložit do souboru %1: %2.").arg(file, QString::fromUtf8(c.reason)));
+                  QStringLiteral("Soubor %1 nelze uložit: %2.").arg(file, QString::fromUtf8(c.reason)));
         EXPECT_EQ(readAll(file), old);
         EXPECT_TRUE(UsersSettings.P1);
     }

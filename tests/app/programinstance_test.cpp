@@ -198,7 +198,8 @@ TEST(ProgramInstance, ALockThatIsNotTheUsersOwnRegularFileRefusesTheStart)
          "je to symbolický odkaz", S_IFLNK, false},
         {"folder", [](const QByteArray &l) { return ::mkdir(l.constData(), 0700) == 0; }, "je to složka", S_IFDIR,
          false},
-        {"pipe", [](const QByteArray &l) { return ::mkfifo(l.constData(), 0600) == 0; }, "není to obyčejný soubor",
+        {"pipe", [](const QByteArray &l) { return ::mkfifo(l.constData(), 0600) == 0; },
+         "není to obyčejný soubor (zařízení, roura apod.)",
          S_IFIFO, false},
         {"file of another account",
          [](const QByteArray &l) {
@@ -221,8 +222,8 @@ TEST(ProgramInstance, ALockThatIsNotTheUsersOwnRegularFileRefusesTheStart)
             ProgramInstance instance(folder);
             EXPECT_EQ(instance.claim(QString()), Start::Refused);
             EXPECT_EQ(instance.problem(),
-                      QString::fromUtf8("Program nelze spustit: zámek databáze %1 není obyčejný soubor vašeho účtu "
-                                        "(%2).\nOdstraňte ho a spusťte program znovu.")
+                      QString::fromUtf8("Program nelze spustit.\nSoubor %1 nelze uzamknout: %2.\nOdstraňte zámek "
+                                        "databáze a spusťte program znovu.")
                           .arg(lockOf(folder), QString::fromUtf8(c.reason)));
             EXPECT_TRUE(ProgramInstance::socketPath(folder).isEmpty() || !exists(ProgramInstance::socketPath(folder)));
         }
@@ -249,7 +250,7 @@ TEST(ProgramInstance, WithoutLocksACopyThatAnswersKeepsTheNextOut)
         EXPECT_EQ(first->acquire(), Lock::Unavailable);
         ASSERT_EQ(first->claim(QString()), Start::Run);
         EXPECT_EQ(first->problem(),
-                  QString::fromUtf8("Zámek databáze %1 nelze získat: zámky souborů nejsou k dispozici.\nProgram "
+                  QString::fromUtf8("Soubor %1 nelze uzamknout: zámky souborů nejsou k dispozici.\nProgram "
                                     "poběží dál; další kopii programu se stejnou databází nespouštějte.")
                       .arg(lockOf(folder)));
         const QString socket = ProgramInstance::socketPath(folder);
@@ -570,7 +571,7 @@ TEST_F(RunningProgramTest, AStartWithoutLocksSaysSoAndRuns)
     EXPECT_EQ(startHere(common, {fileOf(2022)}), 0);
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown[0].kind, PromptKind::Warning);
-    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("Zámek databáze %1 nelze získat").arg(lockOf(database))))
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("Soubor %1 nelze uzamknout").arg(lockOf(database))))
         << prompter.shown[0].text.toStdString();
     EXPECT_EQ(tablesOf(database).rows, 7);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/Watchdog.h"
 #include "unitconfig/KXServis.h"
 #include "unitconfig/KonstList.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,8 +75,8 @@ protected:
     }
 
     // Module installation, configuration information and documentation each show the missing
-    // constants file and open nothing; the unit hears nothing.
-    void expectNothingOpens()
+    // constants file (or the text given) and open nothing; the unit hears nothing.
+    void expectNothingOpens(const QString &text = MissingConstants)
     {
         for (QAction *item : {w->Servis2, w->Konfig2, w->Dokumentace1}) {
             SCOPED_TRACE(item->objectName().toStdString());
@@ -82,7 +84,7 @@ protected:
             DefaultTestPrompter().clear();
             item->trigger();
             ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-            EXPECT_EQ(DefaultTestPrompter().lastText(), MissingConstants);
+            EXPECT_EQ(DefaultTestPrompter().lastText(), text);
             EXPECT_TRUE(DefaultTestPrompter().dialogsShown.isEmpty());
         }
         EXPECT_TRUE(unit.journal().isEmpty());
@@ -99,6 +101,23 @@ protected:
 TEST_F(ServiceCommandsTest, WithoutTheConstantsFileNothingOpens)
 {
     expectNothingOpens();
+}
+
+// A constants file that is not a regular file is told as such, with its path, not as missing.
+TEST_F(ServiceCommandsTest, AConstantsFileThatIsNotARegularFileIsToldAsSuch)
+{
+    const QString path = ExeDir + QStringLiteral("konsts.kdt");
+    struct C { const char *name; bool folder; const char *reason; };
+    for (const C &c : {C{"pipe", false, "není to obyčejný soubor (zařízení, roura apod.)"},
+                       C{"folder", true, "je to složka"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.folder ? QDir().mkdir(path) : ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        {
+            Watchdog watchdog(std::string("konsts.kdt, ") + c.name);
+            expectNothingOpens(QString::fromUtf8("Soubor %1 nelze načíst: %2.").arg(path, QString::fromUtf8(c.reason)));
+        }
+        c.folder ? QDir().rmdir(path) : QFile::remove(path);
+    }
 }
 
 TEST_F(ServiceCommandsTest, EveryStartReadsTheProgramsConstantsFile)

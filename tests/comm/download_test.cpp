@@ -16,6 +16,7 @@
 #include "tests/support/OddTargets.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
+#include "tests/support/Watchdog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -761,6 +762,54 @@ TEST_F(DownloadTest, PartFilesNeverFollowAPlantedLink)
     EXPECT_TRUE(readFile(name) == recordedFile(2, 1));
     EXPECT_EQ(readFile(victim), QByteArray("victim"));
     EXPECT_FALSE(QFileInfo(k->DownloadPartFolder() + QStringLiteral("anapart.bin")).isSymLink());
+}
+
+// A part file that cannot be used (a pipe or a folder in its place) is told as a failure to save
+// the user's file, with the reason; the part file's name is not the user's business.
+TEST_F(DownloadTest, ARefusedPartFileNamesTheUsersFileAndTheReason)
+{
+    serve(recordedFile(2, 1));
+    connect();
+    QDir().mkpath(unitFolder());
+    ScriptedPrompter &p = DefaultTestPrompter();
+    struct C { const char *part; bool folder; const char *reason; };
+    const C cases[] = {
+        {"syspart.bin", false, "není to obyčejný soubor (zařízení, roura apod.)"},
+        {"anapart.bin", false, "není to obyčejný soubor (zařízení, roura apod.)"},
+        {"binpart.bin", true, "je to složka"},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.part);
+        const QString part = k->DownloadPartFolder() + QLatin1String(c.part);
+        QFile::remove(part);
+        ASSERT_TRUE(c.folder ? QDir().mkdir(part) : ::mkfifo(QFile::encodeName(part).constData(), 0600) == 0);
+        const QString target = unitFolder() + QStringLiteral("%1.kxr").arg(QLatin1String(c.part).left(3));
+        p.clear();
+        acceptSave(target);
+        QString name, told;
+        {
+            Watchdog watchdog(std::string("part file ") + c.part);
+            try {
+                download(name);
+            } catch (const EKxError &e) {
+                told = e.message();
+            }
+        }
+        // The user's file (the name the download was to write) and the reason.
+        EXPECT_TRUE(told.startsWith(WriteError + QStringLiteral("\nSoubor ") + unitFolder())) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral(".kxr nelze uložit: %1.").arg(QString::fromUtf8(c.reason))))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("part"))) << told.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(part).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.folder ? unsigned(S_IFDIR) : unsigned(S_IFIFO));   // left alone
+        if (c.folder)
+            QDir().rmdir(part);
+        else
+            QFile::remove(part);
+    }
+    EXPECT_EQ(unit.eraseCount(), 0);
 }
 
 TEST_F(DownloadTest, StopAndLineFailuresLeaveNoFile)

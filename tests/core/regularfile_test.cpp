@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,9 +106,7 @@ TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
     };
     for (const Step &s : steps) {
         QFile f;
-        QString reason;
-        ASSERT_TRUE(OpenRegularFile(f, path, s.mode, &reason, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            << reason.toStdString();
+        ASSERT_NO_THROW(OpenRegularFile(f, path, s.mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         f.write(s.write);
         f.close();
         EXPECT_EQ(contents(), QByteArray(s.after));
@@ -124,11 +124,18 @@ TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
                                          QIODevice::WriteOnly | QIODevice::Truncate,
                                          QIODevice::WriteOnly | QIODevice::Append}) {
             QFile f;
-            QString reason;
-            EXPECT_FALSE(OpenRegularFile(f, odd, mode, &reason));
+            const QString reason = odd == dir.path() ? QStringLiteral("je to složka")
+                                                     : QStringLiteral("není to obyčejný soubor (zařízení, roura apod.)");
+            try {
+                OpenRegularFile(f, odd, mode);
+                ADD_FAILURE() << "opened " << odd.toStdString();
+            } catch (const EFileError &e) {
+                EXPECT_EQ(e.path(), odd);
+                EXPECT_EQ(e.reason(), reason);
+                EXPECT_EQ(e.errorNumber(), 0);
+                EXPECT_EQ(e.use(), mode == QIODevice::ReadOnly ? FileUse::Read : FileUse::Save);
+            }
             EXPECT_FALSE(f.isOpen());
-            EXPECT_EQ(reason, odd == dir.path() ? QStringLiteral("je to složka")
-                                                : QStringLiteral("není to obyčejný soubor (zařízení, roura apod.)"));
         }
         EXPECT_EQ(FileRefusalText(odd, NotRegularFileReason(odd), FileUse::Save),
                   QStringLiteral("Soubor %1 nelze uložit: %2.").arg(odd, NotRegularFileReason(odd)));
@@ -137,4 +144,90 @@ TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
     EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("missing"))), QString());
     ASSERT_EQ(::symlink("missing", QFile::encodeName(dir.filePath(QStringLiteral("dangling"))).constData()), 0);
     EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("dangling"))), QString());
+}
+
+// The one wording of a file failure, for every use, and the options of the opener: a link or a
+// file of another account refused where asked, the reasons of the system told in Czech.
+TEST(FileFailure, OneWordingForEveryUseAndRefusal)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.cfg"));
+    writeFile(file, "x");
+    const QString link = dir.filePath(QStringLiteral("link.cfg"));
+    ASSERT_EQ(::symlink("a.cfg", QFile::encodeName(link).constData()), 0);
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = dir.filePath(QStringLiteral("none/x.cfg"));
+    const FileOptions plain{}, noFollow{true, false}, own{false, true};
+
+    struct C { QString path; FileUse use; int flags; FileOptions options; QString text; };
+    const QList<C> cases = {
+        {fifo, FileUse::Read, O_RDONLY, plain,
+         QStringLiteral("Soubor %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).")},
+        {dir.path(), FileUse::Save, O_WRONLY, plain, QStringLiteral("Soubor %1 nelze uložit: je to složka.")},
+        {fifo, FileUse::Write, O_WRONLY | O_APPEND, plain,
+         QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).")},
+        {fifo, FileUse::Clear, O_WRONLY | O_TRUNC, plain,
+         QStringLiteral("Soubor %1 nelze vymazat: není to obyčejný soubor (zařízení, roura apod.).")},
+        {link, FileUse::Lock, O_RDWR | O_CREAT, noFollow, QStringLiteral("Soubor %1 nelze uzamknout: je to symbolický odkaz.")},
+        {missing, FileUse::Read, O_RDONLY, plain, QStringLiteral("Soubor %1 nelze načíst: soubor neexistuje.")},
+        {missing, FileUse::Save, O_WRONLY | O_CREAT, plain,
+         QStringLiteral("Soubor %1 nelze uložit: soubor nebo složka neexistuje.")},
+        {QStringLiteral("/dev/null"), FileUse::Read, O_RDONLY, own,
+         QStringLiteral("Soubor %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).")},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QElapsedTimer t;
+        t.start();
+        QString text;
+        try {
+            ::close(OpenRegularDescriptor(c.path, c.use, c.flags, c.options));
+        } catch (const EKxError &e) {
+            text = e.message();
+        }
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_EQ(text, c.text.arg(c.path));
+    }
+    // The same file is opened without the options, and through the link without noFollow.
+    EXPECT_NO_THROW(::close(OpenRegularDescriptor(link, FileUse::Read, O_RDONLY)));
+    EXPECT_NO_THROW(::close(OpenRegularDescriptor(file, FileUse::Lock, O_RDWR, {true, true})));
+    // A file of another account (only where the test may give one away).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 1, 1), 0);
+        try {
+            ::close(OpenRegularDescriptor(file, FileUse::Lock, O_RDWR, own));
+            ADD_FAILURE() << "another account's file opened";
+        } catch (const EFileError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uzamknout: patří jinému uživateli.").arg(file));
+        }
+        EXPECT_NO_THROW(::close(OpenRegularDescriptor(file, FileUse::Read, O_RDONLY)));
+    }
+}
+
+// The read-all and write-all loops: the whole contents, the limit, writes at an offset and at the
+// position, and a failure worded by the one text.
+TEST(FileFailure, ReadAllAndWriteAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    const int out = OpenRegularDescriptor(path, FileUse::Save, O_WRONLY | O_CREAT | O_TRUNC);
+    const QByteArray big(300000, 'b');
+    WriteAll(out, path, big.constData(), big.size());
+    WriteAll(out, path, "head", 4, 0);
+    ::close(out);
+    const int in = OpenRegularDescriptor(path, FileUse::Read, O_RDONLY);
+    const QByteArray back = ReadAll(in, path, std::numeric_limits<qint64>::max());
+    ::close(in);
+    EXPECT_EQ(back, "head" + big.mid(4));
+
+    const int readOnly = OpenRegularDescriptor(path, FileUse::Read, O_RDONLY);
+    try {
+        WriteAll(readOnly, path, "x", 1);
+        ADD_FAILURE() << "wrote to a read-only descriptor";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.errorNumber(), EBADF);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Soubor %1 nelze uložit: ").arg(path)));
+    }
+    ::close(readOnly);
 }

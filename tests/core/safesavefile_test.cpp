@@ -62,10 +62,10 @@ TEST(SafeSaveFile, RefusesEveryTargetThatIsNotAFileBeforeWritingAndLeavesItAsItW
         EXPECT_EQ(failureOf([&] { SaveWholeFile(t.path, "data"); }), expected);
         EXPECT_EQ(failureOf([&] { CheckSaveTarget(t.path); }), expected);
         SafeSaveFile file(t.path);
-        EXPECT_FALSE(file.open());
-        EXPECT_FALSE(file.write("x", 1));
-        EXPECT_FALSE(file.commit());
-        EXPECT_EQ(file.errorString(), expected);
+        EXPECT_EQ(failureOf([&] { file.open(); }), expected);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_NE(failureOf([&] { file.write("x", 1); }), QStringLiteral("(saved)"));
+        EXPECT_NE(failureOf([&] { file.commit(); }), QStringLiteral("(saved)"));
         EXPECT_TRUE(OddTargets::unchanged(t));
     }
     EXPECT_EQ(entries(dir.filePath(QStringLiteral("odd"))), before);   // nothing left beside them
@@ -102,11 +102,11 @@ TEST(SafeSaveFile, ALinkToAFileWritesThatFileAndStaysALink)
 
     // A new file, and a file written in parts with its head completed at the end.
     SafeSaveFile file(dir.filePath(QStringLiteral("new.dbf")));
-    ASSERT_TRUE(file.open());
+    file.open();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.dbf"))));
-    ASSERT_TRUE(file.write("....tail"));
-    ASSERT_TRUE(file.writeAt(0, "head", 4));
-    ASSERT_TRUE(file.commit());
+    file.write("....tail");
+    file.writeAt(0, "head", 4);
+    file.commit();
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("new.dbf"))), "headtail");
 }
 

@@ -53,20 +53,20 @@ TEST(SyncSettings, WritesOnlyAWholeFileAndSaysWhyNot)
     s.setValue(QStringLiteral("Big/Text"), QString(40000, QLatin1Char('x')));
     ASSERT_TRUE(disk.fill(8192));
     EXPECT_EQ(SyncSettings(s),
-              QStringLiteral("Nastavení programu nelze uložit do souboru %1: na disku není dost místa.").arg(path));
+              QStringLiteral("Soubor %1 nelze uložit: na disku není dost místa.").arg(path));
     EXPECT_EQ(readFile(path), old);
 
     ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/filler")));
     ASSERT_TRUE(disk.setReadOnly(true));
     EXPECT_EQ(SyncSettings(s),
-              QStringLiteral("Nastavení programu nelze uložit do souboru %1: disk je jen pro čtení.").arg(path));
+              QStringLiteral("Soubor %1 nelze uložit: disk je jen pro čtení.").arg(path));
     EXPECT_EQ(readFile(path), old);
 
     ASSERT_TRUE(disk.setReadOnly(false));
     // A file protected against change (the immutable attribute).
     if (setImmutable(path, true)) {
         EXPECT_EQ(SyncSettings(s),
-                  QStringLiteral("Nastavení programu nelze uložit do souboru %1: chybí oprávnění k zápisu.").arg(path));
+                  QStringLiteral("Soubor %1 nelze uložit: chybí oprávnění k zápisu.").arg(path));
         EXPECT_EQ(readFile(path), old);
         ASSERT_TRUE(setImmutable(path, false));
     }

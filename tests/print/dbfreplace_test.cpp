@@ -292,7 +292,7 @@ TEST_F(DbfReplaceTest, AFileSizeLimitNamesTheReasonAndKeepsThePreviousFile)
         const QString message = QString::fromUtf8(child.readAll());
         const int status = child.wait();
         EXPECT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_TRUE(message.startsWith(QString::fromUtf8("Chyba při zápisu souboru ") + path("m.dbf") + ": "))
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8("Soubor ") + path("m.dbf") + QString::fromUtf8(" nelze uložit: ")))
             << message.toStdString();
         EXPECT_TRUE(message.endsWith(QString::fromUtf8("soubor je příliš velký. ")
                                      + (hadFile ? QString::fromUtf8("Dosavadní soubor zůstal beze změny.")

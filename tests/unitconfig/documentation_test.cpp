@@ -6,6 +6,7 @@
 #include "data/DataUnit.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
+#include "tests/support/Watchdog.h"
 #include "tests/unitconfig/ServiceFixture.h"
 #include "unitconfig/Dokumentace.h"
 #include "unitconfig/DocumentationRow.h"
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -286,17 +289,52 @@ TEST_F(DocumentationTest, OkArchivesPrintsPreviewsAndSavesNumbered)
 
 TEST_F(DocumentationTest, FailuresAreShownAndTheRestStillRuns)
 {
-    QFile::remove(ExeDir + QStringLiteral("PrintCZ.pmk"));
     unit.addFault({FakeFault::Drop, 0x30, 16 + 40, -1});   // after reading the modules, in the archive
     TfDokumentace d(*k, konsts, engine);
     runOk(d, true);
-    ASSERT_EQ(d.Failures.size(), 2) << d.Failures.join(QLatin1Char(';')).toStdString();
+    ASSERT_EQ(d.Failures.size(), 1) << d.Failures.join(QLatin1Char(';')).toStdString();
     EXPECT_TRUE(d.Failures[0].contains(QStringLiteral("Read InModul")));
-    EXPECT_TRUE(d.Failures[1].contains(QStringLiteral("PrintCZ.pmk")));
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(QFileInfo::exists(ExeDir + QStringLiteral("docprint/12345678.000")));
     EXPECT_EQ(prompts().shown.last().kind, PromptKind::Error);
     EXPECT_FALSE(k->isVisible());
+}
+
+// A template that is missing or is not a regular file is told before the unit is read: no long
+// read, no blank preview, no offer to save it; the dialog stays with what was typed.
+TEST_F(DocumentationTest, ATemplateThatCannotBeUsedIsToldBeforeTheUnitIsRead)
+{
+    const QString templ = ExeDir + QStringLiteral("PrintCZ.pmk");
+    struct C { const char *name; std::function<void()> make; QString text; };
+    const QList<C> cases = {
+        {"missing", [&] { QFile::remove(templ); },
+         QString::fromUtf8("Šablona tisku nebyla nalezena: %1").arg(templ)},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(templ).constData(), 0600), 0); },
+         QString::fromUtf8("Soubor %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).").arg(templ)},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(templ);
+        c.make();
+        TfDokumentace d(*k, konsts, engine);
+        k->session().ReadRecordParams();
+        d.FormShow();
+        d.rePoznamka->setPlainText(QStringLiteral("Sklad"));
+        const qsizetype frames = unit.journal().size();
+        prompts().clear();
+        Watchdog watchdog(std::string("documentation template, ") + c.name);
+        d.bOKClick();
+        EXPECT_EQ(unit.journal().size(), frames);   // the unit was not read
+        ASSERT_EQ(prompts().shown.size(), 1);
+        EXPECT_EQ(prompts().shown[0].kind, PromptKind::Error);
+        EXPECT_EQ(prompts().shown[0].text, c.text);
+        EXPECT_FALSE(previewShown);
+        EXPECT_EQ(engine.GetPageCount(), 0);
+        EXPECT_EQ(d.result(), 0);   // not accepted: the dialog stays
+        EXPECT_EQ(d.rePoznamka->toPlainText(), QStringLiteral("Sklad"));
+        EXPECT_FALSE(QFileInfo::exists(ExeDir + QStringLiteral("docprint")));
+    }
+    QFile::remove(templ);
 }
 
 // The documentation of a KX4 and a VU2 in both languages as PDF files, for looking at.
