@@ -310,7 +310,9 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     const QStringList saved = QDir(DataFolder + QStringLiteral("Sklad 1")).entryList({QStringLiteral("2024*.kxr")}, QDir::Files);
     ASSERT_EQ(saved.size(), 1);
     const QString savedPath = DataFolder + QStringLiteral("Sklad 1/") + saved.first();
-    EXPECT_TRUE(text.contains(QString::fromUtf8("nelze zapisovat: databáze nebo disk je plný"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Do databáze %1 nelze zapisovat: na disku není dost místa.")
+                                  .arg(QDir::toNativeSeparators(du->KXNexusDatabase.fileName()))))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít.")
                                   .arg(savedPath)))
         << text.toStdString();
@@ -323,7 +325,7 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     choose(savedPath);
     w->Zdisku1->trigger();
     ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_TRUE(p.lastText().contains(QString::fromUtf8("databáze nebo disk je plný."))) << p.lastText().toStdString();
+    EXPECT_TRUE(p.lastText().contains(QString::fromUtf8("nelze zapisovat: na disku není dost místa."))) << p.lastText().toStdString();
     expectNothingShown();
 }
 
