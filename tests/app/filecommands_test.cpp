@@ -302,6 +302,18 @@ TEST_F(FileCommandsTest, ACutFileShowsWhatWasRead)
     }
 }
 
+// The command line's file cut off after some records: they are shown, and the damage is said.
+TEST_F(FileCommandsTest, ACutFileFromTheCommandLineShowsWhatWasRead)
+{
+    const QString path = writeData(QStringLiteral("start.kxr"), dataFile(4711, 3, 2).left(1024 + 256 + 8 + 4 * 4 + 3));
+    OpenDataFileAtStart(path);
+    expectDataShown(QStringLiteral("start.kxr"));
+    EXPECT_EQ(rows(du->tData), 14);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().endsWith(QString::fromUtf8("Data před tímto místem byla načtena.")))
+        << DefaultTestPrompter().lastText().toStdString();
+}
+
 // A file with a head and no records says so; the file is not listed as one opened.
 TEST_F(FileCommandsTest, AFileWithoutDataIsNotListed)
 {
