@@ -54,9 +54,9 @@ private:
 // parameters and channels are stored. Returns true when the whole file was read.
 // Raises EUserInterrupt for a stop ("Proces přerušen uživatelem!") or a refused append
 // ("Soubor nelze přidat - nesouhlasí výrobní číslo!" / "... nesouhlasí konfigurace!"), EKxError for a
-// file that cannot be read, EDamagedDataFile for a damaged one, EDatabaseError for a failing table. A file that cannot be
-// read as a measured-data file changes nothing; an error during the rows keeps (commits) the rows
-// stored so far, as a stop does.
+// file that cannot be read, EDamagedDataFile for a damaged one, EDatabaseError for a failing table.
+// A file that cannot be read as a measured-data file changes nothing; an error during the rows keeps
+// (commits) the rows stored so far, as a stop does.
 bool LoadMeasuredDataFile(TDataUnit &data, const QString &fileName, bool append, DataLoadMonitor *monitor = nullptr);
 // The program's form: the data module DataUnit and the loading window fNacitani (when it exists).
 bool LoadMeasuredDataFile(const QString &fileName, bool append);
