@@ -120,13 +120,23 @@ void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
     LoadingScope scope;
     releaseDataWindows();
     disableGraphControls();
-    try {
-        LoadMeasuredDataFile(path, append);
-    } catch (...) {
-        // Nothing is shown, and nothing offers the tables the load left behind.
+    // Nothing is shown, and nothing offers the tables the load left behind.
+    const auto showNothing = [this] {
         if (fNacitani)
             fNacitani->hide();   // gives the commands back before they are disabled below
         disableDataCommands();
+    };
+    QString damage;   // said once the rows read before the damage are shown
+    try {
+        LoadMeasuredDataFile(path, append);
+    } catch (const EDamagedDataFile &e) {
+        if (!e.dataLoaded()) {
+            showNothing();
+            throw;
+        }
+        damage = ExceptionText(e);
+    } catch (...) {
+        showNothing();
         throw;
     }
 
@@ -144,6 +154,8 @@ void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
     table->SetBinGridHeight(table->height() / 3);
     enableDataCommands();
     table->FocusGrid();
+    if (!damage.isEmpty())
+        ShowError(damage, this);
 }
 
 // ---------------------------------------------------------------- commands

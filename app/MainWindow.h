@@ -117,6 +117,7 @@ public:
     // File commands (FileCommands.cpp).
     // Loads a measured-data file into the tables and shows it in the table window in Panel1; a
     // failed load leaves no data window open and the graph controls disabled, and reaches the caller.
+    // A damaged file whose rows before the damage were loaded is shown, and its damage said here.
     void OpenDataFile(const QString &path, bool append);
     // The data-file loader with the loading window (left shown; the caller hides it).
     bool LoadMeasuredDataFile(const QString &fileName, bool append);

@@ -51,6 +51,7 @@ void TfHlavniFormular::Nastavenparametrzznamu1Click()
     fKomunikace->hide();
     firstUnitRow();
     TfNastaveni dialog(*fKomunikace, this);
+    dialog.FormShow();   // a dialog without the unit's settings does not open
     Prompts().execDialog(dialog);
 }
 
@@ -66,6 +67,7 @@ void TfHlavniFormular::Nastaven1Click()
         fKomunikace->session().ReadAlarmConfig(true);
         fKomunikace->hide();
         TfKanaly dialog(*fKomunikace, this);
+        dialog.FormShow();   // a dialog without the whole snapshot does not open
         Prompts().execDialog(dialog);
     }
     raise();

@@ -302,7 +302,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 
     const KxrFile file = DecodeMeasuredDataFile(readWholeFile(fileName));
     if (!file.headerComplete())
-        throw EKxError(file.damageMessage(fileName));
+        throw EDamagedDataFile(file.damageMessage(fileName), false);
     const KxrHeader &h = file.header;
 
     Database &db = dm.KXNexusDatabase;
@@ -456,7 +456,7 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
 
     tx.commit();
     if (file.damage != KxrDamage::None)
-        throw EKxError(file.damageMessage(fileName));
+        throw EDamagedDataFile(file.damageMessage(fileName), file.hasData());
     return true;
 }
 

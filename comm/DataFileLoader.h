@@ -3,6 +3,8 @@
 // zazn_pars (recording parameters), kanalys (channels), DATA (samples), DataBin (on/off events),
 // Vypadky and VypadkyBin (outages).
 
+#include "core/Errors.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -37,14 +39,24 @@ private:
     QElapsedTimer sinceUpdate;
 };
 
+// A file that is not a whole measured-data file. dataLoaded: rows read before the damage were
+// stored and stay in the tables.
+class EDamagedDataFile : public EKxError {
+public:
+    EDamagedDataFile(const QString &message, bool dataLoaded) : EKxError(message), loaded(dataLoaded) {}
+    bool dataLoaded() const { return loaded; }
+private:
+    bool loaded;
+};
+
 // Loads the file into the data module's tables; with append the rows are added to those of an
 // earlier file of the same unit. The data module's OpenedFile is read again once the recording
 // parameters and channels are stored. Returns true when the whole file was read.
 // Raises EUserInterrupt for a stop ("Proces přerušen uživatelem!") or a refused append
 // ("Soubor nelze přidat - nesouhlasí výrobní číslo!" / "... nesouhlasí konfigurace!"), EKxError for a
-// file that cannot be read or is damaged, EDatabaseError for a failing table. A file that cannot be
-// read as a measured-data file changes nothing; an error during the rows keeps (commits) the rows
-// stored so far, as a stop does.
+// file that cannot be read, EDamagedDataFile for a damaged one, EDatabaseError for a failing table.
+// A file that cannot be read as a measured-data file changes nothing; an error during the rows keeps
+// (commits) the rows stored so far, as a stop does.
 bool LoadMeasuredDataFile(TDataUnit &data, const QString &fileName, bool append, DataLoadMonitor *monitor = nullptr);
 // The program's form: the data module DataUnit and the loading window fNacitani (when it exists).
 bool LoadMeasuredDataFile(const QString &fileName, bool append);

@@ -576,10 +576,11 @@ QString KxrFile::damageMessage(const QString &fileName) const
             .arg(size);
     case KxrDamage::TruncatedStateTexts:
     case KxrDamage::TruncatedAnalogPage:
-        return QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat "
-                                 "(bajt %2). Data před tímto místem byla načtena.")
+        return QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2). %3")
             .arg(fileName)
-            .arg(damageOffset);
+            .arg(damageOffset)
+            .arg(hasData() ? QString::fromUtf8("Data před tímto místem byla načtena.")
+                           : QString::fromUtf8("Před tímto místem nejsou žádná data."));
     }
     return QString();
 }

@@ -173,6 +173,8 @@ struct KxrFile {
     KxrEvent closingEvent;
 
     bool headerComplete() const { return damage != KxrDamage::ShortHeader; }
+    // Some record or event was decoded (before the damage, in a damaged file).
+    bool hasData() const { return !records.empty() || !events.empty(); }
     // Clear message for a damaged file ("" when whole); fileName is shown in it.
     QString damageMessage(const QString &fileName) const;
 };

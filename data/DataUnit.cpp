@@ -455,15 +455,14 @@ void TDataUnit::CopyTable(Table &source, Table &dest)
             dest.post();
             source.next();
         }
-    } catch (const std::exception &e) {
-        // The rows copied so far stay; the caller learns that the copy is incomplete.
+    } catch (const std::exception &) {
+        // The rows copied so far stay; the caller learns that the copy is incomplete, and why.
         try {
             if (dest.isOpen() && (dest.state() == TableState::Insert || dest.state() == TableState::Edit))
                 dest.cancel();
         } catch (const std::exception &) {
         }
-        throw EDatabaseError(QStringLiteral("Tabulku %1 se nepodařilo zkopírovat do tabulky %2: %3")
-                                 .arg(source.tableName(), dest.tableName(), QString::fromUtf8(e.what())));
+        throw;
     }
 }
 

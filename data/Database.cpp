@@ -194,6 +194,7 @@ QString sqlType(FieldType t)
 
 struct Database::Impl {
     sqlite3 *db = nullptr;
+    QString path;
     QString folder;
     QString openFailure;   // why the last open failed; reported by every later use
     int txDepth = 0;
@@ -250,13 +251,25 @@ void Database::open(const QString &folder)
 
 namespace {
 
+// SQLite's last failure was a full database, or a write to a full disk.
+bool failedFull(sqlite3 *db)
+{
+    const int system = sqlite3_system_errno(db);
+    switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_FULL: return true;
+    case SQLITE_IOERR: return system == ENOSPC || system == EDQUOT;
+    default: return false;
+    }
+}
+
 // SQLite's last failure on the connection as a Czech reason.
 QString sqliteReason(sqlite3 *db)
 {
     const int system = sqlite3_system_errno(db);
     const QString detail = system != 0 ? QStringLiteral(" (%1)").arg(WriteErrorReason(system)) : QString();
+    if (failedFull(db))   // SQLite's own size limit is never set: full is the disk
+        return WriteErrorReason(system == EDQUOT ? EDQUOT : ENOSPC);
     switch (sqlite3_extended_errcode(db) & 0xFF) {
-    case SQLITE_FULL: return system == EDQUOT ? WriteErrorReason(system) : QStringLiteral("databáze nebo disk je plný");
     case SQLITE_IOERR: return QStringLiteral("chyba při zápisu nebo čtení souboru databáze") + detail;
     case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít") + detail;
     case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst") + detail;
@@ -348,6 +361,7 @@ void Database::openFile(const QString &path)
         throw EDatabaseError(d->openFailure);
     }
     d->db = db;
+    d->path = path;
     d->folder = QFileInfo(path).absolutePath();
     // The users' password digests and all measured data: the owner's alone. The journal files
     // SQLite creates later take the mode of the database file.
@@ -394,6 +408,8 @@ bool Database::isOpen() const { return d->db != nullptr; }
 
 QString Database::folder() const { return d->folder; }
 
+QString Database::fileName() const { return d->path; }
+
 sqlite3 *Database::handle() const { return d->db; }
 
 void Database::requireOpen() const
@@ -409,8 +425,18 @@ QString Database::errorText() const
 
 void Database::raise(const QString &context) const
 {
+    if (d->db && failedFull(d->db))
+        raiseWriteFailure();
     const QString msg = errorText();
     throw EDatabaseError(context.isEmpty() ? msg : context + QStringLiteral(": ") + msg);
+}
+
+void Database::raiseWriteFailure() const
+{
+    const QString text = QStringLiteral("Do databáze %1 nelze zapisovat: %2").arg(QDir::toNativeSeparators(d->path), errorText());
+    if (d->db && failedFull(d->db))
+        throw EDatabaseFull(text);
+    throw EDatabaseError(text);
 }
 
 void Database::exec(const QString &sql)
@@ -442,6 +468,8 @@ void Database::inDdlSavepoint(const QString &failure, bool schemaChange, const s
         }
         if (schemaChange)
             dropStatements();
+        if (dynamic_cast<const EDatabaseFull *>(&e))
+            throw;   // says all: which database, and that it is full
         throw EDatabaseError(failure + QStringLiteral(": ") + e.message());
     }
 }

@@ -38,6 +38,12 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
+// A write refused because the database or the disk it lies on is full.
+class EDatabaseFull : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // A value outside a field's limits.
 class ERangeError : public EDatabaseError {
 public:
@@ -58,6 +64,7 @@ public:
     void close();                                // closes every cursor on this database first
     bool isOpen() const;
     QString folder() const;
+    QString fileName() const;                    // the database file, as opened
 
     // True also for a table whose stored layout is damaged or whose catalogue row is missing.
     bool tableExists(const QString &name) const;
@@ -118,7 +125,11 @@ private:
     void inDdlSavepoint(const QString &failure, bool schemaChange, const std::function<void()> &change);
     // SQLite's last failure as a Czech reason, with the system's reason where it has one.
     QString errorText() const;
-    [[noreturn]] void raise(const QString &context) const;        // EDatabaseError with errorText()
+    // EDatabaseError with errorText(); a full database or disk raises as raiseWriteFailure does.
+    [[noreturn]] void raise(const QString &context) const;
+    // "Do databáze <file> nelze zapisovat: <reason>." for the last failure: EDatabaseFull when the
+    // database or its disk is full, else EDatabaseError.
+    [[noreturn]] void raiseWriteFailure() const;
     void attach(Table *cursor);
     void detach(Table *cursor);
     void closeCursors(const QString &name);

@@ -533,8 +533,10 @@ struct Table::Impl {
     {
         const int ext = sqlite3_extended_errcode(db->handle());
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db->handle()));   // names the key's fields
-        const QString reason = db->errorText();
-        sqlite3_reset(st);
+        struct ResetAtEnd {
+            sqlite3_stmt *st;
+            ~ResetAtEnd() { sqlite3_reset(st); }
+        } reset{st};   // after the failure is read
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
             QString index;
             const int colon = msg.indexOf(QLatin1Char(':'));
@@ -554,7 +556,7 @@ struct Table::Impl {
                                      ? QStringLiteral("Porušení klíče v tabulce %1").arg(name)
                                      : QStringLiteral("Porušení klíče v tabulce %1, index %2").arg(name, index));
         }
-        throw EDatabaseError(QStringLiteral("Do tabulky %1 nelze zapisovat: %2").arg(name, reason));
+        db->raiseWriteFailure();
     }
 
     // -- order, range and visible rows ---------------------------------------------------------

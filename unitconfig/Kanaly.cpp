@@ -407,7 +407,13 @@ void TfKanaly::FormShow()
     OriginalUnitName = par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString();
     Table &kanaly = WorkTable(&TDataUnit::tKanaly);
     kanaly.setFiltered(false);
-    DataUnit->CopyTable(kanaly, WorkTable(&TDataUnit::tKanalyP));
+    try {
+        DataUnit->CopyTable(kanaly, WorkTable(&TDataUnit::tKanalyP));
+    } catch (const std::exception &e) {
+        // Without the whole snapshot OK could not tell what changed.
+        throw EKxError(Res("Nastavení kanálů nelze otevřít bez kopie nastavení ústředny.") + QLatin1Char(' ')
+                       + ExceptionText(e));
+    }
     kanaly.setOnFilterRecord([](Table &t) { return t.fieldByName(QStringLiteral("OSAZEN")).asBoolean(); });
     kanaly.setFiltered(true);
     kanaly.first();

@@ -54,7 +54,8 @@ public:
     // What the last OK found.
     ChannelChanges::Flags LastFlags;
 
-    // Done when shown: snapshot, filter, formats, first channel, pages.
+    // Snapshot, filter, formats, first channel, pages: done before the dialog is shown (else when
+    // shown). Raises when the snapshot cannot be made; the dialog is then not to be shown.
     void FormShow();
     // Pages by the unit type and the current channel's kind.
     void UpdatePages();

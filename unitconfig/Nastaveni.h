@@ -36,7 +36,8 @@ public:
 
     QString OriginalUnitName;
 
-    // Fills the captions, the interval and the name from the tables (done when shown).
+    // Fills the captions, the interval and the name from the tables: done before the dialog is
+    // shown (else when shown). Raises when they cannot be read; the dialog is then not to be shown.
     void FormShow();
     // The channel boxes' captions from the Kanaly rows: name and unit (on/off inputs "(binární)"),
     // or "Kanál n neosazen" disabled for a channel without a module.

@@ -190,6 +190,130 @@ TEST_F(FileCommandsTest, ADamagedFileShowsTheErrorAndNoTable)
     EXPECT_TRUE(w->HistoryList1->Paths().isEmpty());
 }
 
+// The unit 4711 "Kotelna" with two analog channels and the on/off channel 3: the header with its
+// state texts (1536 bytes), three analog pages of 10 records (at 1536, 1792 and 2048; a record is 4
+// bytes from 8 into its page), then two event pages of 5 events (at 2304 and 2560; an event is 9
+// bytes from 2 into its page).
+QByteArray dataFileWithEvents()
+{
+    KxrHeader h;
+    h.serialNumber = 4711;
+    h.unitType = 3;
+    h.period[1] = 0x01;
+    h.unitName = "Kotelna ";
+    h.firmware = 50;
+    h.channels[0].adcType = 1;
+    h.channels[0].name = "Voda";
+    h.channels[1].adcType = 2;
+    h.channels[1].name = "Tlak";
+    h.channels[2].adcType = 5;
+    h.channels[2].name = "Hořák";
+    h.channels[2].onText = "Zapnuto";
+    h.channels[2].offText = "Vypnuto";
+    QByteArray file = EncodeKxrHeader(h);
+    for (int p = 0; p < 3; ++p) {
+        QByteArray records;
+        for (int r = 0; r < 10; ++r) {
+            AppendKxrSample16(records, int16_t(100 + r));
+            AppendKxrSample16(records, int16_t(900 - r));
+        }
+        KxrStamp s;
+        s.year = 24;
+        s.month = 2;
+        s.day = 1;
+        s.minute = uint8_t(10 * p);
+        file += EncodeKxrAnalogPage(s, records);
+    }
+    for (int p = 0; p < 2; ++p) {
+        std::vector<KxrEventData> events;
+        for (int e = 0; e < 5; ++e) {
+            KxrEventData ev;
+            ev.mask = uint16_t(e % 2 ? 0x0004 : 0);
+            ev.time.year = 24;
+            ev.time.month = 2;
+            ev.time.day = 1;
+            ev.time.minute = uint8_t(5 * p + e);
+            events.push_back(ev);
+        }
+        file += EncodeKxrEventPage(events);
+    }
+    return file;
+}
+
+// A file cut off somewhere: what was read before the cut is shown with the data commands, and the
+// message says so; a cut before the first record shows nothing and says that no data are there.
+TEST_F(FileCommandsTest, ACutFileShowsWhatWasRead)
+{
+    const QByteArray whole = dataFileWithEvents();
+    ASSERT_EQ(whole.size(), 2816);
+    const QString loaded = QString::fromUtf8(" Data před tímto místem byla načtena.");
+    const QString none = QString::fromUtf8(" Před tímto místem nejsou žádná data.");
+    struct Case {
+        const char *where;
+        int cut;
+        int dataRows;        // -1: nothing shown
+        int binRows;         // -1: no event table
+        QString tail;        // the message after the file name; empty: none
+    } cases[] = {
+        {"in the header", 1000, -1, 0,
+         QString::fromUtf8(" není soubor s naměřenými daty: je kratší než jeho hlavička (1000 bajtů).")},
+        {"in the state texts", 1300, -1, 0, QString::fromUtf8(" je poškozený: končí uprostřed stránky dat (bajt 1300).") + none},
+        {"right after the header, in the first page's head", 1540, -1, 0,
+         QString::fromUtf8(" je poškozený: končí uprostřed stránky dat (bajt 1540).") + none},
+        {"mid first page", 1536 + 8 + 3 * 4 + 2, 3, -1,
+         QString::fromUtf8(" je poškozený: končí uprostřed stránky dat (bajt 1558).") + loaded},
+        {"mid third page", 2048 + 8 + 5 * 4 + 1, 25, -1,
+         QString::fromUtf8(" je poškozený: končí uprostřed stránky dat (bajt 2077).") + loaded},
+        // An event cut off is left out quietly; the whole events before it and the closing row stay.
+        {"inside the event pages", 2560 + 2 + 2 * 9 + 4, 30, 5 + 2 + 1, QString()},
+    };
+    ScriptedPrompter &p = DefaultTestPrompter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const QString name = QStringLiteral("cut%1.kxr").arg(c.cut);
+        const QString path = writeData(name, whole.left(c.cut));
+        // Something shown before: the open replaces it in any case.
+        w->OpenDataFile(writeData(QStringLiteral("good.kxr"), dataFile(4711, 1, 1)), false);
+        ASSERT_NE(table(), nullptr);
+
+        p.clear();
+        choose(path);
+        w->Zdisku1->trigger();
+        if (c.tail.isEmpty()) {
+            EXPECT_TRUE(p.shown.isEmpty()) << p.lastText().toStdString();
+        } else {
+            ASSERT_EQ(p.shown.size(), 1);
+            EXPECT_EQ(p.shown[0].kind, PromptKind::Error);
+            EXPECT_TRUE(p.shown[0].text.endsWith(c.tail)) << p.shown[0].text.toStdString();
+            EXPECT_TRUE(p.shown[0].text.contains(path)) << p.shown[0].text.toStdString();
+        }
+        if (c.dataRows < 0) {
+            expectNothingShown();
+            EXPECT_FALSE(w->HistoryList1->Paths().contains(path));
+            continue;
+        }
+        expectDataShownOf(name, c.dataRows);
+        EXPECT_EQ(rows(du->tDataBin), c.binRows);
+        for (QAction *a : {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->Tabulka1, w->Graf1})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(w->controlsDisabled());
+        EXPECT_FALSE(fNacitani->isVisible());
+        EXPECT_EQ(w->HistoryList1->Paths().value(0), path);
+    }
+}
+
+// The command line's file cut off after some records: they are shown, and the damage is said.
+TEST_F(FileCommandsTest, ACutFileFromTheCommandLineShowsWhatWasRead)
+{
+    const QString path = writeData(QStringLiteral("start.kxr"), dataFile(4711, 3, 2).left(1024 + 256 + 8 + 4 * 4 + 3));
+    OpenDataFileAtStart(path);
+    expectDataShown(QStringLiteral("start.kxr"));
+    EXPECT_EQ(rows(du->tData), 14);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().lastText().endsWith(QString::fromUtf8("Data před tímto místem byla načtena.")))
+        << DefaultTestPrompter().lastText().toStdString();
+}
+
 // A file with a head and no records says so; the file is not listed as one opened.
 TEST_F(FileCommandsTest, AFileWithoutDataIsNotListed)
 {
@@ -310,7 +434,9 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     const QStringList saved = QDir(DataFolder + QStringLiteral("Sklad 1")).entryList({QStringLiteral("2024*.kxr")}, QDir::Files);
     ASSERT_EQ(saved.size(), 1);
     const QString savedPath = DataFolder + QStringLiteral("Sklad 1/") + saved.first();
-    EXPECT_TRUE(text.contains(QString::fromUtf8("nelze zapisovat: databáze nebo disk je plný"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Do databáze %1 nelze zapisovat: na disku není dost místa.")
+                                  .arg(QDir::toNativeSeparators(du->KXNexusDatabase.fileName()))))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít.")
                                   .arg(savedPath)))
         << text.toStdString();
@@ -323,7 +449,7 @@ TEST_F(FileCommandsTest, ADownloadThatBringsNothingOrCannotBeLoadedLeavesTheShow
     choose(savedPath);
     w->Zdisku1->trigger();
     ASSERT_EQ(p.shown.size(), 1);
-    EXPECT_TRUE(p.lastText().contains(QString::fromUtf8("databáze nebo disk je plný."))) << p.lastText().toStdString();
+    EXPECT_TRUE(p.lastText().contains(QString::fromUtf8("nelze zapisovat: na disku není dost místa."))) << p.lastText().toStdString();
     expectNothingShown();
 }
 

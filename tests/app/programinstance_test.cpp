@@ -8,12 +8,14 @@
 #include "core/Errors.h"
 #include "core/OwnerOnly.h"
 #include "comm/Nacitani.h"
+#include "data/DataUnit.h"
 #include "data/Database.h"
 #include "data/Table.h"
 #include "tests/app/SmallDataFile.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -608,6 +610,13 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Toto nejsou naměřená data.");
     }
+    const QString cut = dir.filePath(QStringLiteral("useknutý.kxr"));
+    const int cutAt = 1024 + 8 + 5 * 2 + 1;   // inside the sixth record
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SmallDataFile(2024, 10).left(cutAt));
+    }
     const auto saidNext = [&]() -> ScriptedPrompter::Shown {
         if (!RunEventsUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
             return {PromptKind::Information, QString(), QStringLiteral("(nothing said)"), 0, 0};
@@ -642,6 +651,22 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
             EXPECT_FALSE(opened.isEmpty());
             EXPECT_EQ(handed.kind, PromptKind::Error);
             EXPECT_EQ(handed.text, opened);
+        }
+        // A cut file: the records before the cut are shown with the data commands, and the damage said.
+        {
+            prompter.clear();
+            EXPECT_EQ(ProgramInstance::handOver(DatabaseDir, cut, 5000), Answer::Opened);
+            const ScriptedPrompter::Shown handed = saidNext();
+            EXPECT_EQ(handed.kind, PromptKind::Error);
+            EXPECT_EQ(handed.text, QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky "
+                                                     "dat (bajt %2). Data před tímto místem byla načtena.")
+                                       .arg(cut)
+                                       .arg(cutAt));
+            EXPECT_NE(fHlavniFormular->fDataTab.data(), nullptr);
+            EXPECT_EQ(DataUnit->tData->recordCount(), 5);
+            for (QAction *a : {fHlavniFormular->Tabulka1, fHlavniFormular->Graf1, fHlavniFormular->Tisk1,
+                               fHlavniFormular->Export1})
+                EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         }
         prompter.clear();
         fNacitani->show();   // loading: no file is opened now

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -168,6 +169,28 @@ TEST_F(UnitConfigCommandsTest, AFaultDuringARestoreShowsItsStepAndGivesTheComman
     expectIdle();
     for (QAction *a : {w->Nastaven1, w->Uloenkonfiguracestedny1})
         EXPECT_TRUE(a->isEnabled());
+}
+
+// The channel dialog opens only on a whole copy of the unit's settings: a copy the database refuses
+// leaves no dialog whose OK could send what it did not show.
+TEST_F(UnitConfigCommandsTest, TheChannelDialogOpensOnlyOnAWholeSnapshot)
+{
+    ASSERT_EQ(sqlite3_exec(du->KXNexusDatabase.handle(),
+                           "CREATE TEMP TRIGGER odmitnuti BEFORE INSERT ON main.\"KanalyP\" "
+                           "BEGIN SELECT RAISE(ABORT, 'odmítnuto'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    w->Nastaven1->trigger();
+    EXPECT_TRUE(prompts().dialogsShown.isEmpty()) << prompts().dialogsShown.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(prompts().shown.size(), 1);
+    EXPECT_EQ(prompts().shown[0].kind, PromptKind::Error);
+    EXPECT_TRUE(prompts().lastText().startsWith(QString::fromUtf8("Nastavení kanálů nelze otevřít bez kopie nastavení "
+                                                                  "ústředny. Do databáze %1 nelze zapisovat: ")
+                                                    .arg(QDir::toNativeSeparators(du->KXNexusDatabase.fileName()))))
+        << prompts().lastText().toStdString();
+    EXPECT_EQ(writes(), 0);
+    expectIdle();
+    EXPECT_TRUE(w->Nastaven1->isEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Database: table create/replace/empty/delete/rename, stored layouts, persistence, transactions.
 #include "data/Database.h"
 #include "data/Table.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <QDir>
 #include <QFile>
@@ -541,23 +542,69 @@ TEST(DatabaseOpen, AnExistingFolderThatCannotBeWrittenSaysSo)
     }
 }
 
-// The database's own failures reach the user in Czech, with the table and the reason.
+// A full database or disk is said in Czech with the database file, whatever was being written (no
+// table names), as EDatabaseFull.
+void expectFullDatabase(Database &db, const QString &reason)
+{
+    Table t(db, "Zazn_par");
+    t.open();
+    const QString said = QString::fromUtf8("Do databáze %1 nelze zapisovat: %2.")
+                             .arg(QDir::toNativeSeparators(db.fileName()), reason);
+    try {
+        for (int i = 0; i < 100000; ++i)
+            appendUnit(t, i, QString(16, QLatin1Char('x')));
+        ADD_FAILURE() << "never full";
+    } catch (const EDatabaseFull &e) {
+        EXPECT_EQ(e.message(), said);
+    }
+    if (t.state() == TableState::Insert)
+        t.cancel();
+    const std::function<void()> more[] = {
+        [&] { db.createTable("Vypadky", unitLayout()); },
+        [&] {
+            db.startTransaction();
+            for (int i = 0; i < 100; ++i)
+                appendUnit(t, 200000 + i, QString(16, QLatin1Char('y')));
+            db.commit();
+        },
+    };
+    for (const auto &write : more) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const EDatabaseFull &e) {
+            EXPECT_EQ(e.message(), said);
+        }
+        if (t.state() == TableState::Insert)
+            t.cancel();
+        if (db.inTransaction())
+            db.rollback();
+    }
+}
+
 TEST(DatabaseWrite, AFullDatabaseSaysSoInCzech)
 {
     QTemporaryDir dir;
     Database db;
     db.open(dir.path());
     db.createTable("Zazn_par", unitLayout());
-    Table t(db, "Zazn_par");
-    t.open();
     const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(scalar(db.handle(), "PRAGMA page_count"));
     ASSERT_EQ(sqlite3_exec(db.handle(), limit.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    try {
-        for (int i = 0; i < 10000; ++i)
-            appendUnit(t, i, QString(16, QLatin1Char('x')));
-        ADD_FAILURE() << "never full";
-    } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8("Do tabulky Zazn_par nelze zapisovat: databáze nebo disk je plný."));
+    expectFullDatabase(db, QString::fromUtf8("na disku není dost místa"));
+}
+
+TEST(DatabaseWrite, AFullDiskSaysSoInCzech)
+{
+    QTemporaryDir dir;
+    TmpfsMount disk(dir.filePath(QStringLiteral("disk")), 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    {
+        Database db;
+        db.open(disk.path());
+        db.createTable("Zazn_par", unitLayout());
+        ASSERT_TRUE(disk.fill());
+        expectFullDatabase(db, QString::fromUtf8("na disku není dost místa"));
     }
 }
 

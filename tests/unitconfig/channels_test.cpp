@@ -11,6 +11,7 @@
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TmpfsMount.h"
 #include "unitconfig/ChannelChanges.h"
 #include "unitconfig/FieldBinder.h"
 #include "unitconfig/Kanaly.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <limits>
+#include <sqlite3.h>
 
 namespace {
 
@@ -256,6 +258,77 @@ protected:
     std::unique_ptr<FakeUnit> unit;
     std::unique_ptr<FakeUnitTcpServer> server;
 };
+
+// The database takes no new page any more (as on a full disk): it may not grow, and its free pages
+// are used up, those of the emptied table first among them.
+void FillDatabase(Database &db, const QString &emptied)
+{
+    db.emptyTable(emptied);
+    sqlite3 *h = db.handle();
+    auto exec = [h](const char *sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(exec("CREATE TABLE zaplneni (x BLOB)"), SQLITE_OK);
+    ASSERT_EQ(exec("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    ASSERT_EQ(exec(limit.constData()), SQLITE_OK);
+    int rc = SQLITE_OK;
+    for (int i = 0; i < 100000 && rc == SQLITE_OK; ++i)
+        rc = exec("INSERT INTO zaplneni VALUES (zeroblob(50))");
+    ASSERT_EQ(rc, SQLITE_FULL);
+}
+
+// The dialog cannot take its snapshot of the unit's settings in a full database: it is not to be
+// shown, and says which database is full.
+class ChannelSnapshotTest : public ChannelDialogTest {
+protected:
+    void expectRefused(const QString &reason)
+    {
+        TfKanaly d(*k);
+        try {
+            d.FormShow();
+            ADD_FAILURE() << "the snapshot was taken";
+        } catch (const EKxError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Nastavení kanálů nelze otevřít bez kopie nastavení ústředny. "
+                                                     "Do databáze %1 nelze zapisovat: %2.")
+                                       .arg(QDir::toNativeSeparators(du->KXNexusDatabase.fileName()), reason));
+        }
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(unit->journal().isEmpty());
+    }
+};
+
+TEST_F(ChannelSnapshotTest, AFullDatabaseGivesNoDialog)
+{
+    start(4);
+    // Rows of other units beside the unit's: their copy needs more room than the emptied snapshot
+    // leaves.
+    Table &kanaly = *du->tKanaly;
+    kanaly.setFiltered(false);
+    for (int i = 0; i < 112; ++i) {
+        kanaly.append();
+        kanaly.fieldByName(QStringLiteral("CISLO")).setValue(i % 16 + 1);
+        kanaly.fieldByName(QStringLiteral("POPIS KANALU")).setValue(QStringLiteral("Jiná ústředna %1").arg(i));
+        kanaly.post();
+    }
+    ASSERT_NO_FATAL_FAILURE(FillDatabase(du->KXNexusDatabase, QStringLiteral("KanalyP")));
+    expectRefused(QString::fromUtf8("na disku není dost místa"));
+}
+
+TEST_F(ChannelSnapshotTest, AFullDiskGivesNoDialog)
+{
+    TmpfsMount disk(dir.path() + QStringLiteral("/NxDatabase"), 4 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    start(4);
+    ASSERT_TRUE(disk.fill());
+    expectRefused(QString::fromUtf8("na disku není dost místa"));
+    k.reset();
+    DataUnit = nullptr;
+    du.reset();   // before the disk goes
+}
 
 TEST_F(ChannelDialogTest, OkSendsOnlyTheChangedGroups)
 {
