@@ -84,11 +84,9 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             if (w->isModal() && !ownedBy(w)) {
+                // Before the dialog blocks the other windows, so that the notice is not blocked.
                 owners.append(box.parentWidget());
-                QTimer::singleShot(0, &box, [this, dialog = QPointer<QWidget>(w)] {
-                    if (dialog && dialog->isVisible() && !ownedBy(dialog))
-                        moveTo(dialog);
-                });
+                moveTo(w);
             } else {
                 QTimer::singleShot(0, &box, [this] { box.raise(); });
             }
