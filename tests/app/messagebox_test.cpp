@@ -117,8 +117,8 @@ TEST(MessageBoxPrompterTest, ANoticeStaysInFrontUntilItIsAnswered)
     {
         QDialog later(&main);
         later.setWindowModality(Qt::ApplicationModal);
+        // Taken over while the dialog is shown, before it blocks the other windows.
         later.show();
-        QCoreApplication::processEvents();
         ASSERT_TRUE(alive);
         EXPECT_EQ(notice->parentWidget(), &later);
         EXPECT_TRUE(notice->isVisible());
@@ -127,7 +127,6 @@ TEST(MessageBoxPrompterTest, ANoticeStaysInFrontUntilItIsAnswered)
         EXPECT_EQ(notice->parentWidget(), &main);
         // Shown again, it takes the notice again.
         later.show();
-        QCoreApplication::processEvents();
         EXPECT_EQ(notice->parentWidget(), &later);
     }   // released while shown: hidden first
     ASSERT_TRUE(alive);
