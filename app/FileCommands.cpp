@@ -317,10 +317,17 @@ void TfHlavniFormular::Tisk1Click()
 {
     if (!DataUnit)
         return;
-    TDataUnit &du = *DataUnit;
     const TPrintTarget target = ChoosePrintTarget(fGraphWindow, this);
     if (target == TPrintTarget::None)
         return;
+    // The pages are recorded pictures: the tables and the graph are back before the preview opens.
+    if (recordPrintout(target))
+        Preview->Preview();
+}
+
+bool TfHlavniFormular::recordPrintout(TPrintTarget target)
+{
+    TDataUnit &du = *DataUnit;
     Table *data = du.tData;
     Table *bin = du.tDataBin;
     data->disableControls();
@@ -355,26 +362,23 @@ void TfHlavniFormular::Tisk1Click()
     if (target == TPrintTarget::Graph) {
         Printer();
         Preview->SetPrinter(fPrinter);
-        PrintGraphWindow(fGraphWindow, *Preview, this);
-        return;
+        return PrintGraphWindow(fGraphWindow, *Preview, this);
     }
     TfVyberProTisk choice(this);
     choice.IncludeBinary = true;
     choice.FormShow();
     if (Prompts().execDialog(choice) != QDialog::Accepted)
-        return;
+        return false;
     TfSetMargins settings(this);
     settings.Engine = Preview;
     settings.CheckLandscape->setVisible(true);
     Prompts().execDialog(settings);
-    {
-        // The hourglass while the protocol is laid out (not over the dialogs).
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
-        Printer();
-        Preview->SetPrinter(fPrinter);
-        Preview->Title = Res("Protokol o měření");
-        PrintMeasurementProtocol(*Preview, false, false);
-    }
-    Preview->Preview();
+    // The hourglass while the protocol is laid out (not over the dialogs).
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    Printer();
+    Preview->SetPrinter(fPrinter);
+    Preview->Title = Res("Protokol o měření");
+    PrintMeasurementProtocol(*Preview, false, false);
+    return true;
 }

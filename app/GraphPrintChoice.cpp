@@ -22,10 +22,10 @@ TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent)
     }
 }
 
-void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent)
+bool PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent)
 {
     auto *graf = qobject_cast<TfGraf *>(graphWindow);
     if (!graf)
-        return;
-    PrintGraph(*graf, engine, OpenedFileIsOnOffOnly(DataUnit), parent);
+        return false;
+    return PrintGraph(*graf, engine, OpenedFileIsOnOffOnly(DataUnit), parent);
 }

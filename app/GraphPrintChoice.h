@@ -10,5 +10,6 @@ enum class TPrintTarget { Table, Graph, None };
 // question "graph or table", None when it is cancelled.
 TPrintTarget ChoosePrintTarget(QWidget *graphWindow, QWidget *parent);
 
-// The graph printout of the graph window and its preview.
-void PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent);
+// Records the graph printout of the graph window on the engine; false when nothing was recorded
+// (no graph window, or the print settings were cancelled).
+bool PrintGraphWindow(QWidget *graphWindow, TPreviewPrinter &engine, QWidget *parent);

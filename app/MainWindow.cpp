@@ -627,6 +627,29 @@ void TfHlavniFormular::FormResize()
 // ---------------------------------------------------------------------------------------------
 // Greying of the commands
 
+QWidget *TfHlavniFormular::BusyWindowIntoView()
+{
+    QWidget *busy = QApplication::activeModalWidget();
+    for (QWidget *progress : {static_cast<QWidget *>(fKomunikace), static_cast<QWidget *>(fNacitani)})
+        if (!busy && progress && progress->isVisible())
+            busy = progress;
+    if (!busy)
+        busy = this;
+    // Owners first, so that each window comes back over the one it belongs to.
+    QList<QWidget *> windows;
+    for (QWidget *w = busy; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        windows.prepend(w);
+    if (!windows.contains(this))
+        windows.prepend(this);
+    for (QWidget *w : windows) {
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+    }
+    busy->activateWindow();
+    return busy;
+}
+
 void TfHlavniFormular::EnableMainControls(bool enable)
 {
     if (!fControlsDisabled) {

@@ -24,6 +24,7 @@ class TAutoDownload;
 class TfChanBox;
 class TfGraf;
 class THistoryList;
+enum class TPrintTarget;
 
 class TfHlavniFormular : public QMainWindow {
     Q_OBJECT
@@ -47,6 +48,10 @@ public:
     // Greys out (false) or restores (true) the main commands during long operations.
     void EnableMainControls(bool enable);
     bool controlsDisabled() const { return fControlsDisabled; }
+    // The window that holds the program up, brought into view for a message about it: the
+    // innermost modal dialog, else a shown progress window, else this window; it comes back from
+    // minimised together with the windows that own it and this window, raised and active.
+    QWidget *BusyWindowIntoView();
     // Status-bar text of the current hint.
     void ShowHint(const QString &hint);
     // Login check of the first showing; false when refused. It runs from the event loop once the
@@ -231,6 +236,9 @@ private:
     void disableDataCommands();
     void openChosenFile(bool append);
     void createPreview();
+    // Records the chosen printout on the engine and puts the tables and the graph window back;
+    // false when nothing was recorded.
+    bool recordPrintout(TPrintTarget target);
     // Graph commands (GraphCommands.cpp).
     void Graf1Click();
     void runGraphCommand(Command cmd);

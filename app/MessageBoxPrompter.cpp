@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -62,6 +63,73 @@ private:
     bool changed = false;
 };
 
+// Keeps a notice in front of the program's windows until it is answered. It stays on top of
+// them and comes to the front again when another of them is shown or activated; a modal dialog
+// opened after it (which would cover it and take its clicks) becomes its owner while it is
+// shown, and the owner before comes back when that dialog hides.
+class NoticeInFront : public QObject {
+public:
+    explicit NoticeInFront(QMessageBox &notice) : QObject(&notice), box(notice)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w == &box || !w->isWindow() || !box.isVisible()
+            || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (w->isModal() && !ownedBy(w)) {
+                // Before the dialog blocks the other windows, so that the notice is not blocked.
+                owners.append(box.parentWidget());
+                moveTo(w);
+            } else {
+                QTimer::singleShot(0, &box, [this] { box.raise(); });
+            }
+            break;
+        case QEvent::Hide:
+            // Before the dialog may be released with the notice in it.
+            if (w == box.parentWidget()) {
+                QPointer<QWidget> before;
+                while (!before && !owners.isEmpty())
+                    before = owners.takeLast();
+                moveTo(before);
+            }
+            break;
+        case QEvent::WindowActivate:
+            box.raise();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool ownedBy(const QWidget *w) const
+    {
+        for (const QWidget *o = box.parentWidget(); o; o = o->parentWidget())
+            if (o == w)
+                return true;
+        return false;
+    }
+    void moveTo(QWidget *owner)
+    {
+        const QPoint at = box.pos();
+        box.setParent(owner, box.windowFlags());
+        box.move(at);
+        box.show();
+        box.raise();
+    }
+
+    QMessageBox &box;
+    QList<QPointer<QWidget>> owners;
+};
+
 QMessageBox::Icon iconOf(PromptKind kind)
 {
     switch (kind) {
@@ -103,8 +171,8 @@ void MessageBoxPrompter::notice(PromptKind kind, const QString &caption, const Q
     QAbstractButton *ok = box->addButton(Res("&OK"), QMessageBox::AcceptRole);
     box->setDefaultButton(qobject_cast<QPushButton *>(ok));
     box->setEscapeButton(ok);
-    if (progressWindowShown(box))
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    new NoticeInFront(*box);
     last = box;
     box->show();
     box->raise();

@@ -95,12 +95,9 @@ void tellLaterCopyRefused(const QString &file)
 {
     const QString text = alreadyRunningText(file, true);
     QTimer::singleShot(0, qApp, [text] {
-        // Above an open dialog, which keeps its place; else above the main window, brought forward.
-        QWidget *parent = QApplication::activeModalWidget();
-        if (!parent) {
-            bringToFront();
-            parent = fHlavniFormular;
-        }
+        // Beside the window that holds the program up (an open dialog, a progress window, else
+        // the main window), brought into view: it may have been minimised.
+        QWidget *parent = fHlavniFormular ? fHlavniFormular->BusyWindowIntoView() : QApplication::activeModalWidget();
         Prompts().notice(PromptKind::Warning, Res("Varování"), text, parent);
     });
 }

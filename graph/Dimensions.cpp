@@ -60,6 +60,12 @@ void TDimensions::SetLinedUpMargins(int left, int right)
     linedUpRight = std::max(0, right);
 }
 
+void TDimensions::SetPrintLinedUpMargins(int left, int right)
+{
+    printLinedUpLeft = std::max(0, left);
+    printLinedUpRight = std::max(0, right);
+}
+
 void TDimensions::SetTickLength(int v)
 {
     tickLength = v;

@@ -65,6 +65,10 @@ public:
     int LinedUpLeftMargin() const { return linedUpLeft; }
     int LinedUpRightMargin() const { return linedUpRight; }
     void SetLinedUpMargins(int left, int right);
+    // The same on paper, in the page's pixels: set by a printout that puts two graphs on one page.
+    int PrintLinedUpLeftMargin() const { return printLinedUpLeft; }
+    int PrintLinedUpRightMargin() const { return printLinedUpRight; }
+    void SetPrintLinedUpMargins(int left, int right);
 
     void ResetDefaults();
 
@@ -85,6 +89,8 @@ private:
     int ownRight = 0;
     int linedUpLeft = 0;
     int linedUpRight = 0;
+    int printLinedUpLeft = 0;
+    int printLinedUpRight = 0;
     int tickLength = 4;
     int xTitleOffset = 4;
     int xLabelOffset = 2;

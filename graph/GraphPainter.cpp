@@ -207,7 +207,6 @@ QMargins FramePainter::reach()
     const int th = TextHeight(MeasureFont(look.TitleFont(), g));
     const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
     const int lh = TextHeight(labels);
-    const int tick = dim.TickLength();
     const auto titleOf = [this](const TAxis &a) { return a.Valid() ? a.Title() : look.ErrorCaption(); };
 
     // As in the drawing: a valid Y axis sets the step counts, the second axis steps with them.
@@ -235,9 +234,9 @@ QMargins FramePainter::reach()
         }
         int beside = 0;
         if (!blank(titleOf(*a)))
-            beside = line - VerticalTitleLeft(line, false, dim, w, th);
+            beside = line - VerticalTitleLeft(line, false, dim, w, th, g.s);
         else if (w > 0)
-            beside = tick + dim.YAxisLabelOffset() + w;
+            beside = YLabelDistance(dim, g.s) + w;
         if (a->Reversed())
             outRight = std::max(outRight, line + beside - right());
         else
@@ -262,9 +261,9 @@ QMargins FramePainter::reach()
         }
         int beyond = 0;
         if (!blank(titleOf(x)))
-            beyond = XTitleTop(line, false, dim, xLabelBlock(dates), th) + th - line;
+            beyond = XTitleTop(line, false, dim, xLabelBlock(dates), th, g.s) + th - line;
         else if (block > 0)
-            beyond = tick + dim.XAxisLabelOffset() + block;
+            beyond = XLabelDistance(dim, g.s) + block;
         if (reversed)
             outTop = std::max(outTop, top() - (line - beyond));
         else
@@ -274,7 +273,7 @@ QMargins FramePainter::reach()
 }
 
 // Room beyond the margins for labels and titles that would not fit on the surface (within its
-// clear edges), and on screen for lining the plot up with another graph's. The plot keeps at
+// clear edges), and for lining the plot up with another graph's (on screen or on one page). The plot keeps at
 // least half its size. The room is worked out again until it holds what the labels of the
 // resulting scales need (the steps follow the plot's size); the axes' scales follow a change, and
 // the background is filled again for the moved plot area.
@@ -300,18 +299,19 @@ void FramePainter::axisRoom()
         dim.SetAxisRoom(room);
         rescale();
     }
-    if (!g.printing) {
-        // Lined up with another graph on screen: at least its margins, within the same limits.
+    // Lined up with another graph (on screen or on the same page): at least its margins, within
+    // the same limits.
+    if (!g.printing)
         dim.SetOwnMargins(dim.EffectiveLeftMargin(), dim.EffectiveRightMargin());
-        const int l = std::clamp(dim.LinedUpLeftMargin() - dim.LeftMargin(), room.left(), std::max(room.left(), halfWidth));
-        const int r = std::clamp(dim.LinedUpRightMargin() - dim.RightMargin(), room.right(),
-                                 std::max(room.right(), halfWidth - l));
-        if (l != room.left() || r != room.right()) {
-            room.setLeft(l);
-            room.setRight(r);
-            dim.SetAxisRoom(room);
-            rescale();
-        }
+    const int linedLeft = g.printing ? dim.PrintLinedUpLeftMargin() : dim.LinedUpLeftMargin();
+    const int linedRight = g.printing ? dim.PrintLinedUpRightMargin() : dim.LinedUpRightMargin();
+    const int l = std::clamp(linedLeft - dim.LeftMargin(), room.left(), std::max(room.left(), halfWidth));
+    const int r = std::clamp(linedRight - dim.RightMargin(), room.right(), std::max(room.right(), halfWidth - l));
+    if (l != room.left() || r != room.right()) {
+        room.setLeft(l);
+        room.setRight(r);
+        dim.SetAxisRoom(room);
+        rescale();
     }
     if (room != before)
         refillBackground();
@@ -344,7 +344,7 @@ void FramePainter::xTitle(int line, const QString &text, int labelBlock)
     if (blank(text))
         return;
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
-    const int y = XTitleTop(line, graph.XAxis()->Reversed(), dim, labelBlock, TextHeight(fm));
+    const int y = XTitleTop(line, graph.XAxis()->Reversed(), dim, labelBlock, TextHeight(fm), g.s);
     p.setFont(look.TitleFont());
     textPen(look.TitleFontColor());
     p.setBackgroundMode(Qt::TransparentMode);
@@ -392,7 +392,8 @@ void FramePainter::xAxis()
         textPen(look.LabelFontColor());
         const int h = TextHeight(labels);
         const int dateGap = nearest(1.2 * h);
-        const int labelTop = reversed ? line - tick - dim.XAxisLabelOffset() - h : line + tick + dim.XAxisLabelOffset();
+        const int distance = XLabelDistance(dim, g.s);
+        const int labelTop = reversed ? line - distance - h : line + distance;
         const bool dates = x.ShowAsTime() && !reversed;
         const std::vector<bool> kept = LabelsKeptApart(xLabelSpans(ticks, dates));
         size_t i = 0;
@@ -439,7 +440,7 @@ void FramePainter::verticalTitle(const TAxis &axis, int line, int labelWidth, co
         return;
     const QFontMetrics fm = MeasureFont(look.TitleFont(), g);
     // Turned by 90 degrees the text reads upwards; its top faces left and spans th columns.
-    const int x = VerticalTitleLeft(line, axis.Reversed(), dim, labelWidth, TextHeight(fm));
+    const int x = VerticalTitleLeft(line, axis.Reversed(), dim, labelWidth, TextHeight(fm), g.s);
     const int y = (top() + bottom()) / 2 + TextWidth(fm, text) / 2;
     const PainterState state(p);
     p.setFont(look.TitleFont());
@@ -492,7 +493,7 @@ void FramePainter::verticalAxis(TAxis &axis, bool second)
     if (look.ShowGraphLabels()) {
         const QFontMetrics labels = MeasureFont(look.LabelFont(), g);
         const int h = TextHeight(labels);
-        const int gap = tick + dim.YAxisLabelOffset();
+        const int gap = YLabelDistance(dim, g.s);
         p.setFont(look.LabelFont());
         textPen(look.LabelFontColor());
         if (second) {
@@ -755,16 +756,34 @@ std::vector<bool> LabelsKeptApart(const std::vector<AxisLabelSpan> &spans)
     return kept;
 }
 
-int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight)
+int TickLabelAir(double sizeFactor)
 {
-    // The labels start TickLength + XAxisLabelOffset from the line; the title keeps at least that.
-    const int gap = dim.TickLength() + std::max(dim.XAxisTitleOffset(), dim.XAxisLabelOffset()) + labelBlock;
+    return std::max(1, nearest(3 * sizeFactor));
+}
+
+int XLabelDistance(const TDimensions &dim, double sizeFactor)
+{
+    return dim.TickLength() + dim.XAxisLabelOffset() + TickLabelAir(sizeFactor);
+}
+
+int YLabelDistance(const TDimensions &dim, double sizeFactor)
+{
+    return dim.TickLength() + dim.YAxisLabelOffset() + TickLabelAir(sizeFactor);
+}
+
+int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight, double sizeFactor)
+{
+    // Beyond the labels, which stand the air further out than their offset says.
+    const int gap = dim.TickLength() + std::max(dim.XAxisTitleOffset(), dim.XAxisLabelOffset())
+                    + TickLabelAir(sizeFactor) + labelBlock;
     return reversed ? line - gap - titleHeight : line + gap;
 }
 
-int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight)
+int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight,
+                      double sizeFactor)
 {
-    const int gap = dim.TickLength() + std::max(dim.YAxisTitleOffset(), dim.YAxisLabelOffset()) + labelWidth;
+    const int gap = dim.TickLength() + std::max(dim.YAxisTitleOffset(), dim.YAxisLabelOffset())
+                    + TickLabelAir(sizeFactor) + labelWidth;
     return reversed ? line + gap : line - gap - titleHeight;
 }
 

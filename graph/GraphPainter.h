@@ -31,12 +31,21 @@ void HatchArea(QPainter &p, const QRect &area, int step, bool fallingRight);
 
 class TDimensions;
 
+// The air between an axis's ticks and its labels, beyond the label offset: a few screen pixels, so
+// many times the size factor on paper.
+int TickLabelAir(double sizeFactor);
+
+// Where an axis's labels start from its line: the ticks, the label offset and the air.
+int XLabelDistance(const TDimensions &dim, double sizeFactor);
+int YLabelDistance(const TDimensions &dim, double sizeFactor);
+
 // Where an axis title stands so that it never covers the labels. The X title's top row: below the
 // line under the last label line (labelBlock: the height of the label lines, two with dates), or,
 // reversed, its whole height above the labels. The first column of a turned vertical title: left
 // of the widest label (labelWidth), or, reversed, right of it.
-int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight);
-int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight);
+int XTitleTop(int line, bool reversed, const TDimensions &dim, int labelBlock, int titleHeight, double sizeFactor);
+int VerticalTitleLeft(int line, bool reversed, const TDimensions &dim, int labelWidth, int titleHeight,
+                      double sizeFactor);
 
 // Where an axis line lies: the row of the X axis line, the column of a vertical axis line.
 int XAxisLineRow(const TxyGraph &graph, const GraphSurface &g);

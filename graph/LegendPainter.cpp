@@ -87,7 +87,10 @@ LegendLayout LayoutLegend(TxyGraph &graph, const GraphSurface &g)
             widest = std::max({widest, TextWidth(fm, entry.high), TextWidth(fm, entry.low)});
         out.entries.push_back(entry);
     }
-    out.itemWidth = 2 * widest + 5;
+    // The sample takes half a cell; its text follows after the air and keeps the air from the
+    // next cell's sample, also on paper.
+    out.air = std::max(1, nearest(5 * g.s));
+    out.itemWidth = 2 * (widest + 2 * out.air);
     out.cells = int(out.entries.size()) * (out.binary ? 2 : 1);
 
     const int width = g.W - dim.EffectiveLeftMargin() - dim.EffectiveRightMargin();
@@ -102,7 +105,7 @@ LegendLayout LayoutLegend(TxyGraph &graph, const GraphSurface &g)
     // Without entries there are no cells to step through and no rows to make room for.
     if (out.cells > 0) {
         out.stepDown = (out.box.height() - 2 * legend.YMargin()) / out.cells;
-        const int rows = (out.cells / out.columns + 1) * (out.rowHeight + 5);
+        const int rows = (out.cells / out.columns + 1) * (out.rowHeight + out.air);
         if (out.first.y() + rows > g.oy + dim.TopMargin())
             out.extraTop = nearest(5 * g.s + rows + out.first.y() - g.oy) - dim.TopMargin();
     }
@@ -132,7 +135,7 @@ void PaintLegend(TxyGraph &graph, GraphSurface &g, const LegendLayout &layout)
     auto nextCell = [&]() {
         if (++inRow == layout.columns) {
             inRow = 0;
-            rowTop += layout.rowHeight + 5;
+            rowTop += layout.rowHeight + layout.air;
             x = layout.first.x();
             y = rowTop;
         } else if (legend.Layout() == lsDown) {
@@ -147,7 +150,7 @@ void PaintLegend(TxyGraph &graph, GraphSurface &g, const LegendLayout &layout)
         const int kind = s ? s->ShowInLegend() : 0;
         if (s && kind != 0 && s->Active()) {
             p.setPen(textPen);
-            TextAt(p, x + half + 5, y, e.label);
+            TextAt(p, x + half + layout.air, y, e.label);
             const int yc = y + th / 2;
             if (s->DrawLine() && (kind == 3 || kind == 4)) {
                 p.setPen(seriesLinePen(graph, g, *s));
@@ -162,10 +165,10 @@ void PaintLegend(TxyGraph &graph, GraphSurface &g, const LegendLayout &layout)
             nextCell();
         }
         if (layout.binary) {
-            const int lowTop = y + th + 5;
+            const int lowTop = y + th + layout.air;
             p.setPen(textPen);
-            TextAt(p, x + half + 5, y, e.high);
-            TextAt(p, x + half + 5, lowTop, e.low);
+            TextAt(p, x + half + layout.air, y, e.high);
+            TextAt(p, x + half + layout.air, lowTop, e.low);
             if (s && s->DrawLine() && (kind == 3 || kind == 4)) {
                 const int yHigh = y + th / 2;
                 const int yLow = lowTop + th / 2;

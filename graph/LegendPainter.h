@@ -23,7 +23,8 @@ struct LegendLayout {
     std::vector<Entry> entries;
     bool binary = false;
     QRect box;            // drawn box (its height does not grow with the rows)
-    int itemWidth = 0;    // 2 x the widest text + 5
+    int air = 5;          // between a sample and its text, a text and the next cell, two rows: 5 x size factor
+    int itemWidth = 0;    // 2 x (the widest text + 2 x air): the sample, its text and air after it
     int cells = 0;        // entries, doubled in on/off mode
     int columns = 1;
     int rowHeight = 0;    // height of "T" in the legend's font, x 2.2 in on/off mode

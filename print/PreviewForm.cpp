@@ -148,7 +148,8 @@ QCursor TPreviewForm::ZoomCursor()
 }
 
 TPreviewForm::TPreviewForm(TPreviewPrinter *printer, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    // A dialog window, so that the window manager keeps it with its owner (minimised, restored).
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       engine(printer)
 {

@@ -283,7 +283,9 @@ void TPreviewPrinter::Preview()
 std::unique_ptr<TPreviewForm> TPreviewPrinter::CreatePreviewForm()
 {
     require(!inDocument, "Assertion failed: the preview is not available before EndDoc");
-    auto form = std::make_unique<TPreviewForm>(this);
+    // Owned by the window that owns the engine (the main window): they minimise and come back
+    // together, and the program's other windows stay within reach.
+    auto form = std::make_unique<TPreviewForm>(this, qobject_cast<QWidget *>(parent()));
     switch (ZoomOption) {
     case zoFitToWidth: form->SetZoomEntry(1); break;
     case zoCustom: form->SetCustomScale(ZoomVal / 100.0); break;

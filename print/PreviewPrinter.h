@@ -130,7 +130,8 @@ public:
     void ClearPages();
     // Refreshes the metrics from a printer (its page layout) or from any other device.
     void ReadDeviceMetrics(const QPaintDevice &device);
-    // The preview window bound to this engine, laid out at the zoom of ZoomOption.
+    // The preview window bound to this engine, laid out at the zoom of ZoomOption; its owner is the
+    // engine's parent when that is a window.
     std::unique_ptr<TPreviewForm> CreatePreviewForm();
 
     // Resolution of the fallback page now (FallbackDpi, else the screen's).

@@ -76,7 +76,7 @@ void setXWindow(TxyGraph &g, double lo, double hi)
 
 // The analog graph with `share` per cent of the printable height and the on/off graph below it,
 // on one page; both graphs print at full size again afterwards.
-void PrintSharedPage(TxyGraph &g1, TxyGraph &g2, TGraphPrintPage &page, int share)
+void printBoth(TxyGraph &g1, TxyGraph &g2, GraphPage &page, int share)
 {
     ScopeExit back([&] {
         g1.Dimensions()->SetPrintScalePct(100);
@@ -92,16 +92,18 @@ void PrintSharedPage(TxyGraph &g1, TxyGraph &g2, TGraphPrintPage &page, int shar
     g2.Print(page, false, true, factor);
 }
 
-// The on/off graph below the analog one as printed: its plot area height and the line height of
-// its legend font, in device pixels of the page.
-struct LowerLayout {
+// The two graphs as printed on a shared page: the side margins of each plot and, for the on/off
+// graph below, its plot area height and the line height of its legend font, in device pixels.
+struct SharedLayout {
+    int left[2] = {0, 0};
+    int right[2] = {0, 0};
     int plotHeight = 0;
     int lineHeight = 0;
 };
 
 // Prints both graphs on a scratch page with the analog graph's share (per cent of the printable
-// height) and measures the on/off graph. Paint-end handlers stay out of the trial.
-LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int share)
+// height) and measures them. Paint-end handlers stay out of the trial.
+SharedLayout measureShared(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int share)
 {
     TGraphScratchPage page(engine);
     const auto end1 = g1.OnPaintEnd;
@@ -110,21 +112,49 @@ LowerLayout measureLower(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, in
         g1.OnPaintEnd = end1;
         g2.OnPaintEnd = end2;
     });
-    LowerLayout out;
-    g1.OnPaintEnd = nullptr;
-    g2.OnPaintEnd = [&out](TxyGraph *g, GraphSurface &s) {
-        if (!s.printing)
-            return;
-        const TDimensions &d = *g->Dimensions();
-        out.plotHeight = s.H - d.EffectiveTopMargin() - d.EffectiveBottomMargin();
-        out.lineHeight = s.painter ? QFontMetrics(g->Legend()->font(), s.painter->device()).height()
-                                   : QFontMetrics(g->Legend()->font()).height();
+    SharedLayout out;
+    const auto sides = [&out](int i) {
+        return [&out, i](TxyGraph *g, GraphSurface &s) {
+            if (!s.printing)
+                return;
+            const TDimensions &d = *g->Dimensions();
+            out.left[i] = d.EffectiveLeftMargin();
+            out.right[i] = d.EffectiveRightMargin();
+            if (i == 1) {
+                out.plotHeight = s.H - d.EffectiveTopMargin() - d.EffectiveBottomMargin();
+                out.lineHeight = s.painter ? QFontMetrics(g->Legend()->font(), s.painter->device()).height()
+                                           : QFontMetrics(g->Legend()->font()).height();
+            }
+        };
     };
-    PrintSharedPage(g1, g2, page, share);
+    g1.OnPaintEnd = sides(0);
+    g2.OnPaintEnd = sides(1);
+    printBoth(g1, g2, page, share);
     return out;
 }
 
 } // namespace
+
+void PrintSharedPage(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int share)
+{
+    // Both graphs span the page's width: with the larger of their side margins each, the plots
+    // line up in time. A second trial takes in what the narrower plot changes in the labels.
+    ScopeExit back([&] {
+        g1.Dimensions()->SetPrintLinedUpMargins(0, 0);
+        g2.Dimensions()->SetPrintLinedUpMargins(0, 0);
+    });
+    for (int trial = 0; trial < 2; ++trial) {
+        const SharedLayout m = measureShared(g1, g2, engine, share);
+        const int left = std::max(m.left[0], m.left[1]);
+        const int right = std::max(m.right[0], m.right[1]);
+        if (m.left[0] == m.left[1] && m.right[0] == m.right[1])
+            break;
+        g1.Dimensions()->SetPrintLinedUpMargins(left, right);
+        g2.Dimensions()->SetPrintLinedUpMargins(left, right);
+    }
+    TGraphPrintPage page(engine);
+    printBoth(g1, g2, page, share);
+}
 
 int OnOffPlotMinimum(int lineHeight, int onOffChannels)
 {
@@ -140,7 +170,7 @@ int SharedPageAnalogShare(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, i
     int share = std::clamp(screenShare, 1, 99);
     if (share <= MinAnalogSharePct)
         return share;
-    LowerLayout lower = measureLower(g1, g2, engine, share);
+    SharedLayout lower = measureShared(g1, g2, engine, share);
     const int minimum = OnOffPlotMinimum(lower.lineHeight, onOffChannels);
     // The plot grows by at least what the share gives up (the lower graph's margins shrink with the
     // shared size factor), so a few steps reach the minimum.
@@ -148,7 +178,7 @@ int SharedPageAnalogShare(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, i
         const int missing = minimum - lower.plotHeight;
         const int less = std::max(1, int(std::ceil(missing * 100.0 / printable)));
         share = std::max(MinAnalogSharePct, share - less);
-        lower = measureLower(g1, g2, engine, share);
+        lower = measureShared(g1, g2, engine, share);
     }
     return share;
 }
@@ -276,9 +306,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
                 // The layout does not depend on the page's time window: one choice for all pages.
                 sharedShare = SharedPageAnalogShare(g1, g2, engine, screenShare, graf.BinaryCount);
             }
-            const int share = sharedShare;
-            TGraphPrintPage page(engine);
-            PrintSharedPage(g1, g2, page, share);
+            PrintSharedPage(g1, g2, engine, sharedShare);
             progress();
         } else if (binary) {
             printAlone(g2);
@@ -302,8 +330,5 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
     g1.SetPlottingQuiet(false);
     g2.SetPlottingQuiet(false);
     engine.EndDoc();
-    if (fNacitani)
-        fNacitani->hide();
-    engine.Preview();
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The graph printout of the graph window: the print settings dialog, then the pages on the print
 // engine (all channels, one channel a page with or without alarm zones, the analog and on/off
-// graphs sharing a page, fixed page windows of minutes, hours, days or months) and the engine's
-// preview. Both graphs get their axes, titles and print factors back in every case.
+// graphs sharing a page, fixed page windows of minutes, hours, days or months). Both graphs get
+// their axes, titles, print factors and plotting back in every case, as soon as the pages are
+// recorded: the caller opens the engine's preview afterwards.
 
 class TDataUnit;
 class TfGraf;
@@ -23,9 +24,14 @@ int OnOffPlotMinimum(int lineHeight, int onOffChannels);
 // screen's share; measured on a scratch page of the engine, which must be inside a document.
 int SharedPageAnalogShare(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int screenShare, int onOffChannels);
 
+// The analog graph with `share` per cent of the printable height above the on/off graph, on the
+// engine's current page; the plots line up in time (the same left and right plot edges).
+void PrintSharedPage(TxyGraph &g1, TxyGraph &g2, TPreviewPrinter &engine, int share);
+
 // TYP_JEDNOTKY of the opened file is an on/off-only unit (77 or 78), whose steps the analog graph
 // draws.
 bool OpenedFileIsOnOffOnly(TDataUnit *dataUnit);
 
-// Returns false when the dialog was cancelled. Failures propagate after the graphs are restored.
+// Records the pages; false when the dialog was cancelled. Failures propagate after the graphs are
+// restored.
 bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *owner = nullptr);

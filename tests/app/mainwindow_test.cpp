@@ -4,11 +4,13 @@
 #include "app/Users.h"
 #include "core/AppEnv.h"
 #include "core/MainControls.h"
+#include "comm/Nacitani.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -485,3 +487,36 @@ TEST_F(MainWindowTest, FirstShowingChecksProgramStartOnce)
 }
 
 } // namespace
+
+// What holds the program up is brought into view for a message about it, with the windows it
+// belongs to: a modal dialog minimised together with the main window (a print preview), else a
+// shown loading window, else the main window itself.
+TEST_F(MainWindowTest, TheBusyWindowComesIntoViewWithItsOwners)
+{
+    TfHlavniFormular &w = make();
+    w.show();
+    CreateNacitani();
+    struct Free {
+        ~Free() { FreeNacitani(); }
+    } freeNacitani;
+
+    QDialog preview(&w);
+    preview.setWindowModality(Qt::ApplicationModal);
+    preview.show();
+    preview.showMinimized();
+    w.showMinimized();
+    fNacitani->show();   // behind the modal dialog, which is the innermost
+    ASSERT_TRUE(preview.isMinimized() && w.isMinimized());
+    EXPECT_EQ(w.BusyWindowIntoView(), &preview);
+    EXPECT_FALSE(preview.isMinimized());
+    EXPECT_FALSE(w.isMinimized());
+
+    preview.hide();
+    w.showMinimized();
+    EXPECT_EQ(w.BusyWindowIntoView(), fNacitani);
+    EXPECT_FALSE(w.isMinimized());
+    fNacitani->hide();
+    w.showMinimized();
+    EXPECT_EQ(w.BusyWindowIntoView(), &w);
+    EXPECT_FALSE(w.isMinimized());
+}

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -94,4 +95,44 @@ TEST(MessageBoxPrompterTest, AMessageOfAHiddenWindowStandsOverTheWindowOnTop)
     // Within what the toolkit allows for a window frame.
     EXPECT_LE(std::abs(boxCentre.x() - splashCentre.x()), 20) << boxCentre.x() << " " << splashCentre.x();
     EXPECT_LE(std::abs(boxCentre.y() - splashCentre.y()), 50) << boxCentre.y() << " " << splashCentre.y();
+}
+
+// A notice stays in front of the program's windows until it is answered: on top of them, and a
+// modal dialog opened after it (a download's "Uložit jako", a question) takes it over while it is
+// shown, so that it neither covers the notice nor keeps its button from being clicked; the window
+// it stood over before takes it back when that dialog hides, also when that dialog is released.
+TEST(MessageBoxPrompterTest, ANoticeStaysInFrontUntilItIsAnswered)
+{
+    MessageBoxPrompter boxes;
+    SetPrompter(&boxes);
+    QWidget main;
+    main.show();
+    Prompts().notice(PromptKind::Warning, QString(), QStringLiteral("Program je již spuštěn!"), &main);
+    SetPrompter(nullptr);
+    QMessageBox *notice = main.findChild<QMessageBox *>();
+    ASSERT_NE(notice, nullptr);
+    const QPointer<QMessageBox> alive(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+    {
+        QDialog later(&main);
+        later.setWindowModality(Qt::ApplicationModal);
+        // Taken over while the dialog is shown, before it blocks the other windows.
+        later.show();
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(notice->parentWidget(), &later);
+        EXPECT_TRUE(notice->isVisible());
+        later.hide();
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(notice->parentWidget(), &main);
+        // Shown again, it takes the notice again.
+        later.show();
+        EXPECT_EQ(notice->parentWidget(), &later);
+    }   // released while shown: hidden first
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(notice->parentWidget(), &main);
+    EXPECT_TRUE(notice->isVisible());
+    notice->defaultButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
 }

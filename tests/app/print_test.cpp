@@ -185,8 +185,10 @@ TEST_F(PrintCommandTest, ADownloadedFilePrintsItsProtocolIntoAPdfAndTheTablesAre
     DefaultTestPrompter().addDialog([&](QDialog &d) {
         auto &preview = dynamic_cast<TPreviewForm &>(d);
         recorded = w->Preview->GetPageCount();
-        // The rows of the chosen period only: DATA filtered while the protocol is laid out.
-        EXPECT_TRUE(du->tData->filtered());
+        // The pages are recorded pictures: the tables are back before the preview opens, which
+        // belongs to the main window.
+        expectPutBack(7);
+        EXPECT_EQ(preview.parentWidget(), w.get());
         DefaultTestPrompter().addDialog([&](QDialog &r) {
             auto &range = dynamic_cast<TfPrintRange &>(r);
             EXPECT_TRUE(range.ToPdf());
@@ -410,6 +412,20 @@ TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
     w->ToolButton22->trigger();
     ASSERT_TRUE(w->ToolButton22->isChecked());
 
+    const auto expectGraphBack = [&] {
+        const GraphAxes after = axesOf(*graf->xyGraph1);
+        EXPECT_TRUE(after == before) << after.title.toStdString() << " " << after.v[0] << " " << before.v[0] << " "
+                                     << after.v[3] << " " << before.v[3] << " " << after.v[4] << " " << before.v[4]
+                                     << " " << after.a[1] << before.a[1];
+        EXPECT_FALSE(w->ToolButton22->isChecked());
+        EXPECT_FALSE(graf->xyGraph1->ShowAlarms);
+        EXPECT_TRUE(graf->xyGraph1->Plotting());
+        EXPECT_TRUE(graf->xyGraph2->Plotting());
+        EXPECT_FALSE(graf->ChannelViewActive);
+        for (int channel : {1, 16})
+            for (int n : graf->SeriesLists[channel])
+                EXPECT_TRUE(graf->xyGraph1->GetSeries(n)->Active()) << channel;
+    };
     const QString pdf = dir.filePath(QStringLiteral("graf.pdf"));
     int recorded = 0;
     QStringList titles;
@@ -433,6 +449,10 @@ TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
         DefaultTestPrompter().addDialog([&](QDialog &d) {
             auto &preview = dynamic_cast<TPreviewForm &>(d);
             recorded = w->Preview->GetPageCount();
+            // The pages are recorded: the screen graph is whole again before the preview opens,
+            // and the preview belongs to the main window.
+            EXPECT_EQ(preview.parentWidget(), w.get());
+            expectGraphBack();
             DefaultTestPrompter().addDialog([&](QDialog &r) {
                 auto &range = dynamic_cast<TfPrintRange &>(r);
                 range.OkButClick();
@@ -459,13 +479,7 @@ TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
         EXPECT_TRUE(titles[0].startsWith(QStringLiteral("1 - Teplota 1    "))) << titles[0].toStdString();
         EXPECT_TRUE(titles[15].startsWith(QStringLiteral("16 - Teplota 16    "))) << titles[15].toStdString();
         // Printing twice does not let the title grow.
-        const GraphAxes after = axesOf(*graf->xyGraph1);
-        EXPECT_TRUE(after == before) << after.title.toStdString() << " " << after.v[0] << " " << before.v[0] << " "
-                                     << after.v[3] << " " << before.v[3] << " " << after.v[4] << " " << before.v[4]
-                                     << " " << after.a[1] << before.a[1];
-        EXPECT_FALSE(w->ToolButton22->isChecked());
-        EXPECT_FALSE(graf->xyGraph1->ShowAlarms);
-        EXPECT_TRUE(graf->xyGraph1->Plotting());
+        expectGraphBack();
     }
     if (!qEnvironmentVariableIsEmpty("KX_KEEP_GRAPH_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("KX_KEEP_GRAPH_PDF"));

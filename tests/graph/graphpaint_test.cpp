@@ -174,7 +174,7 @@ TEST_F(Paint, YTitleIsTurnedAndCentredOnThePlotHeight)
     // The title stands left of the labels, taller than wide, around the middle of the plot.
     int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < plotLeft() - 22; ++x)
+        for (int x = 0; x < plotLeft() - 25; ++x)
             if (img.pixelColor(x, y).lightness() < 128) {
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
                 minY = std::min(minY, y), maxY = std::max(maxY, y);
@@ -538,7 +538,8 @@ TEST_F(Paint, TitleRoomIsGivenBackWithTheTitle)
 
 // A fixed step too small for the range (the live display's second axis) keeps its ticks, but only
 // ticks whose labels keep apart are labelled: every k-th step (k of 1, 2, 5, 10, ...), so the
-// labelled values stay round and evenly spaced. Steps that leave room label every tick.
+// labelled values stay round and evenly spaced. Steps that leave room label every tick. The labels
+// keep a few pixels of air from their ticks.
 TEST_F(Paint, DenseTicksAreLabelledOnlyWhereLabelsKeepApart)
 {
     const struct {
@@ -581,6 +582,15 @@ TEST_F(Paint, DenseTicksAreLabelledOnlyWhereLabelsKeepApart)
         const std::vector<RecordedText> labels = labelsAt(e, c.side, plot);
         ASSERT_GE(labels.size(), 3u);
         EXPECT_EQ(labels.size() < size_t(c.ticks), c.thinned) << labels.size();
+        // Beyond their ticks and the label offset the labels keep a few pixels of air.
+        const TDimensions &dim = *graph->Dimensions();
+        const int offset = c.side == Side::Below ? dim.XAxisLabelOffset() : dim.YAxisLabelOffset();
+        for (const RecordedText &t : labels) {
+            const double away = c.side == Side::Left    ? line - t.cell.right()
+                                : c.side == Side::Right ? t.cell.left() - line
+                                                        : t.cell.top() - line;
+            EXPECT_GE(away, tick + offset + 3 - 1) << t.text.toStdString();   // within a pixel of rounding
+        }
         for (size_t i = 0; i < labels.size(); ++i)
             for (size_t j = i + 1; j < labels.size(); ++j)
                 EXPECT_FALSE(labels[i].cell.intersects(labels[j].cell))
@@ -996,7 +1006,8 @@ TEST_F(Paint, LegendLayoutFollowsItsFont)
     EXPECT_EQ(layout.entries[1].label, QStringLiteral("K2 teplota (2.osa)"));
     const QFontMetrics fm(big);
     const int widest = std::max(fm.horizontalAdvance(layout.entries[0].label), fm.horizontalAdvance(layout.entries[1].label));
-    EXPECT_EQ(layout.itemWidth, 2 * widest + 5);
+    EXPECT_EQ(layout.air, 5);
+    EXPECT_EQ(layout.itemWidth, 2 * (widest + 10));
     const int width = 600 - 40 - 15;
     EXPECT_EQ(graph->Legend()->width(), width);
     EXPECT_EQ(layout.columns, std::max(1, (width - 20) / layout.itemWidth));
@@ -1015,6 +1026,40 @@ TEST_F(Paint, LegendLayoutFollowsItsFont)
     EXPECT_EQ(onOff.entries[2].label, QStringLiteral("D"));
     EXPECT_EQ(onOff.entries[2].high, QStringLiteral("zap"));
     EXPECT_EQ(onOff.entries[2].low, QStringLiteral("vypnuto ručně ob"));
+}
+
+// A legend text keeps clear of the next cell's sample line, on screen and on paper (where a page
+// pixel is smaller than a screen pixel and the air grows with the size factor), in both modes.
+TEST_F(Paint, LegendTextsKeepClearOfTheNextCell)
+{
+    graph->resize(1000, 300);
+    for (int n = 1; n <= 4; ++n)
+        graph->Legend()->AddItem({QStringLiteral("Čerpadlo %1").arg(n), QStringLiteral("ZAPNUTO||VYPNUTO"), 0,
+                                  graph->GetSeries(n)});
+    for (bool binary : {false, true})
+        for (double factor : {1.0, 2.5, 4.0}) {
+            SCOPED_TRACE(testing::Message() << binary << " " << factor);
+            graph->BinaryLegend = binary;
+            QFont font = graph->Legend()->font();
+            font.setPixelSize(int(9 * factor));
+            graph->Legend()->setFont(font);
+            GraphSurface g;
+            g.W = int(1000 * factor);
+            g.H = int(300 * factor);
+            g.s = factor;
+            g.printing = factor > 1;
+            const LegendLayout layout = LayoutLegend(*graph, g);
+            ASSERT_GT(layout.columns, 1);
+            const QFontMetrics fm(font);
+            const int air = int(std::nearbyint(5 * factor));
+            EXPECT_EQ(layout.air, air);
+            for (const LegendLayout::Entry &e : layout.entries)
+                for (const QString &text : {e.label, e.high, e.low}) {
+                    // From the cell's left edge: the sample, the air, the text and the air again.
+                    const int end = layout.itemWidth / 2 + air + fm.horizontalAdvance(text);
+                    EXPECT_LE(end + air, layout.stepAcross) << text.toStdString();
+                }
+        }
 }
 
 TEST_F(Paint, LegendDownLayoutStepsDownWithinARow)

@@ -104,15 +104,22 @@ protected:
         g2.SetPlotting(true);
     }
 
-    // The dialog as the user leaves it, then the preview, which counts the pages.
+    // The dialog as the user leaves it.
     void script(const std::function<int(TfSetPrintGraph &)> &fill)
     {
         DefaultTestPrompter().addDialog([fill](QDialog &d) { return fill(dynamic_cast<TfSetPrintGraph &>(d)); });
-        DefaultTestPrompter().addDialog([this](QDialog &d) {
-            EXPECT_NE(dynamic_cast<TPreviewForm *>(&d), nullptr);
-            previewPages = engine.GetPageCount();
-            return int(QDialog::Rejected);
-        });
+    }
+
+    // The printout of a scripted dialog: the pages are recorded and no preview opens (the caller
+    // opens it once the graphs are back).
+    bool printed()
+    {
+        const qsizetype before = DefaultTestPrompter().dialogsShown.size();
+        const bool ok = PrintGraph(*graf, engine, false);
+        EXPECT_EQ(DefaultTestPrompter().dialogsShown.mid(before), QStringList{QStringLiteral("fSetPrintGraph")});
+        EXPECT_FALSE(engine.InDocument());
+        previewPages = engine.GetPageCount();
+        return ok;
     }
 
     QTemporaryDir dir;
@@ -214,7 +221,7 @@ TEST_F(PrintGraphTest, PageWindowsPrintOnlyPagesWithDataAndTheGraphsComeBack)
             s.BitBtn1Click();
             return s.result();
         });
-        EXPECT_TRUE(PrintGraph(*graf, engine, false));
+        EXPECT_TRUE(printed());
         EXPECT_EQ(previewPages, c.pages) << c.n << " " << c.unit;
         EXPECT_EQ(axesOf(g1), before1);
         EXPECT_EQ(axesOf(*graf->xyGraph2), before2);
@@ -330,7 +337,7 @@ TEST_F(PrintGraphTest, PagesOutsideTheDataGiveAnEmptyPreviewWithoutFailing)
         s.BitBtn1Click();
         return s.result();
     });
-    EXPECT_TRUE(PrintGraph(*graf, engine, false));
+    EXPECT_TRUE(printed());
     EXPECT_EQ(previewPages, 0);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
 }
@@ -339,7 +346,7 @@ namespace {
 
 // A graph as one printout drew it: its place on the page and its plot area, in device pixels.
 struct PrintedGraph {
-    int oy = -1, H = 0, plotTop = 0, plotHeight = 0, lineHeight = 0;
+    int oy = -1, H = 0, plotTop = 0, plotHeight = 0, lineHeight = 0, plotLeft = 0, plotRight = 0;
 };
 
 void recordPrinted(TxyGraph &g, PrintedGraph &out)
@@ -353,6 +360,8 @@ void recordPrinted(TxyGraph &g, PrintedGraph &out)
             out.plotTop = s.oy + d.EffectiveTopMargin();
             out.plotHeight = s.H - d.EffectiveTopMargin() - d.BottomMargin();
             out.lineHeight = QFontMetrics(graph->Legend()->font(), s.painter->device()).height();
+            out.plotLeft = s.ox + d.EffectiveLeftMargin();
+            out.plotRight = s.ox + s.W - d.EffectiveRightMargin();
         }
         if (previous)
             previous(graph, s);
@@ -413,7 +422,7 @@ TEST_F(PrintGraphTest, TheOnOffGraphKeepsAReadablePlotOnASharedPage)
             s.BitBtn1Click();
             return s.result();
         });
-        ASSERT_TRUE(PrintGraph(*graf, engine, false));
+        ASSERT_TRUE(printed());
         g1.OnPaintEnd = nullptr;
         g2.OnPaintEnd = nullptr;
         ASSERT_EQ(previewPages, 1);
@@ -443,5 +452,59 @@ TEST_F(PrintGraphTest, TheOnOffGraphKeepsAReadablePlotOnASharedPage)
         else
             EXPECT_EQ(share, screenShare);
 
+    }
+}
+
+// Both graphs on one page draw one moment at one place: their plots have the same left and right
+// edges, whatever room the analog graph's Y labels, its Y title or its second Y axis take.
+TEST_F(PrintGraphTest, TheTwoGraphsOfASharedPageLineUpInTime)
+{
+    const struct {
+        double yMin, yMax;
+        const char *title;
+        bool secondAxis;
+        int dpi;
+    } cases[] = {
+        {0, 40, "", false, 100},
+        {100900, 100990, "", false, 100},              // long Y labels
+        {0, 40, "Teplota [\xC2\xB0" "C]", false, 100},  // a Y title
+        {100900, 100990, "Tlak [Pa]", true, 300},      // both, and the second Y axis on the right
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yMax << " " << c.title << " " << c.secondAxis << " " << c.dpi);
+        makeGraf();
+        TxyGraph &g1 = *graf->xyGraph1;
+        g1.YAxis()->SetMin(c.yMin);
+        g1.YAxis()->SetMax(c.yMax);
+        g1.YAxis()->SetTitle(QString::fromUtf8(c.title));
+        g1.YAxis_Second()->SetShowAxis(c.secondAxis);
+        g1.YAxis_Second()->SetMin(c.yMin);
+        g1.YAxis_Second()->SetMax(c.yMax);
+        engine.FallbackDpi = c.dpi;
+        PrintedGraph upper, lower;
+        recordPrinted(g1, upper);
+        recordPrinted(*graf->xyGraph2, lower);
+        script([](TfSetPrintGraph &s) {
+            s.RadioButton9->setChecked(true);   // the screen's Y range
+            s.BitBtn1Click();
+            return s.result();
+        });
+        ASSERT_TRUE(printed());
+        g1.OnPaintEnd = nullptr;
+        graf->xyGraph2->OnPaintEnd = nullptr;
+        ASSERT_EQ(previewPages, 1);
+        const QString folder = qEnvironmentVariable("KX_GRAPH_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            engine.PrintToPdf(QStringLiteral("%1/linedup-%2.pdf").arg(folder).arg(&c - cases), 0, 0);
+        }
+        EXPECT_GT(upper.plotRight - upper.plotLeft, engine.PageWidth() / 2);
+        EXPECT_EQ(upper.plotLeft, lower.plotLeft);
+        EXPECT_EQ(upper.plotRight, lower.plotRight);
+        // The graphs print at their own margins again afterwards.
+        for (TxyGraph *g : {&g1, graf->xyGraph2}) {
+            EXPECT_EQ(g->Dimensions()->PrintLinedUpLeftMargin(), 0);
+            EXPECT_EQ(g->Dimensions()->PrintLinedUpRightMargin(), 0);
+        }
     }
 }
