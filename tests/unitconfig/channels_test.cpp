@@ -628,7 +628,6 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         QLineEdit *e = openAt(d, c.channel, c.page, c.edit);
         ASSERT_TRUE(e) << what.toStdString();
         const QVariant before = stored(c.channel, QLatin1String(c.field));
-        const QString shownBefore = e->text();
         typeAndLeave(e, QString::fromUtf8(c.typed));
         if (c.taken) {
             EXPECT_TRUE(prompts().shown.isEmpty()) << what.toStdString() << prompts().lastText().toStdString();
@@ -638,7 +637,10 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
             EXPECT_TRUE(prompts().lastText().contains(QString::fromUtf8(c.words)))
                 << what.toStdString() << " -> " << prompts().lastText().toStdString();
             EXPECT_EQ(stored(c.channel, QLatin1String(c.field)), before) << what.toStdString();
-            EXPECT_EQ(e->text(), shownBefore) << what.toStdString();
+            // The text stays as typed, selected, the focus on the field.
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.typed)) << what.toStdString();
+            EXPECT_EQ(e->selectedText(), e->text()) << what.toStdString();
+            EXPECT_TRUE(e->hasFocus()) << what.toStdString();
         }
     }
     d.reject();
@@ -926,8 +928,19 @@ TEST_F(ChannelFieldsTest, CancellingWithARefusedNumberIsQuietAndSendsNothing)
         QTest::keyClick(e, Qt::Key_Tab);
         ASSERT_EQ(prompts().shown.size(), 1);
         EXPECT_TRUE(e->hasFocus());
+        const QString typed = QString::fromUtf8(f.typed);
+        EXPECT_EQ(e->text(), typed);
+        EXPECT_EQ(e->selectedText(), typed);
+        // OK and Enter refuse it again and send nothing; Storno then drops it quietly.
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(prompts().shown.size(), 3);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(e->text(), typed);
+        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(prompts().shown.size(), 3);
         EXPECT_EQ(e->text(), shown);
-        EXPECT_EQ(e->selectedText(), shown);
-        d.reject();
+        EXPECT_TRUE(unit->journal().isEmpty());
     }
 }
