@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -60,6 +62,21 @@ Leaving HowLeft(const QFocusEvent *event)
     }
 }
 
+// Shows the pages of the tabs and stacks that hold the field (a refused text left on a page that
+// was turned away from).
+void BringIntoView(QWidget *field)
+{
+    for (QWidget *w = field; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stack->setCurrentWidget(w);
+    }
+}
+
 bool MousePressing()
 {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
@@ -85,6 +102,16 @@ void TypedField::refuse(const QString &refusal, bool pressing)
     // the focus away (pressing: a button was down when the field was left) does not reach the
     // control it was meant for.
     const bool focusMoved = QApplication::focusWidget() != field;
+    if (!field->isVisible() && field->window()->isVisible()) {
+        // On a page turned away from: shown again once the turn is over.
+        QLineEdit *edit = editor();
+        QTimer::singleShot(0, field, [field, edit] {
+            BringIntoView(field);
+            if (field->isVisible() && field->isEnabled())
+                field->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        });
+    }
     if (field->isVisible() && field->isEnabled())
         field->setFocus(Qt::OtherFocusReason);
     editor()->selectAll();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -315,5 +316,42 @@ TEST(FieldLeaving, StepsStartFromTheTypedNumber)
         EXPECT_EQ(box->value(), c.after);
         EXPECT_EQ(DefaultTestPrompter().shown.size(), c.refused ? 1 : 0);
         EXPECT_TRUE(box->hasFocus());
+    }
+}
+
+// A text refused while its page is turned away from (a tab takes no focus): the page comes back with
+// the field, its text selected; OK then refuses it again. (A spin box drops a typed text as its page
+// is hidden: it has none left to refuse.)
+TEST(FieldLeaving, ARefusalTurnsBackToThePageOfItsField)
+{
+    for (const FieldKind &kind : Kinds) {
+        SCOPED_TRACE(kind.name);
+        DefaultTestPrompter().clear();
+        QDialog dialog;
+        auto *tabs = new QTabWidget(&dialog);
+        auto *first = new QWidget;
+        auto *second = new QWidget;
+        tabs->addTab(first, QStringLiteral("Obecné"));
+        tabs->addTab(second, QStringLiteral("Osa X"));
+        TypedField *field = kind.make(first);
+        (new QVBoxLayout(first))->addWidget(field->widget());
+        (new QVBoxLayout(&dialog))->addWidget(tabs);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->widget()->setFocus(Qt::TabFocusReason);
+        field->editor()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(kind.refused));
+        tabs->setCurrentWidget(second);
+        QApplication::processEvents();
+        if (!field->pending())
+            continue;   // dropped as its page was hidden
+        EXPECT_FALSE(TypedField::commitAll(&dialog));
+        QApplication::processEvents();
+        EXPECT_GE(DefaultTestPrompter().shown.size(), 1);
+        EXPECT_EQ(tabs->currentWidget(), first);
+        EXPECT_TRUE(field->widget()->hasFocus());
+        EXPECT_EQ(field->editor()->text(), QString::fromUtf8(kind.refused));
+        EXPECT_EQ(field->editor()->selectedText(), QString::fromUtf8(kind.refused));
     }
 }
