@@ -77,6 +77,13 @@ void BringIntoView(QWidget *field)
     }
 }
 
+void FocusWithTextSelected(QWidget *field, QLineEdit *edit)
+{
+    if (field->isVisible() && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+}
+
 bool MousePressing()
 {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
@@ -107,14 +114,10 @@ void TypedField::refuse(const QString &refusal, bool pressing)
         QLineEdit *edit = editor();
         QTimer::singleShot(0, field, [field, edit] {
             BringIntoView(field);
-            if (field->isVisible() && field->isEnabled())
-                field->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+            FocusWithTextSelected(field, edit);
         });
     }
-    if (field->isVisible() && field->isEnabled())
-        field->setFocus(Qt::OtherFocusReason);
-    editor()->selectAll();
+    FocusWithTextSelected(field, editor());
     if (pressing && focusMoved)
         new PressEater;
 }
