@@ -1,14 +1,12 @@
 #include "app/KxApplication.h"
 
-#include "widgets/ContextMenuKey.h"
-#include "widgets/TypedFields.h"
+#include "widgets/KeyboardRules.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 
 KxApplication::KxApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    InstallRadioTabStops();
-    InstallShiftF10ContextMenus();
+    InstallKeyboardRules();
 }
 
 bool KxApplication::notify(QObject *receiver, QEvent *event)

@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include "app/Users.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
@@ -559,7 +559,7 @@ bool TfMoznosti::okFolder()
 void TfMoznosti::BitBtn1Click()
 {
     // A time typed but not yet taken is taken first; a refused one keeps the window open.
-    if (!TypedDateTimeEdit::commitAll(this)) {
+    if (!TypedField::commitAll(this)) {
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }

@@ -7,7 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"
@@ -294,7 +294,7 @@ void TfPridatUstrednu::UpdateControls()
 void TfPridatUstrednu::BitBtnOkClick()
 {
     // A number typed but not yet taken is taken first; a refused one keeps the dialog open.
-    if (!WholeNumberBox::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;
     Table &units = unitList();
     // An RS485 address in use by another unit: a new row always, an edited one when it changes.
@@ -555,7 +555,7 @@ void TfSeznamUstreden::UpdateButtons()
 
 void TfSeznamUstreden::ApplyCommSettings()
 {
-    WholeNumberBox::commitAll(this);   // a refused number leaves the stored one
+    TypedField::commitAll(this);   // a refused number leaves the stored one
     k.RS485Allowed = chUse485->isChecked();
     if (cSpeed485->currentIndex() >= 0 && cSpeed485->currentIndex() < 5)
         k.AdapterBaudRate = AdapterSpeeds[cSpeed485->currentIndex()];
@@ -793,7 +793,7 @@ void TfSeznamUstreden::BitBtnFindClick()
 
 void TfSeznamUstreden::BitBtnCloseClick()
 {
-    if (!WholeNumberBox::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;   // refused: the window stays open
     if (CheckAccess(ChangeParameters, false))
         ApplyCommSettings();

@@ -7,6 +7,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "core/TypedNumber.h"
 #include "comm/UnitConfigMemory.h"
 #include "data/DataUnit.h"
 
@@ -182,6 +183,23 @@ bool UnitSession::WriteChannelNames()
 
 // ---------------------------------------------------------------- alarms
 
+namespace {
+
+// The release point of an alarm: limit - hysteresis upwards, limit + hysteresis downwards. A limit
+// and hysteresis that are still those read from the unit (the hysteresis as the distance of the
+// read pair) keep the release point the unit holds, which the sum may miss by the float's rounding.
+double keptRelease(float heldLimit, float heldRelease, double limit, double hysteresis, bool upward)
+{
+    const double release = upward ? limit - hysteresis : limit + hysteresis;
+    const bool heldUpward = heldRelease <= heldLimit;
+    if (float(limit) == heldLimit && hysteresis == FloatDistanceAsTyped(heldLimit, heldRelease)
+        && (heldUpward == upward || heldRelease == heldLimit))
+        return heldRelease;
+    return release;
+}
+
+} // namespace
+
 bool UnitSession::WriteAlarms()
 {
     mon->status(text("Probíhá zápis alarmů."));
@@ -198,10 +216,12 @@ bool UnitSession::WriteAlarms()
         const double limit2 = floatField(t, QStringLiteral("ALARM 2"));
         const double hyst1 = floatField(t, QStringLiteral("HYSTEREZE 1"));
         const double hyst2 = floatField(t, QStringLiteral("HYSTEREZE 2"));
+        const double release1 = keptRelease(image.AlarmLimit1(n), image.AlarmRelease1(n), limit1, hyst1, upward1);
+        const double release2 = keptRelease(image.AlarmLimit2(n), image.AlarmRelease2(n), limit2, hyst2, upward2);
         image.SetAlarmLimit1(n, limit1);
-        image.SetAlarmRelease1(n, upward1 ? limit1 - hyst1 : limit1 + hyst1);
+        image.SetAlarmRelease1(n, release1);
         image.SetAlarmLimit2(n, limit2);
-        image.SetAlarmRelease2(n, upward2 ? limit2 - hyst2 : limit2 + hyst2);
+        image.SetAlarmRelease2(n, release2);
         uint16_t mask1 = 0, mask2 = 0;
         for (int k = 1; k <= 16; ++k) {
             if (boolField(t, QStringLiteral("RI%1").arg(k)))

@@ -6,7 +6,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/WholeNumberBox.h"
 #include "data/DataUnit.h"
 #include "data/TableModel.h"
@@ -255,7 +255,7 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
 
 void TfAdr485::BitBtn1Click()
 {
-    if (!WholeNumberBox::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;   // refused: the dialog stays open with the previous address
     const int address = SpinEdit1->value();
     if (IsAddressAvailable(address)) {

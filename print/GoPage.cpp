@@ -1,6 +1,6 @@
 #include "print/GoPage.h"
 
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
@@ -43,6 +43,6 @@ TGoPageForm::TGoPageForm(QWidget *parent)
 
 void TGoPageForm::accept()
 {
-    if (WholeNumberBox::commitAll(this))
+    if (TypedField::commitAll(this))
         QDialog::accept();
 }

@@ -1,6 +1,6 @@
 #include "print/PrintRange.h"
 
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -114,7 +114,7 @@ void TfPrintRange::updateControls()
 
 void TfPrintRange::OkButClick()
 {
-    if (!AllPages() && !WholeNumberBox::commitAll(this))
+    if (!AllPages() && !TypedField::commitAll(this))
         return;
     if (!AllPages() && sDo->value() < sOd->value()) {
         Prompts().message(PromptKind::Error, QString(), Res("Hodnota \"Od\" nemůže být větší než hodnota \"Do\"!"),

@@ -149,7 +149,7 @@ void TfSetMargins::FontButClick()
 
 void TfSetMargins::OkButClick()
 {
-    if (!WholeNumberBox::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;
     if (Engine) {
         Engine->TextOptions.MarginLeft = EditLeft->value();

@@ -1,6 +1,6 @@
 #include "print/VyberProTisk.h"
 
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -244,7 +244,7 @@ void TfVyberProTisk::OkButClick()
     ChosenBinaryCount = 0;
     if (!DataUnit)
         throw EKxError(Res("Soubor neobsahuje žádná data!"));
-    if (!TypedDateTimeEdit::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;
     const TDateTime start = dateTimeOf(DateEdit1->date(), MaskEdit1->time());
     const TDateTime end = dateTimeOf(DateEdit2->date(), MaskEdit2->time());

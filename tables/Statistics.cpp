@@ -1,5 +1,5 @@
 #include "tables/Statistics.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"

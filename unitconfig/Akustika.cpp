@@ -4,7 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"

@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitYears.h"
 #include "unitconfig/WorkTables.h"
@@ -126,7 +126,7 @@ bool TfDateTime::eventFilter(QObject *watched, QEvent *event)
 void TfDateTime::Button1Click()
 {
     // A time or date typed but not yet taken is taken first; a refused one keeps the dialog open.
-    if (!TypedDateTimeEdit::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;
     const QDate date = DateEdit1->date();
     const QTime time = MaskEdit1->time();

@@ -3,22 +3,45 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
+#include "widgets/LineEditField.h"
 #include "widgets/ReadOnlyField.h"
-#include "widgets/TypedFields.h"
 #include "data/Table.h"
 #include "data/TableDef.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <cmath>
 
+// A number edit as a typed field: pending while its text is not the one the binder showed.
+class FieldBinder::BoundNumber : public LineEditField {
+public:
+    BoundNumber(FieldBinder &b, QLineEdit *edit, const QString &name, const NumberRule &r)
+        : LineEditField(edit, r.caption), binder(b), field(name), rule(r)
+    {
+    }
+    bool pending() const override { return !editor()->isReadOnly() && editor()->text() != shown; }
+    bool take(QString *refusal) override { return binder.takeNumber(*this, refusal); }
+    void showValue() override { binder.showOthers(field, nullptr); }
+
+    FieldBinder &binder;
+    const QString field;
+    const NumberRule rule;
+    QString shown;   // the text the binder put in the edit
+};
+
 FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
 {
+}
+
+FieldBinder::~FieldBinder()
+{
+    // The edits may outlive the binder (a dialog deletes its children in order): their leaving no
+    // longer reaches it.
+    for (const Binding &b : bindings)
+        delete b.number.data();
 }
 
 QString FieldBinder::unpadded(const QString &text)
@@ -45,7 +68,7 @@ void FieldBinder::makeReadOnly(QLineEdit *edit)
 
 void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 {
-    bindings.append({box, field, nullptr, {}, std::nullopt});
+    bindings.append({box, field, nullptr, {}, std::nullopt, nullptr});
     connect(box, &QCheckBox::toggled, this, [this, box, field](bool on) {
         if (loading)
             return;
@@ -59,7 +82,7 @@ void FieldBinder::bindCheckBox(QCheckBox *box, const QString &field)
 
 void FieldBinder::bindEdit(QLineEdit *edit, const QString &field)
 {
-    bindings.append({edit, field, nullptr, {}, std::nullopt});
+    bindings.append({edit, field, nullptr, {}, std::nullopt, nullptr});
     if (const int width = textWidth(t, field); width > 0)
         edit->setMaxLength(width);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
@@ -74,43 +97,48 @@ void FieldBinder::bindEdit(QLineEdit *edit, const QString &field)
 
 void FieldBinder::bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule)
 {
-    bindings.append({edit, field, nullptr, {}, rule});
-    edit->installEventFilter(this);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitEdit(edit); });
-}
-
-bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
-{
-    // Cancelling (the window closed, its cancel button, another application) drops a typed number
-    // quietly before the edit's focus-out would take it.
-    if (event->type() == QEvent::FocusOut) {
-        auto *edit = static_cast<QLineEdit *>(watched);
-        if (edit->isModified() && HowFieldIsLeft(static_cast<QFocusEvent *>(event)) == FieldLeaving::Drop) {
-            loading = true;
-            for (const Binding &b : bindings)
-                if (b.widget == edit)
-                    show(b);
-            loading = false;
-            edit->setModified(false);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    // Enter takes the typed number first; a refused one keeps Enter from the dialog's default button.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !commitEdit(static_cast<QLineEdit *>(watched)))
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
+    bindings.append({edit, field, nullptr, {}, rule, new BoundNumber(*this, edit, field, rule)});
 }
 
 bool FieldBinder::commitEdits()
 {
-    bool all = true;
-    for (const Binding &b : QList<Binding>(bindings))
-        if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data()))
-            all = commitEdit(edit) && all;
-    return all;
+    for (const Binding &b : QList<Binding>(bindings)) {
+        if (b.number) {
+            if (!b.number->commit())
+                return false;
+        } else if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data())) {
+            if (!commitEdit(edit))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FieldBinder::takeNumber(const BoundNumber &number, QString *refusal)
+{
+    const QString typed = number.editor()->text();
+    const NumberRule &rule = number.rule;
+    QVariant value;
+    if (rule.kind == NumberRule::Whole) {
+        if (const auto v = TakeTypedWhole(typed, rule.caption, qint64(rule.low), qint64(rule.high), refusal))
+            value = qlonglong(*v);
+    } else if (const auto v = TakeTypedDecimal(typed, rule.caption, rule.low, rule.high,
+                                               rule.kind == NumberRule::Float, refusal)) {
+        value = *v;
+    }
+    if (!value.isValid())
+        return false;
+    try {
+        if (checkNumber)
+            *refusal = checkNumber(number.field, value.toDouble(), typed.trimmed());
+    } catch (const std::exception &e) {
+        *refusal = ExceptionText(e);
+    }
+    if (!refusal->isEmpty() || !write(number.field, value, refusal))
+        return false;
+    // Shown as stored (the program's decimal separator), here and in the other controls of the field.
+    showOthers(number.field, nullptr);
+    return true;
 }
 
 bool FieldBinder::commitEdit(QLineEdit *edit)
@@ -131,18 +159,7 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
         const FieldType type = t.fieldByName(field).type();
         const bool integer = type == FieldType::Byte || type == FieldType::Int16 || type == FieldType::Word
                              || type == FieldType::Int32;
-        if (const std::optional<NumberRule> &rule = binding->rule) {
-            if (rule->kind == NumberRule::Whole) {
-                if (const auto v = TakeTypedWhole(edit->text(), rule->caption, qint64(rule->low), qint64(rule->high),
-                                                  &refusal))
-                    value = qlonglong(*v);
-            } else if (const auto v = TakeTypedDecimal(edit->text(), rule->caption, rule->low, rule->high,
-                                                       rule->kind == NumberRule::Float, &refusal)) {
-                value = *v;
-            }
-            if (refusal.isEmpty() && checkNumber)
-                refusal = checkNumber(field, value.toDouble(), edit->text().trimmed());
-        } else if (integer || type == FieldType::Double) {
+        if (integer || type == FieldType::Double) {
             const std::optional<double> d = ReadTypedDecimal(edit->text());
             if (!d || (integer && *d != std::floor(*d)))
                 refusal = TypedRangeMessage(edit->accessibleName().isEmpty() ? field : edit->accessibleName(),
@@ -157,11 +174,8 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
         return false;
     }
     if (!refusal.isEmpty()) {
-        // The stored value is shown again before the message, so nothing is left to refuse twice.
-        const bool pressing = MousePressing();
         refresh();
         ShowError(refusal);
-        RefocusRefusedField(edit, edit, pressing);
         return false;
     }
     if (!write(field, value)) {
@@ -169,12 +183,6 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
         return false;
     }
     showOthers(field, edit);
-    if (binding->rule) {
-        // A number taken is shown as stored (the program's decimal separator); text stays as typed.
-        loading = true;
-        show(*binding);
-        loading = false;
-    }
     return true;
 }
 
@@ -189,7 +197,7 @@ void FieldBinder::showOthers(const QString &field, const QWidget *except)
 
 void FieldBinder::bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values)
 {
-    bindings.append({nullptr, field, group, values, std::nullopt});
+    bindings.append({nullptr, field, group, values, std::nullopt, nullptr});
     connect(group, &QButtonGroup::idToggled, this, [this, group, field, values](int id, bool on) {
         if (loading || !on || id < 0 || id >= values.size())
             return;
@@ -238,7 +246,7 @@ bool FieldBinder::post()
     }
 }
 
-bool FieldBinder::write(const QString &field, const QVariant &value)
+bool FieldBinder::write(const QString &field, const QVariant &value, QString *refusal)
 {
     try {
         if (t.state() != TableState::Edit && t.state() != TableState::Insert)
@@ -246,7 +254,10 @@ bool FieldBinder::write(const QString &field, const QVariant &value)
         t.fieldByName(field).setValue(value);
         return true;
     } catch (const std::exception &e) {
-        ShowError(ExceptionText(e));
+        if (refusal)
+            *refusal = ExceptionText(e);
+        else
+            ShowError(ExceptionText(e));
         return false;
     }
 }
@@ -288,6 +299,8 @@ void FieldBinder::show(const Binding &b)
                 edit->setText(f.asString());
         }
         edit->setModified(false);
+        if (b.number)
+            b.number->shown = edit->text();
     }
 }
 

@@ -3,7 +3,8 @@
 // current row, and a row of navigator buttons to its cursor. A control shows its field when the
 // row changes (refresh) and writes it when the user changes it: the table goes into edit state and
 // stays there until the row is posted (before a move, or by the dialog). A value the field refuses
-// (range, number format) is reported and the control shows the field again.
+// (range, number format) is reported; a refused number stays in its edit as typed (TypedField),
+// another control shows the field again.
 //
 // An edit on a text field shows the text without the blanks that pad it to its width, holds at
 // most that width, and writes the text as shown.
@@ -38,17 +39,18 @@ class FieldBinder : public QObject {
     Q_OBJECT
 public:
     explicit FieldBinder(Table &table, QObject *parent = nullptr);
+    ~FieldBinder() override;
 
     Table &table() const { return t; }
 
     void bindCheckBox(QCheckBox *box, const QString &field);
     // Text fields take the text; number fields a number (decimal point or comma).
     void bindEdit(QLineEdit *edit, const QString &field);
-    // A number field under rule: shown with the shortest text that reads back to the stored value
-    // (the program's decimal separator); a typed text is taken when the field is left or Enter is
-    // pressed, or refused with a message naming the field and its range (the stored value stays,
-    // the focus stays on the field). Leaving it without typing writes nothing; cancelling the window
-    // drops a typed text quietly.
+    // A number field under rule, a typed field (TypedField): shown with the shortest text that
+    // reads back to the stored value (the program's decimal separator); a typed text is taken when
+    // the field is left or Enter is pressed, or refused with a message naming the field and its
+    // range (the stored value stays, the text stays as typed). A text that is the one shown writes
+    // nothing; cancelling the window drops a typed text quietly.
     void bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule);
     // Buttons of the group by id; values[id] is the field value of button id.
     void bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values);
@@ -58,7 +60,7 @@ public:
     // Shows the current row in every control (no change is written back).
     void refresh();
     // Takes the typed text of every edit not yet taken (e.g. before OK pressed by its shortcut);
-    // false when one was refused.
+    // stops at the first refusal and gives false.
     bool commitEdits();
     // Posts the row when it is being edited; false (with the message shown) when the table refuses.
     bool post();
@@ -77,22 +79,26 @@ public:
     static void makeReadOnly(QLineEdit *edit);
 
 private:
+    class BoundNumber;
     struct Binding {
         QPointer<QWidget> widget;
         QString field;
         QButtonGroup *group = nullptr;
         QVariantList values;
         std::optional<NumberRule> rule;
+        QPointer<BoundNumber> number;
     };
     void show(const Binding &b);
-    // Takes the edit's typed text into its field; false when refused (the field shown again).
+    // Takes a text edit's typed text into its field; false when refused (the field shown again).
     bool commitEdit(QLineEdit *edit);
+    // Takes a number field's typed text into its field; false with the refusal, the text kept.
+    bool takeNumber(const BoundNumber &number, QString *refusal);
     // Shows field again in the controls bound to it other than except.
     void showOthers(const QString &field, const QWidget *except);
-    // Writes value into field, entering edit state; false when refused.
-    bool write(const QString &field, const QVariant &value);
+    // Writes value into field, entering edit state; false when refused (with the refusal when
+    // asked for, else shown).
+    bool write(const QString &field, const QVariant &value, QString *refusal = nullptr);
     void move(int how);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     Table &t;
     QList<Binding> bindings;

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"

@@ -4,14 +4,13 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
-#include "widgets/TypedFields.h"
+#include "widgets/LineEditField.h"
 #include "widgets/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -205,6 +204,30 @@ QString fieldCaption(const FieldDef &d)
 
 } // namespace
 
+// A number control as a typed field: pending while its text is not that of the edit copy's value.
+class TfKonstDlg::NumberField : public LineEditField {
+public:
+    NumberField(TfKonstDlg &d, QLineEdit *e, const FieldDef &def)
+        : LineEditField(e, fieldCaption(def)), dialog(d), tag(def.tag)
+    {
+    }
+    bool pending() const override { return editor()->text() != numberText(numberOf(dialog.edit, tag), tag); }
+    bool take(QString *refusal) override
+    {
+        const std::optional<double> v = TakeTypedDecimal(editor()->text(), caption(), -1e300, 1e300, heldInFloat(tag), refusal);
+        if (!v)
+            return false;
+        setNumber(dialog.edit, tag, *v);
+        dialog.showNumber(tag);
+        return true;
+    }
+    void showValue() override { dialog.showNumber(tag); }
+
+private:
+    TfKonstDlg &dialog;
+    const int tag;
+};
+
 TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), konsts(list)
 {
     setObjectName(QStringLiteral("fKonstDlg"));
@@ -235,14 +258,14 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
             auto *spin = new WholeNumberBox(owner);
             spin->setRange(0, 255);
             spin->setFieldCaption(fieldCaption(d));
+            // Left with its number taken (or dropped): stored, the input code stepped first.
+            connect(spin, &QAbstractSpinBox::editingFinished, this, [this, tag = d.tag] { wholeLeft(tag); });
             w = spin;
             break;
         }
         case Kind::Number: {
             auto *edit = new QLineEdit(owner);
-            // Taken when the field is left or Enter is pressed; after the edit's own focus-out, so
-            // that a refused number stays selected.
-            connect(edit, &QLineEdit::editingFinished, this, [this, tag = d.tag] { StoreField(tag); });
+            new NumberField(*this, edit, d);
             w = edit;
             break;
         }
@@ -331,6 +354,17 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
     connect(eKodVstupu, qOverload<int>(&QSpinBox::valueChanged), this, &TfKonstDlg::eKodVstupuChange);
     connect(cbAutoKalibrace, &QCheckBox::toggled, this, [this] { StoreField(21); });
     konsts.setSortMode(1);
+}
+
+TfKonstDlg::~TfKonstDlg()
+{
+    // The controls outlive this part of the dialog: their leaving no longer reaches it.
+    for (const FieldControl &f : fields) {
+        disconnect(f.widget, nullptr, this, nullptr);
+        f.widget->removeEventFilter(this);
+        if (findDef(f.tag)->kind == Kind::Number)
+            delete TypedField::of(f.widget);
+    }
 }
 
 QWidget *TfKonstDlg::control(int tag) const
@@ -501,25 +535,10 @@ void TfKonstDlg::StoreField(int tag)
     case Kind::Whole:
         setNumber(edit, tag, static_cast<QSpinBox *>(w)->value());
         break;
-    case Kind::Number: {
+    case Kind::Number:
         // The text shown for the stored value stores nothing: passing through changes nothing.
-        auto *e = static_cast<QLineEdit *>(w);
-        const QString shown = numberText(numberOf(edit, tag), tag);
-        if (e->text() == shown)
-            break;
-        QString refusal;
-        if (const std::optional<double> v =
-                TakeTypedDecimal(e->text(), fieldCaption(*d), -1e300, 1e300, heldInFloat(tag), &refusal)) {
-            setNumber(edit, tag, *v);
-            showNumber(tag);
-        } else {
-            const bool pressing = MousePressing();
-            showNumber(tag);   // refused: the stored value stays
-            ShowError(refusal, this);
-            RefocusRefusedField(e, e, pressing);
-        }
+        TypedField::of(w)->commit();
         break;
-    }
     case Kind::Check:
         edit.SetAutoKalibrace(static_cast<QCheckBox *>(w)->isChecked());
         break;
@@ -528,37 +547,24 @@ void TfKonstDlg::StoreField(int tag)
 
 bool TfKonstDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    // Texts and the check box are stored when left; numbers as they are taken.
     if (event->type() == QEvent::FocusOut) {
         const int tag = watched->property("Tag").toInt();
-        switch (HowFieldIsLeft(static_cast<QFocusEvent *>(event))) {
-        case FieldLeaving::Keep:   // a menu opened from a field does not end the typing there
-            break;
-        case FieldLeaving::Drop:
-            // Closing the editor or leaving the program: a typed number is dropped quietly (a
-            // number box drops its own).
-            if (const FieldDef *d = findDef(tag); d && d->kind == Kind::Number)
-                showNumber(tag);
-            break;
-        case FieldLeaving::Check:
-            if (const FieldDef *d = findDef(tag); d && d->kind == Kind::Number)
-                break;   // taken by editingFinished
-            if (auto *box = qobject_cast<WholeNumberBox *>(watched)) {
-                // The typed number first (a refused one leaves the previous value); the code steps below.
-                const QSignalBlocker block(box);
-                box->commitTyped();
-            }
-            if (tag == 1) {
-                // Leaving the code: step it off codes of other types, compared with the typed type.
-                const QSignalBlocker block(eKodVstupu);
-                const QString typ = padded(static_cast<QLineEdit *>(control(2))->text(), 3);
-                eKodVstupu->setValue(stepCode(eKodVstupu->value(), typ));
-            }
-            if (tag > 0)
-                StoreField(tag);
-            break;
-        }
+        if (const FieldDef *d = findDef(tag); d && (d->kind == Kind::Text || d->kind == Kind::Check))
+            StoreField(tag);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfKonstDlg::wholeLeft(int tag)
+{
+    if (tag == 1) {
+        // Leaving the code: step it off codes of other types, compared with the typed type.
+        const QSignalBlocker block(eKodVstupu);
+        const QString typ = padded(static_cast<QLineEdit *>(control(2))->text(), 3);
+        eKodVstupu->setValue(stepCode(eKodVstupu->value(), typ));
+    }
+    StoreField(tag);
 }
 
 void TfKonstDlg::showNumber(int tag)

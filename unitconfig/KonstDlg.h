@@ -3,7 +3,8 @@
 // list - load, choose a record in the sorted list, change its fields, apply, add, delete, save.
 //
 // Each record control carries its field's Tag; leaving the control stores its value into the edit
-// copy (texts filled with blanks to the field's length). Apply writes the edit copy back into the
+// copy (texts filled with blanks to the field's length). The number controls are typed fields
+// (TypedField): a refused number stays as typed, the edit copy keeps its value. Apply writes the edit copy back into the
 // record last chosen in the list, and only when one is chosen.
 
 #include "unitconfig/KonstRecord.h"
@@ -26,6 +27,7 @@ class TfKonstDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TfKonstDlg(KonstList &konsts, QWidget *parent = nullptr);
+    ~TfKonstDlg() override;
 
     void FormShow();
     void EnableFields(bool on);
@@ -63,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class NumberField;
     struct FieldControl {
         int tag;
         QWidget *widget;
@@ -70,6 +73,8 @@ private:
     };
     void startIn(QFileDialog &dialog) const;
     void eKodVstupuChange(int value);
+    // A whole-number control left: stored, the input code stepped first.
+    void wholeLeft(int tag);
     // Moves value off codes that belong to a record of another type; returns the code accepted.
     int stepCode(int value, const QString &type);
     void relist();

@@ -1,7 +1,7 @@
 #include "unitconfig/ZarukaUpres.h"
 
 #include "core/AppEnv.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/WholeNumberBox.h"
 
 #include <QCheckBox>
@@ -62,7 +62,7 @@ TfZarukaUpres::TfZarukaUpres(QWidget *parent) : QDialog(parent)
     top->addLayout(buttons);
     // A number typed but not yet taken is taken first; a refused one keeps the question open.
     connect(ok, &QPushButton::clicked, this, [this] {
-        if (WholeNumberBox::commitAll(this))
+        if (TypedField::commitAll(this))
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

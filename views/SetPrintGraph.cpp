@@ -1,6 +1,6 @@
 #include "views/SetPrintGraph.h"
 
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
@@ -391,14 +391,8 @@ void TfSetPrintGraph::pagingChoice()
 
 void TfSetPrintGraph::BitBtn1Click()
 {
-    if (!WholeNumberBox::commitAll(this))
+    if (!TypedField::commitAll(this))
         return;
-    for (TypedLineEdit *e : {Edit1, Edit3, Edit5, Edit6, Edit7, Edit8}) {
-        if (e->isEnabled() && e->typedPending() && !e->commitTyped()) {
-            e->setFocus();
-            return;
-        }
-    }
     TAxis &x = *graph.XAxis();
     if (RadioButton1->isChecked()) {
         x.SetMin(FullXMin);

@@ -1,6 +1,6 @@
 #include "views/XyEdit.h"
 
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/Prompts.h"
@@ -291,7 +291,7 @@ QString TxyEdit::RangeText(double value) const
 
 bool TxyEdit::CommitTyped()
 {
-    return WholeNumberBox::commitAll(this) && TypedLineEdit::commitAll(this);
+    return TypedField::commitAll(this);
 }
 
 void TxyEdit::SetGraph(TxyGraph *g)
@@ -315,11 +315,12 @@ void TxyEdit::SetGraph(TxyGraph *g)
 
 void TxyEdit::ShowTab(int index)
 {
-    // What was typed for the axis shown so far goes to that axis (the tab bar takes no focus).
-    if (tab > 0 && graph && filled)
-    {
-        WholeNumberBox::commitAll(AxisPanel);
-        TypedLineEdit::commitAll(AxisPanel);
+    // What was typed for the axis shown so far goes to that axis (the tab bar takes no focus); a
+    // refused text keeps its tab.
+    if (tab > 0 && graph && filled && !TypedField::commitAll(AxisPanel)) {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(tab);
+        return;
     }
     tab = index;
     if (index <= 0 || !graph) {

@@ -1,10 +1,9 @@
 #include "widgets/TypedDateTimeEdit.h"
 
-#include "widgets/TypedFields.h"
-#include "core/Prompts.h"
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,7 +43,7 @@ QString TypedDateTimeEdit::caption() const
     return FieldCaption(this, fieldCaption);
 }
 
-bool TypedDateTimeEdit::typedPending() const
+bool TypedDateTimeEdit::pending() const
 {
     return lineEdit()->text() != textFromDateTime(dateTime());
 }
@@ -69,38 +68,31 @@ QDateTime TypedDateTimeEdit::dateTimeFromText(const QString &text) const
     return ReadTypedDateTime(text, displayFormat(), dateTime()).value_or(dateTime());
 }
 
-bool TypedDateTimeEdit::takeTyped(QString *refusal)
+bool TypedDateTimeEdit::take(QString *refusal)
 {
     const QString typed = lineEdit()->text().trimmed();
     const std::optional<QDateTime> v = ReadTypedDateTime(typed, displayFormat(), dateTime());
     if (v && *v >= minimumDateTime() && *v <= maximumDateTime()) {
         if (*v != dateTime())
             setDateTime(*v);
-        lineEdit()->setText(textFromDateTime(dateTime()));
+        showValue();
         return true;
     }
-    // The previous value is shown again before the message, so a focus change while the message
-    // is up finds nothing left to refuse. The message names the field and what it takes, whether
-    // the text is no date at all or one outside the range.
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    // The message names the field and what it takes, whether the text is no date at all or one
+    // outside the range.
     *refusal = refusalOf(*this, typed, v);
     return false;
 }
 
-bool TypedDateTimeEdit::commitTyped()
+void TypedDateTimeEdit::showValue()
 {
-    return TakeOrRefuse(this, lineEdit(), [this](QString *refusal) { return takeTyped(refusal); });
-}
-
-bool TypedDateTimeEdit::commitAll(QWidget *root)
-{
-    return CommitTypedFields<TypedDateTimeEdit>(root);
+    lineEdit()->setText(textFromDateTime(dateTime()));
 }
 
 void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
 {
     // The sectioned editing shows the value again when the focus comes back; a typed text stays.
-    if (typedPending())
+    if (pending())
         QAbstractSpinBox::focusInEvent(event);
     else
         QDateTimeEdit::focusInEvent(event);
@@ -109,17 +101,19 @@ void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     const bool byKeyboard =
         reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (byKeyboard || (!typedPending() && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason))
+    if (byKeyboard || (!pending() && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason))
         lineEdit()->selectAll();
 }
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
-    LeaveTypedField(event, typedPending(),
-                    {this, lineEdit(), [this, event] { QWidget::focusOutEvent(event); },
-                     [this] { lineEdit()->setText(textFromDateTime(dateTime())); },
-                     [this](QString *refusal) { return takeTyped(refusal); },
-                     [this, event] { QDateTimeEdit::focusOutEvent(event); }});
+    // The spin box's own focus-out would show the value again: where the text stays, its editor
+    // alone is told.
+    leave(event, [this, event] { QDateTimeEdit::focusOutEvent(event); },
+          [this, event] {
+              QCoreApplication::sendEvent(lineEdit(), event);
+              QWidget::focusOutEvent(event);
+          });
 }
 
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
@@ -131,7 +125,7 @@ void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        if (typedPending() && !commitTyped()) {
+        if (!commit()) {
             event->accept();
             return;
         }
@@ -153,7 +147,7 @@ void TypedDateTimeEdit::keyPressEvent(QKeyEvent *event)
 
 void TypedDateTimeEdit::wheelEvent(QWheelEvent *event)
 {
-    if (typedPending() && !commitTyped())
+    if (!commit())
         return;
     QDateTimeEdit::wheelEvent(event);
 }

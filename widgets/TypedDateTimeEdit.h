@@ -3,27 +3,25 @@
 // whole: a date typed over the selected field, with or without leading zeros and with any
 // separators, gives that date; nothing is taken while typing. When the field is left or Enter is
 // pressed the typed text becomes the value, or it is refused with a message (not a date, or
-// outside the field's range) and the previous value is shown again. Tab leaves the field;
-// cancelling the window drops the typed text quietly (HowFieldIsLeft).
+// outside the field's range) and stays as typed (TypedField). Tab leaves the field.
+
+#include "widgets/TypedField.h"
 
 #include <QDateTimeEdit>
 
-class TypedDateTimeEdit : public QDateTimeEdit {
+class TypedDateTimeEdit : public QDateTimeEdit, public TypedField {
     Q_OBJECT
 public:
     explicit TypedDateTimeEdit(QWidget *parent = nullptr);
 
     // The field's name in messages (else the accessible name, else the object name).
     void setFieldCaption(const QString &caption) { fieldCaption = caption; }
-    QString caption() const;
 
-    // Whether the text shown is not the value's own (the user has typed since).
-    bool typedPending() const;
-    // Takes the typed text as the value, or refuses it (message, previous value shown again, the
-    // focus kept on the field with the text selected). Returns false when refused.
-    bool commitTyped();
-    // Commits every such field below the widget (e.g. a dialog before OK); false if one refused.
-    static bool commitAll(QWidget *root);
+    QLineEdit *editor() const override { return lineEdit(); }
+    QString caption() const override;
+    bool pending() const override;
+    bool take(QString *refusal) override;
+    void showValue() override;
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
@@ -36,7 +34,5 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Takes the typed text, or shows the value again and gives the refusal; no message.
-    bool takeTyped(QString *refusal);
     QString fieldCaption;
 };

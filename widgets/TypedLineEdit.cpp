@@ -1,7 +1,5 @@
 #include "widgets/TypedLineEdit.h"
 
-#include "widgets/TypedFields.h"
-#include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"
@@ -52,7 +50,7 @@ void TypedLineEdit::clearValue()
     showText(QString());
 }
 
-bool TypedLineEdit::takeTyped(QString *refusal)
+bool TypedLineEdit::take(QString *refusal)
 {
     const QString typed = text().trimmed();
     std::optional<double> v;
@@ -68,39 +66,21 @@ bool TypedLineEdit::takeTyped(QString *refusal)
             v.reset();
         }
     }
-    if (!v) {
-        // The previous text is shown again before the message, so a focus change while the message
-        // is up finds nothing left to refuse.
-        showText(shown);
+    if (!v)
         return false;
-    }
     setValue(*v);
     emit valueTyped(*v);
     return true;
 }
 
-bool TypedLineEdit::commitTyped()
-{
-    return TakeOrRefuse(this, this, [this](QString *refusal) { return takeTyped(refusal); });
-}
-
-bool TypedLineEdit::commitAll(QWidget *root)
-{
-    return CommitTypedFields<TypedLineEdit>(root);
-}
-
 void TypedLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    // A menu opened from the field (e.g. to paste) keeps the typing going.
-    LeaveTypedField(event, typedPending(),
-                    {this, this, nullptr, [this] { showText(shown); },
-                     [this](QString *refusal) { return takeTyped(refusal); },
-                     [this, event] { QLineEdit::focusOutEvent(event); }});
+    leave(event, [this, event] { QLineEdit::focusOutEvent(event); });
 }
 
 void TypedLineEdit::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && typedPending() && !commitTyped()) {
+    if (refusesEnter(event)) {
         event->accept();
         return;
     }

@@ -1,9 +1,8 @@
 #include "widgets/WholeNumberBox.h"
 
-#include "widgets/TypedFields.h"
-#include "core/Prompts.h"
 #include "core/TypedNumber.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +19,7 @@ QString WholeNumberBox::caption() const
     return FieldCaption(this, fieldCaption);
 }
 
-bool WholeNumberBox::typedPending() const
+bool WholeNumberBox::pending() const
 {
     return cleanText() != textFromValue(value());
 }
@@ -45,7 +44,7 @@ void WholeNumberBox::showValue()
     lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
 }
 
-bool WholeNumberBox::takeTyped(QString *refusal)
+bool WholeNumberBox::take(QString *refusal)
 {
     const QString typed = cleanText();
     if (const std::optional<qint64> v = TakeTypedWhole(typed, caption(), minimum(), maximum(), refusal)) {
@@ -55,37 +54,25 @@ bool WholeNumberBox::takeTyped(QString *refusal)
             showValue();
         return true;
     }
-    // The previous value is shown again before the message, so a focus change while the message
-    // is up finds nothing left to refuse.
-    showValue();
     return false;
-}
-
-bool WholeNumberBox::commitTyped()
-{
-    return TakeOrRefuse(this, lineEdit(), [this](QString *refusal) { return takeTyped(refusal); });
-}
-
-bool WholeNumberBox::commitAll(QWidget *root)
-{
-    return CommitTypedFields<WholeNumberBox>(root);
 }
 
 void WholeNumberBox::focusOutEvent(QFocusEvent *event)
 {
-    LeaveTypedField(event, typedPending(),
-                    {this, lineEdit(), [this, event] { QWidget::focusOutEvent(event); }, [this] { showValue(); },
-                     [this](QString *refusal) { return takeTyped(refusal); },
-                     [this, event] { QSpinBox::focusOutEvent(event); }});
+    // The spin box's own focus-out would show the value again: where the text stays, its editor
+    // alone is told.
+    leave(event, [this, event] { QSpinBox::focusOutEvent(event); },
+          [this, event] {
+              QCoreApplication::sendEvent(lineEdit(), event);
+              QWidget::focusOutEvent(event);
+          });
 }
 
 void WholeNumberBox::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (typedPending() && !commitTyped()) {
-            event->accept();
-            return;
-        }
+    if (refusesEnter(event)) {
+        event->accept();
+        return;
     }
     QSpinBox::keyPressEvent(event);
 }
@@ -93,7 +80,7 @@ void WholeNumberBox::keyPressEvent(QKeyEvent *event)
 QAbstractSpinBox::StepEnabled WholeNumberBox::stepEnabled() const
 {
     // A typed text is read first (stepBy): whether a step is left depends on it, not on the value.
-    if (typedPending() && !isReadOnly())
+    if (pending() && !isReadOnly())
         return StepUpEnabled | StepDownEnabled;
     return QSpinBox::stepEnabled();
 }
@@ -101,7 +88,7 @@ QAbstractSpinBox::StepEnabled WholeNumberBox::stepEnabled() const
 void WholeNumberBox::stepBy(int steps)
 {
     // The arrows, keys and wheel step from what was typed, or refuse it as leaving the field does.
-    if (typedPending() && !commitTyped())
+    if (!commit())
         return;
     QSpinBox::stepBy(steps);
 }

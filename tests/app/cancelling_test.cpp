@@ -1,9 +1,10 @@
 // Every dialog with typed fields closes quietly on Storno, Escape and its close button with a
-// refused text in a field; Tab refuses the text and keeps the focus on the field.
+// refused text in a field; Tab refuses the text, which stays as typed with the focus on the field,
+// and Enter refuses it again.
 #include "app/Options.h"
 #include "comm/LinkDialogs.h"
 #include "widgets/TypedDateTimeEdit.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
 #include "graph/XyGraph.h"
 #include "print/GoPage.h"
@@ -152,15 +153,20 @@ TEST(CancellingDialogs, TabRefusesTheTextAndTheFieldKeepsTheFocus)
         SCOPED_TRACE(c.name);
         DefaultTestPrompter().clear();
         Opened o = Show(c);
-        const QString before = EditorOf(o.field)->text();
+        const QString typed = QString::fromUtf8(c.refused);
         TypeOver(o.field, c.refused);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8(c.refused)));
+        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(typed));
         EXPECT_TRUE(o.field->hasFocus());
-        EXPECT_EQ(EditorOf(o.field)->text(), before);
-        EXPECT_EQ(EditorOf(o.field)->selectedText(), before);
+        EXPECT_EQ(EditorOf(o.field)->text(), typed);
+        EXPECT_EQ(EditorOf(o.field)->selectedText(), typed);
         EXPECT_TRUE(o.dialog->isVisible());
+        // Enter (the dialog's default button) refuses it again and leaves the dialog open.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), 2);
+        EXPECT_TRUE(o.dialog->isVisible());
+        EXPECT_EQ(EditorOf(o.field)->text(), typed);
         o.dialog->reject();
     }
 }

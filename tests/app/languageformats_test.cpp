@@ -110,7 +110,7 @@ TEST_F(EveryOfferedLanguage, ItsFieldsTakeBackWhatTheyShow)
             const QString shown = dateTime.findChild<QLineEdit *>()->text();
             dateTime.setDateTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC));
             typeBack(dateTime.findChild<QLineEdit *>(), shown);
-            EXPECT_TRUE(dateTime.commitTyped()) << str(name) << " '" << str(shown) << "' " << str(DefaultTestPrompter().lastText());
+            EXPECT_TRUE(dateTime.commit()) << str(name) << " '" << str(shown) << "' " << str(DefaultTestPrompter().lastText());
             EXPECT_EQ(dateTime.dateTime(), instant) << str(name) << " '" << str(shown) << "'";
 
             TypedLineEdit typed;
@@ -119,7 +119,7 @@ TEST_F(EveryOfferedLanguage, ItsFieldsTakeBackWhatTheyShow)
             const QString text = typed.text();
             typed.setValue(0);
             typeBack(&typed, text);
-            EXPECT_TRUE(typed.commitTyped()) << str(name) << " '" << str(text) << "' " << str(DefaultTestPrompter().lastText());
+            EXPECT_TRUE(typed.commit()) << str(name) << " '" << str(text) << "' " << str(DefaultTestPrompter().lastText());
             EXPECT_EQ(typed.value(), DateTimeFromQt(instant)) << str(name) << " '" << str(text) << "'";
         }
         TypedLineEdit decimal;
@@ -127,7 +127,7 @@ TEST_F(EveryOfferedLanguage, ItsFieldsTakeBackWhatTheyShow)
         const QString decimalText = decimal.text();
         decimal.setValue(0);
         typeBack(&decimal, decimalText);
-        EXPECT_TRUE(decimal.commitTyped()) << str(name) << " '" << str(decimalText) << "'";
+        EXPECT_TRUE(decimal.commit()) << str(name) << " '" << str(decimalText) << "'";
         EXPECT_EQ(decimal.value(), -1014.25) << str(name);
 
         WholeNumberBox whole;
@@ -136,7 +136,7 @@ TEST_F(EveryOfferedLanguage, ItsFieldsTakeBackWhatTheyShow)
         const QString wholeText = whole.findChild<QLineEdit *>()->text();
         whole.setValue(7);
         typeBack(whole.findChild<QLineEdit *>(), wholeText);
-        EXPECT_TRUE(whole.commitTyped()) << str(name) << " '" << str(wholeText) << "'";
+        EXPECT_TRUE(whole.commit()) << str(name) << " '" << str(wholeText) << "'";
         EXPECT_EQ(whole.value(), -1234) << str(name) << " '" << str(wholeText) << "'";
     }
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());

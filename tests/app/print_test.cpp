@@ -377,7 +377,7 @@ TEST_F(PrintCommandTest, WithAGraphWindowPrintAsksGraphOrTable)
         s.RadioButton1->setChecked(true);
         s.RadioButton8->setChecked(true);
         s.Edit5->setText(QStringLiteral("-100"));
-        s.Edit5->commitTyped();
+        s.Edit5->commit();
         EXPECT_EQ(graf->xyGraph1->YAxis()->Min(), -100);
         return int(QDialog::Rejected);
     });

@@ -230,7 +230,7 @@ TEST_F(UnitListTest, TypedNumbersAreTakenOrRefused)
         c.ok->click();   // as by its shortcut: the field keeps the focus
         EXPECT_EQ(c.dialog->result(), 0) << c.typed;
         EXPECT_EQ(c.box->value(), c.before) << c.typed;
-        EXPECT_EQ(c.box->text(), QString::number(c.before)) << c.typed;
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.typed)) << c.typed;   // kept as typed
         ASSERT_EQ(DefaultTestPrompter().shown.size(), 1) << c.typed;
         EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8(c.words)))
             << c.typed << " -> " << DefaultTestPrompter().lastText().toStdString();

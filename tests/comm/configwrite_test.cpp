@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <random>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +205,49 @@ TEST_F(ConfigWriteTest, AlarmsInTheirFixedOrderWithMasksAndReleasePoints)
     // Acoustic masks in one frame: alarm 1 none, alarm 2 channel 1.
     EXPECT_EQ(w[42], QStringLiteral("05D2 00000100"));
     EXPECT_EQ(w[43], QStringLiteral("0600 012C000000000000"));
+}
+
+// A limit and release point read from the unit, with the limit and hysteresis left as read, keep
+// the release point the unit holds when the alarms are written for another change (the limit minus
+// the hysteresis shown may round to a neighbouring float); a changed limit moves it.
+TEST_F(ConfigWriteTest, AnUnchangedAlarmPairKeepsItsReleasePoint)
+{
+    struct Pair { float limit, release; };
+    QList<Pair> pairs = {{81.0999985f, -9.19600105f}, {42634088.0f, 42634220.0f}};
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<double> magnitude(-2, 7);
+    for (int i = 0; i < 60; ++i) {
+        const double limit = std::pow(10.0, magnitude(random)) * (i % 3 ? 1 : -1);
+        const double distance = std::pow(10.0, magnitude(random)) / 7;
+        pairs.append({float(limit), float(i % 2 ? limit - distance : limit + distance)});
+    }
+    int moved = 0;   // pairs whose release the sum would move: the table has to hold some
+    for (const Pair &p : pairs) {
+        const std::string what = QStringLiteral("%1 / %2").arg(double(p.limit), 0, 'g', 9).arg(double(p.release), 0, 'g', 9).toStdString();
+        SCOPED_TRACE(what);
+        const bool upward = p.release < p.limit;
+        unit.config().SetAlarmFlags(1, true, true, upward, false);
+        unit.config().SetAlarmLimit1(1, p.limit);
+        unit.config().SetAlarmRelease1(1, p.release);
+        readAll();
+        kanaly().setFiltered(false);
+        kanaly().setRecNo(1);
+        const double hysteresis = kanaly().fieldByName(QStringLiteral("HYSTEREZE 1")).asFloat();
+        if (float(double(p.limit) + (upward ? -hysteresis : hysteresis)) != p.release)
+            ++moved;
+        setChannel(1, QStringLiteral("RI2"), true);   // another change of the alarms
+        ASSERT_TRUE(k->WriteAlarms());
+        EXPECT_EQ(unit.config().AlarmLimit1(1), p.limit);
+        EXPECT_EQ(unit.config().AlarmRelease1(1), p.release);
+        // A new limit with the same hysteresis moves the release point with it.
+        setChannel(1, QStringLiteral("ALARM 1"), double(p.limit) + 1000);
+        ASSERT_TRUE(k->WriteAlarms());
+        EXPECT_EQ(unit.config().AlarmRelease1(1), float(double(p.limit) + 1000 + (upward ? -hysteresis : hysteresis)));
+        setChannel(1, QStringLiteral("RI2"), false);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GE(moved, 1) << "of " << pairs.size();
 }
 
 TEST_F(ConfigWriteTest, RecordParamsPeriodCodesThenEraseAndRestart)

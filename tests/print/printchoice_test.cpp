@@ -253,6 +253,13 @@ TEST_F(PrintChoiceTest, PeriodFieldsTakeWholeTypedDatesAndRefuseTheRest)
         EXPECT_EQ(QDateTime(dialog.DateEdit1->date(), dialog.MaskEdit1->time()), c.start);
         EXPECT_EQ(QDateTime(dialog.DateEdit2->date(), dialog.MaskEdit2->time()), c.end);
         dialog.OkButClick();
+        if (!c.taken) {
+            // The refused text stays as typed, and OK refuses it again.
+            EXPECT_EQ(fields[c.field]->text(), QString::fromUtf8(c.typed));
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(DefaultTestPrompter().shown.size(), 2);
+            continue;
+        }
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(du->RangeStart, DateTimeFromQt(c.start));
         EXPECT_EQ(du->RangeEnd, DateTimeFromQt(c.end));

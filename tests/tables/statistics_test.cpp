@@ -417,15 +417,20 @@ TEST_F(StatisticsTest, IntervalFieldsTakeWhatIsTyped)
     EXPECT_EQ(s.EndTime(), at(15));
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 
+    const QString shownStart = s.deStartTime->text();
     typeOver(s.deStartTime, QStringLiteral("99:99"));
     EXPECT_EQ(s.StartTime(), at(5));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(s.deStartTime->text(), QStringLiteral("99:99"));   // kept as typed
     // The refusal names the field and what it takes.
     EXPECT_TRUE(DefaultTestPrompter().lastText().startsWith(
         QStringLiteral("Hodnotu '99:99' nelze použít: pole „Začátek intervalu“")))
         << DefaultTestPrompter().lastText().toStdString();
     EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("“ přijímá čas od ")))
         << DefaultTestPrompter().lastText().toStdString();
+    typeOver(s.deStartTime, shownStart);   // the text shown: no change, nothing said
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(s.StartTime(), at(5));
 
     // A date typed over the date field keeps the time of day; after the data it is the latest.
     typeOver(s.deEndDate, QDate(2024, 3, 13).toString(loose(s.deEndDate->displayFormat())));

@@ -4,6 +4,7 @@
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/TypedNumber.h"
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/core/QStringPrint.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
+#include <random>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -701,7 +703,6 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         QLineEdit *e = openAt(d, c.channel, c.page, c.edit);
         ASSERT_TRUE(e) << what.toStdString();
         const QVariant before = stored(c.channel, QLatin1String(c.field));
-        const QString shownBefore = e->text();
         typeAndLeave(e, QString::fromUtf8(c.typed));
         if (c.taken) {
             EXPECT_TRUE(prompts().shown.isEmpty()) << what.toStdString() << prompts().lastText().toStdString();
@@ -711,7 +712,10 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
             EXPECT_TRUE(prompts().lastText().contains(QString::fromUtf8(c.words)))
                 << what.toStdString() << " -> " << prompts().lastText().toStdString();
             EXPECT_EQ(stored(c.channel, QLatin1String(c.field)), before) << what.toStdString();
-            EXPECT_EQ(e->text(), shownBefore) << what.toStdString();
+            // The text stays as typed, selected, the focus on the field.
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.typed)) << what.toStdString();
+            EXPECT_EQ(e->selectedText(), e->text()) << what.toStdString();
+            EXPECT_TRUE(e->hasFocus()) << what.toStdString();
         }
     }
     d.reject();
@@ -741,6 +745,70 @@ TEST_F(ChannelFieldsTest, AFaultWhileTakingANumberIsToldInCzech)
 
 // Numbers show the shortest text that reads back to what is stored, with the program's decimal
 // separator; passing through every field without typing changes nothing and OK sends nothing.
+// A limit and release point the unit holds but the program did not write show a hysteresis that may
+// not bring the release back (and a limit that, typed, would not keep the hysteresis): their texts
+// as shown are no change. Typed again and left they are taken without a word, and OK writes
+// nothing. The two pairs seen on units and a sweep of random pairs with a fixed seed.
+TEST_F(ChannelFieldsTest, AnAlarmPairTypedAsShownIsNoChange)
+{
+    start(4);
+    struct Pair { float limit, release; };
+    QList<Pair> pairs = {{81.0999985f, -9.19600105f}, {42634088.0f, 42634220.0f}};
+    std::mt19937 random(20261213);
+    const auto digits = [&random](int lowExp, int highExp) {
+        // A value with 1 to 7 significant digits at a random magnitude, of either sign.
+        const int places = std::uniform_int_distribution<int>(1, 7)(random);
+        const int exponent = std::uniform_int_distribution<int>(lowExp, highExp)(random);
+        const double mantissa = std::uniform_int_distribution<int>(1, int(std::pow(10, places)) - 1)(random);
+        const double sign = std::uniform_int_distribution<int>(0, 1)(random) ? 1 : -1;
+        return sign * mantissa * std::pow(10.0, exponent - places);
+    };
+    for (int i = 0; i < 150; ++i) {
+        const double limit = digits(-2, 8);
+        const double distance = std::fabs(digits(-3, 8));
+        const bool upward = std::uniform_int_distribution<int>(0, 1)(random);
+        pairs.append({float(limit), float(upward ? limit - distance : limit + distance)});
+    }
+    // How many pairs the fields' texts would not bring back as stored: the sweep has to meet them.
+    int unfaithful = 0;
+    for (const Pair &p : pairs) {
+        const bool upward = p.release < p.limit;
+        const double shownLimit = FloatAsTyped(p.limit);
+        const double shownHysteresis = FloatDistanceAsTyped(p.limit, p.release);
+        const double release = upward ? shownLimit - shownHysteresis : shownLimit + shownHysteresis;
+        if (float(shownLimit) != p.limit || float(double(p.limit) + (upward ? -1 : 1) * shownHysteresis) != p.release
+            || float(release) != p.release)
+            ++unfaithful;
+    }
+    EXPECT_GE(unfaithful, 3) << "of " << pairs.size();
+
+    for (const Pair &p : pairs) {
+        const std::string what = QStringLiteral("%1 / %2").arg(double(p.limit), 0, 'g', 9).arg(double(p.release), 0, 'g', 9).toStdString();
+        SCOPED_TRACE(what);
+        const bool upward = p.release < p.limit;
+        unit->config().SetAlarmFlags(1, true, true, upward, false);
+        unit->config().SetAlarmLimit1(1, p.limit);
+        unit->config().SetAlarmRelease1(1, p.release);
+        k->session().ReadAlarmConfig(true);
+        const QByteArray before = unit->config().toByteArray();
+        unit->clearJournal();
+        prompts().clear();
+        TfKanaly d(*k);
+        QLineEdit *limit = openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+        QLineEdit *hysteresis = d.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE1"));
+        for (QLineEdit *e : {limit, hysteresis}) {
+            typeAndLeave(e, e->text());
+            EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+        }
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(d.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(unit->journal().isEmpty());
+        EXPECT_EQ(unit->config().toByteArray(), before);
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(ChannelFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)
 {
     start(4);
@@ -999,8 +1067,19 @@ TEST_F(ChannelFieldsTest, CancellingWithARefusedNumberIsQuietAndSendsNothing)
         QTest::keyClick(e, Qt::Key_Tab);
         ASSERT_EQ(prompts().shown.size(), 1);
         EXPECT_TRUE(e->hasFocus());
+        const QString typed = QString::fromUtf8(f.typed);
+        EXPECT_EQ(e->text(), typed);
+        EXPECT_EQ(e->selectedText(), typed);
+        // OK and Enter refuse it again and send nothing; Storno then drops it quietly.
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(prompts().shown.size(), 3);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(e->text(), typed);
+        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(prompts().shown.size(), 3);
         EXPECT_EQ(e->text(), shown);
-        EXPECT_EQ(e->selectedText(), shown);
-        d.reject();
+        EXPECT_TRUE(unit->journal().isEmpty());
     }
 }

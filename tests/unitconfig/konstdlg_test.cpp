@@ -122,7 +122,7 @@ TEST_F(KonstDlgTest, ChooseEditApply)
     dlg->StoreField(5);
     text(6)->setText(QStringLiteral("not a number"));
     dlg->StoreField(6);
-    EXPECT_EQ(text(6)->text(), QStringLiteral("1"));
+    EXPECT_EQ(text(6)->text(), QStringLiteral("not a number"));   // refused, kept as typed
     EXPECT_EQ(konsts.GetKonst(2)->PopisHi(1), QStringLiteral("Vstup %d"));   // not before Apply
     dlg->bApplyClick();
     EXPECT_EQ(konsts.GetKonst(2)->PopisHi(1).trimmed(), QStringLiteral("Teplota %d"));
@@ -407,6 +407,11 @@ TEST_F(KonstFieldsTest, TypedNumbersAreTakenOrRefused)
             ASSERT_EQ(DefaultTestPrompter().shown.size(), 1) << c.typed;
             EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QString::fromUtf8(c.words)))
                 << c.typed << " -> " << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(shownText(c.tag), QString::fromUtf8(c.typed)) << c.typed;
+            // The text it was shown with is taken back without a word.
+            DefaultTestPrompter().clear();
+            typeAndLeave(dlg->control(c.tag), shown);
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << c.typed;
             EXPECT_EQ(shownText(c.tag), shown) << c.typed;
         }
     }
@@ -449,13 +454,14 @@ TEST_F(KonstFieldsTest, MenuOverTypedNumberKeepsIt)
     QTest::keyClick(box, Qt::Key_Tab);
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("od 0 do 255")));
-    EXPECT_EQ(shownText(3), shown);
+    EXPECT_EQ(shownText(3), QStringLiteral("256"));
+    EXPECT_EQ(box->value(), shown.toInt());
 }
 
 } // namespace
 
 // A refused number never holds the editor: Zavřít, Escape and the close button close it quietly
-// and keep nothing typed; Tab refuses it and the focus stays on the field.
+// and keep nothing typed; Tab refuses it, the text stays as typed and the focus on the field.
 TEST_F(KonstDlgTest, ClosingWithARefusedNumberIsQuiet)
 {
     const struct { const char *name; std::function<void(TfKonstDlg &)> leave; } ways[] = {
@@ -480,13 +486,20 @@ TEST_F(KonstDlgTest, ClosingWithARefusedNumberIsQuiet)
         QTest::keyClicks(al1, QStringLiteral("abc"));
         way.leave(*dlg);
         QApplication::processEvents();
-        EXPECT_EQ(al1->text(), shown);
         EXPECT_EQ(dlg->editCopy().Al1(), stored);
         if (&way == &ways[3]) {
             ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
             EXPECT_TRUE(al1->hasFocus());
-            EXPECT_EQ(al1->selectedText(), shown);
+            EXPECT_EQ(al1->text(), QStringLiteral("abc"));
+            EXPECT_EQ(al1->selectedText(), QStringLiteral("abc"));
+            // Použít (a click on it) refuses it again and writes nothing.
+            const QByteArray before = konsts.SaveKonstBytes();
+            QTest::mouseClick(dlg->bApply, Qt::LeftButton);
+            EXPECT_EQ(DefaultTestPrompter().shown.size(), 2);
+            EXPECT_EQ(konsts.SaveKonstBytes(), before);
+            dlg->reject();
         } else {
+            EXPECT_EQ(al1->text(), shown);
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
             EXPECT_FALSE(dlg->isVisible());
         }

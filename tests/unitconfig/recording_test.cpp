@@ -16,14 +16,17 @@
 #include "unitconfig/Nastaveni.h"
 #include "unitconfig/PeriodChoice.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -319,6 +322,56 @@ TEST_F(UnitDialogTest, ClockTakesOnlyDatesTheUnitGivesBack)
         // Read back as set.
         k->session().ReadRecordParams();
         EXPECT_EQ(DateTimeToQt(clock.now() - k->session().ClockOffset).date(), c.kept) << c.what;
+    }
+}
+
+// A date refused on leaving stays as typed: OK (clicked or by Enter) refuses it again, asks no erase
+// question and writes nothing; Storno then closes quietly.
+TEST_F(UnitDialogTest, ClockKeepsARefusedDateAndOkRefusesItAgain)
+{
+    const QString refusal =
+        QStringLiteral("Hodnotu '1.1.2077' nelze použít: pole „Datum“ přijímá datum od 01.01.1991 do 31.12.2059.");
+    const struct {
+        const char *name;
+        std::function<void(TfDateTime &)> ok;
+    } ways[] = {
+        {"OK clicked", [](TfDateTime &d) { QTest::mouseClick(d.BitBtn1, Qt::LeftButton); }},
+        {"Enter", [](TfDateTime &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+    };
+    clock.setTime(clock.tickMs(), EncodeDateTime(2024, 1, 15, 10));
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        unit.setClock(QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0)));
+        unit.clearJournal();
+        prompts().clear();
+        prompts().addAnswer(PbYes);   // the erase question, were it asked
+        const int erased = unit.eraseCount();
+        TfDateTime d(*k);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.DateEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d.DateEdit1, QStringLiteral("1.1.2077"));
+        QTest::keyClick(d.DateEdit1, Qt::Key_Tab);
+        ASSERT_EQ(prompts().shown.size(), 1);
+        EXPECT_EQ(prompts().lastText(), refusal);
+        QLineEdit *editor = d.DateEdit1->editor();
+        EXPECT_TRUE(d.DateEdit1->hasFocus());
+        EXPECT_EQ(editor->text(), QStringLiteral("1.1.2077"));
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        way.ok(d);
+        ASSERT_EQ(prompts().shown.size(), 2);
+        EXPECT_EQ(prompts().lastText(), refusal);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(editor->text(), QStringLiteral("1.1.2077"));
+        EXPECT_TRUE(frames().isEmpty());
+        EXPECT_EQ(unit.eraseCount(), erased);
+        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(prompts().shown.size(), 2);
+        EXPECT_TRUE(frames().isEmpty());
+        EXPECT_EQ(unit.clock().date(), QDate(2024, 1, 15));
     }
 }
 

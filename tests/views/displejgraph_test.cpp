@@ -17,7 +17,7 @@
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/KeyboardWalk.h"
 #include "tests/support/TestClock.h"
-#include "widgets/ContextMenuKey.h"
+#include "widgets/KeyboardRules.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "views/ALed.h"
 #include "views/DisplayColours.h"

@@ -2,7 +2,7 @@
 // single-channel view with its alarm data, scroll bars, channel stepping and the designer.
 #include "tests/views/GraphFixture.h"
 #include "tests/support/KeyboardWalk.h"
-#include "widgets/ContextMenuKey.h"
+#include "widgets/KeyboardRules.h"
 #include "tests/support/TmpfsMount.h"
 
 #include "graph/GraphSettingsStream.h"
@@ -587,7 +587,7 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         // one is refused and leaves the axis as it was.
         const auto type = [](TypedLineEdit *field, const QString &text) {
             field->setText(text);
-            return field->commitTyped();
+            return field->commit();
         };
         e.PageControl1->setCurrentIndex(2);
         EXPECT_EQ(e.CurrentAxis(), g.YAxis());
@@ -599,6 +599,7 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         EXPECT_FALSE(type(e.Edit4, QStringLiteral("abc")));
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
         EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu 'abc' nelze použít: pole „Minimum“ přijímá číslo."));
+        EXPECT_TRUE(type(e.Edit4, QStringLiteral("-12,5")));   // the text shown: no change
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("-20")));   // passed on even when below the minimum
         EXPECT_DOUBLE_EQ(g.YAxis()->Max(), -20);
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("150")));
@@ -661,10 +662,10 @@ TEST_F(GrafTest, DesignerShowsPlainNumbersAndTheTitleStart)
         EXPECT_EQ(e.Edit2->text(), QStringLiteral("2500"));
         // What is shown reads back to the same value.
         e.Edit5->setText(e.Edit5->text() + QLatin1Char(' '));
-        EXPECT_TRUE(e.Edit5->commitTyped());
+        EXPECT_TRUE(e.Edit5->commit());
         EXPECT_DOUBLE_EQ(g.YAxis()->Max(), 25000);
         e.Edit4->setText(QStringLiteral("-2000"));
-        EXPECT_TRUE(e.Edit4->commitTyped());
+        EXPECT_TRUE(e.Edit4->commit());
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -2000);
         e.CancelButton->click();
         return QDialog::Rejected;

@@ -149,7 +149,7 @@ TEST_F(PrintGraphTest, TheDialogMovesTheAxesAtOnceAndACancelGivesThemBack)
         s.RadioButton3->setChecked(true);
         EXPECT_TRUE(s.Edit1->isEnabled());
         s.Edit1->setText(QStringLiteral("05.03.2024 10:15:00"));
-        EXPECT_TRUE(s.Edit1->commitTyped());   // as when the field is left
+        EXPECT_TRUE(s.Edit1->commit());   // as when the field is left
         EXPECT_DOUBLE_EQ(g1.XAxis()->Min(), at(10, 15));
         s.RadioButton1->setChecked(true);
         EXPECT_FALSE(s.Edit1->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(PrintGraphTest, TheDialogMovesTheAxesAtOnceAndACancelGivesThemBack)
         EXPECT_EQ(g1.XAxis()->Max(), at(12, 0));
         s.RadioButton8->setChecked(true);
         s.Edit5->setText(QStringLiteral("-12,5"));
-        EXPECT_TRUE(s.Edit5->commitTyped());
+        EXPECT_TRUE(s.Edit5->commit());
         EXPECT_EQ(g1.YAxis()->Min(), -12.5);
         // One channel a page leaves the on/off graph out.
         s.RadioButton6->setChecked(true);

@@ -128,13 +128,15 @@ TEST(XyEditFields, TypedRangeAndStepAsAWhole)
         edit.Edit3->setFocus();   // leaving the field
         const double now[3] = {y.Min(), y.Max(), y.StepSize()};
         EXPECT_DOUBLE_EQ(now[c.field], c.after);
-        EXPECT_EQ(field->text(), TypedDecimalText(c.after));
+        // A refused text stays as typed.
+        EXPECT_EQ(field->text(), c.taken ? TypedDecimalText(c.after) : QString::fromUtf8(c.typed));
         EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
         // Passing through the fields and OK change nothing more.
         edit.Edit4->setFocus();
         edit.Edit5->setFocus();
         edit.Edit2->setFocus();
         edit.OKButton->click();
+        EXPECT_EQ(edit.result() == QDialog::Accepted, c.taken);   // a refused text is refused again
         EXPECT_EQ(y.Min(), now[0]);
         EXPECT_EQ(y.Max(), now[1]);
         EXPECT_EQ(y.StepSize(), now[2]);
@@ -166,6 +168,14 @@ TEST(XyEditFields, DatesOnTheXTabAndOkRefusingATypedText)
     EXPECT_TRUE(edit.isVisible());
     EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu '32.1.2026' nelze použít: pole „Maximum“ přijímá datum a čas."));
     EXPECT_DOUBLE_EQ(x.Max(), EncodeDateTime(2026, 3, 14, 10, 0));
+    // The text stays; another tab is refused with it, the X tab staying.
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("32.1.2026"));
+    DefaultTestPrompter().clear();
+    edit.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(edit.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(edit.CurrentAxis(), &x);
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("32.1.2026"));
     edit.Edit5->setText(QStringLiteral("01.02.2026 00:00:00"));
     edit.OKButton->click();
     EXPECT_EQ(accepted.count(), 1);

@@ -1,19 +1,20 @@
-// How the typed fields are left: cancelling drops a typed text quietly, moving on refuses it and
-// keeps the focus on the field; Tab into a radio group lands on its checked button.
+// How the typed fields are left, for every kind through the one interface: cancelling drops a
+// typed text quietly; moving on refuses it, the text staying as typed and selected with the focus
+// on the field, and OK or Enter refuse it again.
+#include "widgets/LineEditField.h"
 #include "widgets/TypedDateTimeEdit.h"
-#include "widgets/TypedFields.h"
+#include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
+#include "core/TypedNumber.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDialog>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -21,22 +22,32 @@
 
 namespace {
 
-// The three kinds of field, each with a text it refuses, the text of its value and a way to
-// read the value.
-struct FieldKind {
-    const char *name;
-    std::function<QWidget *(QWidget *)> make;
-    const char *refused;
-    const char *valueText;
-    std::function<QString(QWidget *)> value;
+// A plain edit made a field by its owner (as a table binder does): a number from 0 to 100.
+class PercentField : public LineEditField {
+public:
+    explicit PercentField(QLineEdit *edit) : LineEditField(edit, QStringLiteral("Zaplnění")) { showValue(); }
+    bool pending() const override { return editor()->text() != TypedDecimalText(value); }
+    bool take(QString *refusal) override
+    {
+        const std::optional<double> v = TakeTypedDecimal(editor()->text(), caption(), 0, 100, false, refusal);
+        if (!v)
+            return false;
+        value = *v;
+        showValue();
+        return true;
+    }
+    void showValue() override { editor()->setText(TypedDecimalText(value)); }
+    double value = 30;
 };
 
-QLineEdit *EditorOf(QWidget *field)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(field))
-        return e;
-    return field->findChild<QLineEdit *>();
-}
+// Every kind of field, each with a text it refuses, the text of its value and its value as text.
+struct FieldKind {
+    const char *name;
+    std::function<TypedField *(QWidget *)> make;
+    const char *refused;
+    const char *valueText;
+    std::function<QString(TypedField *)> value;
+};
 
 const FieldKind Kinds[] = {
     {"WholeNumberBox",
@@ -47,7 +58,7 @@ const FieldKind Kinds[] = {
          b->setFieldCaption(QStringLiteral("Počet desetinných míst"));
          return b;
      },
-     "7", "2", [](QWidget *w) { return QString::number(static_cast<WholeNumberBox *>(w)->value()); }},
+     "7", "2", [](TypedField *f) { return QString::number(static_cast<WholeNumberBox *>(f)->value()); }},
     {"TypedLineEdit",
      [](QWidget *parent) {
          auto *e = new TypedLineEdit(parent);
@@ -55,8 +66,8 @@ const FieldKind Kinds[] = {
          e->setValue(30);
          return e;
      },
-     "abc", "30", [](QWidget *w) { return QString::number(static_cast<TypedLineEdit *>(w)->value()); }},
-    {"TypedDateTimeEdit",
+     "3,4028235e+39x", "30", [](TypedField *f) { return QString::number(static_cast<TypedLineEdit *>(f)->value()); }},
+    {"TypedDateTimeEdit (time)",
      [](QWidget *parent) {
          auto *e = new TypedDateTimeEdit(parent);
          e->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -64,35 +75,56 @@ const FieldKind Kinds[] = {
          e->setFieldCaption(QStringLiteral("Čas automatického stahování"));
          return e;
      },
-     "99:99", "06:30", [](QWidget *w) { return static_cast<TypedDateTimeEdit *>(w)->time().toString(QStringLiteral("HH:mm")); }},
+     "99:99", "06:30",
+     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->time().toString(QStringLiteral("HH:mm")); }},
+    {"TypedDateTimeEdit (date with a range)",
+     [](QWidget *parent) {
+         auto *e = new TypedDateTimeEdit(parent);
+         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+         e->setDateRange(QDate(2000, 1, 1), QDate(2069, 12, 31));
+         e->setDate(QDate(2026, 12, 13));
+         e->setFieldCaption(QStringLiteral("Datum"));
+         return e;
+     },
+     "1.1.2077", "13.12.2026",
+     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->date().toString(QStringLiteral("dd.MM.yyyy")); }},
+    {"a plain edit made a field",
+     [](QWidget *parent) { return new PercentField(new QLineEdit(parent)); }, "101", "30",
+     [](TypedField *f) { return TypedDecimalText(static_cast<PercentField *>(f)->value); }},
 };
 
-// A dialog with the field, a second field after it, an OK-like button and Storno.
+// A dialog with the field, a second field after it, an OK button that commits every field and
+// Storno.
 struct Form {
     QDialog dialog;
-    QWidget *field;
+    TypedField *field;
     QLineEdit *next = new QLineEdit(&dialog);
-    QPushButton *apply = new QPushButton(QStringLiteral("Použít"), &dialog);
+    QPushButton *ok = new QPushButton(QStringLiteral("OK"), &dialog);
     QPushButton *storno = new QPushButton(QStringLiteral("Storno"), &dialog);
     explicit Form(const FieldKind &kind) : field(kind.make(&dialog))
     {
         auto *l = new QVBoxLayout(&dialog);
-        l->addWidget(field);
+        l->addWidget(field->widget());
         l->addWidget(next);
-        l->addWidget(apply);
+        l->addWidget(ok);
         l->addWidget(storno);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [this] {
+            if (TypedField::commitAll(&dialog))
+                dialog.accept();
+        });
         QObject::connect(storno, &QPushButton::clicked, &dialog, &QDialog::reject);
         MarkCancelButton(storno);
         dialog.show();
         dialog.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        field->setFocus(Qt::TabFocusReason);
+        field->widget()->setFocus(Qt::TabFocusReason);
     }
+    QLineEdit *editor() const { return field->editor(); }
     void type(const char *text)
     {
-        EditorOf(field)->selectAll();
+        editor()->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
-        ASSERT_EQ(EditorOf(field)->text(), QString::fromUtf8(text));
+        ASSERT_EQ(editor()->text(), QString::fromUtf8(text));
     }
 };
 
@@ -128,7 +160,7 @@ TEST(FieldLeaving, CancellingDropsTheTypedTextQuietly)
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
             EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
             // Nothing typed is kept: the field shows its value.
-            EXPECT_EQ(EditorOf(f.field)->text(), QString::fromUtf8(kind.valueText));
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
             if (&way != &ways[3]) {
                 EXPECT_FALSE(f.dialog.isVisible());
                 ASSERT_EQ(finished.count(), 1);
@@ -139,7 +171,7 @@ TEST(FieldLeaving, CancellingDropsTheTypedTextQuietly)
     }
 }
 
-TEST(FieldLeaving, MovingOnRefusesAndKeepsTheFocusOnTheField)
+TEST(FieldLeaving, ARefusedTextStaysAsTypedUntilCancelled)
 {
     struct Way {
         const char *name;
@@ -148,40 +180,112 @@ TEST(FieldLeaving, MovingOnRefusesAndKeepsTheFocusOnTheField)
     const Way ways[] = {
         {"Tab", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
         {"a click on the next field", [](Form &f) { QTest::mouseClick(f.next, Qt::LeftButton); }},
-        {"a click on a button", [](Form &f) { QTest::mouseClick(f.apply, Qt::LeftButton); }},
+        {"a click on OK", [](Form &f) { QTest::mouseClick(f.ok, Qt::LeftButton); }},
         {"Tab onto Storno", [](Form &f) { f.storno->setFocus(Qt::TabFocusReason); }},
         {"Enter", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"OK by its shortcut", [](Form &f) { f.ok->click(); }},
+    };
+    const auto refusedOnce = [](const FieldKind &kind) {
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+        EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("'%1'").arg(QString::fromUtf8(kind.refused))))
+            << DefaultTestPrompter().lastText().toStdString();
+        DefaultTestPrompter().clear();
     };
     for (const FieldKind &kind : Kinds) {
         for (const Way &way : ways) {
             SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
             DefaultTestPrompter().clear();
             Form f(kind);
-            QSignalSpy applied(f.apply, &QPushButton::clicked);
             QSignalSpy finished(&f.dialog, &QDialog::finished);
             f.type(kind.refused);
             way.leave(f);
             QApplication::processEvents();
-            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-            EXPECT_TRUE(DefaultTestPrompter().lastText().contains(QStringLiteral("'%1'").arg(QString::fromUtf8(kind.refused))))
-                << DefaultTestPrompter().lastText().toStdString();
+            refusedOnce(kind);
             EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
-            // The focus stays on the refused field, its text selected to be typed over.
-            EXPECT_TRUE(f.field->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-            QLineEdit *editor = EditorOf(f.field);
-            EXPECT_EQ(editor->text(), QString::fromUtf8(kind.valueText));
-            EXPECT_EQ(editor->selectedText(), editor->text());
-            // The click that tried to move on does nothing else.
-            EXPECT_EQ(applied.count(), 0);
+            // The text stays as typed, selected to be typed over, the focus on the field.
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == f.field->widget()) << (focus ? focus->metaObject()->className() : "none");
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.refused));
+            EXPECT_EQ(f.editor()->selectedText(), f.editor()->text());
+            EXPECT_TRUE(f.field->pending());
             EXPECT_TRUE(f.dialog.isVisible());
             EXPECT_EQ(finished.count(), 0);
-            // Storno still closes the dialog with one click.
-            DefaultTestPrompter().clear();
-            f.type(kind.refused);
+            // OK and Enter refuse it again, Tab too; the value never changes.
+            QTest::mouseClick(f.ok, Qt::LeftButton);
+            refusedOnce(kind);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            refusedOnce(kind);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            refusedOnce(kind);
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.refused));
+            EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+            EXPECT_EQ(finished.count(), 0);
+            // Storno still closes the dialog with one click, quietly, and drops the text.
             QTest::mouseClick(f.storno, Qt::LeftButton);
             EXPECT_FALSE(f.dialog.isVisible());
-            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
+            ASSERT_EQ(finished.count(), 1);
+            EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));
         }
+    }
+}
+
+// After a refusal, Escape, the close button and another application taking the focus still drop
+// the text quietly.
+TEST(FieldLeaving, ARefusedTextIsDroppedByCancelling)
+{
+    QWidget elsewhere;   // stands for another application's window
+    const struct {
+        const char *name;
+        std::function<void(Form &)> leave;
+        bool closes;
+    } ways[] = {
+        {"Escape", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, true},
+        {"the close button", [](Form &f) { f.dialog.close(); }, true},
+        {"another window takes the focus",
+         [&elsewhere](Form &) {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         },
+         false},
+    };
+    for (const FieldKind &kind : Kinds) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            DefaultTestPrompter().clear();
+            Form f(kind);
+            f.type(kind.refused);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+            DefaultTestPrompter().clear();
+            way.leave(f);
+            QApplication::processEvents();
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
+            EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+            EXPECT_EQ(f.dialog.isVisible(), !way.closes);
+            elsewhere.hide();
+        }
+    }
+}
+
+// The text the field was shown with is no change: passing through, or typing it again, takes
+// nothing and says nothing.
+TEST(FieldLeaving, TheShownTextIsNoChange)
+{
+    for (const FieldKind &kind : Kinds) {
+        SCOPED_TRACE(kind.name);
+        DefaultTestPrompter().clear();
+        Form f(kind);
+        f.type(kind.valueText);
+        EXPECT_FALSE(f.field->pending());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(f.next->hasFocus());
+        EXPECT_TRUE(TypedField::commitAll(&f.dialog));
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+        EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
     }
 }
 
@@ -198,7 +302,7 @@ TEST(FieldLeaving, StepsStartFromTheTypedNumber)
         SCOPED_TRACE(c.typed);
         DefaultTestPrompter().clear();
         FieldKind kind = Kinds[0];
-        kind.make = [](QWidget *parent) {
+        kind.make = [](QWidget *parent) -> TypedField * {
             auto *b = new WholeNumberBox(parent);
             b->setRange(1, 60);
             b->setValue(60);
@@ -206,7 +310,7 @@ TEST(FieldLeaving, StepsStartFromTheTypedNumber)
             return b;
         };
         Form f(kind);
-        auto *box = static_cast<WholeNumberBox *>(f.field);
+        auto *box = static_cast<WholeNumberBox *>(f.field->widget());
         f.type(c.typed);
         QTest::keyClick(box, Qt::Key(c.key));
         EXPECT_EQ(box->value(), c.after);
@@ -215,46 +319,39 @@ TEST(FieldLeaving, StepsStartFromTheTypedNumber)
     }
 }
 
-TEST(RadioTabStops, TabLandsOnTheCheckedButtonOfAGroup)
+// A text refused while its page is turned away from (a tab takes no focus): the page comes back with
+// the field, its text selected; OK then refuses it again. (A spin box drops a typed text as its page
+// is hidden: it has none left to refuse.)
+TEST(FieldLeaving, ARefusalTurnsBackToThePageOfItsField)
 {
-    InstallRadioTabStops();
-    for (const bool grouped : {false, true}) {
-        SCOPED_TRACE(grouped ? "QButtonGroup" : "auto-exclusive");
-        QDialog d;
-        auto *l = new QVBoxLayout(&d);
-        auto *before = new QLineEdit(&d);
-        auto *box = new QGroupBox(QStringLiteral("Interval záznamu"), &d);
-        auto *bl = new QVBoxLayout(box);
-        QRadioButton *r[3];
-        auto *group = grouped ? new QButtonGroup(&d) : nullptr;
-        for (int i = 0; i < 3; ++i) {
-            r[i] = new QRadioButton(QStringLiteral("%1 s").arg(i + 1), box);
-            bl->addWidget(r[i]);
-            if (group)
-                group->addButton(r[i], i);
-        }
-        auto *after = new QPushButton(QStringLiteral("OK"), &d);
-        l->addWidget(before);
-        l->addWidget(box);
-        l->addWidget(after);
-        r[1]->setChecked(true);
-        d.show();
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        before->setFocus();
-        QTest::keyClick(before, Qt::Key_Tab);
-        EXPECT_TRUE(r[1]->hasFocus());
-        // Space keeps the setting; the next Tab leaves the group.
-        QTest::keyClick(r[1], Qt::Key_Space);
-        EXPECT_TRUE(r[1]->isChecked());
-        QTest::keyClick(r[1], Qt::Key_Tab);
-        EXPECT_TRUE(after->hasFocus());
-        QTest::keyClick(after, Qt::Key_Backtab);
-        EXPECT_TRUE(r[1]->hasFocus());
-        // Checked from the program while the focus is elsewhere: Tab follows.
-        before->setFocus();
-        r[2]->setChecked(true);
-        QTest::keyClick(before, Qt::Key_Tab);
-        EXPECT_TRUE(r[2]->hasFocus());
+    for (const FieldKind &kind : Kinds) {
+        SCOPED_TRACE(kind.name);
+        DefaultTestPrompter().clear();
+        QDialog dialog;
+        auto *tabs = new QTabWidget(&dialog);
+        auto *first = new QWidget;
+        auto *second = new QWidget;
+        tabs->addTab(first, QStringLiteral("Obecné"));
+        tabs->addTab(second, QStringLiteral("Osa X"));
+        TypedField *field = kind.make(first);
+        (new QVBoxLayout(first))->addWidget(field->widget());
+        (new QVBoxLayout(&dialog))->addWidget(tabs);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        field->widget()->setFocus(Qt::TabFocusReason);
+        field->editor()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(kind.refused));
+        tabs->setCurrentWidget(second);
+        QApplication::processEvents();
+        if (!field->pending())
+            continue;   // dropped as its page was hidden
+        EXPECT_FALSE(TypedField::commitAll(&dialog));
+        QApplication::processEvents();
+        EXPECT_GE(DefaultTestPrompter().shown.size(), 1);
+        EXPECT_EQ(tabs->currentWidget(), first);
+        EXPECT_TRUE(field->widget()->hasFocus());
+        EXPECT_EQ(field->editor()->text(), QString::fromUtf8(kind.refused));
+        EXPECT_EQ(field->editor()->selectedText(), QString::fromUtf8(kind.refused));
     }
 }

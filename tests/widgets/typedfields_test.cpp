@@ -117,7 +117,8 @@ TEST(TypedDateTimeEdit, WholeDatesTypedOverTheSelectedField)
         f.leave();
         const QDateTime after = c.taken ? c.after : start;
         EXPECT_EQ(f.field->dateTime(), after);
-        EXPECT_EQ(f.edit()->text(), after.toString(QString::fromLatin1(c.form)));
+        // A refused text stays as typed.
+        EXPECT_EQ(f.edit()->text(), c.taken ? after.toString(QString::fromLatin1(c.form)) : QString::fromLatin1(c.typed));
         EXPECT_EQ(changes.count(), c.taken && after != start ? 1 : 0);
         if (c.taken) {
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
@@ -160,11 +161,15 @@ TEST(TypedDateTimeEdit, EnterCommitAllAndPassingThrough)
     QApplication::sendEvent(f.field, &popup);
     EXPECT_EQ(f.edit()->text(), QStringLiteral("2.1.2026"));
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 1));
-    EXPECT_TRUE(TypedDateTimeEdit::commitAll(&f.dialog));
+    EXPECT_TRUE(TypedField::commitAll(&f.dialog));
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
     f.typeOver(QStringLiteral("x"));
-    EXPECT_FALSE(TypedDateTimeEdit::commitAll(&f.dialog));
+    EXPECT_FALSE(TypedField::commitAll(&f.dialog));
     EXPECT_EQ(f.field->date(), QDate(2026, 1, 2));
+    EXPECT_EQ(f.edit()->text(), QStringLiteral("x"));
+    // The value's own text typed again is no change.
+    f.typeOver(QStringLiteral("02.01.2026"));
+    EXPECT_TRUE(TypedField::commitAll(&f.dialog));
 
     // Tab into the field selects all of it; leaving without typing keeps the value and is silent.
     DefaultTestPrompter().clear();
@@ -216,7 +221,7 @@ TEST(TypedLineEdit, DecimalsAndDatesAsTyped)
         // Dates in the program's form (that of the Czech locale here).
         const QString shownAfter = c.shownAfter ? QString::fromUtf8(c.shownAfter)
                                                 : DateTimeToQt(c.after).toString(TypedDateTimeFormat());
-        EXPECT_EQ(f.field->text(), shownAfter);
+        EXPECT_EQ(f.field->text(), c.taken ? shownAfter : QString::fromLatin1(c.typed));   // a refusal keeps the text
         EXPECT_EQ(typed.count(), c.taken ? 1 : 0);
         EXPECT_EQ(DefaultTestPrompter().shown.size(), c.taken ? 0 : 1);
     }
@@ -250,7 +255,7 @@ TEST(TypedFields, RefusalsNameTheFieldAndWhatItTakes)
         e.setPositiveOnly(positive);
         e.setValue(1);
         e.setText(typed);
-        return refusal([&e] { return e.commitTyped(); });
+        return refusal([&e] { return e.commit(); });
     };
     const auto dateTimeLine = [&refusal](const QString &typed) {
         TypedLineEdit e;
@@ -258,7 +263,7 @@ TEST(TypedFields, RefusalsNameTheFieldAndWhatItTakes)
         e.setKind(TypedLineEdit::Kind::DateTime);
         e.setValue(EncodeDateTime(2026, 1, 1));
         e.setText(typed);
-        return refusal([&e] { return e.commitTyped(); });
+        return refusal([&e] { return e.commit(); });
     };
     const auto dateTimeEdit = [&refusal](const char *form, QDate low, QDate high, const QString &typed) {
         TypedDateTimeEdit e;
@@ -268,14 +273,14 @@ TEST(TypedFields, RefusalsNameTheFieldAndWhatItTakes)
             e.setDateRange(low, high);
         e.setDate(QDate(2026, 1, 1));
         e.findChild<QLineEdit *>()->setText(typed);
-        return refusal([&e] { return e.commitTyped(); });
+        return refusal([&e] { return e.commit(); });
     };
     const auto whole = [&refusal](const QString &typed) {
         WholeNumberBox e;
         e.setFieldCaption(QStringLiteral("Pole"));
         e.setRange(1, 10);
         e.findChild<QLineEdit *>()->setText(typed);
-        return refusal([&e] { return e.commitTyped(); });
+        return refusal([&e] { return e.commit(); });
     };
     const QDate none;
     struct Case { QString shown; const char *typed; const char *takes; };

@@ -57,7 +57,8 @@ TEST(WholeNumberBox, TypedTextIsKeptOrRefusedOnLeaving)
         f.other->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(f.box->value(), c.after) << c.typed;
-        EXPECT_EQ(f.box->text(), QString::number(c.after)) << c.typed;
+        // A refused text stays as typed.
+        EXPECT_EQ(f.box->text(), c.taken ? QString::number(c.after) : QString::fromUtf8(c.typed)) << c.typed;
         if (c.taken) {
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << c.typed;
         } else {
@@ -79,16 +80,16 @@ TEST(WholeNumberBox, EnterAndCommitAllRefuseTheSameWay)
     EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
 
     f.type("12");
-    EXPECT_FALSE(WholeNumberBox::commitAll(&f.dialog));
+    EXPECT_FALSE(TypedField::commitAll(&f.dialog));
     EXPECT_EQ(f.box->value(), 3);
     f.type("9");
-    EXPECT_TRUE(WholeNumberBox::commitAll(&f.dialog));
+    EXPECT_TRUE(TypedField::commitAll(&f.dialog));
     EXPECT_EQ(f.box->value(), 9);
     // Passing through without typing changes nothing and says nothing.
     DefaultTestPrompter().clear();
     f.box->setFocus();
     f.other->setFocus();
-    EXPECT_TRUE(WholeNumberBox::commitAll(&f.dialog));
+    EXPECT_TRUE(TypedField::commitAll(&f.dialog));
     EXPECT_EQ(f.box->value(), 9);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 }
