@@ -526,9 +526,15 @@ private:
     void watchModemLine(const QByteArray &bytes);
     // The modem connection has ended by itself: not connected, idle timer off, signal sent.
     void modemLineGone();
+    // The serial port went away and was closed: a modem connection on it has ended, a waiting
+    // exchange raises ECommError at its next wait, and so does every exchange until the port is
+    // opened again.
+    void serialPortGone();
+    // "Telefonické spojení s ústřednou bylo přerušeno!"
+    static QString modemLineLostText();
     void raiseIfLineLost();
-    // ECommError "Telefonické spojení s ústřednou bylo přerušeno!", the unread input dropped.
-    [[noreturn]] void raiseLineLost();
+    // ECommError with the text, the unread input dropped.
+    [[noreturn]] void raiseLineLost(const QString &text);
     // Modem dialogue pieces.
     enum class ModemAnswer { Ok, Error, None };
     ModemAnswer sendInitString();
@@ -553,5 +559,6 @@ private:
     std::unique_ptr<QFile> modemLogFile;
     int waitDepth = 0;
     QByteArray modemTail;   // the end of the text received, for a result text split in two
-    bool lineLost = false;
+    QString lineLostText;   // why the exchange that waits ends; empty while the line holds
+    QString portGoneText;   // the serial port went away; empty once it is opened again
 };
