@@ -414,6 +414,13 @@ public:
     // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
     // The work stays shown; the caller hides it.
     int DownloadData(QString &fileName, bool automatic);
+    // Why the last download returned -1, as the user reads it (the file and the system's reason);
+    // empty otherwise.
+    QString DownloadFailure;
+    // What the last download left undone after writing its file, one text each: the unit's clock
+    // not set (the PC's year is one the unit cannot keep), its memory not erased. A manual download
+    // also tells the user.
+    QStringList DownloadNotes;
     // Pages expected at a fill of x percent of a memory of capacityKb (128 or 512) kB, computed as
     // the unit's makers did in extended precision: 100 % gives 488 and 2009; never negative.
     static int ExpectedPages(int x, int capacityKb);
@@ -438,8 +445,10 @@ public:
     // False when the erase was sent and the unit did not acknowledge it; unless silent the user is
     // told so (EraseNotConfirmedText).
     bool EraseUnitMemory(bool silent);
+    // Whether the unit's firmware (FirmwareVersion) clears its counter inputs: above 44.
+    bool CanClearCounters() const { return FirmwareVersion > 44; }
     // Clears every counter input and erases; the number of counters cleared, -2 when declined,
-    // 0 with firmware 44 or below (nothing done). The work is hidden afterwards. An erase the unit
+    // 0 when the firmware cannot clear them (nothing done). The work is hidden afterwards. An erase the unit
     // did not acknowledge sets eraseConfirmed (when given) false and, unless silent, is told.
     int ClearCounters(bool silent, bool *eraseConfirmed = nullptr);
     // "The unit did not confirm the erase": its memory may still hold the data.
