@@ -110,15 +110,9 @@ void countFailure(Table &t, bool modemLink)
 QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
                                 const QString &address, const QString &phone, const QString &port)
 {
-    QString where;
-    if (rs485)
-        where = text("na adrese ") + clean(address);
-    else if (modem)
-        where = text("na telefonním čísle ") + clean(phone);
-    else
-        where = text("na portu ") + clean(port);
-    return time + QStringLiteral("  ") + text("Data z ústředny ") + clean(name).trimmed() + QLatin1Char(' ') + where
-           + text(" byla úspěšně přenesena.");
+    // By the link: an RS485 network before a modem.
+    return time + QStringLiteral("  ") + text("Data z ústředny ")
+           + rowPlace(name, modem && !rs485, rs485, address, phone, port) + text(" byla úspěšně přenesena.");
 }
 
 QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,

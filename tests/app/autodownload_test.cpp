@@ -752,17 +752,12 @@ TEST_F(AutoDownloadEndToEnd, ARealFailureAsksWithTheCommunicationWindowHidden)
 // ---------------------------------------------------------------- end to end on serial lines
 
 // Units on serial lines (pseudo-terminals) and behind a modem, the pass run by the program's own
-// communication object.
-class AutoDownloadOnLines : public CommEnvironment {
+// communication object (the TCP unit of the base stays unused).
+class AutoDownloadOnLines : public AutoDownloadEndToEnd {
 protected:
     void SetUp() override
     {
-        CommEnvironment::SetUp();
-        savedDataFolder = DataFolder;
-        DataFolder = dir.filePath("data/");
-        openDataUnit();
-        ProgramSettings().remove(QStringLiteral("AutoRead"));
-        SetAccessChecker([](int rights, bool) { return (rights & ~ProgramStart) == 0; });
+        AutoDownloadEndToEnd::SetUp();
         sched.Enabled = true;
         sched.OnceDaily = false;
         sched.Next = clock.now() - 1.0 / 1440;
@@ -774,10 +769,7 @@ protected:
     {
         fKomunikace = nullptr;
         pass.reset();
-        k.reset();
-        SetAccessChecker(nullptr);
-        DataFolder = savedDataFolder;
-        CommEnvironment::TearDown();
+        AutoDownloadEndToEnd::TearDown();
     }
     // A unit of the list, name "Sklad n", serial 100 + n; a modem row when phone is given.
     void addRow(int n, int com, const QString &phone = QString(), int redials = 0)
@@ -818,12 +810,9 @@ protected:
         return files;
     }
 
-    TestClock &clock = TestClock::instance();
-    QString savedDataFolder;
     QTimer timer;
     AutoReadSettings sched;
     std::unique_ptr<TAutoDownload> pass;
-    std::unique_ptr<TfKomunikace> k;
 };
 
 // Three units on serial lines; the second one's adapter is pulled out while its memory comes. The
