@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 #include <vector>
@@ -29,6 +30,8 @@ bool KomunikaceAutoDownloadLink::modemConnected() const { return k.ModemConnecte
 void KomunikaceAutoDownloadLink::connectUnit() { k.ConnectUnit(); }
 void KomunikaceAutoDownloadLink::connectUnitAuto() { k.ConnectUnitAuto(); }
 int KomunikaceAutoDownloadLink::downloadData(QString &fileName) { return k.DownloadData(fileName, true); }
+QString KomunikaceAutoDownloadLink::downloadFailure() const { return k.session().DownloadFailure; }
+QStringList KomunikaceAutoDownloadLink::downloadNotes() const { return k.session().DownloadNotes; }
 void KomunikaceAutoDownloadLink::modemHangUp() { k.ModemHangUp(false); }
 void KomunikaceAutoDownloadLink::hideWindow() { k.hide(); }
 
@@ -62,32 +65,19 @@ QString field(Table &t, const char *name) { return t.fieldByName(QLatin1String(n
 bool boolField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asBoolean(); }
 int intField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asInteger(); }
 
-void setRow(Table &t, bool active, int fails)
+// A text of one or more lines on one line: the lines trimmed and joined by a blank.
+QString oneLine(const QString &text)
 {
-    t.edit();
-    t.fieldByName(QStringLiteral("AKTIVNI")).setBoolean(active);
-    t.fieldByName(QStringLiteral("FAILS")).setInteger(fails);
-    t.post();
+    QStringList parts;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+        if (!line.trimmed().isEmpty())
+            parts << clean(line).trimmed();
+    return parts.join(QLatin1Char(' '));
 }
 
-} // namespace
-
-QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
-                                const QString &address, const QString &phone, const QString &port)
-{
-    QString where;
-    if (rs485)
-        where = text("na adrese ") + clean(address);
-    else if (modem)
-        where = text("na telefonním čísle ") + clean(phone);
-    else
-        where = text("na portu ") + clean(port);
-    return time + QStringLiteral("  ") + text("Data z ústředny ") + clean(name).trimmed() + QLatin1Char(' ') + where
-           + text(" byla úspěšně přenesena.");
-}
-
-QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
-                                const QString &address, const QString &phone, const QString &port)
+// The unit as a log line names it: JMENO and where it is by the row's kind.
+QString rowPlace(const QString &name, bool modemRow, bool rs485Row, const QString &address, const QString &phone,
+                 const QString &port)
 {
     QString where;
     if (modemRow)
@@ -96,8 +86,50 @@ QString AutoDownloadFailureLine(const QString &time, const QString &name, bool m
         where = text("na adrese ") + clean(address);
     else
         where = text("na portu ") + clean(port);
-    return time + QStringLiteral("  ") + text("Chyba při čtení dat z ústředny ") + clean(name).trimmed() + QLatin1Char(' ')
-           + where + QLatin1Char('.');
+    return clean(name).trimmed() + QLatin1Char(' ') + where;
+}
+
+void setRow(Table &t, bool active, int fails)
+{
+    t.edit();
+    t.fieldByName(QStringLiteral("AKTIVNI")).setBoolean(active);
+    t.fieldByName(QStringLiteral("FAILS")).setInteger(fails);
+    t.post();
+}
+
+// A failed attempt of the current row, whatever failed: one more against its limit. A modem unit
+// that has used its attempts rests until the next due pass; other units are retried.
+void countFailure(Table &t, bool modemLink)
+{
+    const int fails = intField(t, "FAILS") + 1;
+    setRow(t, modemLink ? fails < intField(t, "REDIALS") : true, fails);
+}
+
+} // namespace
+
+QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
+                                const QString &address, const QString &phone, const QString &port)
+{
+    // By the link: an RS485 network before a modem.
+    return time + QStringLiteral("  ") + text("Data z ústředny ")
+           + rowPlace(name, modem && !rs485, rs485, address, phone, port) + text(" byla úspěšně přenesena.");
+}
+
+QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
+                                const QString &address, const QString &phone, const QString &port,
+                                const QString &reason)
+{
+    const QString why = oneLine(reason);
+    return time + QStringLiteral("  ") + text("Chyba při čtení dat z ústředny ")
+           + rowPlace(name, modemRow, rs485Row, address, phone, port) + QLatin1Char('.')
+           + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+}
+
+QString AutoDownloadNoteLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
+                             const QString &address, const QString &phone, const QString &port, const QString &note)
+{
+    return time + QStringLiteral("  ") + text("Po přenosu dat z ústředny ")
+           + rowPlace(name, modemRow, rs485Row, address, phone, port) + QStringLiteral(": ") + oneLine(note);
 }
 
 // -- the passes -----------------------------------------------------------------------------------
@@ -171,12 +203,13 @@ void TAutoDownload::appendLog(const QString &line)
         showErrorLog();
 }
 
-bool TAutoDownload::askRetry()
+bool TAutoDownload::askRetry(const QString &reason)
 {
-    return Prompts().message(PromptKind::Error, text("Chyba"),
-                             text("Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?"),
-                             PbYes | PbNo, parentWindow)
-           == PbYes;
+    // A reason of its own replaces the communication error (a full disk is no cable fault).
+    const QString question = reason.isEmpty()
+                                 ? text("Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?")
+                                 : reason + QStringLiteral("\r\n") + text("Zkoušet přenos znovu?");
+    return Prompts().message(PromptKind::Error, text("Chyba"), question, PbYes | PbNo, parentWindow) == PbYes;
 }
 
 void TAutoDownload::hangUpIfModem(AutoDownloadLink &l)
@@ -249,11 +282,13 @@ void TAutoDownload::emptyListPass()
     }
     QString fileName;
     const int result = l.downloadData(fileName);
+    for (const QString &note : l.downloadNotes())
+        appendLog(now() + QStringLiteral("  ") + text("Po přenosu dat: ") + oneLine(note));
     if (result == 0 && sched.AutoExport)
         exportFile(fileName);
     if (result == -1) {
         l.hideWindow();
-        if (!askRetry())
+        if (!askRetry(l.downloadFailure()))
             timer.stop();
     }
 }
@@ -286,7 +321,12 @@ void TAutoDownload::unitListPass(bool due)
                 setRow(t, false, 0);
             }
 
-        std::vector<Bookmark> failedNow;
+        // The units that failed in this pass, each with why.
+        std::vector<std::pair<Bookmark, QString>> failedNow;
+        auto rowLine = [&](auto line, const QString &extra) {
+            return line(now(), field(t, "JMENO"), boolField(t, "MODEM"), boolField(t, "RS485"), field(t, "ADRESA"),
+                        field(t, "TELEFON"), field(t, "COMMPARAMS"), extra);
+        };
         for (Bookmark b : rows) {
             if (!t.bookmarkValid(b))
                 continue;
@@ -297,29 +337,36 @@ void TAutoDownload::unitListPass(bool due)
                 continue;
             try {
                 l.connectUnitAuto();
-            } catch (const EKxError &) {
+            } catch (const EKxError &e) {
                 t.gotoBookmark(b);
-                const int fails = intField(t, "FAILS") + 1;
-                const bool active = l.modemMode() ? fails < intField(t, "REDIALS") : true;
-                setRow(t, active, fails);
-                failedNow.push_back(b);
+                countFailure(t, l.modemMode());
+                failedNow.emplace_back(b, e.message());
                 hangUpIfModem(l);
                 l.hideWindow();
                 continue;
             }
             QString fileName;
+            QString why;
             int result;
             try {
                 result = l.downloadData(fileName);
-            } catch (const EKxError &) {
+                if (result == -1)
+                    why = l.downloadFailure();
+            } catch (const EKxError &e) {
                 result = -1;
+                why = e.message();
             }
             t.gotoBookmark(b);
+            for (const QString &note : l.downloadNotes())
+                appendLog(rowLine(AutoDownloadNoteLine, note));
             if (result == 0 && sched.AutoExport)
                 exportFile(fileName);   // a failure ends the pass
-            setRow(t, result == -1, intField(t, "FAILS") + (result == -1 ? 1 : 0));
-            if (result == -1)
-                failedNow.push_back(b);
+            if (result == -1) {
+                countFailure(t, l.modemMode());
+                failedNow.emplace_back(b, why);
+            } else {
+                setRow(t, false, intField(t, "FAILS"));
+            }
             if (retryPass && result != -1)
                 appendLog(AutoDownloadSuccessLine(now(), field(t, "JMENO"), l.rs485Mode(), l.modemMode(),
                                                   field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
@@ -336,10 +383,9 @@ void TAutoDownload::unitListPass(bool due)
                 failed = true;
         }
         if (!retryPass)
-            for (Bookmark b : failedNow) {
+            for (const auto &[b, why] : failedNow) {
                 t.gotoBookmark(b);
-                appendLog(AutoDownloadFailureLine(now(), field(t, "JMENO"), boolField(t, "MODEM"), boolField(t, "RS485"),
-                                                  field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
+                appendLog(rowLine(AutoDownloadFailureLine, why));
             }
         sched.RetryPending = failed;
     } catch (...) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,12 @@ public:
     virtual void connectUnitAuto() = 0;    // raises on failure
     // 0 written, 1 no data, -1 failed; fileName receives the new file.
     virtual int downloadData(QString &fileName) = 0;
+    // Why the last download returned -1 (the file and the system's reason); empty when it does
+    // not say.
+    virtual QString downloadFailure() const { return QString(); }
+    // What the last download left undone after writing its file (clock not set, memory not
+    // erased), one text each.
+    virtual QStringList downloadNotes() const { return {}; }
     virtual void modemHangUp() = 0;        // without the question
     virtual void hideWindow() = 0;
 };
@@ -43,6 +50,8 @@ public:
     void connectUnit() override;
     void connectUnitAuto() override;
     int downloadData(QString &fileName) override;
+    QString downloadFailure() const override;
+    QStringList downloadNotes() const override;
     void modemHangUp() override;
     void hideWindow() override;
 
@@ -58,11 +67,16 @@ inline constexpr int AutoDownloadRetryMs = 300000;
 // Whether a due pass is to run at now (the retry flag aside).
 bool AutoDownloadDue(const AutoReadSettings &s, TDateTime now);
 
-// Log lines (without the line end). time: the locale's short date and long time.
+// Log lines (without the line end). time: the locale's short date and long time. A failure line
+// ends with the reason when there is one, a note line tells what a download left undone; both
+// name the unit by the row's kind. Line breaks in a reason or note become blanks.
 QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool rs485, bool modem,
                                 const QString &address, const QString &phone, const QString &port);
 QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
-                                const QString &address, const QString &phone, const QString &port);
+                                const QString &address, const QString &phone, const QString &port,
+                                const QString &reason = QString());
+QString AutoDownloadNoteLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
+                             const QString &address, const QString &phone, const QString &port, const QString &note);
 
 class TAutoDownload : public QObject {
     Q_OBJECT
@@ -95,7 +109,8 @@ private:
     void emptyListPass();
     void unitListPass(bool due);
     void appendLog(const QString &line);
-    bool askRetry();
+    // The question after a failure with an empty unit list; reason: why, when known.
+    bool askRetry(const QString &reason = QString());
     void hangUpIfModem(AutoDownloadLink &l);
     AutoDownloadLink &theLink();
     Table *theUnits();

@@ -52,6 +52,24 @@ QString writeErrorText(const QString &target, const QString &reason)
     return writeErrorText() + QLatin1Char('\n') + FileRefusalText(target, reason, FileUse::Save);
 }
 
+// The clock is not set to a moment whose year the unit would give back as another.
+QString clockNotSetText(TDateTime now)
+{
+    int year, month, day, hour, minute, second, msec;
+    DecodeDateTime(now, year, month, day, hour, minute, second, msec);
+    return Res("Čas v ústředně nebyl nastaven, rok %1 ústředna neumí uchovat (jen roky %2 až %3).")
+        .arg(year)
+        .arg(UnitFirstYear)
+        .arg(UnitLastYear);
+}
+
+// The counters are to be cleared instead of a plain erase, and the unit cannot clear them.
+QString notErasedWithoutCounterClearingText()
+{
+    return Res("Paměť ústředny nebyla vymazána, ústředna s firmwarem verze 44 nebo starším neumí nulovat "
+               "čítací vstupy (volba „Nulovat čítací vstupy“).");
+}
+
 // A part file: the old one removed (a link included, never followed), a new one created
 // exclusively, readable and writable by the user only. Its failures name the user's file (target),
 // not the part file.
@@ -240,6 +258,8 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
             CloseDownloadLog();
     };
 
+    DownloadFailure.clear();
+    DownloadNotes.clear();
     int result = -1;
     try {
         // ---- start
@@ -559,23 +579,39 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
                 failure = writeErrorText(target, e.reason());
             }
         }
-        if (!written && !automatic)
-            Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());
+        if (!written) {
+            DownloadFailure = failure;
+            if (!automatic)
+                Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());
+        }
 
         // ---- afterwards
         if (written && erase) {
             if (automatic && autoRead.Clear && autoRead.TimeSync) {
                 // A PC date the unit would read back as another year is not sent.
-                if (const auto clock = UnitClockBytes(CurrentClock().now()))
+                const TDateTime now = CurrentClock().now();
+                if (const auto clock = UnitClockBytes(now))
                     WriteClock(clock->data());
+                else
+                    DownloadNotes << clockNotSetText(now);
             }
             bool confirmed = true;
-            if (autoRead.Clear && autoRead.ClearCounters)
+            if (autoRead.Clear && autoRead.ClearCounters) {
                 ClearCounters(true, &confirmed);
-            else
+                if (!CanClearCounters()) {
+                    DownloadNotes << notErasedWithoutCounterClearingText();
+                    if (!automatic)
+                        Prompts().message(PromptKind::Warning, Res("Varování"), DownloadNotes.last(), PbOk,
+                                          mon->dialogParent());
+                }
+            } else {
                 confirmed = EraseUnitMemory(true);
-            if (!confirmed && !automatic)
-                TellEraseNotConfirmed();
+            }
+            if (!confirmed) {
+                DownloadNotes << EraseNotConfirmedText();
+                if (!automatic)
+                    TellEraseNotConfirmed();
+            }
         }
 
         result = written ? 0 : -1;

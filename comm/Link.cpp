@@ -33,6 +33,7 @@ TSerialLink::TSerialLink(QObject *parent) : TCommLink(parent), port(new QSerialP
         case QSerialPort::ResourceError:
         case QSerialPort::WriteError:
             emit lineError(int(error));
+            lineGone();
             break;
         default:
             break;
@@ -46,10 +47,32 @@ TSerialLink::~TSerialLink()
         port->close();
 }
 
+void TSerialLink::lineGone()
+{
+    if (closing)
+        return;
+    closing = true;
+    // The port reports from inside its notifier, which must not be deleted under it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!closing)
+                return;   // closed or opened again meanwhile
+            closing = false;
+            if (!port->isOpen())
+                return;
+            port->close();
+            emit hungUp();
+        },
+        Qt::QueuedConnection);
+}
+
 bool TSerialLink::open(const QString &devicePath, int baud)
 {
+    closing = false;
     if (port->isOpen())
         port->close();
+    path = devicePath;
     port->setPortName(devicePath);
     port->setBaudRate(SerialSpeedBucket(baud));
     port->setDataBits(QSerialPort::Data8);
@@ -65,7 +88,7 @@ bool TSerialLink::open(const QString &devicePath, int baud)
 
 QString TSerialLink::devicePath() const
 {
-    return port->portName();
+    return path;
 }
 
 int TSerialLink::speed() const
@@ -86,6 +109,7 @@ bool TSerialLink::isOpen() const
 
 void TSerialLink::close()
 {
+    closing = false;
     if (port->isOpen())
         port->close();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The byte link to a central unit: a serial port (direct RS232, the RS485 adapter, a modem) or a
 // TCP connection. Received bytes are announced by dataReceived and fetched with readAll on the
-// user-interface thread; serial line failures are announced by lineError.
+// user-interface thread; serial line failures are announced by lineError, and a serial port that
+// went away (hang-up, end of file, a failing descriptor) is closed and announced by hungUp.
 
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +31,8 @@ public:
 signals:
     void dataReceived();
     void lineError(int code);
+    // The port went away and has been closed (its notifier no longer wakes the thread).
+    void hungUp();
 };
 
 // Speed the serial port is opened at for a requested value: up to 1201 -> 1200, up to 9601 -> 9600,
@@ -37,6 +40,8 @@ signals:
 int SerialSpeedBucket(int baud);
 
 // Serial port, 8 data bits, no parity, 1 stop bit, no flow control (XON/XOFF pass as data).
+// A port that fails to read or write (a hung-up line reads end of file for ever, as when a USB
+// adapter is pulled out) is closed as soon as control is back in the event loop.
 class TSerialLink : public TCommLink {
     Q_OBJECT
 public:
@@ -45,6 +50,7 @@ public:
 
     // Opens the device at the speed bucket of baud and sets RTS on; false when it cannot be opened.
     bool open(const QString &devicePath, int baud);
+    // The path given to the last open.
     QString devicePath() const;
     int speed() const;
     void setRts(bool on);
@@ -57,7 +63,12 @@ public:
     void flushOutput() override;
 
 private:
+    // Closes the failed port once its own notifier has returned; then hungUp.
+    void lineGone();
+
     QSerialPort *port;
+    QString path;           // as given to open
+    bool closing = false;   // a close for a failed port is on its way
 };
 
 // TCP client connection (raw bytes, no line mode).

@@ -208,7 +208,7 @@ bool UnitSession::dial()
 bool UnitSession::ModemConnect(bool automatic)
 {
     requireIdle();
-    lineLost = false;
+    lineLostText.clear();
     mon->hideWork();
     if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
         ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();

@@ -109,7 +109,7 @@ bool UnitSession::EraseUnitMemory(bool silent)
 int UnitSession::ClearCounters(bool silent, bool *eraseConfirmed)
 {
     ReadFirmwareVersion();
-    if (FirmwareVersion <= 44)
+    if (!CanClearCounters())
         return 0;
     HideAtEnd hideAtEnd{*this};
     mon->hideWork();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <utility>
 
 QString ErrorLogFile;
 
@@ -42,10 +43,14 @@ public:
 
     void write(const QByteArray &bytes) override
     {
-        if (s.TcpMode)
+        if (s.TcpMode) {
             s.tcp->write(bytes);
-        else
-            s.serial->write(bytes);
+            return;
+        }
+        // A port closed when it went away fails at once, not after every retry has timed out.
+        if (!s.serial->isOpen() && !s.portGoneText.isEmpty())
+            s.raiseLineLost(s.portGoneText);
+        s.serial->write(bytes);
     }
     void processEvents(uint32_t maxWaitMs) override
     {
@@ -102,12 +107,13 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
     };
     engine.modemLineDropped = [this] {
         modemLineGone();
-        raiseLineLost();
+        raiseLineLost(modemLineLostText());
     };
 
     connect(serial.get(), &TCommLink::dataReceived, this, [this] { GuardedCall([this] { Comm1RxChar(); }); });
     connect(serial.get(), &TCommLink::lineError, this,
             [this](int code) { GuardedCall([this, code] { Comm2LineError(code); }); });
+    connect(serial.get(), &TCommLink::hungUp, this, [this] { GuardedCall([this] { serialPortGone(); }); });
     connect(tcp.get(), &TCommLink::dataReceived, this,
             [this] { GuardedCall([this] { WSocket1DataAvailable(); }); });
 
@@ -264,6 +270,7 @@ bool UnitSession::OpenSerialPort(int port, int baud)
         return true;
     if (!serial->open(ComPortDevice(port), baud))
         return false;
+    portGoneText.clear();
     serial->setRts(true);
     return true;
 }
@@ -367,7 +374,8 @@ void UnitSession::watchModemLine(const QByteArray &bytes)
         if (!text.contains(result))
             continue;
         modemLineGone();
-        lineLost = waitDepth > 0;   // an exchange that waits ends with an error
+        // An exchange that waits ends with an error.
+        lineLostText = waitDepth > 0 ? modemLineLostText() : QString();
         return;
     }
 }
@@ -380,18 +388,34 @@ void UnitSession::modemLineGone()
     emit modemConnectionChanged(false);
 }
 
-void UnitSession::raiseIfLineLost()
+void UnitSession::serialPortGone()
 {
-    if (!lineLost)
-        return;
-    lineLost = false;
-    raiseLineLost();
+    const QString device = serial->devicePath();
+    const int number = ComPortNumberOfDevice(device);
+    const QString name = number > 0 ? QStringLiteral("COM%1 (%2)").arg(number).arg(device) : device;
+    portGoneText = Res("Spojení s ústřednou bylo přerušeno: port %1 byl odpojen!").arg(name);
+    if (ModemConnected)
+        modemLineGone();
+    if (waitDepth > 0)
+        lineLostText = portGoneText;   // the exchange that waits ends with an error
 }
 
-void UnitSession::raiseLineLost()
+QString UnitSession::modemLineLostText()
+{
+    return Res("Telefonické spojení s ústřednou bylo přerušeno!");
+}
+
+void UnitSession::raiseIfLineLost()
+{
+    if (lineLostText.isEmpty())
+        return;
+    raiseLineLost(std::exchange(lineLostText, QString()));
+}
+
+void UnitSession::raiseLineLost(const QString &text)
 {
     engine.rx().clear();
-    RaiseCommError(QString::fromUtf8("Telefonické spojení s ústřednou bylo přerušeno!"), 1);
+    RaiseCommError(text, 1);
 }
 
 void UnitSession::Comm1RxChar()

@@ -414,6 +414,13 @@ public:
     // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
     // The work stays shown; the caller hides it.
     int DownloadData(QString &fileName, bool automatic);
+    // Why the last download returned -1, as the user reads it (the file and the system's reason);
+    // empty otherwise.
+    QString DownloadFailure;
+    // What the last download left undone after writing its file, one text each: the unit's clock
+    // not set (the PC's year is one the unit cannot keep), its memory not erased. A manual download
+    // also tells the user.
+    QStringList DownloadNotes;
     // Pages expected at a fill of x percent of a memory of capacityKb (128 or 512) kB, computed as
     // the unit's makers did in extended precision: 100 % gives 488 and 2009; never negative.
     static int ExpectedPages(int x, int capacityKb);
@@ -438,8 +445,10 @@ public:
     // False when the erase was sent and the unit did not acknowledge it; unless silent the user is
     // told so (EraseNotConfirmedText).
     bool EraseUnitMemory(bool silent);
+    // Whether the unit's firmware (FirmwareVersion) clears its counter inputs: above 44.
+    bool CanClearCounters() const { return FirmwareVersion > 44; }
     // Clears every counter input and erases; the number of counters cleared, -2 when declined,
-    // 0 with firmware 44 or below (nothing done). The work is hidden afterwards. An erase the unit
+    // 0 when the firmware cannot clear them (nothing done). The work is hidden afterwards. An erase the unit
     // did not acknowledge sets eraseConfirmed (when given) false and, unless silent, is told.
     int ClearCounters(bool silent, bool *eraseConfirmed = nullptr);
     // "The unit did not confirm the erase": its memory may still hold the data.
@@ -526,9 +535,15 @@ private:
     void watchModemLine(const QByteArray &bytes);
     // The modem connection has ended by itself: not connected, idle timer off, signal sent.
     void modemLineGone();
+    // The serial port went away and was closed: a modem connection on it has ended, a waiting
+    // exchange raises ECommError at its next wait, and so does every exchange until the port is
+    // opened again.
+    void serialPortGone();
+    // "Telefonické spojení s ústřednou bylo přerušeno!"
+    static QString modemLineLostText();
     void raiseIfLineLost();
-    // ECommError "Telefonické spojení s ústřednou bylo přerušeno!", the unread input dropped.
-    [[noreturn]] void raiseLineLost();
+    // ECommError with the text, the unread input dropped.
+    [[noreturn]] void raiseLineLost(const QString &text);
     // Modem dialogue pieces.
     enum class ModemAnswer { Ok, Error, None };
     ModemAnswer sendInitString();
@@ -553,5 +568,6 @@ private:
     std::unique_ptr<QFile> modemLogFile;
     int waitDepth = 0;
     QByteArray modemTail;   // the end of the text received, for a result text split in two
-    bool lineLost = false;
+    QString lineLostText;   // why the exchange that waits ends; empty while the line holds
+    QString portGoneText;   // the serial port went away; empty once it is opened again
 };

@@ -9,11 +9,14 @@
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
+#include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <array>
 #include <map>
 #include <sys/stat.h>
 
@@ -50,7 +54,11 @@ public:
     bool isBusy = false;
     bool modem = false, rs485 = false, connected = false;
     std::map<QString, bool> connects;   // missing: connects
+    std::map<QString, QString> connectErrors;   // why a unit does not connect (missing: not found)
     std::map<QString, int> results;     // missing: 0
+    std::map<QString, QString> raises;  // a download that raises ECommError with this text
+    std::map<QString, QString> failures;      // why a download returned -1
+    std::map<QString, QStringList> notes;     // what a download left undone
     QStringList journal;
     std::function<void()> duringDownload;
     int hangUps = 0, hides = 0;
@@ -74,8 +82,20 @@ public:
         fileName = "/data/" + name + ".kxr";
         if (duringDownload)
             duringDownload();
+        if (raises.count(name))
+            throw ECommError(raises[name], 1);
         auto r = results.find(name);
         return r == results.end() ? 0 : r->second;
+    }
+    QString downloadFailure() const override
+    {
+        auto f = failures.find(current);
+        return f == failures.end() ? QString() : f->second;
+    }
+    QStringList downloadNotes() const override
+    {
+        auto n = notes.find(current);
+        return n == notes.end() ? QStringList() : n->second;
     }
     void modemHangUp() override
     {
@@ -91,7 +111,8 @@ private:
         journal << "connect " + name;
         auto c = connects.find(name);
         if (c != connects.end() && !c->second)
-            throw ECommError(QStringLiteral("Spojení nebylo nalezeno."), 1);
+            throw ECommError(connectErrors.count(name) ? connectErrors[name] : QStringLiteral("Spojení nebylo nalezeno."),
+                             1);
         if (modem)
             connected = true;
     }
@@ -241,6 +262,11 @@ TEST(AutoDownloadRules, LogLinesDropControlCharacters)
               "T  Chyba při čtení dat z ústředny A na adrese 9.");
     EXPECT_EQ(str(AutoDownloadFailureLine("T", "A", false, false, "", "", "TCP")),
               "T  Chyba při čtení dat z ústředny A na portu TCP.");
+    // A reason of several lines follows on the same line.
+    EXPECT_EQ(str(AutoDownloadFailureLine("T", "A", false, false, "", "", "COM2", "Chyba při zápisu!\r\nSoubor x: plno.\n")),
+              "T  Chyba při čtení dat z ústředny A na portu COM2. Chyba při zápisu! Soubor x: plno.");
+    EXPECT_EQ(str(AutoDownloadNoteLine("T", "A", true, false, "", "555", "", "Čas nebyl\nnastaven.")),
+              "T  Po přenosu dat z ústředny A na telefonním čísle 555: Čas nebyl nastaven.");
 }
 
 TEST_F(AutoDownloadTest, FailedUnitIsRetriedWithOneFailureAndOneSuccessLine)
@@ -249,14 +275,16 @@ TEST_F(AutoDownloadTest, FailedUnitIsRetriedWithOneFailureAndOneSuccessLine)
     sched.AutoExport = true;
     link.connects["B"] = false;
     link.results["D"] = -1;
+    link.failures["D"] = "Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!\n/data/D.kxr: disk je plný.";
     tickAt(10, 0);
     EXPECT_EQ(link.journal, (QStringList{"connect A", "download A", "connect B", "connect D", "download D"}));
     EXPECT_EQ(exports, QStringList{"A.kxr"});
     EXPECT_EQ(row("A"), "idle/0");
     EXPECT_EQ(row("B"), "active/1");
     EXPECT_EQ(row("D"), "active/1");
-    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny B na portu COM1.",
-                                  "Chyba při čtení dat z ústředny D na portu COM1."}));
+    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny B na portu COM1. Spojení nebylo nalezeno.",
+                                  "Chyba při čtení dat z ústředny D na portu COM1. Chyba při zápisu souboru na disk! "
+                                  "Přenesená data nebyla uložena! /data/D.kxr: disk je plný."}));
     EXPECT_TRUE(sched.RetryPending);
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
@@ -295,6 +323,8 @@ TEST_F(AutoDownloadTest, ModemRowLeavesTheRetriesAtRedials)
     addRows({{"M", true, true, false, 2, "555 1234"}, {"N", true, true, false, 1, "555 9999"}});
     link.connects["M"] = false;
     link.connects["N"] = false;
+    link.connectErrors["M"] = "Volané číslo je obsazeno! (Error: 1) ";
+    link.connectErrors["N"] = "Protější modem neodpovídá! (Error: 1) ";
     link.connected = true;   // a connection left up: hung up before the pass
     link.modem = true;
     tickAt(10, 0);
@@ -302,8 +332,10 @@ TEST_F(AutoDownloadTest, ModemRowLeavesTheRetriesAtRedials)
     // N reached its one attempt: out of the retries, but its failure is still logged.
     EXPECT_EQ(row("M"), "active/1");
     EXPECT_EQ(row("N"), "idle/1");
-    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny M na telefonním čísle 555 1234.",
-                                  "Chyba při čtení dat z ústředny N na telefonním čísle 555 9999."}));
+    EXPECT_EQ(log(), (QStringList{"Chyba při čtení dat z ústředny M na telefonním čísle 555 1234. Volané číslo je "
+                                  "obsazeno! (Error: 1)",
+                                  "Chyba při čtení dat z ústředny N na telefonním čísle 555 9999. Protější modem "
+                                  "neodpovídá! (Error: 1)"}));
     EXPECT_TRUE(sched.RetryPending);
 
     link.journal.clear();
@@ -317,6 +349,97 @@ TEST_F(AutoDownloadTest, ModemRowLeavesTheRetriesAtRedials)
     link.journal.clear();
     tickAt(12, 0);
     EXPECT_EQ(link.journal, (QStringList{"connect M", "connect N"}));
+}
+
+// Every failed attempt of a modem unit counts against its redials, whatever failed: a call that
+// connects and whose line drops in the download is one, as is a download whose file cannot be
+// saved. Units on other links are retried until they succeed.
+TEST_F(AutoDownloadTest, EveryFailedAttemptCountsAgainstTheRedials)
+{
+    const QString dropped = "Telefonické spojení s ústřednou bylo přerušeno! (Error: 1) ";
+    struct Case {
+        const char *name;
+        bool modem;
+        std::vector<const char *> attempts;   // per pass: "connect", "drop" or "file"
+        QStringList journal;                   // what the passes did, the third retry tick included
+        const char *rowAfter;
+        bool retryAfter;
+    };
+    const Case cases[] = {
+        {"drops every time", true, {"drop", "drop", "drop"},
+         {"connect M", "download M", "connect M", "download M"}, "idle/2", false},
+        {"no connection, then a drop", true, {"connect", "drop", "drop"},
+         {"connect M", "connect M", "download M"}, "idle/2", false},
+        {"file not saved, then a drop", true, {"file", "drop", "drop"},
+         {"connect M", "download M", "connect M", "download M"}, "idle/2", false},
+        {"a serial unit goes on", false, {"drop", "drop", "drop"},
+         {"connect M", "download M", "connect M", "download M", "connect M", "download M"}, "active/3", true},
+    };
+    addRows({{"M", true, true, false, 2, "555 1234"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Table &t = *DataUnit->tUstredny;
+        t.first();
+        t.edit();
+        t.fieldByName("MODEM").setBoolean(c.modem);
+        t.fieldByName("RS232").setBoolean(!c.modem);
+        t.post();
+        link.journal.clear();
+        int minute = 0;
+        for (const char *attempt : c.attempts) {
+            const QString a = attempt;
+            link.connects["M"] = a != "connect";
+            link.raises.erase("M");
+            link.results["M"] = a == "file" ? -1 : 0;
+            if (a == "drop")
+                link.raises["M"] = dropped;
+            tickAt(minute == 0 ? 10 : 11, minute);   // a due pass, then retry ticks
+            minute += 5;
+        }
+        EXPECT_EQ(link.journal, c.journal);
+        EXPECT_EQ(row("M"), c.rowAfter);
+        EXPECT_EQ(sched.RetryPending, c.retryAfter);
+        sched.Next = EncodeDateTime(2024, 1, 15, 8, 0, 0);   // the next case starts with a due pass
+        sched.RetryPending = false;
+    }
+    // The due pass's failure line says why, each time.
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.at(0), "Chyba při čtení dat z ústředny M na telefonním čísle 555 1234. " + dropped.trimmed());
+    EXPECT_EQ(lines.at(1), "Chyba při čtení dat z ústředny M na telefonním čísle 555 1234. Spojení nebylo nalezeno.");
+    EXPECT_EQ(lines.at(3), "Chyba při čtení dat z ústředny M na portu COM1. " + dropped.trimmed());
+}
+
+// What a download left undone after writing its file is one line of the log, in every pass and
+// with an empty unit list too; a download that returns -1 with a reason asks with that reason.
+TEST_F(AutoDownloadTest, WhatADownloadLeftUndoneIsLoggedAndAFailureAsksWithItsReason)
+{
+    const QString clockNote = "Čas v ústředně nebyl nastaven, rok 2060 ústředna neumí uchovat (jen roky 1991 až 2059).";
+    addRows({{"A", true}, {"B", true, false, true, 0, "", "", 7}});
+    link.notes["A"] = QStringList{clockNote};
+    link.notes["B"] = QStringList{"Paměť nebyla vymazána.", "Ještě něco."};
+    tickAt(10, 0);
+    EXPECT_EQ(log(), (QStringList{"Po přenosu dat z ústředny A na portu COM1: " + clockNote,
+                                  "Po přenosu dat z ústředny B na adrese 7: Paměť nebyla vymazána.",
+                                  "Po přenosu dat z ústředny B na adrese 7: Ještě něco."}));
+    EXPECT_FALSE(sched.RetryPending);
+
+    // The current link alone.
+    DataUnit->tUstredny->emptyTable();
+    QFile::remove(pass->logPath);
+    link.notes["(link)"] = QStringList{clockNote};
+    tickAt(12, 0);
+    EXPECT_EQ(log(), QStringList{"Po přenosu dat: " + clockNote});
+    link.results["(link)"] = -1;
+    link.failures["(link)"] = "Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!\n/data/x.kxr: plno.";
+    DefaultTestPrompter().clear();
+    DefaultTestPrompter().addAnswer(PbYes);
+    tickAt(16, 0);
+    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
+              "Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!\n/data/x.kxr: plno.\r\n"
+              "Zkoušet přenos znovu?");
+    EXPECT_TRUE(timer.isActive());
 }
 
 TEST_F(AutoDownloadTest, BusyCommunicationDefersThePass)
@@ -532,7 +655,8 @@ TEST_F(AutoDownloadEndToEnd, DuePassDownloadsAndExportsThenRetriesAFailedUnit)
     EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
     QStringList lines = logLines(pass.logPath);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.at(0).endsWith(QString::fromUtf8("Chyba při čtení dat z ústředny Sklad 1 na portu TCP.")))
+    EXPECT_TRUE(lines.at(0).endsWith(
+        QString::fromUtf8("Chyba při čtení dat z ústředny Sklad 1 na portu TCP. Spojení nebylo nalezeno. (Error: 1)")))
         << str(lines.at(0));
 
     unit.clearFaults();
@@ -623,6 +747,159 @@ TEST_F(AutoDownloadEndToEnd, ARealFailureAsksWithTheCommunicationWindowHidden)
     EXPECT_EQ(windowShown.value(0, true), false);
     EXPECT_TRUE(timer.isActive());
     EXPECT_FALSE(k->isVisible());
+}
+
+// ---------------------------------------------------------------- end to end on serial lines
+
+// Units on serial lines (pseudo-terminals) and behind a modem, the pass run by the program's own
+// communication object (the TCP unit of the base stays unused).
+class AutoDownloadOnLines : public AutoDownloadEndToEnd {
+protected:
+    void SetUp() override
+    {
+        AutoDownloadEndToEnd::SetUp();
+        sched.Enabled = true;
+        sched.OnceDaily = false;
+        sched.Next = clock.now() - 1.0 / 1440;
+        pass = std::make_unique<TAutoDownload>(timer, sched);
+        pass->logPath = dir.filePath("ErrorLog.txt");
+        pass->showErrorLog = [] {};
+    }
+    void TearDown() override
+    {
+        fKomunikace = nullptr;
+        pass.reset();
+        AutoDownloadEndToEnd::TearDown();
+    }
+    // A unit of the list, name "Sklad n", serial 100 + n; a modem row when phone is given.
+    void addRow(int n, int com, const QString &phone = QString(), int redials = 0)
+    {
+        Table &t = *DataUnit->tUstredny;
+        t.append();
+        t.fieldByName("VYROBNICISLO").setInteger(100 + n);
+        t.fieldByName("ADRESA").setInteger(130 + n);
+        t.fieldByName("JMENO").setString(QStringLiteral("Sklad %1").arg(n));
+        t.fieldByName("RS232").setBoolean(phone.isEmpty());
+        t.fieldByName("MODEM").setBoolean(!phone.isEmpty());
+        t.fieldByName("TELEFON").setString(phone);
+        t.fieldByName("REDIALS").setInteger(redials);
+        t.fieldByName("COM").setInteger(com);
+        t.fieldByName("BAUD").setInteger(9600);
+        t.fieldByName("AUTODOWNLOAD").setBoolean(true);
+        t.fieldByName("COMMPARAMS").setString(QStringLiteral("COM%1 9600").arg(com));
+        t.post();
+    }
+    static void makeSample(FakeUnit &unit, int n)
+    {
+        unit.loadSample(QDateTime(QDate(2024, 1, 14), QTime(12, 0)));
+        unit.config().SetUnitName(QStringLiteral("Sklad %1").arg(n));
+        unit.config().SetSerialNumber(100 + n);
+        unit.setClockRunning(false);
+    }
+    void start()
+    {
+        k = std::make_unique<TfKomunikace>(QStringList{});
+        fKomunikace = k.get();
+    }
+    QStringList downloaded() const
+    {
+        QStringList files;
+        for (const QString &folder : QDir(DataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (!QDir(DataFolder + folder).entryList({"*.kxr"}, QDir::Files).isEmpty())
+                files << folder;
+        return files;
+    }
+
+    QTimer timer;
+    AutoReadSettings sched;
+    std::unique_ptr<TAutoDownload> pass;
+};
+
+// Three units on serial lines; the second one's adapter is pulled out while its memory comes. The
+// pass goes on with the third, the failure line says that the port went away, and the retry five
+// minutes later opens the port again (plugged in anew) and downloads.
+TEST_F(AutoDownloadOnLines, APortPulledOutDuringTheDownloadFailsThatUnitAndIsOpenedAgainByTheRetry)
+{
+    struct Line {
+        FakeUnit unit{4};
+        FakeUnitPty pty{&unit};
+    };
+    std::array<Line, 3> lines;
+    for (int n = 1; n <= 3; ++n) {
+        Line &l = lines[size_t(n - 1)];
+        makeSample(l.unit, n);
+        ASSERT_TRUE(l.pty.open());
+        SetComPortDevice(2 + n, l.pty.slavePath());
+        addRow(n, 2 + n);
+    }
+    FakeUnitPty &pulled = lines[1].pty;
+    const QString firstPath = pulled.slavePath();
+    bool pull = true;
+    QObject::connect(&lines[1].unit, &FakeUnit::frameReceived, &pulled, [&](int i) {
+        if (pull && lines[1].unit.journal().at(i).type == 0x21 && lines[1].unit.frameCount(0x21) == 3) {
+            pull = false;
+            QMetaObject::invokeMethod(&pulled, &FakeUnitPty::hangUp, Qt::QueuedConnection);
+        }
+    });
+    start();
+    pass->Timer1Timer();
+
+    EXPECT_FALSE(pull);
+    EXPECT_EQ(downloaded(), (QStringList{"Sklad 1", "Sklad 3"}));
+    QStringList log = logLines(pass->logPath);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.at(0).endsWith(QString::fromUtf8("Chyba při čtení dat z ústředny Sklad 2 na portu COM4 9600. Spojení "
+                                                     "s ústřednou bylo přerušeno: port COM4 (%1) byl odpojen! (Error: 1)")
+                                       .arg(firstPath)))
+        << str(log.at(0));
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+
+    ASSERT_TRUE(pulled.open());
+    SetComPortDevice(4, pulled.slavePath());
+    pass->Timer1Timer();
+    EXPECT_EQ(downloaded(), (QStringList{"Sklad 1", "Sklad 2", "Sklad 3"}));
+    log = logLines(pass->logPath);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.at(1).endsWith(QString::fromUtf8("Data z ústředny Sklad 2 na portu COM4 9600 byla úspěšně přenesena.")))
+        << str(log.at(1));
+    EXPECT_FALSE(sched.RetryPending);
+}
+
+// A modem unit whose calls connect and whose line drops in every download is called as often as
+// its redials allow, and no more; its failure line says that the line dropped.
+TEST_F(AutoDownloadOnLines, AModemLineThatDropsInEveryDownloadIsCalledRedialsTimes)
+{
+    FakeUnit unit{4};
+    makeSample(unit, 1);
+    FakeModem modem(&unit);
+    modem.setGuardMs(0);
+    modem.setDialDelayMs(5);
+    modem.setDropOnCommand(0x21, 1);   // the probe page passes, the next page request drops the line
+    FakeUnitPty line(&modem);
+    ASSERT_TRUE(line.open());
+    SetComPortDevice(12, line.slavePath());
+    addRow(1, 1, QStringLiteral("555 1234"), 2);
+    start();
+    ModemSettings.Port = QStringLiteral("COM12");
+
+    for (int tick = 0; tick < 3; ++tick)
+        pass->Timer1Timer();   // the due pass, then two retry ticks
+
+    EXPECT_EQ(modem.dialCount(), 2);
+    EXPECT_EQ(modem.droppedCalls(), 2);
+    EXPECT_TRUE(downloaded().isEmpty());
+    const QStringList log = logLines(pass->logPath);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.at(0).endsWith(QString::fromUtf8("Chyba při čtení dat z ústředny Sklad 1 na telefonním čísle 555 1234. "
+                                                     "Telefonické spojení s ústřednou bylo přerušeno! (Error: 1)")))
+        << str(log.at(0));
+    EXPECT_FALSE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+    Table &t = *DataUnit->tUstredny;
+    t.first();
+    EXPECT_FALSE(t.fieldByName("AKTIVNI").asBoolean());
+    EXPECT_EQ(t.fieldByName("FAILS").asInteger(), 2);
 }
 
 } // namespace

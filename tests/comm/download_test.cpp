@@ -445,6 +445,15 @@ TEST_P(DownloadAfterTest, EraseClockAndCountersFollowTheSettings)
     EXPECT_EQ(unit.channelValue(3), c.countersCleared ? 0 : 777);
     EXPECT_EQ(last != 0, c.lastStamped);
     EXPECT_FALSE(k->isVisible());
+    // Counters to be cleared on a unit that cannot: its memory is not erased, and that is said
+    // (in the error box of a manual download, to the automatic download's log).
+    const QString notErased = QString::fromUtf8("Paměť ústředny nebyla vymazána, ústředna s firmwarem verze 44 nebo "
+                                                "starším neumí nulovat čítací vstupy (volba „Nulovat čítací vstupy“).");
+    const bool eraseAsked = c.automatic ? c.clear : c.answer == PbYes;
+    const bool told = eraseAsked && c.clear && c.clearCounters && c.firmware <= 44;
+    EXPECT_EQ(k->session().DownloadNotes, told ? QStringList{notErased} : QStringList());
+    EXPECT_EQ(DefaultTestPrompter().anyTextContains(notErased), told && !c.automatic);
+    EXPECT_TRUE(k->session().DownloadFailure.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -458,7 +467,8 @@ INSTANTIATE_TEST_SUITE_P(
         AfterCase{"ManualCountersOldFw", false, true,  PbYes,  true,  false, true,  true, 44, 0,     false, false, false},
         AfterCase{"AutoKeep",            true,  false, 0,      false, true,  false, true, 50, 0,     false, false, true},
         AfterCase{"AutoClearSync",       true,  false, 0,      true,  true,  false, true, 50, 1,     true,  false, true},
-        AfterCase{"AutoClearNoSync",     true,  false, 0,      true,  false, false, false, 50, 1,    false, false, false}),
+        AfterCase{"AutoClearNoSync",     true,  false, 0,      true,  false, false, false, 50, 1,    false, false, false},
+        AfterCase{"AutoCountersOldFw",   true,  false, 0,      true,  true,  true,  true, 44, 0,     true,  false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The clock set after an automatic download only to a PC date the unit gives back (its year kept as
@@ -485,6 +495,10 @@ TEST_P(DownloadTimeSyncTest, OnlyADateTheUnitGivesBackIsSent)
     EXPECT_EQ(unit.clock().date(), sent ? QDate(year, 3, 15) : QDate(2023, 7, 1));
     EXPECT_EQ(unit.eraseCount(), 1);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    // A clock not set is one note for the log.
+    const QString notSet = QString::fromUtf8("Čas v ústředně nebyl nastaven, rok %1 ústředna neumí uchovat "
+                                             "(jen roky 1991 až 2059).").arg(year);
+    EXPECT_EQ(k->session().DownloadNotes, sent ? QStringList() : QStringList{notSet});
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, DownloadTimeSyncTest, ::testing::Values(1990, 1991, 2059, 2060, 2077),
@@ -529,6 +543,7 @@ TEST_F(DownloadTest, AnEraseTheUnitDoesNotConfirmIsTold)
         EXPECT_EQ(download(name, c.automatic), 0);   // the data are in the file
         EXPECT_TRUE(QFileInfo::exists(name));
         EXPECT_EQ(DefaultTestPrompter().anyTextContains(notConfirmed), c.told);
+        EXPECT_EQ(k->session().DownloadNotes, QStringList{notConfirmed});   // for the automatic download's log
         EXPECT_GE(frames(0x08), 1);
     }
 
@@ -628,6 +643,22 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
     EXPECT_EQ(unit.eraseCount(), 0);
     EXPECT_EQ(readFile(victim), QByteArray("victim"));
+    EXPECT_EQ(k->session().DownloadFailure, p.lastText());
+
+    // An automatic download says nothing, and keeps the same text for its log.
+    p.clear();
+    k->AutoReadFlags = [] {
+        TfKomunikace::DownloadAutoReadFlags f;
+        f.Clear = true;
+        return f;
+    };
+    QFile::remove(sysPart);
+    EXPECT_EQ(download(name, true), -1);
+    EXPECT_TRUE(p.shown.isEmpty()) << p.lastText().toStdString();
+    EXPECT_TRUE(k->session().DownloadFailure.startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(name)))
+        << k->session().DownloadFailure.toStdString();
+    EXPECT_EQ(unit.eraseCount(), 0);
+    EXPECT_TRUE(k->session().DownloadNotes.isEmpty());
 }
 
 // A chosen name that stands for something other than a file (a device, a FIFO, a socket, a folder,

@@ -19,8 +19,10 @@
 #include "tests/support/TmpfsMount.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -272,14 +274,99 @@ TEST_F(CommTest, ASerialLineErrorEndsTheReceptionAsALineError)
     EXPECT_TRUE(k->session().ReadClock(clock));
     EXPECT_FALSE(k->session().LineErrorFlag());
 
-    // The line really fails: the far end goes away.
+    // The line really fails: the far end goes away. The wait ends with the port's failure.
     unit.setSilent(true);
     pty.reset();
     QElapsedTimer t;
     t.start();
-    while (!k->session().LineErrorFlag() && t.elapsed() < 2000)
-        k->session().Wait(20);
-    EXPECT_TRUE(k->session().LineErrorFlag());
+    QString failure;
+    while (failure.isEmpty() && t.elapsed() < 2000) {
+        try {
+            k->session().Wait(20);
+        } catch (const ECommError &e) {
+            failure = e.message();
+        }
+    }
+    EXPECT_TRUE(failure.startsWith(QString::fromUtf8("Spojení s ústřednou bylo přerušeno: port COM3"))) << failure.toStdString();
+    EXPECT_FALSE(k->SerialPortOpen());
+}
+
+// Counts the socket-notifier activations the event loop delivers (a port that is polled while it
+// reports a hang-up wakes the thread without end).
+class NotifierWakeups : public QObject {
+public:
+    NotifierWakeups() { QCoreApplication::instance()->installEventFilter(this); }
+    ~NotifierWakeups() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Runs the event loop for ms of real time and returns the activations meanwhile.
+    int during(int ms)
+    {
+        count = 0;
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return count;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++count;
+        return false;
+    }
+
+private:
+    int count = 0;
+};
+
+// A port whose far end hangs up (a USB adapter pulled out) is closed and no longer wakes the
+// thread; exchanges fail at once with the reason until the port is opened again, and one that
+// waits when the line goes ends with the same reason instead of its retries.
+TEST_F(CommTest, APortThatHangsUpIsClosedAndRestsUntilOpenedAgain)
+{
+    auto k = ptyKomunikace();
+    ASSERT_TRUE(k->ProbeUnit());
+    const QString gone = QString::fromUtf8("Spojení s ústřednou bylo přerušeno: port COM3 (%1) byl odpojen! (Error: 1) ");
+    auto readClockFailure = [&] {
+        uint8_t clock[6];
+        try {
+            k->session().ReadClock(clock);
+        } catch (const ECommError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // Idle: closed, and the loop rests.
+    const QString firstPath = pty->slavePath();
+    pty->hangUp();
+    NotifierWakeups wakeups;
+    EXPECT_LT(wakeups.during(300), 20);
+    EXPECT_FALSE(k->SerialPortOpen());
+    EXPECT_LT(wakeups.during(300), 5);
+    unit.clearJournal();
+    const uint32_t before = TestClock::instance().tickMs();
+    EXPECT_EQ(readClockFailure().toStdString(), gone.arg(firstPath).toStdString());
+    EXPECT_LT(TicksSince(before), 200u);
+    EXPECT_TRUE(unit.journal().isEmpty());
+
+    // Plugged in again: the next open works.
+    ASSERT_TRUE(pty->open());
+    SetComPortDevice(3, pty->slavePath());
+    ASSERT_TRUE(k->OpenSerialPort(3, 9600));
+    EXPECT_EQ(readClockFailure().toStdString(), "");
+
+    // Gone while the unit is answering a request: that request ends, with no retry.
+    FakeFaultRule slow;
+    slow.kind = FakeFault::Delay;
+    slow.delayMs = 500;
+    unit.addFault(slow);
+    unit.clearJournal();
+    QObject::connect(&unit, &FakeUnit::frameReceived, pty.get(), &FakeUnitPty::hangUp, Qt::QueuedConnection);
+    EXPECT_EQ(readClockFailure().toStdString(), gone.arg(pty->slavePath()).toStdString());
+    EXPECT_EQ(unit.frameCount(), 1);
+    EXPECT_FALSE(k->SerialPortOpen());
+    EXPECT_LT(wakeups.during(300), 5);
 }
 
 // ---------------------------------------------------------------- protocol over TCP and the pty

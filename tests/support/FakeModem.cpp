@@ -46,6 +46,28 @@ void FakeModem::dataBytes(const QByteArray &bytes)
     escapeTimer->stop();
     QByteArray pass = plusses + bytes;
     plusses.clear();
+    if (dropType >= 0) {
+        // ':' LL AH AL TT: the type is known after nine characters of the frame.
+        for (int i = 0; i < pass.size(); ++i) {
+            const char c = pass.at(i);
+            if (c == ':')
+                frameHead = ":";
+            else if (!frameHead.isEmpty() && frameHead.size() < 9)
+                frameHead += c;
+            else
+                continue;
+            if (frameHead.size() < 9 || frameHead.mid(7, 2).toInt(nullptr, 16) != dropType)
+                continue;
+            frameHead.clear();
+            if (dropSeen++ < dropSkip)
+                continue;
+            if (unit && i >= 9)
+                unit->receive(pass.left(i - 8), 0);   // what came before this frame
+            ++drops;
+            dropLine(true);
+            return;
+        }
+    }
     if (unit)
         unit->receive(pass, 0);
 }
@@ -143,6 +165,8 @@ void FakeModem::commandLine(const QByteArray &text)
         if (result.startsWith(QLatin1String("CONNECT"))) {
             connected = true;
             dataMode = true;
+            dropSeen = 0;
+            frameHead.clear();
             plusses.clear();
             sinceData.restart();
         }

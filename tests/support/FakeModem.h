@@ -31,6 +31,14 @@ public:
     // The line drops: back to command mode (echoing what the program sends), with "NO CARRIER"
     // when announce, silently otherwise.
     void dropLine(bool announce = true);
+    // In every call the line drops (announced) when the program's frame of command type passes for
+    // the (skip + 1)-th time in that call; that frame does not reach the unit. -1: never.
+    void setDropOnCommand(int type, int skip = 0)
+    {
+        dropType = type;
+        dropSkip = skip;
+    }
+    int droppedCalls() const { return drops; }
 
     bool isConnected() const { return connected; }
     bool inDataMode() const { return dataMode; }
@@ -62,6 +70,13 @@ private:
     QString number;
     int dials = 0;
     int hangUps = 0;
+
+    // frames passing in data mode, for setDropOnCommand
+    int dropType = -1;
+    int dropSkip = 0;
+    int dropSeen = 0;          // frames of dropType in this call
+    int drops = 0;
+    QByteArray frameHead;      // from the ':' of the frame passing, up to its type
 
     // escape detection in data mode
     LineStopwatch sinceData;

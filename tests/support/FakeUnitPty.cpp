@@ -129,6 +129,11 @@ bool FakeUnitPty::open()
     return true;
 }
 
+void FakeUnitPty::hangUp()
+{
+    closeAll();
+}
+
 int FakeUnitPty::currentProgramSpeed() const
 {
     termios t{};

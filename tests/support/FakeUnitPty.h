@@ -45,6 +45,9 @@ public:
     void attach(FakeLinePeer *peer);
     // Creates the pair (raw mode). False with errorString() on failure.
     bool open();
+    // The far end goes away, as a USB adapter pulled out: the pair is closed, so the program's
+    // port reads end of file and reports a hang-up. open() makes a new pair (at a new path).
+    void hangUp();
     bool isOpen() const { return master >= 0; }
     QString slavePath() const { return path; }
     QString errorString() const { return error; }

@@ -4,6 +4,10 @@
 //   kx234-peer --pty        serve on a pseudo-terminal and print its path (map a COM port to it)
 //   --paced                 with --pty: bytes cross at the speed the program's port is set to, as on
 //                           a real serial line (10 bits a byte)
+//   --modem                 with --pty: a Hayes modem sits in front of the unit; the program dials it
+//                           (map the modem's COM port to the pty), any number connects
+//   --modem-drop            with --modem: in every call the line drops ("NO CARRIER") at the second
+//                           page request of the download
 //   --file <name.kxr>       serve the unit and the pages of a recorded measured-data file instead of
 //                           the sample unit
 //   --konsts <folder>       write a small constants file "konsts.kdt" into the folder (the program's
@@ -16,6 +20,7 @@
 //                           program's live display moves
 //   --empty                 the unit's data memory holds no pages (a download brings nothing)
 //   -v                      print every frame received and the reply
+#include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
@@ -112,6 +117,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     bool pty = false, paced = false, verbose = false, live = false, echo1C = false, empty = false;
+    bool modemOn = false, modemDrop = false;
     quint16 port = 10001;
     int model = 4;
     QByteArray selfTest;
@@ -124,6 +130,10 @@ int main(int argc, char **argv)
             pty = true;
         } else if (a == QLatin1String("--paced")) {
             paced = true;
+        } else if (a == QLatin1String("--modem")) {
+            modemOn = true;
+        } else if (a == QLatin1String("--modem-drop")) {
+            modemOn = modemDrop = true;
         } else if (a == QLatin1String("--file") && i + 1 < args.size()) {
             recorded = args[++i];
         } else if (a == QLatin1String("--konsts") && i + 1 < args.size()) {
@@ -151,10 +161,14 @@ int main(int argc, char **argv)
         } else if (ok && p < 65536) {
             port = quint16(p);
         } else {
-            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced]] [--file name.kxr] [--konsts folder] "
-                                 "[--model 2|3|4] [--selftest hex] [--echo1c] [--live] [--empty] [-v]\n");
+            std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced] [--modem [--modem-drop]]] [--file name.kxr] "
+                                 "[--konsts folder] [--model 2|3|4] [--selftest hex] [--echo1c] [--live] [--empty] [-v]\n");
             return 2;
         }
+    }
+    if (modemOn && !pty) {
+        std::fprintf(stderr, "--modem needs --pty\n");
+        return 2;
     }
 
     FakeUnit unit(model);
@@ -208,15 +222,20 @@ int main(int argc, char **argv)
         drift.start(1000);
     }
 
+    FakeModem modem(&unit);
+    if (modemDrop)
+        modem.setDropOnCommand(0x21, 1);   // the download's probe page passes, its next request drops the line
     FakeUnitTcpServer tcp(&unit);
-    FakeUnitPty tty(&unit);
+    FakeUnitPty tty(modemOn ? static_cast<FakeLinePeer *>(&modem) : &unit);
     if (pty) {
         tty.setPaced(paced);
         if (!tty.open()) {
             std::fprintf(stderr, "%s\n", tty.errorString().toLocal8Bit().constData());
             return 1;
         }
-        std::printf("serving on %s\n", tty.slavePath().toLocal8Bit().constData());
+        std::printf("serving on %s%s\n", tty.slavePath().toLocal8Bit().constData(),
+                    modemOn ? (modemDrop ? " behind a modem that drops the line in every download" : " behind a modem")
+                            : "");
     } else {
         if (!tcp.listen(port)) {
             std::fprintf(stderr, "%s\n", tcp.errorString().toLocal8Bit().constData());
