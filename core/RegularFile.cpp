@@ -31,7 +31,7 @@ QString reasonText(int error)
 
 [[noreturn]] void failOpen(const QString &path, int error)
 {
-    throw EKxError(Res("Soubor %1 nelze otevřít: %2").arg(path, reasonText(error)));
+    throw EKxError(Res("Soubor %1 nelze otevřít: %2.").arg(path, reasonText(error)));
 }
 
 

@@ -780,6 +780,7 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
             EXPECT_FALSE(opened.isEmpty());
             EXPECT_EQ(handed.kind, PromptKind::Error);
             EXPECT_EQ(handed.text, opened);
+            EXPECT_TRUE(handed.text.endsWith(QLatin1Char('.'))) << handed.text.toStdString();
         }
         prompter.clear();
         fNacitani->show();   // loading: no file is opened now

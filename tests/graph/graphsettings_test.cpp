@@ -764,7 +764,7 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
     // Refused in the program's words, the system's reason included.
     const struct { QString name; const char *text; } refused[] = {
         {big, "Soubor %1 je pro nastavení grafu příliš velký."},
-        {path("missing.gtp"), "Soubor %1 nelze otevřít: soubor neexistuje"},
+        {path("missing.gtp"), "Soubor %1 nelze otevřít: soubor neexistuje."},
         {dir.path(), "Soubor %1 nelze načíst: je to složka."},
     };
     for (const auto &r : refused) {
