@@ -12,7 +12,7 @@
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "tests/support/CommFixture.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/TestClock.h"
@@ -196,7 +196,7 @@ protected:
         pass->Timer1Timer();
     }
 
-    FakeClock clock{0, EncodeDateTime(2024, 1, 15, 10, 0, 0)};
+    TestClock &clock = TestClock::instance().setTime(0, EncodeDateTime(2024, 1, 15, 10, 0, 0));
     QTimer timer;
     AutoReadSettings sched;
     ScriptedLink link;

@@ -11,7 +11,7 @@
 #include "data/Database.h"
 #include "data/Table.h"
 #include "tests/app/SmallDataFile.h"
-#include "tests/support/EventWait.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QCoreApplication>
@@ -747,7 +747,7 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
         f.write("Toto nejsou naměřená data.");
     }
     const auto saidNext = [&]() -> ScriptedPrompter::Shown {
-        if (!RunEventsUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
+        if (!TestClock::instance().runUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
             return {PromptKind::Information, QString(), QStringLiteral("(nothing said)"), 0, 0};
         return prompter.shown.last();
     };
