@@ -300,7 +300,10 @@ ProgramInstance::Listen ProgramInstance::bindAt(const QString &path)
     if (fd < 0)
         return Listen::Unusable;
     const sockaddr_un address = addressOf(fresh);
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    // The socket's own file, whatever name it has later (another copy may move it aside a moment).
+    struct stat own {};
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::lstat(fresh.constData(), &own) != 0) {
         ::close(fd);
         return Listen::Unusable;
     }
@@ -339,18 +342,19 @@ ProgramInstance::Listen ProgramInstance::bindAt(const QString &path)
         ::unlink(aside.constData());
     }
     ::unlink(fresh.constData());
-    struct stat st {};
     if (result == Listen::Listening) {
         auto *candidate = new QLocalServer(this);
-        if (::lstat(native.constData(), &st) == 0 && candidate->listen(qintptr(fd))) {
+        if (candidate->listen(qintptr(fd))) {
             server = candidate;
             socketFile = native;
-            socketDevice = st.st_dev;
-            socketInode = st.st_ino;
+            socketDevice = own.st_dev;
+            socketInode = own.st_ino;
             return result;
         }
         delete candidate;
-        ::unlink(native.constData());
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+            ::unlink(native.constData());
         result = Listen::Unusable;
     }
     ::close(fd);
