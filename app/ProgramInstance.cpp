@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -42,7 +43,17 @@ bool isPrivateFolder(const QString &path, uid_t user)
            && st.st_uid == user && (st.st_mode & 077) == 0;
 }
 
-// Where the socket of a database folder may live, in order: the runtime folder, the database folder.
+// The runtime folder: XDG_RUNTIME_DIR, else the one the system makes for the user's logins.
+QString runtimeFolder(uid_t user)
+{
+    const QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return set.isEmpty() ? QDir(ProgramInstance::systemRuntimeRoot).filePath(QString::number(user)) : set;
+}
+
+// Where the socket of a database folder may live, in order: the database folder itself, which
+// every copy on that database finds whatever its environment, then the runtime folder for a
+// database folder that cannot hold one (its path too long for a socket). Only folders that no
+// other account can reach are used.
 QStringList socketPaths(const QString &databaseDir, uid_t user)
 {
     QString canonical = QFileInfo(databaseDir).canonicalFilePath();
@@ -51,12 +62,29 @@ QStringList socketPaths(const QString &databaseDir, uid_t user)
     const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString name = QStringLiteral("kx234-") + QString::fromLatin1(digest.left(24)) + QStringLiteral(".socket");
     QStringList paths;
-    for (const QString &folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::cleanPath(databaseDir)}) {
+    for (const QString &folder : {QDir::cleanPath(databaseDir), runtimeFolder(user)}) {
         const QString path = QDir(folder).filePath(name);
-        if (isPrivateFolder(folder, user) && QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+        if (isPrivateFolder(folder, user) && QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path))
+            && !paths.contains(path))
             paths << path;
     }
     return paths;
+}
+
+// A name beside the socket for this copy's own use, unique in the process too.
+QByteArray besideName(const QString &path, const char *use)
+{
+    static std::atomic<unsigned> counter {0};
+    return QFile::encodeName(QFileInfo(path).absolutePath()
+                             + QStringLiteral("/.kx234-%1-%2.%3").arg(::getpid()).arg(++counter).arg(QLatin1String(use)));
+}
+
+sockaddr_un addressOf(const QByteArray &path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ::memcpy(address.sun_path, path.constData(), size_t(qMin<qsizetype>(path.size(), sizeof address.sun_path - 1)));
+    return address;
 }
 
 bool peerIs(qintptr fd, uid_t user)
@@ -66,18 +94,27 @@ bool peerIs(qintptr fd, uid_t user)
     return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == user;
 }
 
-// Whether a program listens on the socket (it is connected to and left at once).
+// Whether a program listens on the socket (it is connected to and left at once). A socket whose
+// queue is full is listened on all the same.
 bool someoneListens(const QByteArray &path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const sockaddr_un address = addressOf(path);
+    const bool listening = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                           || errno == EAGAIN || errno == EINPROGRESS;
     ::close(fd);
-    return connected;
+    return listening;
+}
+
+// A socket of the user's own on which a copy listens.
+bool ownCopyListens(const QString &path, uid_t user)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == user
+           && someoneListens(native);
 }
 
 // The request at one socket path.
@@ -146,6 +183,7 @@ ProgramInstance::Answer ask(const QString &databaseDir, const QString &file, int
 } // namespace
 
 int (*ProgramInstance::lockCall)(int, int) = ::flock;
+QString ProgramInstance::systemRuntimeRoot = QStringLiteral("/run/user");
 
 ProgramInstance::ProgramInstance(const QString &databaseDir, QObject *parent)
     : QObject(parent), folder(databaseDir), user(::geteuid()), peerUser(user)
@@ -154,8 +192,13 @@ ProgramInstance::ProgramInstance(const QString &databaseDir, QObject *parent)
 
 ProgramInstance::~ProgramInstance()
 {
-    if (server)
-        server->close();   // removes the socket
+    if (server) {
+        server->close();
+        // The socket's name, unless another copy has put its own there meanwhile.
+        struct stat st {};
+        if (::lstat(socketFile.constData(), &st) == 0 && st.st_dev == socketDevice && st.st_ino == socketInode)
+            ::unlink(socketFile.constData());
+    }
     if (lockFd >= 0)
         ::close(lockFd);   // lets go of the lock
 }
@@ -215,48 +258,122 @@ ProgramInstance::Start ProgramInstance::claim(const QString &file)
     laterAnswer = ask(folder, file, 5000, user);
     if (lock == Lock::HeldByOther || laterAnswer != Answer::NotRunning)
         return Start::LaterCopy;
-    listen();
+    // The socket decides between copies that start at once without locks.
+    if (listenAnywhere() == Listen::Taken) {
+        laterAnswer = ask(folder, file, 5000, user);
+        if (laterAnswer == Answer::NotRunning)
+            laterAnswer = Answer::NoAnswer;
+        return Start::LaterCopy;
+    }
     return Start::Run;
+}
+
+// The socket listens before it gets its name (a link, made in one step or not at all), so a
+// socket found by that name that takes no connection was left by a copy that ended.
+ProgramInstance::Listen ProgramInstance::bindAt(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray fresh = besideName(path, "new");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Listen::Unusable;
+    const sockaddr_un address = addressOf(fresh);
+    // The socket's own file, whatever name it has later (another copy may move it aside a moment).
+    struct stat own {};
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::lstat(fresh.constData(), &own) != 0) {
+        ::close(fd);
+        return Listen::Unusable;
+    }
+    // Other copies at work on the name when it cannot be had after a few tries.
+    Listen result = ::listen(fd, SOMAXCONN) == 0 ? Listen::Taken : Listen::Unusable;
+    for (int attempt = 0; attempt < 5 && result == Listen::Taken; ++attempt) {
+        if (::link(fresh.constData(), native.constData()) == 0) {
+            result = Listen::Listening;
+            break;
+        }
+        if (errno != EEXIST) {
+            result = Listen::Unusable;
+            break;
+        }
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0)
+            continue;   // gone meanwhile
+        if (!S_ISSOCK(st.st_mode)) {
+            result = Listen::Unusable;   // something else by that name stays
+            break;
+        }
+        if (st.st_uid == user && someoneListens(native)) {
+            result = Listen::Taken;
+            break;
+        }
+        // Left by a copy that ended, or not the user's own: never used, replaced. It is moved
+        // aside first: a socket that another copy has put there meanwhile listens, and goes back.
+        const QByteArray aside = besideName(path, "old");
+        if (::rename(native.constData(), aside.constData()) != 0)
+            continue;
+        if (::lstat(aside.constData(), &st) == 0 && st.st_uid == user && someoneListens(aside)) {
+            ::rename(aside.constData(), native.constData());
+            result = Listen::Taken;
+            break;
+        }
+        ::unlink(aside.constData());
+    }
+    ::unlink(fresh.constData());
+    if (result == Listen::Listening) {
+        auto *candidate = new QLocalServer(this);
+        if (candidate->listen(qintptr(fd))) {
+            server = candidate;
+            socketFile = native;
+            socketDevice = own.st_dev;
+            socketInode = own.st_ino;
+            return result;
+        }
+        delete candidate;
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+            ::unlink(native.constData());
+        result = Listen::Unusable;
+    }
+    ::close(fd);
+    return result;
+}
+
+ProgramInstance::Listen ProgramInstance::listenAnywhere()
+{
+    if (server)
+        return Listen::Listening;
+    const QStringList paths = socketPaths(folder, user);
+    // Never beside a copy that answers at either place.
+    for (const QString &path : paths)
+        if (ownCopyListens(path, user))
+            return Listen::Taken;
+    for (const QString &path : paths) {
+        const Listen result = bindAt(path);
+        if (result != Listen::Unusable) {
+            if (result == Listen::Listening)
+                connect(server, &QLocalServer::newConnection, this, [this] {
+                    while (QLocalSocket *socket = server->nextPendingConnection()) {
+                        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                        if (!peerIs(socket->socketDescriptor(), peerUser)) {
+                            socket->abort();   // only the user's own copies are answered
+                            socket->deleteLater();
+                            continue;
+                        }
+                        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+                        QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
+                        answer(socket);
+                    }
+                });
+            return result;
+        }
+    }
+    return Listen::Unusable;
 }
 
 bool ProgramInstance::listen()
 {
-    if (server)
-        return true;
-    for (const QString &path : socketPaths(folder, user)) {
-        const QByteArray native = QFile::encodeName(path);
-        struct stat st {};
-        if (::lstat(native.constData(), &st) == 0) {
-            if (!S_ISSOCK(st.st_mode))
-                continue;   // something else by that name stays
-            if (st.st_uid == user && someoneListens(native))
-                continue;   // a running copy's socket is never removed
-            // Left by a copy that ended, or not the user's own: never used, replaced.
-            ::unlink(native.constData());
-        }
-        auto *candidate = new QLocalServer(this);
-        candidate->setSocketOptions(QLocalServer::NoOptions);   // the folder is the user's alone
-        if (!candidate->listen(path)) {
-            delete candidate;
-            continue;
-        }
-        server = candidate;
-        connect(server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                if (!peerIs(socket->socketDescriptor(), peerUser)) {
-                    socket->abort();   // only the user's own copies are answered
-                    socket->deleteLater();
-                    continue;
-                }
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-                QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
-                answer(socket);
-            }
-        });
-        return true;
-    }
-    return false;
+    return listenAnywhere() == Listen::Listening;
 }
 
 void ProgramInstance::answer(QLocalSocket *socket)

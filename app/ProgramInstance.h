@@ -3,11 +3,14 @@
 // database folder for its whole run; the system lets go of the lock when the process ends, however
 // it ends, so a copy that was killed or crashed never blocks the next start. The lock file must be
 // a regular file of the user's own: anything else (a link, a folder, another account's file) stops
-// the start. The holder also listens on a local socket in a folder only the user can reach (the
-// runtime folder, else the database folder), through which a later copy hands over the data file
-// it was started with. Only the user's own copies talk: a socket or a peer of another account is
-// never used. Where the lock cannot be taken at all (a file system without locks), a copy that
-// answers on the socket still makes the next one a later copy.
+// the start. The running copy also listens on a local socket, through which a later copy hands
+// over the data file it was started with. The socket lives in the database folder, where every
+// copy on that database finds it whatever its environment; only when that folder cannot hold one
+// (its path too long for a socket) in the runtime folder. Only folders no other account can reach
+// are used, and only the user's own copies talk: a socket or a peer of another account is never
+// used. A copy never listens while another one answers at either place; where the lock cannot be
+// taken at all (a file system without locks), the socket alone decides: it gets its name in one
+// step, so of copies that start at once only one listens and runs.
 
 #include <QObject>
 #include <QString>
@@ -52,9 +55,9 @@ public:
     // copy it listens for later ones, as a later one it has handed its file (empty: none) over.
     // Set the callbacks before.
     Start claim(const QString &file);
-    // Listens for later copies; false when no socket could be made (later copies then learn only
-    // that the program runs). A socket left behind is removed only when nothing listens on it or
-    // it belongs to another account.
+    // Listens for later copies; false when another copy listens already, or when no socket could
+    // be made (later copies then learn only that the program runs). A socket left behind is
+    // replaced only when nothing listens on it or it belongs to another account.
     bool listen();
 
     // The Czech text for Unavailable and Refused; empty when there is nothing to say.
@@ -79,9 +82,15 @@ public:
     // For tests: the lock call (flock by default), and the account whose copies this one answers
     // (its own).
     static int (*lockCall)(int fd, int operation);
+    // For tests: the folder holding each account's runtime folder when XDG_RUNTIME_DIR is not set.
+    static QString systemRuntimeRoot;
     void setTrustedPeer(uid_t uid) { peerUser = uid; }
 
 private:
+    enum class Listen { Listening, Taken, Unusable };
+    // Listens at the first place that can hold the socket, unless a copy is there already.
+    Listen listenAnywhere();
+    Listen bindAt(const QString &path);
     void answer(QLocalSocket *socket);
 
     QString folder;
@@ -89,6 +98,9 @@ private:
     uid_t peerUser;
     int lockFd = -1;
     QLocalServer *server = nullptr;
+    QByteArray socketFile;   // the socket's name while it listens
+    dev_t socketDevice = 0;
+    ino_t socketInode = 0;
     QString problemText;
     Answer laterAnswer = Answer::NotRunning;
 };

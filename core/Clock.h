@@ -1,6 +1,6 @@
 #pragma once
 // The program's notion of time: a millisecond tick and the wall clock.
-// Tests install a fake clock (tests/support/FakeClock.h) to drive timeouts and schedules.
+// The tests run on their own clock (tests/support/TestClock.h) to drive timeouts and schedules.
 
 #include "core/Routines.h"
 #include <cstdint>

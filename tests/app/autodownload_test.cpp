@@ -13,7 +13,6 @@
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "tests/support/CommFixture.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -217,7 +216,7 @@ protected:
         pass->Timer1Timer();
     }
 
-    FakeClock clock{0, EncodeDateTime(2024, 1, 15, 10, 0, 0)};
+    TestClock &clock = TestClock::instance().setTime(0, EncodeDateTime(2024, 1, 15, 10, 0, 0));
     QTimer timer;
     AutoReadSettings sched;
     ScriptedLink link;

@@ -8,7 +8,7 @@
 #include "core/PasswordDigest.h"
 #include "core/SettingsSync.h"
 #include "data/DataUnit.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -81,7 +81,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedPrompter prompter;
-    FakeClock clock{0, EncodeDateTime(2024, 1, 19, 7, 0)};   // Friday 07:00
+    TestClock &clock = TestClock::instance().setTime(0, EncodeDateTime(2024, 1, 19, 7, 0));   // Friday 07:00
     AutoReadSettings sched;
 };
 

@@ -12,7 +12,7 @@
 #include "data/Database.h"
 #include "data/Table.h"
 #include "tests/app/SmallDataFile.h"
-#include "tests/support/EventWait.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -23,10 +23,12 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,43 +137,180 @@ TEST(ProgramInstance, TheLockIsHeldOncePerFolderAndAnswersLaterCopies)
     EXPECT_EQ(second.acquire(), Lock::Held);
 }
 
-// The socket sits where no other account can put anything: the runtime folder when it is the
-// user's own and closed to others, else the database folder (made 0700).
-TEST(ProgramInstance, TheSocketLivesWhereOnlyTheUserReachesIt)
+// The environment of one copy: XDG_RUNTIME_DIR as given (null: not set) while it lives.
+class RuntimeVariable {
+public:
+    explicit RuntimeVariable(const QString &value)
+        : had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        if (value.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(value));
+    }
+    ~RuntimeVariable()
+    {
+        if (had)
+            qputenv("XDG_RUNTIME_DIR", saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool had;
+    QByteArray saved;
+};
+
+// The sockets, and what the copies leave beside them, in a folder.
+QStringList socketsIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .filter(QStringLiteral("kx234"))
+        .filter(QRegularExpression(QStringLiteral("^(?!kx234\\.lock$)")));
+}
+
+// The socket lives in the database folder, which every copy on that database finds whatever its
+// environment; only for a database folder whose path is too long for a socket in the runtime
+// folder (XDG_RUNTIME_DIR, else the system's folder of the account). A folder that another
+// account can reach is never used. A copy started with the variable and one started without
+// find each other, the later one hands over and never listens beside the first.
+TEST(ProgramInstance, EveryCopyOnADatabaseLooksInTheSamePlaces)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("NxDatabase"));
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    struct C { const char *name; int mode; bool runtime; };
-    const C cases[] = {
-        {"private", 0700, true},
-        {"open", 0755, false},
-        {"groupWritable", 0770, false},
-        {"missing", -1, false},
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const QString systemRoot = dir.filePath(QStringLiteral("system"));
+    const QString system = QDir(systemRoot).filePath(QString::number(::geteuid()));
+    for (const QString &f : {runtime, open, shared, system})
+        ASSERT_TRUE(QDir().mkpath(f));
+    ASSERT_TRUE(MakeOwnerOnly(runtime));
+    ASSERT_TRUE(MakeOwnerOnly(system));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0770), 0);
+    const QString savedRoot = ProgramInstance::systemRuntimeRoot;
+    ProgramInstance::systemRuntimeRoot = systemRoot;
+
+    // A database folder whose socket path does not fit the socket address.
+    const QString deep = QString(90, QLatin1Char('d'));
+    const QString Unset;   // null: the variable is not set
+    struct C {
+        const char *name;
+        bool deepDatabase;
+        QString firstVariable, secondVariable;
+        QString where;   // empty: the database folder; "-": nowhere
     };
+    const C cases[] = {
+        {"both places", false, runtime, runtime, QString()},
+        {"database folder only: the runtime folder is open", false, open, open, QString()},
+        {"database folder only: no runtime folder", false, Unset, Unset, QString()},
+        {"runtime folder only", true, runtime, runtime, runtime},
+        {"runtime folder only, without the variable", true, Unset, Unset, system},
+        {"first with the variable, then without", false, runtime, Unset, QString()},
+        {"first without the variable, then with", false, Unset, runtime, QString()},
+        {"runtime folder only, the desktop's variable and none", true, system, Unset, system},
+        {"no place: the runtime folder is open", true, open, open, QStringLiteral("-")},
+        {"no place: the runtime folder is open to the group", true, shared, shared, QStringLiteral("-")},
+        {"no place: the runtime folder is missing", true, missing, missing, QStringLiteral("-")},
+    };
+    int n = 0;
     for (const C &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString runtime = dir.filePath(QString::fromLatin1(c.name));
-        if (c.mode >= 0) {
-            ASSERT_TRUE(QDir().mkpath(runtime));
-            ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), mode_t(c.mode)), 0);
+        const QString folder =
+            QDir::cleanPath(dir.filePath(QStringLiteral("%1/%2/NxDatabase").arg(++n).arg(c.deepDatabase ? deep : QString())));
+        ASSERT_TRUE(MakeOwnerOnlyFolder(folder));
+        const QString where = c.where.isEmpty() ? folder : c.where;
+        {
+            std::unique_ptr<ProgramInstance> first;
+            {
+                RuntimeVariable variable(c.firstVariable);
+                first = std::make_unique<ProgramInstance>(folder);
+                first->canOpenFiles = [] { return true; };
+                ASSERT_EQ(first->claim(QString()), Start::Run);
+                EXPECT_EQ(QFileInfo(ProgramInstance::socketPath(folder)).absolutePath().toStdString(),
+                          (c.where == "-" ? QString() : where).toStdString());
+            }
+            if (c.where != "-") {
+                ASSERT_EQ(socketsIn(where).size(), 1) << socketsIn(where).join(' ').toStdString();
+                EXPECT_TRUE(socketsIn(where).at(0).startsWith(QStringLiteral("kx234-")));
+            }
+            for (const QString &f : {folder, runtime, open, shared, system}) {
+                if (f != where) {
+                    EXPECT_TRUE(socketsIn(f).isEmpty()) << f.toStdString();
+                }
+            }
+
+            RuntimeVariable variable(c.secondVariable);
+            EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), c.where == "-" ? Answer::NotRunning : Answer::Running);
+            if (c.where != "-") {
+                // Not the lock: the socket keeps the second out.
+                LocksFail noLocks;
+                ProgramInstance second(folder);
+                EXPECT_EQ(second.claim(QString()), Start::LaterCopy);
+                EXPECT_EQ(second.answer(), Answer::Running);
+                EXPECT_FALSE(second.listen());
+            }
         }
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        ProgramInstance first(folder);
-        first.canOpenFiles = [] { return true; };
-        ASSERT_EQ(first.claim(QString()), Start::Run);
-        const QString path = ProgramInstance::socketPath(folder);
-        EXPECT_EQ(QFileInfo(path).absolutePath(), c.runtime ? runtime : folder);
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
-        EXPECT_TRUE(S_ISSOCK(st.st_mode));
-        EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), Answer::Running);
+        // Ended, the copies leave nothing behind.
+        for (const QString &f : {folder, runtime, open, shared, system})
+            EXPECT_TRUE(socketsIn(f).isEmpty()) << f.toStdString();
     }
-    if (hadRuntime)
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
+    ProgramInstance::systemRuntimeRoot = savedRoot;
+}
+
+// Copies started at the same instant on a file system without locks: the socket lets one of them
+// run and the other hands over to it, also when a copy that was killed left its socket behind.
+TEST(ProgramInstance, OfCopiesStartedAtOnceWithoutLocksOneRuns)
+{
+    QTemporaryDir dir;
+    LocksFail noLocks;
+    constexpr int Tries = 30;
+    for (bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "a socket left behind" : "no socket yet");
+        int bothRan = 0;
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            const QString folder = dir.filePath(QStringLiteral("%1-%2/NxDatabase").arg(int(stale)).arg(attempt));
+            ASSERT_TRUE(MakeOwnerOnlyFolder(folder));
+            if (stale) {
+                ASSERT_TRUE(makeStaleSocket(ProgramInstance::socketPath(folder)));
+            }
+            std::atomic<int> ready {0};
+            std::atomic<int> claimed {0};
+            Start starts[2] = {Start::Refused, Start::Refused};
+            Answer answers[2] = {Answer::NotRunning, Answer::NotRunning};
+            auto copy = [&](int i) {
+                ProgramInstance instance(folder);
+                ++ready;
+                while (ready.load() < 2) {
+                }
+                starts[i] = instance.claim(QString());
+                answers[i] = instance.answer();
+                ++claimed;
+                // The one that runs answers the other until both know.
+                while (claimed.load() < 2) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    QThread::usleep(200);
+                }
+            };
+            std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(QThread::create(copy, 0)),
+                                                   std::unique_ptr<QThread>(QThread::create(copy, 1))};
+            for (auto &t : threads)
+                t->start();
+            for (auto &t : threads)
+                ASSERT_TRUE(t->wait(60000));
+            const int ran = int(starts[0] == Start::Run) + int(starts[1] == Start::Run);
+            bothRan += ran == 2;
+            EXPECT_EQ(ran, 1) << "try " << attempt;
+            for (int i = 0; i < 2; ++i) {
+                if (starts[i] == Start::LaterCopy) {
+                    EXPECT_EQ(answers[i], Answer::Busy) << "try " << attempt;
+                }
+            }
+            EXPECT_TRUE(socketsIn(folder).isEmpty()) << socketsIn(folder).join(' ').toStdString();
+        }
+        EXPECT_EQ(bothRan, 0);
+    }
 }
 
 // A lock file that is not a regular file of the user's own stops the start with a message naming
@@ -618,7 +757,7 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
         f.write(SmallDataFile(2024, 10).left(cutAt));
     }
     const auto saidNext = [&]() -> ScriptedPrompter::Shown {
-        if (!RunEventsUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
+        if (!TestClock::instance().runUntil([&] { return !prompter.shown.isEmpty(); }, 20000))
             return {PromptKind::Information, QString(), QStringLiteral("(nothing said)"), 0, 0};
         return prompter.shown.last();
     };
@@ -651,6 +790,7 @@ TEST_F(RunningProgramTest, TheRunningCopySaysWhatAHandedRequestCouldNotDo)
             EXPECT_FALSE(opened.isEmpty());
             EXPECT_EQ(handed.kind, PromptKind::Error);
             EXPECT_EQ(handed.text, opened);
+            EXPECT_TRUE(handed.text.endsWith(QLatin1Char('.'))) << handed.text.toStdString();
         }
         // A cut file: the records before the cut are shown with the data commands, and the damage said.
         {

@@ -1,11 +1,11 @@
 #pragma once
-// A link for protocol tests: input arrives at scripted fake-clock times, each written frame can
+// A link for protocol tests: input arrives at scripted test-clock times, each written frame can
 // trigger a scripted answer, and processEvents moves the fake clock to the next arrival (or by the
 // time it may block), so every timeout runs in fake time.
 
 #include "comm/ByteLink.h"
 #include "comm/ProtocolEngine.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/TestClock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,7 +24,7 @@ public:
     };
     using Answer = std::vector<Chunk>;
 
-    ScriptedLink(ProtocolEngine &engine, FakeClock &clock) : engine(engine), clock(clock)
+    ScriptedLink(ProtocolEngine &engine, TestClock &clock) : engine(engine), clock(clock)
     {
         engine.setLink(this);
     }
@@ -97,7 +97,7 @@ public:
 
 private:
     ProtocolEngine &engine;
-    FakeClock &clock;
+    TestClock &clock;
     std::multimap<uint32_t, Chunk> events;
     std::deque<Answer> answers;
 };

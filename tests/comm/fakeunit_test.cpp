@@ -1,6 +1,5 @@
 // The fake central unit, driven by hand-built frames over TCP, a pseudo-terminal and the fake modem.
 #include "comm/MeasuredDataFile.h"
-#include "tests/support/EventWait.h"
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -19,7 +18,7 @@ namespace {
 // Runs the event loop until cond holds or timeoutMs pass.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 2000)
 {
-    return RunEventsUntil(cond, timeoutMs);
+    return TestClock::instance().runUntil(cond, timeoutMs);
 }
 
 // Lets the event loop run for ms.

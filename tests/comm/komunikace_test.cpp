@@ -9,7 +9,6 @@
 #include "comm/Link.h"
 #include "comm/PortMap.h"
 #include "tests/support/CommFixture.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
@@ -414,7 +413,7 @@ TEST_F(CommTest, ASilentUnitEndsInACommErrorAfterNineAttempts)
 {
     auto k = tcpKomunikace();
     unit.setSilent(true);
-    FakeClock clock(1000);   // every wait passes at once
+    // On the test clock every wait passes at once.
     uint8_t bytes[6];
     try {
         k->session().ReadClock(bytes);

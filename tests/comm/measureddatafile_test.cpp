@@ -5,6 +5,7 @@
 #include "tests/comm/fixtures/KxrFixture.h"
 
 #include "core/Clock.h"
+#include "tests/support/TestClock.h"
 #include "core/Errors.h"
 
 #include <QDateTime>
@@ -43,14 +44,6 @@ std::vector<std::string> recordTimes(const KxrFile &f)
         out.push_back(when(r.time) + (r.afterOutage() ? " after " + when(r.expected) : ""));
     return out;
 }
-
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(TDateTime t) : time(t) {}
-    uint32_t tickMs() const override { return 0; }
-    TDateTime now() const override { return time; }
-    TDateTime time;
-};
 
 void touch(const QString &path)
 {
@@ -715,8 +708,7 @@ TEST(MeasuredDataFileNames, UniqueDataFileName)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    FixedClock clock(EncodeDateTime(2007, 3, 5, 9, 5, 59));
-    SetCurrentClock(&clock);
+    TestClock::instance().setTime(0, EncodeDateTime(2007, 3, 5, 9, 5, 59));
     const QString base = folder + QStringLiteral("2007-03-05-0905");
     EXPECT_EQ(MakeUniqueDataFileName(folder), base);
     touch(base + QStringLiteral(".kxr"));
@@ -732,7 +724,6 @@ TEST(MeasuredDataFileNames, UniqueDataFileName)
     const QString next = MakeUniqueDataFileName(folder);
     EXPECT_EQ(next, base + QStringLiteral("256"));
     EXPECT_FALSE(QFile::exists(next + QStringLiteral(".kxr")));
-    SetCurrentClock(nullptr);
 }
 
 TEST(MeasuredDataFileNames, NumberedNamesAndFolders)

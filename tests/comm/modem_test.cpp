@@ -9,7 +9,7 @@
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
-#include "tests/support/EventWait.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
@@ -29,7 +29,7 @@ namespace {
 // Runs the main event loop (not a wait of the communication object) until cond holds.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 3000)
 {
-    return RunEventsUntil(cond, timeoutMs);
+    return TestClock::instance().runUntil(cond, timeoutMs);
 }
 
 class ModemTest : public CommFixture {

@@ -9,7 +9,7 @@ namespace {
 
 class ProtocolEngineTest : public ::testing::Test {
 protected:
-    FakeClock clock{5000};
+    TestClock &clock = TestClock::instance().setTick(5000);
     ProtocolEngine engine;
     ScriptedLink link{engine, clock};
 

@@ -5,7 +5,6 @@
 #include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -304,7 +303,6 @@ TEST_F(ReadsTest, OnOffStateTextsAreWrittenInFourSteps)
     EXPECT_EQ(unit.frameCount(0x0A), 4);
 
     unit.setSilent(true);
-    FakeClock clock(5000);
     try {
         k->session().WriteBinaryNames(4, QStringLiteral("a"), QStringLiteral("b"));
         FAIL() << "no error";
@@ -317,7 +315,6 @@ TEST_F(ReadsTest, OnOffStateTextsAreWrittenInFourSteps)
 TEST_F(ReadsTest, ASilentUnitFailsEachReadWithItsName)
 {
     unit.setSilent(true);
-    FakeClock clock(5000);
     const struct {
         const char *name;
         std::function<void()> read;

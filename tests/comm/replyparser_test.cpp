@@ -7,7 +7,7 @@ namespace {
 
 class ReplyParserTest : public ::testing::Test {
 protected:
-    FakeClock clock{1000};
+    TestClock &clock = TestClock::instance().setTick(1000);
     ProtocolEngine engine;
     ScriptedLink link{engine, clock};
     ReplyRecords reply{};

@@ -1,8 +1,8 @@
 #include "core/Routines.h"
 #include "tests/core/QStringPrint.h"
 #include "core/TypedDateTime.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/LocalZone.h"
+#include "tests/support/TestClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -25,16 +25,16 @@ std::string s(const QString &q)
 
 TEST(Ticks, SinceSurvivesWrapOfTheCounter)
 {
-    FakeClock clock(256);
+    TestClock &clock = TestClock::instance().setTick(256);
     EXPECT_EQ(TicksSince(0xFFFFFFFFu - 255u), 512u);
     clock.setTick(1000);
     EXPECT_EQ(TicksSince(400), 600u);
     EXPECT_EQ(TicksSince(1000), 0u);
 }
 
-TEST(Ticks, DelayEndsWithFakeClockAndProcessesEvents)
+TEST(Ticks, DelayEndsWithTheTestClockAndProcessesEvents)
 {
-    FakeClock clock(0xFFFFFF00u);   // wraps during the wait
+    TestClock &clock = TestClock::instance().setTick(0xFFFFFF00u);   // wraps during the wait
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     DelayMs(0);

@@ -2,6 +2,7 @@
 // table synchronisation.
 
 #include "core/Clock.h"
+#include "tests/support/TestClock.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "data/DataUnit.h"
@@ -28,13 +29,6 @@ public:
     }
     int execDialog(QDialog &) override { return 0; }
     QVector<QPair<PromptKind, QString>> shown;
-};
-
-class FixedClock : public Clock {
-public:
-    uint32_t tickMs() const override { return 0; }
-    TDateTime now() const override { return time; }
-    TDateTime time = 0;
 };
 
 using Values = QVector<QPair<QString, QVariant>>;
@@ -67,7 +61,6 @@ protected:
     {
         du.reset();
         SetPrompter(nullptr);
-        SetCurrentClock(nullptr);
     }
 
     // Creates the module and runs the start-up rebuild, as the program entry does.
@@ -258,9 +251,7 @@ TEST_F(DataUnitTest, ChannelFieldLimits)
 
 TEST_F(DataUnitTest, DamagedUserTableIsKeptAsideNotOverwritten)
 {
-    FixedClock clock;
-    clock.time = EncodeDateTime(2024, 3, 5, 14, 30, 0);
-    SetCurrentClock(&clock);
+    TestClock::instance().setTime(0, EncodeDateTime(2024, 3, 5, 14, 30, 0));
     {
         // A users table whose stored layout has no password column, with a user in it.
         TDataUnit unit(folder);
@@ -329,9 +320,7 @@ TEST_F(DataUnitTest, UserTableThatCannotBeSetAsideIsNotReplaced)
 // A users table whose catalogue entry cannot be read is moved aside with its rows, not lost.
 TEST_F(DataUnitTest, UserTableWithUnreadableLayoutIsKeptAside)
 {
-    FixedClock clock;
-    clock.time = EncodeDateTime(2024, 3, 5, 14, 30, 0);
-    SetCurrentClock(&clock);
+    TestClock::instance().setTime(0, EncodeDateTime(2024, 3, 5, 14, 30, 0));
     const struct {
         const char *what;
         const char *sql;

@@ -3,7 +3,7 @@
 #include "core/Errors.h"
 #include "core/Routines.h"
 #include "tests/core/QStringPrint.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/TestClock.h"
 
 #include <QLocale>
 #include <QSet>
@@ -315,7 +315,7 @@ TEST_F(AxisTest, AutomaticRangesWithoutData)
         EXPECT_EQ(x.Max(), c.newMax) << c.min << ".." << c.max;
     }
 
-    FakeClock clock(0, at(2024, 3, 12, 10, 0));
+    TestClock::instance().setTime(0, at(2024, 3, 12, 10, 0));
     TAxis &t = axis(0, 0);
     t.SetShowAsTime(true);
     t.SetDateTickType(dt_hourly);

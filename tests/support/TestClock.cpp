@@ -34,10 +34,11 @@ void TestClock::reset()
     realCapMs = DefaultRealCapMs;
 }
 
-void TestClock::setTime(uint32_t tickMs, TDateTime nowValue)
+TestClock &TestClock::setTime(uint32_t tickMs, TDateTime nowValue)
 {
     tick = tickMs;
     start = nowValue - double(tickMs) / 86400000.0;
+    return *this;
 }
 
 void TestClock::addLine(FakeLine *line)
@@ -116,6 +117,41 @@ uint32_t TestClock::step(uint32_t maxMs)
     fireDue();
     settle();
     return move;
+}
+
+void TestClock::advance(uint32_t ms)
+{
+    tick += ms;   // wraps like the real tick counter
+    fireDue();
+}
+
+bool TestClock::runUntil(const std::function<bool()> &cond, int timeoutMs)
+{
+    QElapsedTimer real;
+    real.start();
+    const bool current = &CurrentClock() == this;
+    const uint32_t begin = tick;
+    while (!cond()) {
+        if (current) {
+            if (settle())
+                continue;
+            uint32_t due = 0;
+            if (nextDue(due) && int32_t(due - begin) <= timeoutMs) {
+                step(uint32_t(qMax(0, int32_t(due - tick))));
+                continue;
+            }
+            // Nothing more comes on the lines within the wait: its whole fake time passes.
+            const int32_t left = timeoutMs - int32_t(tick - begin);
+            if (left > 0)
+                step(uint32_t(left));
+        }
+        if (real.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 void TestClock::onDelay(uint32_t remainingMs)

@@ -1,7 +1,8 @@
 // Entry point of every test executable: a QApplication (offscreen) around GoogleTest.
-// Each test process is hermetic: HOME, the XDG folders and the all-users data folder point into a
-// fresh folder below /tmp (removed at exit, after the settings' last write), and a scripted
-// prompter answers every message box (its script and record are cleared before each test).
+// Each test process is hermetic: HOME, the XDG folders (the runtime folder too), the temporary
+// folder and the all-users data folder point into a fresh folder below the temporary folder
+// (removed at exit, after the settings' last write), so that a run leaves nothing anywhere, and a
+// scripted prompter answers every message box (its script and record are cleared before each test).
 // Every test runs on the test clock, reset before it (TestClock.h).
 #include "core/AppEnv.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,11 @@ void removeSandbox()
 
 void makeSandbox()
 {
-    char pattern[] = "/tmp/kx234-test-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    // Below the temporary folder in use: a death test's child, started afresh, makes its own
+    // sandbox inside its parent's.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    std::string pattern = (tmp.isEmpty() ? std::string("/tmp") : tmp.toStdString()) + "/kx234-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::exit(2);
     }
@@ -45,7 +50,11 @@ void makeSandbox()
     point("XDG_CONFIG_HOME", QStringLiteral(".config"));
     point("XDG_DATA_HOME", QStringLiteral(".local/share"));
     point("XDG_CACHE_HOME", QStringLiteral(".cache"));
+    point("XDG_RUNTIME_DIR", QStringLiteral("run"));
+    point("TMPDIR", QStringLiteral("tmp"));
     point(CommonAppDataEnv, QStringLiteral("common"));
+    // Only the user may reach the runtime folder.
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Every test starts with an empty script and record in the default prompter, on the test clock

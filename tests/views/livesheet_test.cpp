@@ -27,10 +27,14 @@
 #include <QUrl>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -574,13 +578,48 @@ CalcSheetBackend::Options RealCalcOptions(const QString &pipePrefix, const QTemp
     return o;
 }
 
-// Ends the Calc a test started, whatever the test's outcome.
+int RunningInGroup(qint64 group);
+
+// The office's pipes of this account in /tmp (where the office makes them, whatever TMPDIR says)
+// on which nothing listens.
+QStringList deadOfficePipes()
+{
+    QStringList dead;
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString &name : tmp.entryList({QStringLiteral("OSL_PIPE_%1_*").arg(::getuid())}, QDir::System)) {
+        const QByteArray path = QFile::encodeName(tmp.filePath(name));
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            continue;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            && errno == ECONNREFUSED)
+            dead << tmp.filePath(name);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return dead;
+}
+
+// Ends the Calc a test started, whatever the test's outcome, with the pipes that Calc, killed,
+// cannot remove itself.
 struct KillOffice {
     qint64 &pid;
+    const QStringList before = deadOfficePipes();
     ~KillOffice()
     {
-        if (pid > 0)
-            ::kill(pid_t(-pid), SIGKILL);   // the helper starts Calc in a process group of its own
+        if (pid <= 0)
+            return;
+        ::kill(pid_t(-pid), SIGKILL);   // the helper starts Calc in a process group of its own
+        QElapsedTimer t;
+        t.start();
+        while (RunningInGroup(pid) > 0 && t.elapsed() < 10000)
+            QThread::msleep(20);
+        for (const QString &pipe : deadOfficePipes())
+            if (!before.contains(pipe))
+                QFile::remove(pipe);
     }
 };
 
