@@ -547,3 +547,21 @@ TEST(PageNumberFields, TypedPagesAreTakenOrRefused)
     go.show();
     EXPECT_GT(go.width(), QFontMetrics(go.font()).horizontalAdvance(go.windowTitle()));
 }
+
+// The go-to-page dialog opens with its number selected: what is typed replaces it.
+TEST(PageNumberFields, GoToPageOpensWithTheNumberSelected)
+{
+    DefaultTestPrompter().clear();
+    TGoPageForm go;
+    go.PageNum->setRange(1, 9);
+    go.PageNum->setValue(1);
+    go.show();
+    go.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&go));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    go.OkBut->click();
+    EXPECT_EQ(go.PageNum->value(), 5);
+    EXPECT_EQ(go.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
