@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -565,3 +566,20 @@ TEST(PageNumberFields, GoToPageOpensWithTheNumberSelected)
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
 }
 
+// The print-range dialog's target choice speaks Czech; the captions of the range stay as they are.
+TEST(PrintRangeDialog, TargetChoiceIsInCzech)
+{
+    for (bool hasPrinter : {false, true}) {
+        TfPrintRange range(QStringLiteral("Laser 1"), hasPrinter);
+        QStringList texts;
+        for (const QGroupBox *g : range.findChildren<QGroupBox *>())
+            texts << g->title();
+        texts << range.RadioPrinter->text() << range.Label1->text() << range.RadioPdf->text() << range.RadioAll->text()
+              << range.RadioPages->text();
+        const QString expected = hasPrinter ? QStringLiteral("Laser 1") : QStringLiteral("(není nainstalována žádná tiskárna)");
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Cíl tisku"), QStringLiteral("Range"), QStringLiteral("&Tiskárna"),
+                                      expected, QStringLiteral("&Soubor PDF"), QStringLiteral("&all"),
+                                      QStringLiteral("&pages")}));
+        EXPECT_EQ(range.windowTitle(), QStringLiteral("Print range"));
+    }
+}
