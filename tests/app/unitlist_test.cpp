@@ -13,6 +13,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QButtonGroup>
@@ -365,6 +366,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     };
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Úprava ústředny v seznamu"));
         EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("Dva"));
         EXPECT_TRUE(row.rModem->isChecked());
         expectStoredLink(row);
@@ -375,6 +377,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     // A found unit: name, link and address from the search, the rest from the row.
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Úprava ústředny v seznamu"));
         EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("KX4"));
         EXPECT_TRUE(row.rRS485->isChecked());
         EXPECT_FALSE(row.rModem->isEnabled());
@@ -387,6 +390,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     // A new found unit with an address out of range keeps the dialog's own address.
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Přidání ústředny do seznamu"));
         EXPECT_TRUE(row.rModem->isChecked());
         EXPECT_FALSE(row.rRS485->isEnabled());
         EXPECT_EQ(row.sAdresa->value(), 1);
@@ -570,8 +574,8 @@ TEST_F(UnitListOnLineTest, SettingUpAUnitForTheRs485Network)
     ASSERT_GE(p.shown.size(), 2);
     EXPECT_EQ(p.shown[0].text,
               QStringLiteral("Připojte ústřednu, kterou chcete nastavit, kabelem RS232 k sériovému portu počítače!"));
-    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4     , výrobní číslo 12345678, připojená k portu "
-                                              "COM3 rychlostí 9600Bd. Adresa v síti RS485 je 1. Signál CTS se netestuje."));
+    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4, výrobní číslo 12345678, připojená k portu "
+                                              "COM3 rychlostí 9600 Bd. Adresa v síti RS485 je 1. Signál CTS se netestuje."));
     EXPECT_EQ(p.dialogsShown, (QStringList{QStringLiteral("fKomRozhrani"), QStringLiteral("fAdr485")}));
     EXPECT_EQ(unit.config().Rs485Address(), 12);
     EXPECT_EQ(unit.config().CtsMode(), 0);
@@ -586,6 +590,26 @@ TEST_F(UnitListOnLineTest, SettingUpAUnitForTheRs485Network)
     EXPECT_EQ(k->BaudRate, 1200);
     EXPECT_FALSE(k->isVisible());
     EXPECT_FALSE(units().filtered());
+}
+
+// Over TCP the message names the address the unit was reached at.
+TEST_F(UnitListTest, AUnitFoundOverTcpIsNamedByItsAddress)
+{
+    FakeUnit tcpUnit(4);
+    FakeUnitTcpServer server(&tcpUnit);
+    ASSERT_TRUE(server.listen(0));
+    const QString port = QString::number(server.port());
+    k = std::make_unique<TfKomunikace>(QStringList{QStringLiteral("/T127.0.0.1"), QStringLiteral("/P") + port});
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addAnswer(PbOk);                              // cable connected
+    p.addAnswer(PbOk);                              // found
+    p.addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    open();
+    window->Button1->click();
+    ASSERT_GE(p.shown.size(), 2);
+    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4, výrobní číslo 12345678, připojená k adrese "
+                                              "127.0.0.1:")
+                                   + port + QStringLiteral(". Adresa v síti RS485 je 1. Signál CTS se netestuje."));
 }
 
 TEST_F(UnitListOnLineTest, SettingUpAUnitBehindAModem)
