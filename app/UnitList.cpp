@@ -8,6 +8,7 @@
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
 #include "widgets/TypedFields.h"
+#include "comm/DialString.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"
@@ -309,11 +310,20 @@ void TfPridatUstrednu::BitBtnOkClick()
             return;
         }
     }
-    // A modem row needs its phone number.
+    // A modem row needs its phone number, and one the dial command can carry.
     if (rModem->isChecked() && EditPhoneNum->text().trimmed().isEmpty()) {
         ShowError(text("Telefonní číslo musí být zadáno!"), this);
         EditPhoneNum->setFocus();
         return;
+    }
+    if (rModem->isChecked()) {
+        const QString refusal = DialStringRefusal(EditPhoneNum->text(), text("Telefonní číslo"));
+        if (!refusal.isEmpty()) {
+            ShowError(refusal, this);
+            EditPhoneNum->setFocus();
+            EditPhoneNum->selectAll();
+            return;
+        }
     }
     // The row; one that cannot be stored keeps the dialog open with the reason.
     try {

@@ -454,6 +454,12 @@ TEST_F(UnitListTest, NewRowsGetPlaceholdersAndTheChecksKeepTheDialogOpen)
     d->BitBtnOk->click();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(p.lastText(), QStringLiteral("Telefonní číslo musí být zadáno!"));
+    // Only a dial string: the refusal names the field and keeps what was typed.
+    d->EditPhoneNum->setText(QStringLiteral("602 123;ATZ"));
+    d->BitBtnOk->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(p.lastText().contains(QStringLiteral("pole „Telefonní číslo“"))) << p.lastText().toStdString();
+    EXPECT_EQ(d->EditPhoneNum->text(), QStringLiteral("602 123;ATZ"));
     d->EditPhoneNum->setText(QStringLiteral("0123 456"));
     d->BitBtnOk->click();
     EXPECT_EQ(finished, 2);
