@@ -181,6 +181,15 @@ TEST_F(UnitListTest, TheWindowShowsTheSettingsAndEnablesWhatApplies)
     EXPECT_TRUE(window->BitBtnRemove->isEnabled());
     EXPECT_TRUE(window->BitBtnEditModem->isEnabled());
     EXPECT_EQ(window->DBGrid1->model()->columnCount(), 16);
+    // The link kinds read Ano/Ne.
+    QAbstractItemModel *grid = window->DBGrid1->model();
+    QStringList kinds;
+    for (const char *column : {"RS232", "RS485", "MODEM"}) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->headerData(c, Qt::Horizontal).toString() == QLatin1String(column))
+                kinds << grid->index(1, c).data().toString();
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Ano"), QStringLiteral("Ne"), QStringLiteral("Ne")}));
 }
 
 // The whole-number fields of the list, its row dialog and the address question keep what is typed:
