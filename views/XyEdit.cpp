@@ -259,11 +259,11 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         filled = true;
     });
     connect(Edit4, &TypedLineEdit::valueTyped, this, [this](double v) {
-        if (filled)
+        if (filled && rangeKept(Edit4, v, axis->Max()))
             axis->SetMin(v);
     });
     connect(Edit5, &TypedLineEdit::valueTyped, this, [this](double v) {
-        if (filled)
+        if (filled && rangeKept(Edit5, axis->Min(), v))
             axis->SetMax(v);
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
@@ -291,7 +291,20 @@ QString TxyEdit::RangeText(double value) const
 
 bool TxyEdit::CommitTyped()
 {
-    return WholeNumberBox::commitAll(this) && TypedLineEdit::commitAll(this);
+    rangeRefused = false;
+    return WholeNumberBox::commitAll(this) && TypedLineEdit::commitAll(this) && !rangeRefused;
+}
+
+bool TxyEdit::rangeKept(TypedLineEdit *field, double min, double max)
+{
+    if (min < max)
+        return true;
+    rangeRefused = true;
+    const bool pressing = MousePressing();
+    field->setValue(field == Edit4 ? axis->Min() : axis->Max());
+    ShowError(QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"), this);
+    RefocusRefusedField(field, field, pressing);
+    return false;
 }
 
 void TxyEdit::SetGraph(TxyGraph *g)

@@ -60,9 +60,13 @@ private:
     void pickColour(int which);
     void pickFont(int which);
     bool xTab() const { return tab == 1; }
+    // Whether a typed minimum or maximum leaves the minimum below the maximum; if not, the field
+    // shows the axis's value again, selected, with the refusal naming both fields.
+    bool rangeKept(TypedLineEdit *field, double min, double max);
 
     TxyGraph *graph = nullptr;
     TAxis *axis = nullptr;
     int tab = 0;
     bool filled = false;
+    bool rangeRefused = false;
 };

@@ -632,8 +632,11 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         EXPECT_FALSE(type(e.Edit4, QStringLiteral("abc")));
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
         EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu 'abc' nelze použít: pole „Minimum“ přijímá číslo."));
-        EXPECT_TRUE(type(e.Edit5, QStringLiteral("-20")));   // passed on even when below the minimum
-        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), -20);
+        // A maximum below the minimum is refused, naming both fields; the axis keeps its maximum.
+        const double max = g.YAxis()->Max();
+        type(e.Edit5, QStringLiteral("-20"));
+        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), max);
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"));
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("150")));
         e.CheckBox1->setChecked(false);
         EXPECT_TRUE(type(e.Edit2, QStringLiteral("25")));
