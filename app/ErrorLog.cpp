@@ -8,6 +8,7 @@
 #include "core/SystemError.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -110,8 +111,17 @@ void TfErrLog::Button1Click()
 
 void TfErrLog::showEvent(QShowEvent *event)
 {
+    if (keptPlace.isValid())
+        setGeometry(keptPlace);
     QDialog::showEvent(event);
     GuardedCall([this]() { LoadLog(); });
+}
+
+void TfErrLog::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        keptPlace = geometry();
+    QDialog::hideEvent(event);
 }
 
 void TfErrLog::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 // download writes one line per result.
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 class QPlainTextEdit;
@@ -31,7 +32,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The client rectangle when last hidden: shown again there (the window manager would put a
+    // window shown again soon a title bar lower).
+    QRect keptPlace;
 };
 
 // The single error-log window (nullptr until first shown).

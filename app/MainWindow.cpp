@@ -470,7 +470,8 @@ void TfHlavniFormular::loadPlacement()
     const QSize size(qBound(200, place.width > 0 ? place.width : DesignWidth, 20000),
                      qBound(150, place.height > 0 ? place.height : DesignHeight, 20000));
     if (const auto placed = PlacedClientRect(place, size, ScreenAreas(), CaptionBarHeight())) {
-        setGeometry(*placed);
+        // Partly off the screen it comes back whole, its buttons within reach.
+        setGeometry(WhollyOnScreen(*placed, ScreenAreas(), CaptionBarHeight()));
         return;
     }
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -8,6 +8,7 @@
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
 #include "widgets/TypedField.h"
+#include "comm/DialString.h"
 #include "comm/Komunikace.h"
 #include "comm/LinkDialogs.h"
 #include "comm/PortMap.h"
@@ -309,11 +310,20 @@ void TfPridatUstrednu::BitBtnOkClick()
             return;
         }
     }
-    // A modem row needs its phone number.
+    // A modem row needs its phone number, and one the dial command can carry.
     if (rModem->isChecked() && EditPhoneNum->text().trimmed().isEmpty()) {
         ShowError(text("Telefonní číslo musí být zadáno!"), this);
         EditPhoneNum->setFocus();
         return;
+    }
+    if (rModem->isChecked()) {
+        const QString refusal = DialStringRefusal(EditPhoneNum->text(), text("Telefonní číslo"));
+        if (!refusal.isEmpty()) {
+            ShowError(refusal, this);
+            EditPhoneNum->setFocus();
+            EditPhoneNum->selectAll();
+            return;
+        }
     }
     // The row; one that cannot be stored keeps the dialog open with the reason.
     try {
@@ -629,6 +639,8 @@ void TfSeznamUstreden::clearSelection()
 
 bool TfSeznamUstreden::runRowDialog(TfPridatUstrednu &dialog)
 {
+    if (!dialog.IsNew)
+        dialog.setWindowTitle(text("Úprava ústředny v seznamu"));
     dialog.UpdateControls();
     const bool ok = Prompts().execDialog(dialog) == 1;
     refreshGrid();
@@ -854,11 +866,15 @@ void TfSeznamUstreden::Button1Click()
 
     // What was found.
     k.hide();
-    ShowInfo(text("Byla nalezena ústředna") + QLatin1Char(' ') + name + QStringLiteral(", ") + text("výrobní číslo")
-                 + QLatin1Char(' ') + FloatToStrZeroPad(8, 0, serial) + QStringLiteral(", ")
-                 + text("připojená k portu COM") + QString::number(foundPort) + QLatin1Char(' ') + text("rychlostí")
-                 + QLatin1Char(' ') + QString::number(foundBaud) + QStringLiteral("Bd. ")
-                 + text("Adresa v síti RS485 je") + QLatin1Char(' ') + QString::number(address) + QStringLiteral(". ")
+    // Over TCP the unit sits at the host's address; the speed there is not the link's.
+    const QString reached = k.TcpMode ? text("připojená k adrese") + QLatin1Char(' ') + k.session().TcpHost + QLatin1Char(':')
+                                            + k.session().TcpPort
+                                      : text("připojená k portu COM") + QString::number(foundPort) + QLatin1Char(' ')
+                                            + text("rychlostí") + QLatin1Char(' ') + QString::number(foundBaud)
+                                            + QStringLiteral(" Bd");
+    ShowInfo(text("Byla nalezena ústředna") + QLatin1Char(' ') + name.trimmed() + QStringLiteral(", ")
+                 + text("výrobní číslo") + QLatin1Char(' ') + FloatToStrZeroPad(8, 0, serial) + QStringLiteral(", ")
+                 + reached + QStringLiteral(". ") + text("Adresa v síti RS485 je") + QLatin1Char(' ') + QString::number(address) + QStringLiteral(". ")
                  + (cts != 0 ? text("Signál CTS se testuje.") : text("Signál CTS se netestuje.")),
              this);
 

@@ -86,7 +86,7 @@ bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
         }
         if (Prompts().message(PromptKind::Warning, Res("Varování"),
                               notThisUnit + QLatin1Char(' ') + text("Opravdu chcete přepsat systémovou oblast přístroje?"),
-                              PbYes | PbNo, mon->dialogParent())
+                              PbYes | PbNo | PbDefaultNo, mon->dialogParent())
             != PbYes) {
             mon->hideWork();
             return false;

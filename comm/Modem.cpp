@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
+#include "comm/DialString.h"
 #include "comm/Link.h"
 #include "comm/PortMap.h"
 #include "comm/UnitSession.h"
@@ -212,6 +213,10 @@ bool UnitSession::ModemConnect(bool automatic)
     mon->hideWork();
     if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
         ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();
+    // A number stored before it was checked goes into no dial command.
+    const QString refusal = DialStringRefusal(ModemSettings.Number, text("Telefonní číslo"));
+    if (!refusal.isEmpty())
+        throw EUserInterrupt(refusal);
     if (!automatic) {
         const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
                                              text("Vytočit číslo") + QLatin1Char(' ') + ModemSettings.Number

@@ -1,6 +1,9 @@
 #include "core/LocaleFormats.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +75,36 @@ QString withoutZone(const QString &format)
     return out;
 }
 
+// In a right-to-left language a form whose parts keep their order: a left-to-right mark before,
+// between and after its fields and separators, in place of the right-to-left marks the language
+// puts there. Without them a line laid out from the right shows 08:16:00 as 00:16:08, and a
+// printed row its time before its date.
+QString leftToRight(const QString &format)
+{
+    if (QLocale().textDirection() != Qt::RightToLeft)
+        return format;
+    const QChar mark(0x200E);
+    QStringList parts;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        if (c == QLatin1Char('\'')) {
+            while (end < format.size() && format.at(end) != QLatin1Char('\''))
+                ++end;
+            end = std::min(end + 1, format.size());
+        } else if (c.isLetter() && c.unicode() < 128) {
+            while (end < format.size() && format.at(end).isLetter() && format.at(end).unicode() < 128)
+                ++end;
+        } else if (c.category() == QChar::Other_Format) {
+            i = end;
+            continue;
+        }
+        parts << format.mid(i, end - i);
+        i = end;
+    }
+    return mark + parts.join(mark) + mark;
+}
+
 } // namespace
 
 QString KXShortDateFormat()
@@ -79,19 +112,20 @@ QString KXShortDateFormat()
     if (noLocaleConfigured())
         return QStringLiteral("dd.MM.yyyy");
     // The locale's short form with the full year, as the Windows short dates have it.
-    return withFullYear(QLocale().dateFormat(QLocale::ShortFormat));
+    return leftToRight(withFullYear(QLocale().dateFormat(QLocale::ShortFormat)));
 }
 
 QString KXLongTimeFormat()
 {
     if (noLocaleConfigured())
         return QStringLiteral("HH:mm:ss");
-    return withoutZone(QLocale().timeFormat(QLocale::LongFormat));
+    return leftToRight(withoutZone(QLocale().timeFormat(QLocale::LongFormat)));
 }
 
 QString KXShortTimeFormat()
 {
-    return noLocaleConfigured() ? QStringLiteral("HH:mm") : withoutZone(QLocale().timeFormat(QLocale::ShortFormat));
+    return noLocaleConfigured() ? QStringLiteral("HH:mm")
+                                : leftToRight(withoutZone(QLocale().timeFormat(QLocale::ShortFormat)));
 }
 
 bool KXNamedDateTimeFormat(const QString &displayFormat, QString &out)
@@ -105,4 +139,40 @@ bool KXNamedDateTimeFormat(const QString &displayFormat, QString &out)
     else
         return false;
     return true;
+}
+
+QString WidestDateTimeText(const QString &format, const std::function<int(const QString &)> &width)
+{
+    const QLocale locale;
+    const QString zero = locale.zeroDigit();
+    QStringList digits;
+    for (int d = 0; d < 10; ++d)
+        digits << locale.toString(d);
+    QString widestDigit = digits.first();
+    for (const QString &d : std::as_const(digits))
+        if (width(d) > width(widestDigit))
+            widestDigit = d;
+    QString widest;
+    int most = -1;
+    for (int month = 1; month <= 12; ++month) {
+        for (int hour : {11, 23}) {
+            QString text = locale.toString(QDateTime(QDate(2000, month, 28), QTime(hour, 55, 55), Qt::UTC), format);
+            QString wide;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const qsizetype d = digits.indexOf(text.mid(i, zero.size()));
+                if (d >= 0) {
+                    wide += widestDigit;
+                    i += zero.size() - 1;
+                } else {
+                    wide += text.at(i);
+                }
+            }
+            const int w = width(wide);
+            if (w > most) {
+                most = w;
+                widest = wide;
+            }
+        }
+    }
+    return widest;
 }

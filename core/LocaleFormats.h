@@ -1,8 +1,11 @@
 #pragma once
 // The platform's date and time forms as every window shows them (Qt notation).
 // Without a configured locale (the "C" locale) the program's own Czech conventions apply.
+// In a right-to-left language the forms carry left-to-right marks, so that their parts are shown
+// in their order on a line laid out from the right (in a field, a grid or a printout).
 
 #include <QString>
+#include <functional>
 
 // The locale's short date form with a four-digit year ("dd.MM.yyyy" without a locale).
 QString KXShortDateFormat();
@@ -14,3 +17,8 @@ QString KXShortTimeFormat();
 // The named display formats of the classic notation: "ddddd" the short date, "tt" the long time,
 // "c" both (any case). Returns false and leaves out untouched for any other format.
 bool KXNamedDateTimeFormat(const QString &displayFormat, QString &out);
+
+// Of the dates and times format can show in the program's language, the text that measures widest
+// by width: every month, a morning and an afternoon, each digit as the widest digit of the
+// language (a column sized by one sample date would cut another: "۲۰۰۰" is narrower than "۲۴۳۲").
+QString WidestDateTimeText(const QString &format, const std::function<int(const QString &)> &width);

@@ -84,6 +84,28 @@ char16_t ProgramZeroDigit()
 
 namespace {
 
+// The exponent form the graphs' labels use, of the digits of shortest ("1e+30", "2.5e-07"): a
+// mantissa with at least one decimal, 'E', the exponent's sign and no leading zeros ("1.0E+30",
+// "2.5E-7").
+QString exponentForm(const QString &shortest)
+{
+    const qsizetype e = shortest.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return shortest;
+    QString mantissa = shortest.left(e);
+    if (!mantissa.contains(QLatin1Char('.')))
+        mantissa += QStringLiteral(".0");
+    QString exponent = shortest.mid(e + 1);
+    QChar sign = QLatin1Char('+');
+    if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) {
+        sign = exponent.at(0);
+        exponent.remove(0, 1);
+    }
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
+        exponent.remove(0, 1);
+    return mantissa + QLatin1Char('E') + sign + exponent;
+}
+
 // Shortest digits of value (those of text, which reads back to it) in the form the fields show.
 QString shownForm(double value, const QString &shortest)
 {
@@ -94,7 +116,7 @@ QString shownForm(double value, const QString &shortest)
     else if (a >= 1e-6 && a < 1e15)
         t = QString::number(shortest.toDouble(), 'f', QLocale::FloatingPointShortest);
     else
-        t = shortest;
+        t = exponentForm(shortest);
     t.replace(QLatin1Char('.'), ProgramDecimalSeparator());
     return t;
 }

@@ -19,7 +19,7 @@ QChar ProgramDecimalSeparator();
 // digits follow it in order.
 char16_t ProgramZeroDigit();
 // The shortest text that reads back to value, with the program's decimal separator; plain digits
-// for magnitudes from 1e-6 to 1e15, the exponent form outside.
+// for magnitudes from 1e-6 to 1e15, the graphs' exponent form outside ("1,0E+30", "-2,5E-7").
 QString TypedDecimalText(double value);
 // The same for a value kept in a 4-byte float: the shortest text that reads back to that float
 // (0.8f shows as "0,8", not as "0,800000012").

@@ -54,6 +54,30 @@ std::optional<QRect> PlacedClientRect(const StoredWindowPlace &place, const QSiz
     return std::nullopt;
 }
 
+QRect WhollyOnScreen(const QRect &client, const QList<QRect> &screens, int captionHeight)
+{
+    if (screens.isEmpty())
+        return client;
+    const int h = std::max(0, captionHeight);
+    const QRect framed = client.adjusted(0, -h, 0, 0);
+    QRect screen = screens.first();
+    qint64 most = -1;
+    for (const QRect &s : screens) {
+        const QRect common = s.intersected(framed);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            screen = s;
+        }
+    }
+    const int width = std::min(client.width(), screen.width());
+    const int height = std::min(client.height(), std::max(1, screen.height() - h));
+    const int left = std::clamp(client.left(), screen.left(), screen.left() + screen.width() - width);
+    const int top = std::clamp(client.top(), std::min(screen.top() + h, screen.bottom()),
+                               std::max(screen.top() + h, screen.top() + screen.height() - height));
+    return QRect(left, top, width, height);
+}
+
 QList<QRect> ScreenAreas()
 {
     QList<QRect> areas;

@@ -39,5 +39,10 @@ void WriteWindowPlace(const QString &section, WindowPlaceState state, const QRec
 std::optional<QRect> PlacedClientRect(const StoredWindowPlace &place, const QSize &size,
                                       const QList<QRect> &screens, int captionHeight);
 
+// The client rectangle moved onto the screen that holds the most of it (with its title bar,
+// captionHeight high right above it), so that both lie wholly on that screen; a rectangle larger
+// than the screen is cut to it. Unchanged without screens.
+QRect WhollyOnScreen(const QRect &client, const QList<QRect> &screens, int captionHeight);
+
 // The available areas of the screens there are now.
 QList<QRect> ScreenAreas();

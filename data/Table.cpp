@@ -1807,7 +1807,7 @@ QString Table::displayText(const FieldDef &field, const QVariant &value)
     const QString &fmt = field.displayFormat;
     switch (field.type) {
     case FieldType::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return value.toBool() ? QStringLiteral("Ano") : QStringLiteral("Ne");
     case FieldType::Double: {
         QString out;
         if (!fmt.isEmpty() && formatNumber(fmt, value.toDouble(), out))

@@ -41,6 +41,13 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     setMinimumWidth(std::max(minimumSizeHint().width(), CaptionFitWidth(windowTitle())));
 }
 
+void TGoPageForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    PageNum->setFocus();
+    PageNum->selectAll();
+}
+
 void TGoPageForm::accept()
 {
     if (TypedField::commitAll(this))

@@ -15,6 +15,12 @@ public:
 
     // OK takes the typed number or refuses it (the dialog stays open).
     void accept() override;
+
+protected:
+    // Opens with the number selected, so what is typed replaces it.
+    void showEvent(QShowEvent *event) override;
+
+public:
     QPushButton *OkBut = nullptr;       // "OK"
     QPushButton *CancelBut = nullptr;   // "&Cancel"
 };

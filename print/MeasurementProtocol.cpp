@@ -284,6 +284,9 @@ void Protocol::textOut(int px, int py, const QString &text)
         c.setFont(font);
         fontPending = false;
     }
+    // The columns run from left to right in every language: a row of a right-to-left language
+    // keeps its date before its time and each whole.
+    c.setLayoutDirection(Qt::LeftToRight);
     c.drawText(px, py + face().ascent, text);
 }
 
@@ -483,8 +486,9 @@ void Protocol::section(Section which)
     tableFont();
     dateFormat = KXShortDateFormat();
     timeFormat = KXLongTimeFormat();
-    dateWidth = textWidth(QLocale().toString(QDate(2000, 12, 28), dateFormat) + QStringLiteral("  "));
-    timeWidth = textWidth(QLocale().toString(QTime(11, 55, 55), timeFormat) + QStringLiteral("  "));
+    const auto measure = [this](const QString &text) { return textWidth(text); };
+    dateWidth = textWidth(WidestDateTimeText(dateFormat, measure) + QStringLiteral("  "));
+    timeWidth = textWidth(WidestDateTimeText(timeFormat, measure) + QStringLiteral("  "));
     alarmColoring = analog && !stats && du.OpenedFile.unitHasAlarms() && ProtocolInputs().AlarmColoring
                     && ProtocolInputs().AlarmColoring();
     rowOrigin[0] = left;
@@ -809,7 +813,11 @@ void Protocol::place(int at, int px, int py, const QString &text)
         return;
     const qreal cells = (px - rowOrigin[at]) / cellWidth;
     const int cell = qRound(cells);
-    if (!cellGrid || cell < 0 || qAbs(cells - cell) > 0.25) {
+    // A text with marks of no width (the direction marks of dates and times) would take cells of
+    // its own there, and the next column would cut it.
+    const bool marks = std::any_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.category() == QChar::Other_Format; });
+    if (!cellGrid || marks || cell < 0 || qAbs(cells - cell) > 0.25) {
         textOut(px, py, text);
         return;
     }

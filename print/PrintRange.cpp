@@ -34,12 +34,12 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     setObjectName(QStringLiteral("fPrintRange"));
     setWindowTitle(QStringLiteral("Print range"));
 
-    auto *target = new QGroupBox(QStringLiteral("Target"), this);
-    RadioPrinter = new QRadioButton(QStringLiteral("P&rinter"), target);
+    auto *target = new QGroupBox(Res("Cíl tisku"), this);
+    RadioPrinter = new QRadioButton(Res("&Tiskárna"), target);
     RadioPrinter->setObjectName(QStringLiteral("RadioPrinter"));
-    Label1 = new QLabel(hasPrinter ? printerName : QStringLiteral("(no printer installed)"), target);
+    Label1 = new QLabel(hasPrinter ? printerName : Res("(není nainstalována žádná tiskárna)"), target);
     Label1->setObjectName(QStringLiteral("Label1"));
-    RadioPdf = new QRadioButton(QStringLiteral("PDF &file"), target);
+    RadioPdf = new QRadioButton(Res("&Soubor PDF"), target);
     RadioPdf->setObjectName(QStringLiteral("RadioPdf"));
     auto *targets = new QButtonGroup(this);
     targets->addButton(RadioPrinter);

@@ -247,7 +247,8 @@ void TfDataTab::FormCreate()
         date->Title()->SetCaption2(Res("Datum"));
         date->SetAlignment(TAlignment::taRightJustify);
         date->DisplayFormat = QStringLiteral("ddddd");
-        date->SetWidth(textWidth(gridFont, loc.toString(sampleDate, KXShortDateFormat())) + 8);
+        const auto measure = [&gridFont](const QString &text) { return textWidth(gridFont, text); };
+        date->SetWidth(measure(WidestDateTimeText(KXShortDateFormat(), measure)) + 8);
 
         TKXColumn *time = cols.Add();
         time->SetFieldName(QStringLiteral("CAS"));
@@ -255,7 +256,7 @@ void TfDataTab::FormCreate()
         time->Title()->SetCaption2(Res("Čas"));
         time->SetAlignment(TAlignment::taRightJustify);
         time->DisplayFormat = QStringLiteral("tt");
-        time->SetWidth(textWidth(gridFont, loc.toString(sampleTime, KXLongTimeFormat())) + 8);
+        time->SetWidth(measure(WidestDateTimeText(KXLongTimeFormat(), measure)) + 8);
         progress(20);
 
         const TableDef &def = du.tData->def();

@@ -91,6 +91,19 @@ QString qtDateTimeFormat(const QString &fmt)
     return QtDateTimePattern(fmt);
 }
 
+// The form a date or time cell is shown in (Qt notation): its column's format, else the short
+// date, the long time or both by the field's type (a date and time at midnight shows its date only).
+QString dateTimeShownFormat(FieldType type, const QString &fmt)
+{
+    if (!fmt.isEmpty())
+        return qtDateTimeFormat(fmt);
+    if (type == FieldType::Date)
+        return KXShortDateFormat();
+    if (type == FieldType::Time)
+        return KXLongTimeFormat();
+    return KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat();
+}
+
 QString generalFloat(double v)
 {
     QString s = QString::number(v, 'g', 15);
@@ -179,15 +192,9 @@ QString KXFormatValue(const FieldDef &field, const QVariant &value, const QStrin
     case FieldType::DateTime: {
         const QDateTime dt = DateTimeToQt(value.toDouble());
         const QLocale loc;
-        if (!fmt.isEmpty())
-            return loc.toString(dt, qtDateTimeFormat(fmt));
-        if (field.type == FieldType::Date)
+        if (fmt.isEmpty() && field.type == FieldType::DateTime && dt.time().msecsSinceStartOfDay() == 0)
             return loc.toString(dt.date(), KXShortDateFormat());
-        if (field.type == FieldType::Time)
-            return loc.toString(dt.time(), KXLongTimeFormat());
-        if (dt.time().msecsSinceStartOfDay() == 0)
-            return loc.toString(dt.date(), KXShortDateFormat());
-        return loc.toString(dt, KXShortDateFormat() + QLatin1Char(' ') + KXLongTimeFormat());
+        return loc.toString(dt, dateTimeShownFormat(field.type, fmt));
     }
     case FieldType::String:
         return value.toString();
@@ -602,6 +609,11 @@ int TKXColumn::DefaultWidth() const
         return g->DefaultColWidth();
     const QFontMetrics fm(Font());
     int w = fm.horizontalAdvance(QLatin1Char('0')) * displayChars(*f, DisplayValues) + 4;
+    // Dates and times as wide as the language writes them (Thai times, Persian dates).
+    if (f->type == FieldType::Date || f->type == FieldType::Time || f->type == FieldType::DateTime) {
+        const auto measure = [&fm](const QString &text) { return fm.horizontalAdvance(text); };
+        w = std::max(w, measure(WidestDateTimeText(dateTimeShownFormat(f->type, DisplayFormat), measure)) + 8);
+    }
     if (g->Options() & dgTitles) {
         const QFontMetrics tm(title.Font());
         w = std::max(w, tm.horizontalAdvance(title.Caption()) + 4);

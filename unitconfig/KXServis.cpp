@@ -141,8 +141,8 @@ void TfKXServis::bZavestClick()
 
 void TfKXServis::InstallSelected()
 {
-    // The run rewrites the channels' parameters and erases the unit's memory.
-    if (!CheckAccess(AccessRight::ChangeParameters, false) || !CheckAccess(AccessRight::EraseMemory, false))
+    // The run rewrites the channels' parameters and erases the unit's memory: both rights, one login.
+    if (!CheckAccess(AccessRight::ChangeParameters | AccessRight::EraseMemory, false))
         return;
     bool complete = false, installed = false;
     {

@@ -177,9 +177,10 @@ TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
     // A place whose title bar could not be grabbed (a screen that is gone, only a corner on a
     // screen) would put the box out of reach. The height is always the box's own (it follows the
     // rows).
-    if (const auto placed = PlacedClientRect(place, size(), ScreenAreas(), CaptionBarHeight()))
+    if (const auto placed = PlacedClientRect(place, size(), ScreenAreas(), CaptionBarHeight())) {
         setGeometry(*placed);
-    else
+        bringOnScreen = true;
+    } else
         placeDefault(mainWindow);
 }
 
@@ -265,9 +266,22 @@ void TfChanBox::LoadChannels(Table &kanalys)
 void TfChanBox::fitHeight()
 {
     const QRect screen = screenAreaAt(pos());
-    const int h = BoxHeight(int(analogRows.size()), int(binaryRows.size()), DefaultRowHeight, y(),
-                            screen.top() + screen.height());
-    resize(width(), h);
+    const int bottom = screen.top() + screen.height();
+    const int analog = int(analogRows.size());
+    const int binary = int(binaryRows.size());
+    if (!bringOnScreen) {
+        resize(width(), BoxHeight(analog, binary, DefaultRowHeight, y(), bottom));
+        DrawGrid1->UpdateScroll();
+        return;
+    }
+    // A stored place comes back whole with all its rows: a box too low for them moves up, as far
+    // as the screen lets it, and one partly off the screen onto it.
+    bringOnScreen = false;
+    const int caption = CaptionBarHeight();
+    const int rows = BoxHeight(analog, binary, DefaultRowHeight, screen.top() + caption, bottom);
+    const int top = std::max(screen.top() + caption, std::min(geometry().top(), bottom - 50 - rows));
+    const int h = BoxHeight(analog, binary, DefaultRowHeight, top, bottom);
+    setGeometry(WhollyOnScreen(QRect(geometry().left(), top, width(), h), ScreenAreas(), caption));
     DrawGrid1->UpdateScroll();
 }
 

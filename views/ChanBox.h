@@ -103,4 +103,5 @@ private:
     std::vector<ChanBoxAnalogRow> analogRows;
     std::vector<ChanBoxBinaryRow> binaryRows;
     bool resizing = false;
+    bool bringOnScreen = false;   // a stored place, not yet fitted to the rows
 };

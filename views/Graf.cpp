@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
@@ -263,6 +264,9 @@ TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataU
     bind(Scrollbar322, &TfGraf::Scrollbar322Scroll);
     bind(Scrollbar323, &TfGraf::Scrollbar323Scroll);
     bind(Scrollbar327, &TfGraf::Scrollbar327Scroll);
+    // The wheel on a time bar steps like its arrows, the same step both ways.
+    for (QScrollBar *bar : {Scrollbar321, Scrollbar324, Scrollbar327})
+        bar->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -449,6 +453,18 @@ bool TfGraf::eventFilter(QObject *watched, QEvent *event)
         if (OnHint)
             OnHint(QString());
         emit hintChanged(QString());
+    }
+    if (event->type() == QEvent::Wheel
+        && (watched == Scrollbar321 || watched == Scrollbar324 || watched == Scrollbar327)) {
+        const QPoint turn = static_cast<QWheelEvent *>(event)->angleDelta();
+        // Towards later times: wheel down or tilted right; a notch is 120, partial turns add up.
+        wheelTurn += std::abs(turn.x()) > std::abs(turn.y()) ? -turn.x() : -turn.y();
+        auto *bar = static_cast<QScrollBar *>(watched);
+        for (; wheelTurn >= 120; wheelTurn -= 120)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        for (; wheelTurn <= -120; wheelTurn += 120)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
     }
     if (event->type() == QEvent::Resize) {
         if (watched == Panel1)

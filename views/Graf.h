@@ -139,6 +139,7 @@ private:
     TDataUnit &du;
     bool coupling = false;   // guards the coupled X axes against recursion
     bool settingBars = false;
+    int wheelTurn = 0;       // wheel turn on a time bar not yet a whole notch
 };
 
 // Design-time look of the two graphs before "graph.gtp" or the loading changes it.

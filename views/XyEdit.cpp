@@ -258,6 +258,12 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         Edit5->setValue(axis->Max());
         filled = true;
     });
+    // The minimum stays below the maximum: a value that would not is refused, naming both fields.
+    const auto rangeRefusal = [this](double min, double max) {
+        return !filled || min < max ? QString() : QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!");
+    };
+    Edit4->setValueCheck([this, rangeRefusal](double v) { return rangeRefusal(v, axis->Max()); });
+    Edit5->setValueCheck([this, rangeRefusal](double v) { return rangeRefusal(axis->Min(), v); });
     connect(Edit4, &TypedLineEdit::valueTyped, this, [this](double v) {
         if (filled)
             axis->SetMin(v);

@@ -66,6 +66,12 @@ bool TypedLineEdit::take(QString *refusal)
             v.reset();
         }
     }
+    if (v && valueCheck) {
+        if (const QString refused = valueCheck(*v); !refused.isEmpty()) {
+            *refusal = refused;
+            v.reset();
+        }
+    }
     if (!v)
         return false;
     setValue(*v);

@@ -8,6 +8,7 @@
 #include "widgets/TypedField.h"
 
 #include <QLineEdit>
+#include <functional>
 
 class TypedLineEdit : public QLineEdit, public TypedField {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     Kind kind() const { return fieldKind; }
     // Decimal fields only: refuse zero and negative numbers.
     void setPositiveOnly(bool on) { positiveOnly = on; }
+    // A further rule of the owner: the refusal for a value read from the text, empty when it is taken.
+    void setValueCheck(std::function<QString(double)> check) { valueCheck = std::move(check); }
 
     // Shows value in the field's form; the field holds no value after clearValue().
     void setValue(double value);
@@ -54,6 +57,7 @@ private:
     QString fieldCaption;
     Kind fieldKind = Kind::Decimal;
     bool positiveOnly = false;
+    std::function<QString(double)> valueCheck;
     double held = 0;
     bool holding = false;
     QString shown;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,29 @@ TEST_F(ErrorLogTest, ShowingAgainReadsTheFileAnew)
     ShowErrorLogWindow();
     EXPECT_EQ(fErrLog, first);   // one window, reused
     EXPECT_TRUE(fErrLog->Memo1->toPlainText().endsWith(line2));
+}
+
+// Shown again (by the next results, or after "Zavřít") the window stays where it was.
+TEST_F(ErrorLogTest, ShownAgainItKeepsItsPlace)
+{
+    QWidget main;
+    main.setGeometry(100, 100, 600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ShowErrorLogWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fErrLog));
+    QTest::qWait(200);
+    const QRect place = fErrLog->geometry();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2)
+            fErrLog->Button1->click();
+        ShowErrorLogWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fErrLog));
+        QTest::qWait(200);
+        EXPECT_EQ(fErrLog->geometry(), place);
+    }
+    delete fErrLog;
 }
 
 TEST_F(ErrorLogTest, ClearEmptiesOrCreatesTheFileAndCloseHides)

@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -69,6 +70,32 @@ TEST_F(EveryOfferedLanguage, ItsDateAndTimeTextsReadBack)
         EXPECT_FALSE(KXLongTimeFormat().contains(QLatin1Char('B'))) << str(name);
         EXPECT_FALSE(KXLongTimeFormat().contains(QLatin1Char('('))) << str(name) << " " << str(KXLongTimeFormat());
         EXPECT_FALSE(KXLongTimeFormat().endsWith(QLatin1Char(','))) << str(name) << " " << str(KXLongTimeFormat());
+    }
+}
+
+// A date and time laid out in the language's direction shows its parts in their order, also from
+// the right (Arabic, Persian): 08:16:00, not 00:16:08; the date before the time.
+TEST_F(EveryOfferedLanguage, ItsDatesAndTimesKeepTheirOrderFromTheRight)
+{
+    for (const LanguageChoice &language : std::as_const(languages)) {
+        QLocale::setDefault(LanguageLocale(language.abbreviation));
+        const QString name = language.abbreviation + QLatin1Char(' ') + QLocale().name();
+        const QString shown = TypedDateTimeText(QDateTime(QDate(2024, 7, 8), QTime(8, 16, 0), Qt::UTC));
+        QTextLayout layout(shown, QFont());
+        QTextOption option;
+        option.setTextDirection(QLocale().textDirection());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        // The left edges of the digit groups, in the text's order.
+        QList<qreal> starts;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown.at(i).isDigit() && (i == 0 || !shown.at(i - 1).isDigit()))
+                starts << line.cursorToX(int(i));
+        ASSERT_GE(starts.size(), 5) << str(name) << " '" << str(shown) << "'";
+        for (qsizetype k = 1; k < starts.size(); ++k)
+            EXPECT_LT(starts[k - 1], starts[k]) << str(name) << " '" << str(shown) << "' group " << k;
     }
 }
 

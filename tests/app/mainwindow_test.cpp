@@ -24,6 +24,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -336,6 +337,21 @@ TEST_F(MainWindowTest, PlacementIsSavedAndRestoredIncludingMaximised)
     window.reset();
     EXPECT_EQ(ReadSettingInt("MainForm", "Status", 0), 2);
     EXPECT_EQ(ReadSettingInt("MainForm", "Top", 0), 50);
+}
+
+// A stored place with only a corner on the screen: the window comes back whole, buttons within reach.
+TEST_F(MainWindowTest, APlacePartlyOffTheScreenComesBackWhole)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WriteSettingInt("MainForm", "Status", 1);
+    WriteSettingInt("MainForm", "Left", screen.right() + 1 - 150);
+    WriteSettingInt("MainForm", "Top", screen.bottom() + 1 - 80);
+    WriteSettingInt("MainForm", "Width", 500);
+    WriteSettingInt("MainForm", "Height", 400);
+    make();
+    const QRect placed = window->geometry();
+    EXPECT_EQ(placed.size(), QSize(500, 400));
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
 }
 
 TEST_F(MainWindowTest, UsersSettingsAreReadAtCreationAndWrittenAtDestruction)

@@ -13,6 +13,7 @@
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"
+#include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QButtonGroup>
@@ -180,6 +181,15 @@ TEST_F(UnitListTest, TheWindowShowsTheSettingsAndEnablesWhatApplies)
     EXPECT_TRUE(window->BitBtnRemove->isEnabled());
     EXPECT_TRUE(window->BitBtnEditModem->isEnabled());
     EXPECT_EQ(window->DBGrid1->model()->columnCount(), 16);
+    // The link kinds read Ano/Ne.
+    QAbstractItemModel *grid = window->DBGrid1->model();
+    QStringList kinds;
+    for (const char *column : {"RS232", "RS485", "MODEM"}) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->headerData(c, Qt::Horizontal).toString() == QLatin1String(column))
+                kinds << grid->index(1, c).data().toString();
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Ano"), QStringLiteral("Ne"), QStringLiteral("Ne")}));
 }
 
 // The whole-number fields of the list, its row dialog and the address question keep what is typed:
@@ -365,6 +375,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     };
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Úprava ústředny v seznamu"));
         EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("Dva"));
         EXPECT_TRUE(row.rModem->isChecked());
         expectStoredLink(row);
@@ -375,6 +386,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     // A found unit: name, link and address from the search, the rest from the row.
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Úprava ústředny v seznamu"));
         EXPECT_EQ(row.EditZaznNam->text(), QStringLiteral("KX4"));
         EXPECT_TRUE(row.rRS485->isChecked());
         EXPECT_FALSE(row.rModem->isEnabled());
@@ -387,6 +399,7 @@ TEST_F(UnitListTest, TheEditDialogsStartFromTheStoredRow)
     // A new found unit with an address out of range keeps the dialog's own address.
     p.addDialog([&](QDialog &d) {
         auto &row = static_cast<TfPridatUstrednu &>(d);
+        EXPECT_EQ(row.windowTitle(), QStringLiteral("Přidání ústředny do seznamu"));
         EXPECT_TRUE(row.rModem->isChecked());
         EXPECT_FALSE(row.rRS485->isEnabled());
         EXPECT_EQ(row.sAdresa->value(), 1);
@@ -450,6 +463,12 @@ TEST_F(UnitListTest, NewRowsGetPlaceholdersAndTheChecksKeepTheDialogOpen)
     d->BitBtnOk->click();
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(p.lastText(), QStringLiteral("Telefonní číslo musí být zadáno!"));
+    // Only a dial string: the refusal names the field and keeps what was typed.
+    d->EditPhoneNum->setText(QStringLiteral("602 123;ATZ"));
+    d->BitBtnOk->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(p.lastText().contains(QStringLiteral("pole „Telefonní číslo“"))) << p.lastText().toStdString();
+    EXPECT_EQ(d->EditPhoneNum->text(), QStringLiteral("602 123;ATZ"));
     d->EditPhoneNum->setText(QStringLiteral("0123 456"));
     d->BitBtnOk->click();
     EXPECT_EQ(finished, 2);
@@ -570,8 +589,8 @@ TEST_F(UnitListOnLineTest, SettingUpAUnitForTheRs485Network)
     ASSERT_GE(p.shown.size(), 2);
     EXPECT_EQ(p.shown[0].text,
               QStringLiteral("Připojte ústřednu, kterou chcete nastavit, kabelem RS232 k sériovému portu počítače!"));
-    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4     , výrobní číslo 12345678, připojená k portu "
-                                              "COM3 rychlostí 9600Bd. Adresa v síti RS485 je 1. Signál CTS se netestuje."));
+    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4, výrobní číslo 12345678, připojená k portu "
+                                              "COM3 rychlostí 9600 Bd. Adresa v síti RS485 je 1. Signál CTS se netestuje."));
     EXPECT_EQ(p.dialogsShown, (QStringList{QStringLiteral("fKomRozhrani"), QStringLiteral("fAdr485")}));
     EXPECT_EQ(unit.config().Rs485Address(), 12);
     EXPECT_EQ(unit.config().CtsMode(), 0);
@@ -586,6 +605,26 @@ TEST_F(UnitListOnLineTest, SettingUpAUnitForTheRs485Network)
     EXPECT_EQ(k->BaudRate, 1200);
     EXPECT_FALSE(k->isVisible());
     EXPECT_FALSE(units().filtered());
+}
+
+// Over TCP the message names the address the unit was reached at.
+TEST_F(UnitListTest, AUnitFoundOverTcpIsNamedByItsAddress)
+{
+    FakeUnit tcpUnit(4);
+    FakeUnitTcpServer server(&tcpUnit);
+    ASSERT_TRUE(server.listen(0));
+    const QString port = QString::number(server.port());
+    k = std::make_unique<TfKomunikace>(QStringList{QStringLiteral("/T127.0.0.1"), QStringLiteral("/P") + port});
+    ScriptedPrompter &p = DefaultTestPrompter();
+    p.addAnswer(PbOk);                              // cable connected
+    p.addAnswer(PbOk);                              // found
+    p.addDialog([](QDialog &) { return int(QDialog::Rejected); });
+    open();
+    window->Button1->click();
+    ASSERT_GE(p.shown.size(), 2);
+    EXPECT_EQ(p.shown[1].text, QStringLiteral("Byla nalezena ústředna KX4, výrobní číslo 12345678, připojená k adrese "
+                                              "127.0.0.1:")
+                                   + port + QStringLiteral(". Adresa v síti RS485 je 1. Signál CTS se netestuje."));
 }
 
 TEST_F(UnitListOnLineTest, SettingUpAUnitBehindAModem)

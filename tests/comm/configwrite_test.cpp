@@ -488,6 +488,8 @@ TEST_F(ConfigBackupTest, RestoreOfAnotherUnitsFileInNormalAndServiceMode)
 
     prompts().addAnswer(PbNo);
     EXPECT_FALSE(k->LoadConfigFile(file, true));
+    // Enter answers "Ne": another unit's serial number and configuration are not overwritten by a key.
+    EXPECT_EQ(prompts().shown.last().buttons, PbYes | PbNo | PbDefaultNo);
     EXPECT_EQ(unit.frameCount(0x0A), 0);
     EXPECT_EQ(unit.config().toByteArray(), before);
 

@@ -206,6 +206,21 @@ TEST_F(ModemTest, TheUserConfirmsTheNumberAndTheHangUp)
     EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("Vytočit číslo 5551234?"));
     EXPECT_TRUE(modem.commandLines().isEmpty());
 
+    // A stored number that is no dial string goes into no command, asked or not.
+    ModemSettings.Number = QStringLiteral("602 123;ATZ");
+    for (bool automatic : {false, true}) {
+        DefaultTestPrompter().clear();
+        try {
+            k->ModemConnect(automatic);
+            FAIL() << "dialled";
+        } catch (const EUserInterrupt &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("„Telefonní číslo“"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+        EXPECT_TRUE(modem.commandLines().isEmpty());
+    }
+    ModemSettings.Number = QStringLiteral("5551234");
+
     // The number is the current unit's.
     QDir().mkpath(dir.filePath(QStringLiteral("db")));
     DataUnit = new TDataUnit(dir.filePath(QStringLiteral("db")) + QLatin1Char('/'));

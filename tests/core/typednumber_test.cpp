@@ -88,7 +88,8 @@ TEST_F(TypedNumber, ShownTextReadsBackToTheStoredValue)
     struct Case { double value; const char *czech; };
     const Case cases[] = {
         {12.5, "12,5"}, {0.00001, "0,00001"}, {1.0 / 3, "0,3333333333333333"}, {0, "0"}, {-17000, "-17000"},
-        {1e40, "1e+40"}, {1e-9, "1e-09"}, {99999999999, "99999999999"},
+        {1e40, "1,0E+40"}, {1e-9, "1,0E-9"}, {99999999999, "99999999999"}, {-1e-7, "-1,0E-7"},
+        {2.5e-7, "2,5E-7"}, {1e30, "1,0E+30"}, {-1.25e100, "-1,25E+100"}, {0.0000021, "0,0000021"},
     };
     for (const Case &c : cases) {
         const QString t = TypedDecimalText(c.value);
@@ -114,7 +115,7 @@ TEST_F(TypedNumber, FloatsShowTheirShortestDigits)
 TEST_F(TypedNumber, FloatLimits)
 {
     const QString largest = TypedFloatText(std::numeric_limits<float>::max());
-    EXPECT_EQ(largest, QStringLiteral("3,4028235e+38"));
+    EXPECT_EQ(largest, QStringLiteral("3,4028235E+38"));
     struct Case { double value; bool fits; bool keeps; };
     const Case cases[] = {
         {3.4e38, true, true},
@@ -172,15 +173,15 @@ TEST_F(TypedNumber, FieldsTakeOrRefuseWithTheirRange)
         {"12.3", true, true, nullptr},
         {"16777216", true, true, nullptr},
         {"16777217", true, false, "(uložilo by se 16777216)"},
-        {"1e40", true, false, "Hodnotu '1e40' nelze použít: pole „Pole“ přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
+        {"1e40", true, false, "Hodnotu '1e40' nelze použít: pole „Pole“ přijímá číslo od -3,4028235E+38 do 3,4028235E+38."},
         {"3,4028235e+38", true, true, nullptr},
         {"-3,4028235E+38", true, true, nullptr},
-        {"3,40282356e+38", true, false, "(uložilo by se 3,4028235e+38)"},
-        {"3,4028237e+38", true, false, "přijímá číslo od -3,4028235e+38 do 3,4028235e+38"},
+        {"3,40282356e+38", true, false, "(uložilo by se 3,4028235E+38)"},
+        {"3,4028237e+38", true, false, "přijímá číslo od -3,4028235E+38 do 3,4028235E+38"},
         {"1e40", false, false, "přijímá číslo od -100 do 100"},
         {"-100,5", false, false, "od -100 do 100"},
         {"0,00001", true, true, nullptr},
-        {"abc", true, false, "Hodnotu 'abc' nelze použít: pole „Pole“ přijímá číslo od -3,4028235e+38 do 3,4028235e+38."},
+        {"abc", true, false, "Hodnotu 'abc' nelze použít: pole „Pole“ přijímá číslo od -3,4028235E+38 do 3,4028235E+38."},
         {"abc", false, false, "Hodnotu 'abc' nelze použít: pole „Pole“ přijímá číslo od -100 do 100."},
     };
     for (const Case &c : cases) {

@@ -80,3 +80,30 @@ TEST(WindowPlace, WrittenPlaceGivesTheSameClientRectBack)
     EXPECT_EQ(QPoint(place.left, place.top), QPoint(900, 60));
     ProgramSettings().remove(Section);
 }
+
+// A window with a corner on a screen is brought onto it whole, title bar included; one larger than
+// the screen is cut to it.
+TEST(WindowPlace, WhollyOnScreenMovesTheWindowOntoTheScreenMostOfItIsOn)
+{
+    const QList<QRect> twoScreens{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1024, 768)};
+    const int caption = 20;
+    struct Case {
+        const char *what;
+        QRect client;
+        QList<QRect> screens;
+        QRect placed;
+    } cases[] = {
+        {"wholly on the screen", QRect(40, 60, 188, 400), twoScreens, QRect(40, 60, 188, 400)},
+        {"only the top left corner on the screen", QRect(1200, 990, 188, 400), {QRect(0, 0, 1280, 1024)},
+         QRect(1092, 624, 188, 400)},
+        {"below the bottom", QRect(100, 900, 800, 600), twoScreens, QRect(100, 424, 800, 600)},
+        {"left of the screen", QRect(-150, 100, 300, 200), twoScreens, QRect(0, 100, 300, 200)},
+        {"title bar above the top", QRect(100, 5, 300, 200), twoScreens, QRect(100, 20, 300, 200)},
+        {"mostly on the second screen", QRect(1250, 700, 300, 200), twoScreens, QRect(1280, 568, 300, 200)},
+        {"larger than the screen", QRect(-10, -10, 2000, 1500), {QRect(0, 0, 1280, 1024)}, QRect(0, 20, 1280, 1004)},
+        {"on no screen: the first", QRect(-5000, -5000, 300, 200), twoScreens, QRect(0, 20, 300, 200)},
+        {"no screens to check", QRect(-5000, 5, 300, 200), {}, QRect(-5000, 5, 300, 200)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WhollyOnScreen(c.client, c.screens, caption), c.placed) << c.what;
+}

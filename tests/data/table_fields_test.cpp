@@ -260,6 +260,7 @@ TEST(FieldDisplayText, DisplayFormatsAndDefaults)
     const FieldDef value = fd("CHANN1", FieldType::Double, "0.0#");
     const FieldDef plain = fd("CHANN2", FieldType::Double, "");
     const FieldDef when = fd("CAS", FieldType::DateTime, "");
+    const FieldDef modem = fd("MODEM", FieldType::Boolean, "");
     struct Case { FieldDef f; QVariant v; QString text; };
     const Case cases[] = {
         {serial, 1234, "00001234"},
@@ -273,6 +274,10 @@ TEST(FieldDisplayText, DisplayFormatsAndDefaults)
         {when, at(2024, 7, 8), "8.7.2024"},
         {when, at(2024, 7, 8, 13, 2, 3), "8.7.2024 13:02:03"},
         {serial, QVariant(), ""},
+        {modem, true, "Ano"},
+        {modem, false, "Ne"},
+        {modem, 0, "Ne"},
+        {modem, QVariant(), ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Table::displayText(c.f, c.v), c.text) << c.f.name.toStdString();

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -546,4 +547,39 @@ TEST(PageNumberFields, TypedPagesAreTakenOrRefused)
     TGoPageForm go;
     go.show();
     EXPECT_GT(go.width(), QFontMetrics(go.font()).horizontalAdvance(go.windowTitle()));
+}
+
+// The go-to-page dialog opens with its number selected: what is typed replaces it.
+TEST(PageNumberFields, GoToPageOpensWithTheNumberSelected)
+{
+    DefaultTestPrompter().clear();
+    TGoPageForm go;
+    go.PageNum->setRange(1, 9);
+    go.PageNum->setValue(1);
+    go.show();
+    go.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&go));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    go.OkBut->click();
+    EXPECT_EQ(go.PageNum->value(), 5);
+    EXPECT_EQ(go.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+// The print-range dialog's target choice speaks Czech; the captions of the range stay as they are.
+TEST(PrintRangeDialog, TargetChoiceIsInCzech)
+{
+    for (bool hasPrinter : {false, true}) {
+        TfPrintRange range(QStringLiteral("Laser 1"), hasPrinter);
+        QStringList texts;
+        for (const QGroupBox *g : range.findChildren<QGroupBox *>())
+            texts << g->title();
+        texts << range.RadioPrinter->text() << range.Label1->text() << range.RadioPdf->text() << range.RadioAll->text()
+              << range.RadioPages->text();
+        const QString expected = hasPrinter ? QStringLiteral("Laser 1") : QStringLiteral("(není nainstalována žádná tiskárna)");
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Cíl tisku"), QStringLiteral("Range"), QStringLiteral("&Tiskárna"),
+                                      expected, QStringLiteral("&Soubor PDF"), QStringLiteral("&all"),
+                                      QStringLiteral("&pages")}));
+        EXPECT_EQ(range.windowTitle(), QStringLiteral("Print range"));
+    }
 }

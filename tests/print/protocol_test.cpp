@@ -17,6 +17,9 @@
 #include <QRegularExpression>
 #include <map>
 #include <set>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -254,6 +257,58 @@ TEST_F(ProtocolTest, DatesAndTimesKeepTheHeadsGapFromTheirColumnsLines)
         for (const Token &t : times)
             EXPECT_NEAR(t.left, cas.left, 2.0) << t.text.toStdString();
     }
+}
+
+// In a right-to-left language every row still reads from the left: its whole date, then its time.
+TEST_F(ProtocolTest, RowsOfARightToLeftLanguageKeepTheirDateBeforeTheirTime)
+{
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    for (const QLocale &language : {QLocale(QLocale::Arabic, QLocale::SaudiArabia), QLocale(QLocale::Persian, QLocale::Iran)}) {
+        SCOPED_TRACE(language.name().toStdString());
+        TearDown();
+        SetUp();
+        QLocale::setDefault(language);
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        analogFile(2, 3);
+        PrintMeasurementProtocol(*engine, false, false);
+        QGuiApplication::setLayoutDirection(direction);
+        // For looking at: the page as a PDF file.
+        if (const QString shots = qEnvironmentVariable("KX_SCREENSHOTS"); !shots.isEmpty())
+            engine->PrintToPdf(shots + QStringLiteral("/protocol_%1.pdf").arg(language.name()), 0, 0);
+        const std::vector<PageContent> doc = pages();
+        ASSERT_FALSE(doc.empty());
+        // The language's own digits of a text (the values are written in 0-9).
+        const auto digitsOf = [](const QString &text) {
+            QString out;
+            for (const QChar c : text)
+                if (c.isDigit() && c.unicode() >= 128)
+                    out += c;
+            return out;
+        };
+        const QString date = digitsOf(QLocale().toString(QDate(2024, 3, 12), KXShortDateFormat()));
+        const QString time = digitsOf(QLocale().toString(QTime(0, 0, 30), KXLongTimeFormat()));
+        // The drawn pieces of each line (pieces in another font stand a little higher or lower),
+        // from the left.
+        std::vector<DrawnText> pieces = doc[0].texts;
+        std::sort(pieces.begin(), pieces.end(), [](const DrawnText &a, const DrawnText &b) { return a.at.y() < b.at.y(); });
+        std::vector<std::vector<DrawnText>> lines;
+        for (const DrawnText &t : pieces) {
+            if (lines.empty() || t.at.y() - lines.back().front().at.y() > 12)
+                lines.emplace_back();
+            lines.back().push_back(t);
+        }
+        int rows = 0;
+        for (std::vector<DrawnText> &line : lines) {
+            std::sort(line.begin(), line.end(), [](const DrawnText &a, const DrawnText &b) { return a.at.x() < b.at.x(); });
+            QString drawn;
+            for (const DrawnText &t : line)
+                drawn += digitsOf(t.text);
+            if (drawn.startsWith(date) && drawn.mid(date.size()).startsWith(time))
+                ++rows;
+        }
+        EXPECT_EQ(rows, 1) << date.toStdString() << " " << time.toStdString();   // the second row, 00:00:30
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(ProtocolTest, OneBlockFootersNumberThePagesAndTheHeaderNamesFileUnitAndPeriod)

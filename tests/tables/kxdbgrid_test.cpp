@@ -4,7 +4,11 @@
 #include "tables/KXDBGrid.h"
 #include "tests/tables/TablesFixture.h"
 
+#include "core/LocaleFormats.h"
+
+#include <QDateTime>
 #include <QHeaderView>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -485,6 +489,36 @@ TEST_F(GridTest, ClosedTableShowsTitlesAndOneEmptyRowAndIgnoresKeys)
     EXPECT_EQ(g.verticalScrollBar()->maximum(), 0);
     du->tData->open();
     EXPECT_EQ(g.model()->rowCount(), 3);
+}
+
+// Date and time columns are as wide as the language writes its dates and times: Thai times,
+// Persian and Arabic dates whole.
+TEST_F(GridTest, DateAndTimeColumnsFitTheLanguagesTexts)
+{
+    fill(1);
+    TRxKXDBGrid &g = makeGrid(1);
+    for (const QLocale &language : {QLocale(QLocale::Thai, QLocale::Thailand), QLocale(QLocale::Persian, QLocale::Iran),
+                                    QLocale(QLocale::Arabic, QLocale::SaudiArabia), QLocale(QLocale::Czech)}) {
+        QLocale::setDefault(language);
+        g.Columns().Clear();
+        TKXColumn *date = g.Columns().Add();
+        date->SetFieldName(QStringLiteral("DATUM"));
+        date->DisplayFormat = QStringLiteral("ddddd");
+        TKXColumn *time = g.Columns().Add();
+        time->SetFieldName(QStringLiteral("CAS"));
+        time->DisplayFormat = QStringLiteral("tt");
+        const QFontMetrics fm(date->Font());
+        for (int month = 1; month <= 12; ++month) {
+            const QDateTime at(QDate(2024, month, 28), QTime(month + 11, 59, 58), Qt::UTC);
+            const QString dateText = QLocale().toString(at.date(), KXShortDateFormat());
+            const QString timeText = QLocale().toString(at.time(), KXLongTimeFormat());
+            EXPECT_LE(fm.horizontalAdvance(dateText) + 4, date->Width()) << language.name().toStdString() << " "
+                                                                         << dateText.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(timeText) + 4, time->Width()) << language.name().toStdString() << " "
+                                                                         << timeText.toStdString();
+        }
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace

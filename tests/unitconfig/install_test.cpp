@@ -325,18 +325,19 @@ TEST_F(InstallTest, ANonZeroVersionAnswerSkipsTheCorrection)
     EXPECT_EQ(unit.restartCount(), 2);
 }
 
+// One login asks for both rights the run needs; without either nothing is sent.
 TEST_F(InstallTest, WithoutTheRightsNothingIsSent)
 {
     fit(1, 30, 5);
     auto w = window();
     w->bSelAllClick();
-    int asked = 0;
+    QList<int> asked;
     SetAccessChecker([&](int rights, bool) {
-        ++asked;
-        return rights == AccessRight::ChangeParameters;
+        asked << rights;
+        return (rights & AccessRight::EraseMemory) == 0;
     });
     w->bZavestClick();
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, QList<int>{AccessRight::ChangeParameters | AccessRight::EraseMemory});
     EXPECT_TRUE(unit.journal().isEmpty());
 }
 

@@ -179,6 +179,29 @@ TEST_F(ChanBoxTest, SettingsPlaceTheBoxAndKeepShow)
     }
 }
 
+// A stored place with only a corner on the screen: the box comes back whole, with the height its
+// rows need, not squeezed against the screen's bottom.
+TEST_F(ChanBoxTest, AStoredPlaceLowOnTheScreenComesBackWholeWithItsRows)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    WriteSettingInt(Section, QStringLiteral("Status"), 1);
+    WriteSettingInt(Section, QStringLiteral("Left"), screen.right() + 1 - 120);
+    WriteSettingInt(Section, QStringLiteral("Top"), screen.bottom() + 1 - 60);
+    TfChanBox box;
+    box.show();
+    QCoreApplication::processEvents();
+    const QRect placed = box.geometry();
+    EXPECT_EQ(placed.height(), 195);                 // 2 x 51 + 3 x 21 + 30
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                         << placed.height();
+    EXPECT_LE(placed.bottom() + 1, screen.bottom() + 1 - 50);
+    EXPECT_FALSE(box.DrawGrid1->verticalScrollBar()->isVisible());
+    // Later the box follows its rows where the user keeps it.
+    box.move(10, screen.bottom() + 1 - 150);
+    box.LoadChannels();
+    EXPECT_EQ(box.height(), 100);
+}
+
 // A shown window has a frame around its client area (the offscreen platform draws one of 2
 // pixels): the box comes back with its client area where it was left, start after start, also when
 // it is hidden and shown again for another file.

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabBar>
@@ -512,6 +513,38 @@ TEST_F(GrafTest, ScrollBarsMoveTheZoomedAxes)
     EXPECT_NEAR(w->xyGraph1->XAxis()->Min(), a, 1e-12);
 }
 
+// The wheel on a time bar moves the view by one axis step per notch, later and earlier alike.
+TEST_F(GrafTest, TheWheelOnATimeBarStepsBothWays)
+{
+    mixedData();
+    auto w = loadedWindow();
+    const double a = w->DataXMin;
+    w->xyGraph1->ZoomX(a, a + 1.0 / 24);
+    w->xyGraph1->SetZoomed(true);
+    w->xyGraph1->NotifyRescale();
+    w->Scrollbar321->setSliderPosition(5000);
+    w->Scrollbar321Scroll(QAbstractSlider::SliderMove);
+    const TAxis &x = *w->xyGraph1->XAxis();
+    const double start = x.Min();
+    const double step = x.StepSize();
+    ASSERT_GT(step, 0);
+    auto turn = [&](QPoint angle) {
+        QWheelEvent wheel(QPointF(5, 5), w->Scrollbar321->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->Scrollbar321, &wheel);
+    };
+    struct Case { QPoint angle; double moved; };
+    const Case cases[] = {
+        {{0, -120}, 1},  {{0, 120}, 0},  {{0, 120}, -1}, {{0, -240}, 1}, {{0, -60}, 1},
+        {{0, -60}, 2},   {{-120, 0}, 3}, {{120, 0}, 2},  {{0, 360}, -1},
+    };
+    for (const Case &c : cases) {
+        turn(c.angle);
+        EXPECT_NEAR(x.Min(), start + c.moved * step, step * 1e-6) << c.angle.x() << "," << c.angle.y();
+        EXPECT_NEAR(x.Max() - x.Min(), 1.0 / 24, 1e-9);
+    }
+}
+
 TEST_F(GrafTest, VerticalBarScrollsBackToARangeStartingAtZero)
 {
     mixedData();
@@ -600,8 +633,11 @@ TEST_F(GrafTest, DesignerAppliesAtOnceAndStornoUndoesNothing)
         EXPECT_DOUBLE_EQ(g.YAxis()->Min(), -12.5);
         EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnotu 'abc' nelze použít: pole „Minimum“ přijímá číslo."));
         EXPECT_TRUE(type(e.Edit4, QStringLiteral("-12,5")));   // the text shown: no change
-        EXPECT_TRUE(type(e.Edit5, QStringLiteral("-20")));   // passed on even when below the minimum
-        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), -20);
+        // A maximum below the minimum is refused, naming both fields; the axis keeps its maximum.
+        const double max = g.YAxis()->Max();
+        type(e.Edit5, QStringLiteral("-20"));
+        EXPECT_DOUBLE_EQ(g.YAxis()->Max(), max);
+        EXPECT_EQ(DefaultTestPrompter().lastText(), QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"));
         EXPECT_TRUE(type(e.Edit5, QStringLiteral("150")));
         e.CheckBox1->setChecked(false);
         EXPECT_TRUE(type(e.Edit2, QStringLiteral("25")));

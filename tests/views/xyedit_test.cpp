@@ -10,6 +10,7 @@
 #include "graph/XyGraph.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QFontDialog>
 #include <QLocale>
 #include <QPushButton>
@@ -180,4 +181,61 @@ TEST(XyEditFields, DatesOnTheXTabAndOkRefusingATypedText)
     edit.OKButton->click();
     EXPECT_EQ(accepted.count(), 1);
     EXPECT_DOUBLE_EQ(x.Max(), EncodeDateTime(2026, 2, 1));
+}
+
+// A minimum not below the maximum is refused, naming both fields, when the field is left and at
+// OK; the axis keeps its range and the dialog stays open.
+TEST(XyEditFields, AMinimumNotBelowTheMaximumIsRefused)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    struct Case { int field; const char *typed; bool taken; };
+    // the Y axis starts at 0..100
+    const Case cases[] = {
+        {0, "150", false}, {0, "100", false}, {0, "99,5", true}, {1, "-5", false}, {1, "0", false}, {1, "0,5", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DefaultTestPrompter().clear();
+        TxyGraph graph;
+        TAxis &y = *graph.YAxis();
+        y.SetMin(0);
+        y.SetMax(100);
+        TxyEdit edit;
+        edit.SetGraph(&graph);
+        edit.show();
+        edit.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        edit.PageControl1->setCurrentIndex(2);
+        TypedLineEdit *field = c.field == 0 ? edit.Edit4 : edit.Edit5;
+        const double expected[2] = {c.field == 0 && c.taken ? 99.5 : 0, c.field == 1 && c.taken ? 0.5 : 100};
+        for (bool byOk : {false, true}) {
+            SCOPED_TRACE(byOk ? "OK" : "leaving");
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromUtf8(c.typed));
+            QSignalSpy accepted(&edit, &QDialog::accepted);
+            if (byOk)
+                edit.OKButton->click();
+            else
+                edit.Edit3->setFocus();
+            EXPECT_DOUBLE_EQ(y.Min(), expected[0]);
+            EXPECT_DOUBLE_EQ(y.Max(), expected[1]);
+            if (c.taken) {
+                EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+            } else {
+                EXPECT_EQ(DefaultTestPrompter().lastText(),
+                          QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"));
+                EXPECT_EQ(accepted.count(), 0);
+                EXPECT_TRUE(edit.isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                // The refused text stays as typed, selected.
+                EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+                EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed));
+            }
+            DefaultTestPrompter().clear();
+            if (c.taken)
+                break;
+        }
+    }
+    QLocale::setDefault(QLocale::system());
 }

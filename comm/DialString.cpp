@@ -1,0 +1,21 @@
+#include "comm/DialString.h"
+
+#include "core/TypedNumber.h"
+
+bool IsDialString(const QString &number)
+{
+    static const QString modifiers = QStringLiteral(" ,W@!PT*#+");
+    for (const QChar c : number) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !modifiers.contains(c, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QString DialStringRefusal(const QString &typed, const QString &field)
+{
+    if (IsDialString(typed))
+        return QString();
+    return TypedRangeMessage(field, typed, QStringLiteral("jen číslice, mezery a volby vytáčení , W @ ! P T * # +"),
+                             QString(), QString());
+}
