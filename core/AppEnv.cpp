@@ -261,6 +261,7 @@ void InitApplicationFolders()
         VendorFolderName = DefaultVendor;
 
     ProgramSettings();
+    CheckToolkitSettingsFile();
 
     const QString common = qEnvironmentVariableIsEmpty(CommonAppDataEnv)
                                ? QStringLiteral("/var/lib")

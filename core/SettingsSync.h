@@ -22,7 +22,14 @@ QString SyncSettings(QSettings &settings);
 // SettingsWriteProblem then name the refused file. The first refusal of each file is shown as a
 // warning.
 QString SettingsFileToOpen(const QString &organisation, const QString &application);
+// The toolkit's own settings file, "QtProject.conf" in the config folder (the file dialogs' state,
+// read when a dialog is made and written when it goes), by the rule of SettingsFileToOpen; it must
+// also be the user's own (a link to a regular file of the user's is fine). Once it is refused, the
+// toolkit keeps its settings nowhere for the rest of the run (the dialogs start with their defaults
+// and keep nothing) and nothing is written through it. Run at start and before every file dialog.
+void CheckToolkitSettingsFile();
 // The refusal of the settings file given to SettingsFileToOpen, empty when it is used.
 QString SettingsFileRefusal(const QString &organisation, const QString &application);
-// Forgets the refused settings files, so the next SettingsFileToOpen looks again (tests).
+// Forgets the refused settings files, so the next SettingsFileToOpen looks again, and gives the
+// toolkit its settings folder back (tests).
 void ForgetRefusedSettingsFiles();

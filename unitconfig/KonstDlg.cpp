@@ -7,12 +7,12 @@
 #include "widgets/TypedFields.h"
 #include "widgets/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
+#include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -448,7 +448,7 @@ void TfKonstDlg::startIn(QFileDialog &dialog) const
 
 void TfKonstDlg::bLoadClick()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -463,7 +463,7 @@ void TfKonstDlg::bLoadClick()
 
 void TfKonstDlg::bSaveClick()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
