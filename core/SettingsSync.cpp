@@ -108,14 +108,16 @@ qint64 SettingsFileSizeBound(const QSettings &settings)
 
 QString SettingsWriteProblem(const QSettings &settings, qint64 extraBytes)
 {
-    if (const auto real = refused().realOfStandIn.constFind(settings.fileName()); real != refused().realOfStandIn.cend())
-        return notSavedText(*real, refused().reasonOfFile.value(*real));
+    if (refused().realOfStandIn.contains(settings.fileName()))
+        return QString();   // said when it was refused
     const QString problem = FileWriteProblem(settings.fileName(), SettingsFileSizeBound(settings) + extraBytes);
     return problem.isEmpty() ? QString() : notSavedText(settings.fileName(), problem);
 }
 
 QString SyncSettings(QSettings &settings)
 {
+    if (refused().realOfStandIn.contains(settings.fileName()))
+        return QString();   // said when it was refused; nothing can be stored
     const QString problem = SettingsWriteProblem(settings);
     if (!problem.isEmpty())
         return problem;

@@ -18,9 +18,9 @@ QString SyncSettings(QSettings &settings);
 // and application (the file QSettings(organisation, application) uses, without the toolkit's
 // fall-back files). When that file or its lock file exists and is not a regular file it is neither
 // read nor written for the rest of the run: the result is a stand-in on which nothing can be stored,
-// so the settings start at their defaults and changes stay in memory; SyncSettings and
-// SettingsWriteProblem then name the refused file. The first refusal of each file is shown as a
-// warning.
+// so the settings start at their defaults and changes stay in memory. The first refusal of each
+// file is shown as a warning, and only that: SyncSettings and SettingsWriteProblem say nothing more
+// of it.
 QString SettingsFileToOpen(const QString &organisation, const QString &application);
 // The toolkit's own settings file, "QtProject.conf" in the config folder (the file dialogs' state,
 // read when a dialog is made and written when it goes), by the rule of SettingsFileToOpen; it must
