@@ -79,7 +79,7 @@ QString NotOwnFolderReason(const QString &base, const QString &folder, const QSt
 {
     const QString top = QDir::cleanPath(base);
     struct stat st {};
-    if (::stat(QFile::encodeName(top).constData(), &st) == 0 && othersMayWrite(st) && !(st.st_mode & S_ISVTX))
+    if (::stat(QFile::encodeName(top).constData(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX))
         return Res("do složky %1 mohou zapisovat i jiní uživatelé").arg(QDir::toNativeSeparators(top));
     QString at = top;
     const QStringList names = QDir(top).relativeFilePath(QDir::cleanPath(folder)).split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -26,6 +26,7 @@ bool MakeOwnerOnlyFolder(const QString &path);
 
 // Why data kept in folder is not safe from other accounts, in Czech naming the path: a folder below
 // base down to folder, or one of the files in folder, that belongs to another account or that
-// others may write to (for a link: the link, and what it points to); or base itself when others
-// may write to it and it is not sticky. Empty when there is none; what is missing is fine.
+// others (group or all) may write to (for a link: the link, and what it points to); or base itself
+// when all may write to it and it is not sticky (a group's folder is fine). Empty when there is
+// none; what is missing is fine.
 QString NotOwnFolderReason(const QString &base, const QString &folder, const QStringList &files);

@@ -174,7 +174,8 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
     const std::vector<C> cases = {
         {"all the user's own", false, [] {}, {}},
         {"a sticky shared all-users folder", false, [&] { mode(base, 01777); }, {}},
-        {"an all-users folder others may change", false, [&] { mode(base, 0777); }, openFolder.arg(base)},
+        {"an all-users folder of a group", false, [&] { mode(base, 02770); }, {}},
+        {"an all-users folder all may change", false, [&] { mode(base, 0777); }, openFolder.arg(base)},
         {"a readable database file (narrowed when opened)", false, [&] { touch(file, 0644); }, {}},
         {"a database folder of 0777", false, [&] { mode(db, 0777); }, openFolder.arg(db)},
         {"a group's program folder", false, [&] { mode(app, 0770); }, openFolder.arg(app)},
