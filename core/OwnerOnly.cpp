@@ -66,7 +66,9 @@ QString notOwnReason(const QString &path, bool folder)
         if (st.st_uid != ::geteuid())
             return foreign();
     }
-    if (othersMayWrite(st))
+    // Something else in the place of a folder or a file is the open's to refuse.
+    const bool expected = folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    if (expected && othersMayWrite(st))
         return (folder ? Res("do složky %1 mohou zapisovat i jiní uživatelé")
                        : Res("do souboru %1 mohou zapisovat i jiní uživatelé"))
             .arg(shown);
