@@ -19,13 +19,13 @@
 #include "print/SetMargins.h"
 #include "print/VyberProTisk.h"
 #include "tables/DataView.h"
+#include "widgets/FileDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -162,7 +162,7 @@ void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
 
 QString TfHlavniFormular::ChooseDataFile()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setWindowTitle(QString::fromUtf8("Jméno Souboru "));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -10,12 +10,12 @@
 #include "core/Prompts.h"
 #include "core/SettingsSync.h"
 #include "data/DataUnit.h"
+#include "widgets/FileDialog.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -517,7 +517,7 @@ void TfMoznosti::BitBtn6Click()
         start = DataFolder;
     else
         start = DocumentsDir;
-    QFileDialog dialog(this, Res("Procházet"), start);
+    FileDialog dialog(this, Res("Procházet"), start);
     dialog.setObjectName(QStringLiteral("FolderBrowse"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

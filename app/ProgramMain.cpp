@@ -159,6 +159,8 @@ int RunProgram(const QStringList &args, bool runLoop)
                 ShowWarning(instance->problem());
             break;
         }
+        if (!DataDirNotice.isEmpty())
+            ShowWarning(DataDirNotice);
 
         splash = std::make_unique<SplashWindow>();
         splash->setStatus(QStringLiteral("Loading ..."), false);

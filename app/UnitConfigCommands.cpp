@@ -12,9 +12,9 @@
 #include "data/DataUnit.h"
 #include "unitconfig/Kanaly.h"
 #include "unitconfig/Nastaveni.h"
+#include "widgets/FileDialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
 
@@ -132,7 +132,7 @@ void TfHlavniFormular::restoreConfiguration(bool service)
     QString folder = QDir(DataFolder).filePath(UnitFolderName(name, fKomunikace->session().SerialNumber));
     if (!QDir(folder).exists())
         folder = DataFolder;
-    QFileDialog dialog(this, Res("Jméno Souboru "));
+    FileDialog dialog(this, Res("Jméno Souboru "));
     dialog.setObjectName(QStringLiteral("OpenDialog2"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

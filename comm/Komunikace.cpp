@@ -5,9 +5,9 @@
 #include "core/Prompts.h"
 #include "comm/LinkDialogs.h"
 #include "comm/Modem.h"
+#include "widgets/FileDialog.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -73,7 +73,7 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new FileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -165,7 +165,7 @@ bool TfKomunikace::chooseSaveFile(const QString &folder, const QString &proposed
 
 bool TfKomunikace::chooseConfigSaveFile(const QString &folder, const QString &proposedName, QString &chosen)
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("ConfigSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDirectory(folder);

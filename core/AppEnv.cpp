@@ -1,6 +1,7 @@
 #include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
+#include "core/OwnerOnly.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h"
 #include "core/SettingsSync.h"
@@ -23,6 +24,7 @@ QString DataFolder;
 QString LastDataFolder;
 QString ExeDir;
 QString DatabaseDir;
+QString DataDirNotice;
 QStringList UnitTypeNames = {QStringLiteral("VU2"), QStringLiteral("RO3"), QStringLiteral("KX4")};
 QStringList DbfHeaderNames = QStringList{QStringLiteral("DATUM"), QStringLiteral("CAS"), QStringLiteral("VYPADEK")}
                              + QStringList(16, QString());
@@ -58,14 +60,24 @@ QString settingsKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// The folder base/vendor/app/, created when missing (a second try when the first one fails).
-QString makeFolder(const QString &base)
+// The folder base/vendor/app/, created when missing (a second try when the first one fails); with
+// ownerOnly the vendor and app folders it makes are the user's alone.
+QString makeFolder(const QString &base, bool ownerOnly = false)
 {
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + VendorFolderName + QLatin1Char('/') + AppFolderName);
-    if (!QFileInfo(path).isDir())
-        QDir().mkpath(path);
-    if (!QFileInfo(path).isDir())
-        QDir().mkpath(path);
+    for (int attempt = 0; attempt < 2 && !QFileInfo(path).isDir(); ++attempt) {
+        if (!ownerOnly) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QString at = QDir::cleanPath(base);
+        QDir().mkpath(at);
+        for (const QString &name : {VendorFolderName, AppFolderName}) {
+            at += QLatin1Char('/') + name;
+            if (!QFileInfo(at).isDir())
+                QDir().mkdir(at, OwnerOnlyFolderPermissions);
+        }
+    }
     return withSlash(path);
 }
 
@@ -249,19 +261,38 @@ void InitApplicationFolders()
         VendorFolderName = DefaultVendor;
 
     ProgramSettings();
+    CheckToolkitSettingsFile();
 
     const QString common = qEnvironmentVariableIsEmpty(CommonAppDataEnv)
                                ? QStringLiteral("/var/lib")
                                : qEnvironmentVariable(CommonAppDataEnv);
-    DataDir = makeFolder(common);
-    if (!QFileInfo(DataDir).isDir() || !IsDataDirWritable())
+    // The database holds the users' password digests: the all-users folder only when every folder
+    // of it and the database files are the user's alone.
+    DataDirNotice.clear();
+    DataDir = makeFolder(common, true);
+    const QString commonDatabase = DataDir + QStringLiteral("NxDatabase");
+    const QString foreign = QFileInfo(DataDir).isDir() ? NotOwnFolderReason(common, commonDatabase, DatabaseFileNames())
+                                                       : QString();
+    if (!QFileInfo(DataDir).isDir() || !foreign.isEmpty() || !IsDataDirWritable()) {
         DataDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        if (!foreign.isEmpty())
+            DataDirNotice = Res("Databázi nelze bezpečně mít ve složce %1: %2.\nProgram proto ukládá databázi a své "
+                                "záznamy do složky %3.")
+                                .arg(QDir::toNativeSeparators(commonDatabase), foreign,
+                                     QDir::toNativeSeparators(DataDir));
+    }
 
     DocumentsDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     DataFolder = ReadSettingString(QStringLiteral("Files"), QStringLiteral("Folder"), DocumentsDir);
 
     iniPath();   // fixes ExeDir
     DatabaseDir = DataDir + QStringLiteral("NxDatabase/");
+}
+
+QStringList DatabaseFileNames()
+{
+    const QString name = QLatin1String(DatabaseFileName);
+    return {name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm"), name + QStringLiteral("-journal")};
 }
 
 void LoadUnitTypeAndDbfNames()

@@ -16,10 +16,15 @@ extern QString DataFolder;           // "Files"/"Folder", default DocumentsDir
 extern QString LastDataFolder;       // folder of the last file opened through a dialog
 extern QString ExeDir;               // folder of the executable (kept when already set: tests)
 extern QString DatabaseDir;          // DataDir + "NxDatabase/"
+extern QString DataDirNotice;        // why the all-users data folder is not used, said once at start
 extern QStringList UnitTypeNames;    // names of unit types 2, 3, 4
 extern QStringList DbfHeaderNames;   // date, time, outage, then Channel1..Channel16 (19 entries)
 extern bool ServiceMode;             // "/DUKLAR" or "/MOTPALE" given
 extern bool ConstantsAdminMode;      // "/BRUVELIOTZ" given
+
+// The database file in DatabaseDir, and the names of it and of the files the engine keeps beside it.
+inline constexpr const char *DatabaseFileName = "kx234.db";
+QStringList DatabaseFileNames();
 
 // Environment variable that points the all-users data folder elsewhere (tests, portable use).
 inline constexpr const char *CommonAppDataEnv = "KX234_COMMON_APPDATA";

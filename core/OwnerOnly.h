@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 inline constexpr QFileDevice::Permissions OwnerOnlyFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 inline constexpr QFileDevice::Permissions OwnerOnlyFolderPermissions =
@@ -21,3 +22,10 @@ bool MakeOwnerOnly(const QString &path);
 // Creates the folder (and missing parents) and leaves the folder itself 0700, also when it exists
 // already. False when it is not a folder afterwards.
 bool MakeOwnerOnlyFolder(const QString &path);
+
+// Why data kept in folder is not safe from other accounts, in Czech naming the path: a folder below
+// base down to folder, or one of the files in folder, that belongs to another account or that
+// others (group or all) may write to (for a link: the link, and what it points to); or base itself
+// when all may write to it and it is not sticky (a group's folder is fine). Empty when there is
+// none; what is missing is fine.
+QString NotOwnFolderReason(const QString &base, const QString &folder, const QStringList &files);

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,10 +33,17 @@ RefusedSettings &refused()
     return r;
 }
 
+QString configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// The toolkit's name for the file: organisation.conf without an application.
 QString userSettingsPath(const QString &organisation, const QString &application)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + organisation
-           + QLatin1Char('/') + application + QStringLiteral(".conf");
+    if (application.isEmpty())
+        return configFolder() + QLatin1Char('/') + organisation + QStringLiteral(".conf");
+    return configFolder() + QLatin1Char('/') + organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
 }
 
 QString notSavedText(const QString &path, const QString &reason)
@@ -103,14 +111,16 @@ qint64 SettingsFileSizeBound(const QSettings &settings)
 
 QString SettingsWriteProblem(const QSettings &settings, qint64 extraBytes)
 {
-    if (const auto real = refused().realOfStandIn.constFind(settings.fileName()); real != refused().realOfStandIn.cend())
-        return notSavedText(*real, refused().reasonOfFile.value(*real));
+    if (refused().realOfStandIn.contains(settings.fileName()))
+        return QString();   // said when it was refused
     const QString problem = FileWriteProblem(settings.fileName(), SettingsFileSizeBound(settings) + extraBytes);
     return problem.isEmpty() ? QString() : notSavedText(settings.fileName(), problem);
 }
 
 QString SyncSettings(QSettings &settings)
 {
+    if (refused().realOfStandIn.contains(settings.fileName()))
+        return QString();   // said when it was refused; nothing can be stored
     const QString problem = SettingsWriteProblem(settings);
     if (!problem.isEmpty())
         return problem;
@@ -125,19 +135,36 @@ QString SyncSettings(QSettings &settings)
     return QString();
 }
 
-QString SettingsFileToOpen(const QString &organisation, const QString &application)
+namespace {
+
+// Why the settings file at path or its lock cannot be used; empty when both can. With ownOnly
+// they must also be the user's own (links followed).
+QString settingsFileRefusal(const QString &path, bool ownOnly)
 {
-    const QString path = userSettingsPath(organisation, application);
-    const QString standIn = StandInFolder + organisation + QLatin1Char('/') + application + QStringLiteral(".conf");
+    const auto refusal = [ownOnly](const QString &file) {
+        const QString kind = NotRegularFileReason(file);
+        struct stat st {};
+        if (kind.isEmpty() && ownOnly && ::stat(QFile::encodeName(file).constData(), &st) == 0
+            && st.st_uid != ::geteuid())
+            return Res("patří jinému uživateli");
+        return kind;
+    };
+    QString reason = refusal(path);
+    if (reason.isEmpty()) {
+        const QString lock = path + QStringLiteral(".lock");
+        if (const QString problem = refusal(lock); !problem.isEmpty())
+            reason = Res("soubor zámku %1 – %2").arg(QDir::toNativeSeparators(lock), problem);
+    }
+    return reason;
+}
+
+// path, or standIn when path is refused now or was before; the first refusal is shown.
+QString settingsFileToOpen(const QString &path, const QString &standIn, bool ownOnly)
+{
     RefusedSettings &r = refused();
     if (r.reasonOfFile.contains(path))
         return standIn;
-    QString reason = NotRegularFileReason(path);
-    if (reason.isEmpty()) {
-        const QString lock = path + QStringLiteral(".lock");
-        if (const QString problem = NotRegularFileReason(lock); !problem.isEmpty())
-            reason = Res("soubor zámku %1 – %2").arg(QDir::toNativeSeparators(lock), problem);
-    }
+    const QString reason = settingsFileRefusal(path, ownOnly);
     if (reason.isEmpty())
         return path;
     r.reasonOfFile.insert(path, reason);
@@ -145,6 +172,26 @@ QString SettingsFileToOpen(const QString &organisation, const QString &applicati
     ShowWarning(FileRefusalText(path, reason, FileUse::Read) + QLatin1Char('\n')
                 + Res("Program pokračuje s výchozím nastavením a do souboru nic neuloží."));
     return standIn;
+}
+
+} // namespace
+
+QString SettingsFileToOpen(const QString &organisation, const QString &application)
+{
+    return settingsFileToOpen(userSettingsPath(organisation, application),
+                              StandInFolder + organisation + QLatin1Char('/') + application + QStringLiteral(".conf"),
+                              false);
+}
+
+void CheckToolkitSettingsFile()
+{
+    const QString organisation = QStringLiteral("QtProject");
+    const QString path = userSettingsPath(organisation, QString());
+    if (settingsFileToOpen(path, StandInFolder + organisation + QStringLiteral(".conf"), true) == path)
+        return;
+    // The toolkit's per-user settings (only the toolkit reads them: the program names its files).
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, StandInFolder.chopped(1));
 }
 
 QString SettingsFileRefusal(const QString &organisation, const QString &application)
@@ -157,4 +204,6 @@ QString SettingsFileRefusal(const QString &organisation, const QString &applicat
 void ForgetRefusedSettingsFiles()
 {
     refused() = RefusedSettings();
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, configFolder());
 }

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "data/Table.h"
+#include "core/AppEnv.h"
 #include "core/OwnerOnly.h"
 #include "core/RegularFile.h"
 #include "core/SystemError.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -245,7 +247,7 @@ QString Database::indexSqlName(const TableMeta &meta, int index)
 
 void Database::open(const QString &folder)
 {
-    openFile(QDir(folder).filePath(QStringLiteral("kx234.db")));
+    openFile(QDir(folder).filePath(QLatin1String(DatabaseFileName)));
     d->folder = folder;
 }
 
@@ -386,6 +388,15 @@ void Database::openFile(const QString &path)
         sqlite3_close_v2(d->db);
         d->db = nullptr;
         throw EDatabaseError(d->openFailure);
+    }
+    // The engine makes its log files with the database file's mode (and, run as root, its owner):
+    // they are the owner's alone whatever that mode is. Changed by name: a descriptor of ours
+    // closed on them would drop the engine's locks.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray log = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat st {};
+        if (::lstat(log.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::chmod(log.constData(), S_IRUSR | S_IWUSR);
     }
 }
 

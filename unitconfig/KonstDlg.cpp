@@ -7,11 +7,11 @@
 #include "widgets/LineEditField.h"
 #include "widgets/WholeNumberBox.h"
 #include "unitconfig/KonstList.h"
+#include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -482,7 +482,7 @@ void TfKonstDlg::startIn(QFileDialog &dialog) const
 
 void TfKonstDlg::bLoadClick()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -497,7 +497,7 @@ void TfKonstDlg::bLoadClick()
 
 void TfKonstDlg::bSaveClick()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

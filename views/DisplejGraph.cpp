@@ -133,8 +133,10 @@ TfDisplejGraph::TfDisplejGraph(UnitSession &unitSession, QWidget *parent) : QDia
     ForceFolder(QFileInfo(ColoursFileName).absolutePath());
     QString refusal;
     ChannelColours = ReadDisplayColours(ColoursFileName, &refusal);
-    if (!refusal.isEmpty())
-        ShowWarning(refusal + QLatin1Char('\n') + Res("Kanály mají výchozí barvy."), parentWidget());
+    ColoursFileRefused = !refusal.isEmpty();
+    if (ColoursFileRefused)
+        ShowWarning(refusal + QLatin1Char('\n') + Res("Kanály mají výchozí barvy a jejich změny se neuloží."),
+                    parentWidget());
 }
 
 void TfDisplejGraph::buildRows()
@@ -293,6 +295,8 @@ TfDisplejGraph::~TfDisplejGraph()
 {
     Timer1->stop();
     Excel.reset();   // disconnects, errors ignored
+    if (ColoursFileRefused)
+        return;
     TChannelColours colours = ChannelColours;
     for (int i = 0; i < xyGraph1->SeriesCount(); ++i) {
         const TSeries *s = xyGraph1->SeriesAt(i);

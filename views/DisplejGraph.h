@@ -89,6 +89,7 @@ public:
     uint32_t LastSampleTick = 0;
     uint32_t SamplePeriod = LiveSchedule::SamplePeriodMs;
     QString ColoursFileName;                           // "graph.gtr" of the unit
+    bool ColoursFileRefused = false;                   // not a regular file at the start: never written
     TChannelColours ChannelColours{};
 
     // ------------------------------------------------------------ handlers

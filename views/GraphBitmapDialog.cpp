@@ -4,10 +4,10 @@
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
 #include "graph/XyGraph.h"
+#include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -15,7 +15,7 @@ void SaveGraphBitmapAs(TxyGraph &graph, QWidget *parent, const QString &defaultN
 {
     QSettings &settings = ProgramSettings();
     const QString folder = settings.value(QStringLiteral("Files/BitmapFolder"), DataFolder).toString();
-    QFileDialog dialog(parent, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
+    FileDialog dialog(parent, QString(), folder, QStringLiteral("*.bmp (*.bmp)"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -2,8 +2,8 @@
 
 #include "core/AppEnv.h"
 #include "core/Prompts.h"
+#include "widgets/FileDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,7 +49,7 @@ TfJmenoSoub::TfJmenoSoub(QWidget *parent) : QDialog(parent)
 
 void TfJmenoSoub::Button1Click()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

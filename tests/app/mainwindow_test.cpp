@@ -5,6 +5,7 @@
 #include "core/AppEnv.h"
 #include "core/MainControls.h"
 #include "comm/Nacitani.h"
+#include "core/SettingsSync.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -21,12 +22,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStandardPaths>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -412,6 +415,34 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtExitAreSaidOnce)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), oldBytes);
     ProgramSettings().remove(QStringLiteral("MainForm"));
+}
+
+// A settings file refused at start is said then, once; the exit says nothing more of it and does not
+// wait for an answer.
+TEST_F(MainWindowTest, ASettingsFileRefusedAtStartIsNotSaidAgainAtExit)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString recent = config + QStringLiteral("/VELDA/KX234.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(recent).absolutePath()));
+    QFile::remove(recent);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(recent).constData(), 0600), 0);
+    ForgetRefusedSettingsFiles();
+    QTemporaryDir data;
+    QFile file(data.filePath(QStringLiteral("k1.kxr")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    make();
+    window->HistoryList1->AddFile(file.fileName());
+    window.reset();
+    QFile::remove(recent);
+    ForgetRefusedSettingsFiles();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().kind, PromptKind::Warning);
+    EXPECT_EQ(prompter.shown.first().text,
+              QStringLiteral("Soubor nastavení %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).\n"
+                             "Program pokračuje s výchozím nastavením a do souboru nic neuloží.")
+                  .arg(recent));
 }
 
 TEST_F(MainWindowTest, StatusTipsGoToTheStatusBar)

@@ -197,13 +197,12 @@ TEST_F(NonRegularFiles, EveryFileIsRefusedOrSkippedWithoutWaiting)
              DefaultTestPrompter().clear();
          }},
         {"settings file", configHome + QStringLiteral("/KxOdd"), QStringLiteral("Odd.conf"), "", false,
-         [](const QString &p) {
+         [](const QString &) {
              QSettings settings(SettingsFileToOpen(QStringLiteral("KxOdd"), QStringLiteral("Odd")),
                                 QSettings::NativeFormat);
              EXPECT_FALSE(settings.contains(QStringLiteral("Files/Folder")));
              settings.setValue(QStringLiteral("Files/Folder"), QStringLiteral("/x"));
-             const QString problem = SyncSettings(settings);
-             EXPECT_TRUE(problem.contains(p)) << problem.toStdString();
+             EXPECT_EQ(SyncSettings(settings), QString());   // said once, when it was refused
              ForgetRefusedSettingsFiles();
          }},
         {"settings lock file", configHome + QStringLiteral("/KxOddLock"), QStringLiteral("Odd.conf.lock"), "", false,
@@ -211,7 +210,7 @@ TEST_F(NonRegularFiles, EveryFileIsRefusedOrSkippedWithoutWaiting)
              QSettings settings(SettingsFileToOpen(QStringLiteral("KxOddLock"), QStringLiteral("Odd")),
                                 QSettings::NativeFormat);
              settings.setValue(QStringLiteral("Files/Folder"), QStringLiteral("/x"));
-             EXPECT_TRUE(SyncSettings(settings).contains(p));
+             EXPECT_EQ(SyncSettings(settings), QString());
              EXPECT_FALSE(QFile::exists(QFileInfo(p).path() + QStringLiteral("/Odd.conf")));
              ForgetRefusedSettingsFiles();
          }},
@@ -293,8 +292,10 @@ TEST_F(NonRegularFiles, ARefusedSettingsFileIsToldOnceAndKeptInMemoryOnly)
         QSettings settings(first, QSettings::NativeFormat);
         settings.setValue(QStringLiteral("MainForm/Top"), 5);
         EXPECT_EQ(settings.value(QStringLiteral("MainForm/Top")).toInt(), 5);   // kept for the run
-        EXPECT_EQ(SettingsWriteProblem(settings),
-                  QStringLiteral("Soubor %1 nelze uložit: %2.").arg(path, NotAFile));
+        // Said once: saving it later says nothing more.
+        EXPECT_EQ(SettingsWriteProblem(settings), QString());
+        EXPECT_EQ(SyncSettings(settings), QString());
+        EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
     }   // the toolkit's own write at the end cannot reach the file either
     // Later opens (the recent files are opened at each use) say nothing more, also when the pipe is
     // gone: the file stays out for the run.

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +140,101 @@ TEST_F(FoldersTest, WriteProtectedAllUsersFolderFallsBackToPerUser)
     InitApplicationFolders();
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(DataDir, userData() + QStringLiteral("/VeldaLoggers/KX234/"));
+}
+
+// The database folder below the all-users folder is used only when every folder down to it and
+// every database file are the user's and closed to others; otherwise the per-user folder, said once.
+TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
+{
+    const QString base = common.path();
+    const QString vendor = base + QStringLiteral("/VeldaLoggers");
+    const QString app = vendor + QStringLiteral("/KX234");
+    const QString db = app + QStringLiteral("/NxDatabase");
+    const QString file = db + QStringLiteral("/kx234.db");
+    const uid_t other = 4242;   // no account needed: only the owner's number counts
+    const auto mode = [](const QString &path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0); };
+    const auto owner = [other](const QString &path) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), other, other), 0);
+    };
+    const auto touch = [](const QString &path, mode_t m) {
+        writeFile(path, QByteArray());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0);
+    };
+    const QString foreignFolder = QStringLiteral("složka %1 patří jinému uživateli");
+    const QString foreignFile = QStringLiteral("soubor %1 patří jinému uživateli");
+    const QString openFolder = QStringLiteral("do složky %1 mohou zapisovat i jiní uživatelé");
+    const QString openFile = QStringLiteral("do souboru %1 mohou zapisovat i jiní uživatelé");
+
+    struct C {
+        const char *name;
+        bool root;                                  // needs another account's files (chown)
+        std::function<void()> make;                 // after the folders were made 0700 down to NxDatabase
+        QString reason;                             // empty: the all-users folder is used
+    };
+    const std::vector<C> cases = {
+        {"all the user's own", false, [] {}, {}},
+        {"a sticky shared all-users folder", false, [&] { mode(base, 01777); }, {}},
+        {"an all-users folder of a group", false, [&] { mode(base, 02770); }, {}},
+        {"an all-users folder all may change", false, [&] { mode(base, 0777); }, openFolder.arg(base)},
+        {"a readable database file (narrowed when opened)", false, [&] { touch(file, 0644); }, {}},
+        {"a database folder of 0777", false, [&] { mode(db, 0777); }, openFolder.arg(db)},
+        {"a group's program folder", false, [&] { mode(app, 0770); }, openFolder.arg(app)},
+        {"a database file of 0666", false, [&] { touch(file, 0666); }, openFile.arg(file)},
+        {"a write-ahead log of 0666", false, [&] { touch(file + QStringLiteral("-wal"), 0666); },
+         openFile.arg(file + QStringLiteral("-wal"))},
+        {"another account's KX234", true, [&] { owner(app); }, foreignFolder.arg(app)},
+        {"another account's vendor folder", true, [&] { owner(vendor); }, foreignFolder.arg(vendor)},
+        {"another account's NxDatabase of 0777", true, [&] { mode(db, 0777); owner(db); }, foreignFolder.arg(db)},
+        {"another account's kx234.db of 0666", true, [&] { touch(file, 0666); owner(file); }, foreignFile.arg(file)},
+        {"another account's shared memory file", true, [&] { touch(file + QStringLiteral("-shm"), 0600); owner(file + QStringLiteral("-shm")); },
+         foreignFile.arg(file + QStringLiteral("-shm"))},
+        {"the user's link to another account's file", true,
+         [&] {
+             touch(base + QStringLiteral("/theirs.db"), 0600);
+             owner(base + QStringLiteral("/theirs.db"));
+             ASSERT_EQ(::symlink("../../../theirs.db", QFile::encodeName(file).constData()), 0);
+         },
+         foreignFile.arg(file)},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.root && !root)
+            continue;
+        mode(base, 0700);
+        QDir(vendor).removeRecursively();
+        QFile::remove(base + QStringLiteral("/theirs.db"));
+        for (const QString &folder : {vendor, app, db}) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+            mode(folder, 0700);
+        }
+        c.make();
+        InitApplicationFolders();
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(DataDir, app + QLatin1Char('/'));
+            EXPECT_EQ(DataDirNotice, QString());
+        } else {
+            EXPECT_EQ(DataDir, userData() + QStringLiteral("/VeldaLoggers/KX234/"));
+            EXPECT_EQ(DataDirNotice, QStringLiteral("Databázi nelze bezpečně mít ve složce %1: %2.\nProgram proto "
+                                                    "ukládá databázi a své záznamy do složky %3.")
+                                         .arg(db, c.reason, DataDir));
+        }
+        EXPECT_EQ(DatabaseDir, DataDir + QStringLiteral("NxDatabase/"));
+    }
+    mode(base, 0700);
+    QDir(vendor).removeRecursively();
+    QFile::remove(base + QStringLiteral("/theirs.db"));
+
+    // Folders the program makes there are the user's alone.
+    InitApplicationFolders();
+    EXPECT_EQ(DataDir, app + QLatin1Char('/'));
+    for (const QString &folder : {vendor, app}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+    }
+    if (!root)
+        GTEST_SKIP() << "the cases of another account's folders and files need root (chown); the rest was checked";
 }
 
 TEST_F(FoldersTest, DataFolderSettingAndDbfNames)

@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -424,6 +426,30 @@ TEST(DatabaseFileTest, DamagedFileIsReportedNotCrashed)
     Table t(db, "Ustredny");
     EXPECT_FALSE(t.exists());
     EXPECT_THROW(t.open(), EDatabaseError);
+}
+
+// The engine copies the database file's mode (and, run as root, its owner) to its log files: they
+// are 0600 whatever the database file is.
+TEST(DatabaseFileTest, TheLogFilesAreTheOwnersAloneWhateverTheDatabaseFileIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a database file of another account needs root (chown)";
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath("kx234.db"));
+    {
+        QFile f(dir.filePath("kx234.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+    ASSERT_EQ(::chown(file.constData(), 4242, 4242), 0);
+    Database db;
+    db.open(dir.path());
+    db.createTable("Ustredny", unitLayout());
+    for (const char *suffix : {"-wal", "-shm"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((file + suffix).constData(), &st), 0) << suffix;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << suffix;
+    }
 }
 
 TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)

@@ -48,6 +48,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -601,6 +602,38 @@ TEST_F(DisplayTest, ChannelGraphSettingsAndColoursKeptPerUnit)
     EXPECT_EQ(ReadDisplayColours(file)[1], 0x00FFFF);
     show();
     EXPECT_EQ(display->xyGraph1->GetSeries(2)->LineColor(), 0x00FFFF);
+}
+
+// A colours file refused at the start is said then, with what it means for the colours; they are
+// not written at the close, also when a regular file has taken the refused one's place meanwhile.
+TEST_F(DisplayTest, ARefusedColoursFileSaysAtTheStartThatChangesAreNotKept)
+{
+    start();
+    const QString file = DataFolder + QStringLiteral("Sklad 1/graph.gtr");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    show();
+    ScriptedPrompter &p = DefaultTestPrompter();
+    ASSERT_EQ(p.shown.size(), 1);
+    EXPECT_EQ(p.shown.first().kind, PromptKind::Warning);
+    EXPECT_EQ(p.shown.first().text,
+              QStringLiteral("Soubor %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).\nKanály mají "
+                             "výchozí barvy a jejich změny se neuloží.")
+                  .arg(file));
+    p.addDialog([](QDialog &dlg) {
+        static_cast<TfOscilo &>(dlg).SetShapeColor(0x00FFFF);
+        return int(QDialog::Accepted);
+    });
+    display->ChannelButtons[1]->click();
+    ASSERT_EQ(display->xyGraph1->GetSeries(2)->LineColor(), 0x00FFFF);
+    ASSERT_TRUE(QFile::remove(file));
+    {
+        QFile regular(file);
+        ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    }
+    display.reset();
+    EXPECT_EQ(p.shown.size(), 1);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 // The channel's graph settings from the keyboard: the two switches, the colour swatch (Space

@@ -1,0 +1,14 @@
+#pragma once
+// The program's file dialog. The toolkit's dialog reads its settings file ("QtProject.conf") when it
+// is made and writes it when it goes; that file is checked first each time
+// (CheckToolkitSettingsFile), so a pipe put there while the program runs holds nothing up and a
+// link to a device is never written through.
+
+#include <QFileDialog>
+
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(QWidget *parent = nullptr, const QString &caption = QString(),
+                        const QString &directory = QString(), const QString &filter = QString());
+    ~FileDialog() override;
+};
