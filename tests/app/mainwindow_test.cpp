@@ -440,7 +440,7 @@ TEST_F(MainWindowTest, ASettingsFileRefusedAtStartIsNotSaidAgainAtExit)
     ASSERT_EQ(prompter.shown.size(), 1);
     EXPECT_EQ(prompter.shown.first().kind, PromptKind::Warning);
     EXPECT_EQ(prompter.shown.first().text,
-              QStringLiteral("Soubor nastavení %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).\n"
+              QStringLiteral("Soubor %1 nelze načíst: není to obyčejný soubor (zařízení, roura apod.).\n"
                              "Program pokračuje s výchozím nastavením a do souboru nic neuloží.")
                   .arg(recent));
 }

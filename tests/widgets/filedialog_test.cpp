@@ -36,7 +36,7 @@ protected:
     // The warning shown when the file is refused for reason.
     QString refusal(const QString &reason) const
     {
-        return QStringLiteral("Soubor nastavení %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do "
+        return QStringLiteral("Soubor %1 nelze načíst: %2.\nProgram pokračuje s výchozím nastavením a do "
                               "souboru nic neuloží.")
             .arg(path, reason);
     }
