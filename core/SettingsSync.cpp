@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -142,12 +141,13 @@ namespace {
 QString settingsFileRefusal(const QString &path, bool ownOnly)
 {
     const auto refusal = [ownOnly](const QString &file) {
-        const QString kind = NotRegularFileReason(file);
-        struct stat st {};
-        if (kind.isEmpty() && ownOnly && ::stat(QFile::encodeName(file).constData(), &st) == 0
-            && st.st_uid != ::geteuid())
-            return Res("patří jinému uživateli");
-        return kind;
+        try {
+            CheckRegularFile(file, FileUse::Read, {false, ownOnly});
+        } catch (const EFileError &e) {
+            if (e.errorNumber() == 0)   // refused for its kind or owner; one that cannot be looked at is the open's
+                return e.reason();
+        }
+        return QString();
     };
     QString reason = refusal(path);
     if (reason.isEmpty()) {
