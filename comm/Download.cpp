@@ -11,7 +11,6 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
-#include "core/ScopeExit.h"
 #include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
@@ -128,9 +127,7 @@ public:
     QByteArray read() const
     {
         try {
-            const int in = OpenRegularDescriptor(filePath, FileUse::Read, O_RDONLY, {true, true});
-            const ScopeExit closer([in] { ::close(in); });
-            return ReadAll(in, filePath, std::numeric_limits<qint64>::max());
+            return ReadRegularFile(filePath, std::numeric_limits<qint64>::max(), nullptr, {true, true});
         } catch (const EFileError &e) {
             throw EFileError(targetPath, FileUse::Save, e.reason(), e.errorNumber());
         }
