@@ -87,6 +87,15 @@ sockaddr_un addressOf(const QByteArray &path)
     return address;
 }
 
+// Removes the name path while it still names the socket this copy bound (device and inode), not
+// one another copy has put there meanwhile.
+void unlinkIfOwn(const QByteArray &path, dev_t device, ino_t inode)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
+        ::unlink(path.constData());
+}
+
 bool peerIs(qintptr fd, uid_t user)
 {
     struct ucred cred {};
@@ -194,10 +203,7 @@ ProgramInstance::~ProgramInstance()
 {
     if (server) {
         server->close();
-        // The socket's name, unless another copy has put its own there meanwhile.
-        struct stat st {};
-        if (::lstat(socketFile.constData(), &st) == 0 && st.st_dev == socketDevice && st.st_ino == socketInode)
-            ::unlink(socketFile.constData());
+        unlinkIfOwn(socketFile, socketDevice, socketInode);
     }
     if (lockFd >= 0)
         ::close(lockFd);   // lets go of the lock
@@ -330,9 +336,7 @@ ProgramInstance::Listen ProgramInstance::bindAt(const QString &path)
             return result;
         }
         delete candidate;
-        struct stat st {};
-        if (::lstat(native.constData(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
-            ::unlink(native.constData());
+        unlinkIfOwn(native, own.st_dev, own.st_ino);
         result = Listen::Unusable;
     }
     ::close(fd);
