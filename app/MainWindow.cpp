@@ -534,6 +534,13 @@ void TfHlavniFormular::showEvent(QShowEvent *e)
     QTimer::singleShot(0, this, [this] { runStartLogin(); });
 }
 
+void TfHlavniFormular::closeEvent(QCloseEvent *e)
+{
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        emit closed();
+}
+
 void TfHlavniFormular::runStartLogin()
 {
     // Let the window system put the window on the screen first (bounded: a window that is never

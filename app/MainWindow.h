@@ -182,10 +182,15 @@ public:
     // The graph window when one is open.
     TfGraf *graphWindow() const;
 
+signals:
+    // The window was closed (the close was accepted): the program ends, also while work runs.
+    void closed();
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     enum class Initial { Enabled, Disabled, Hidden };

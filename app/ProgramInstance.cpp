@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QHash>
 #include <QLocalSocket>
+#include <QMutex>
 #include <QTimer>
 
 #include <atomic>
@@ -43,17 +45,56 @@ bool isPrivateFolder(const QString &path, uid_t user)
            && st.st_uid == user && (st.st_mode & 077) == 0;
 }
 
-// The runtime folder: XDG_RUNTIME_DIR, else the one the system makes for the user's logins.
-QString runtimeFolder(uid_t user)
+// The account's runtime folder that the system makes for its logins (/run/user/<uid>), found
+// without XDG_RUNTIME_DIR, so that every copy finds the same one whatever its environment; empty
+// when there is none the user alone can reach.
+QString systemRuntimeFolder(uid_t user)
 {
-    const QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return set.isEmpty() ? QDir(ProgramInstance::systemRuntimeRoot).filePath(QString::number(user)) : set;
+    const QString folder = QDir(ProgramInstance::systemRuntimeRoot).filePath(QString::number(user));
+    return isPrivateFolder(folder, user) ? folder : QString();
+}
+
+bool fitsSocket(const QString &path)
+{
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
+// A short name of a folder whose own path is too long for a socket: the link the system keeps
+// for a descriptor open on it (/proc/self/fd/N). The descriptor stays open for the run (one per
+// folder, opened again when the folder was replaced). Empty when the folder is not the user's
+// alone or has no such name.
+QString folderByDescriptor(const QString &folder, uid_t user)
+{
+    static QMutex mutex;
+    static QHash<QString, int> opened;
+    const QMutexLocker locker(&mutex);
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat now {};
+    if (::stat(native.constData(), &now) != 0)
+        return QString();
+    int fd = opened.value(folder, -1);
+    struct stat held {};
+    if (fd >= 0 && (::fstat(fd, &held) != 0 || held.st_dev != now.st_dev || held.st_ino != now.st_ino)) {
+        ::close(fd);
+        opened.remove(folder);
+        fd = -1;
+    }
+    if (fd < 0) {
+        fd = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return QString();
+        opened.insert(folder, fd);
+    }
+    if (::fstat(fd, &held) != 0 || !S_ISDIR(held.st_mode) || held.st_uid != user || (held.st_mode & 077) != 0)
+        return QString();
+    const QString name = QDir(ProgramInstance::descriptorRoot).filePath(QString::number(fd));
+    return QFileInfo(name).isDir() ? name : QString();
 }
 
 // Where the socket of a database folder may live, in order: the database folder itself, which
-// every copy on that database finds whatever its environment, then the runtime folder for a
-// database folder that cannot hold one (its path too long for a socket). Only folders that no
-// other account can reach are used.
+// every copy on that database shares whatever its environment (by a short name when its path is
+// too long for a socket), then the account's runtime folder of the system for a folder that
+// cannot hold a socket at all. Only folders that no other account can reach are used.
 QStringList socketPaths(const QString &databaseDir, uid_t user)
 {
     QString canonical = QFileInfo(databaseDir).canonicalFilePath();
@@ -62,10 +103,19 @@ QStringList socketPaths(const QString &databaseDir, uid_t user)
     const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
     const QString name = QStringLiteral("kx234-") + QString::fromLatin1(digest.left(24)) + QStringLiteral(".socket");
     QStringList paths;
-    for (const QString &folder : {QDir::cleanPath(databaseDir), runtimeFolder(user)}) {
-        const QString path = QDir(folder).filePath(name);
-        if (isPrivateFolder(folder, user) && QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path))
-            && !paths.contains(path))
+    const QString folder = QDir::cleanPath(databaseDir);
+    if (isPrivateFolder(folder, user)) {
+        QString path = QDir(folder).filePath(name);
+        if (!fitsSocket(path)) {
+            const QString shortName = folderByDescriptor(folder, user);
+            path = shortName.isEmpty() ? QString() : QDir(shortName).filePath(name);
+        }
+        if (!path.isEmpty() && fitsSocket(path))
+            paths << path;
+    }
+    if (const QString runtime = systemRuntimeFolder(user); !runtime.isEmpty()) {
+        const QString path = QDir(runtime).filePath(name);
+        if (fitsSocket(path) && !paths.contains(path))
             paths << path;
     }
     return paths;
@@ -193,6 +243,7 @@ ProgramInstance::Answer ask(const QString &databaseDir, const QString &file, int
 
 int (*ProgramInstance::lockCall)(int, int) = ::flock;
 QString ProgramInstance::systemRuntimeRoot = QStringLiteral("/run/user");
+QString ProgramInstance::descriptorRoot = QStringLiteral("/proc/self/fd");
 
 ProgramInstance::ProgramInstance(const QString &databaseDir, QObject *parent)
     : QObject(parent), folder(databaseDir), user(::geteuid()), peerUser(user)
@@ -207,6 +258,11 @@ ProgramInstance::~ProgramInstance()
     }
     if (lockFd >= 0)
         ::close(lockFd);   // lets go of the lock
+}
+
+QString ProgramInstance::systemRuntimeFolder()
+{
+    return ::systemRuntimeFolder(::geteuid());
 }
 
 QString ProgramInstance::socketPath(const QString &databaseDir)

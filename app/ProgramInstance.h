@@ -5,10 +5,11 @@
 // a regular file of the user's own: anything else (a link, a folder, another account's file) stops
 // the start. The running copy also listens on a local socket, through which a later copy hands
 // over the data file it was started with. The socket lives in the database folder, where every
-// copy on that database finds it whatever its environment; only when that folder cannot hold one
-// (its path too long for a socket) in the runtime folder. Only folders no other account can reach
-// are used, and only the user's own copies talk: a socket or a peer of another account is never
-// used. A copy never listens while another one answers at either place; where the lock cannot be
+// copy on that database finds it whatever its environment (a path too long for a socket is
+// reached by a short name of the folder); only when that folder cannot hold one in the account's
+// runtime folder of the system (found without XDG_RUNTIME_DIR). Only folders no other account can
+// reach are used, and only the user's own copies talk: a socket or a peer of another account is
+// never used. A copy never listens while another one answers at either place; where the lock cannot be
 // taken at all (a file system without locks), the socket alone decides: it gets its name in one
 // step, so of copies that start at once only one listens and runs.
 
@@ -82,8 +83,13 @@ public:
     // For tests: the lock call (flock by default), and the account whose copies this one answers
     // (its own).
     static int (*lockCall)(int fd, int operation);
-    // For tests: the folder holding each account's runtime folder when XDG_RUNTIME_DIR is not set.
+    // The account's runtime folder of the system (/run/user/<uid>, whatever XDG_RUNTIME_DIR says)
+    // when it is the user's alone; else empty.
+    static QString systemRuntimeFolder();
+    // For tests: the folder holding each account's runtime folder of the system, and the folder
+    // of the links to the process's open descriptors.
     static QString systemRuntimeRoot;
+    static QString descriptorRoot;
     void setTrustedPeer(uid_t uid) { peerUser = uid; }
 
 private:

@@ -18,10 +18,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -38,6 +47,159 @@ void releaseInstances()
 
 // True while the message loop runs: a file handed over by a later copy is opened only then.
 bool acceptingHandedFiles = false;
+// The program was closed, or asked to end by a signal: it ends as soon as the work under way has
+// unwound.
+bool ending = false;
+
+// A close of the main window, or an end signal. The work under way is stopped as its Stop button
+// stops it and every running loop is asked to end, so the program ends once the work has unwound;
+// a modal dialog open meanwhile ends unanswered. Before the message loop the start-up looks at
+// the flag between its steps.
+void endProgram()
+{
+    ending = true;
+    acceptingHandedFiles = false;
+    if (fNacitani)
+        fNacitani->StopRequested = true;
+    if (fKomunikace)
+        fKomunikace->StopRequested = true;
+    // Only a running loop is asked: Qt would keep a request made outside any loop for every later one.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+// The end signals' handler writes a byte to this pipe (-1: none installed).
+std::atomic<int> endSignalPipe {-1};
+
+void onEndSignal(int)
+{
+    const int saved = errno;
+    const int fd = endSignalPipe.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+// SIGTERM, SIGHUP and SIGINT (a logout, kill, timeout, Ctrl+C) close the program as its window's
+// close does: the handler only wakes the message loop through a pipe, and the close runs on the
+// GUI thread. A signal ignored when the program started (nohup) stays ignored. The handlers before
+// come back when the run ends.
+class EndSignals {
+public:
+    EndSignals()
+    {
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            fds[0] = fds[1] = -1;
+            return;
+        }
+        notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] {
+            char bytes[64];
+            while (::read(fds[0], bytes, sizeof bytes) > 0) {
+            }
+            if (fHlavniFormular && fHlavniFormular->isVisible())
+                fHlavniFormular->close();
+            endProgram();
+        });
+        endSignalPipe.store(fds[1]);
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int i = 0; i < Count; ++i) {
+            struct sigaction before {};
+            if (::sigaction(Signals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN
+                && ::sigaction(Signals[i], &action, &saved[i]) == 0)
+                installed[i] = true;
+        }
+    }
+    ~EndSignals()
+    {
+        for (int i = 0; i < Count; ++i)
+            if (installed[i])
+                ::sigaction(Signals[i], &saved[i], nullptr);
+        endSignalPipe.store(-1);
+        notifier.reset();
+        for (int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    EndSignals(const EndSignals &) = delete;
+    EndSignals &operator=(const EndSignals &) = delete;
+
+private:
+    static constexpr int Count = 3;
+    static constexpr int Signals[Count] = {SIGTERM, SIGHUP, SIGINT};
+    int fds[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier;
+    struct sigaction saved[Count] {};
+    bool installed[Count] = {};
+};
+
+// Holds what the start-up says (the settings files it refused, ...) until this copy knows that
+// it runs: a later copy hands its file over without a word, since the running copy has said the
+// same at its own start. Questions and dialogs are not held.
+class HeldNotices : public Prompter {
+public:
+    HeldNotices() : outer(InstalledPrompter()) { SetPrompter(this); }
+    ~HeldNotices() override { release(); }
+    HeldNotices(const HeldNotices &) = delete;
+    HeldNotices &operator=(const HeldNotices &) = delete;
+
+    int message(PromptKind kind, const QString &caption, const QString &text, int buttons,
+                QWidget *parent) override
+    {
+        if ((buttons & ~PbOk) == 0) {
+            held.append({kind, caption, text});
+            return PbOk;
+        }
+        const Restore back(*this);
+        return Prompts().message(kind, caption, text, buttons, parent);
+    }
+    int execDialog(QDialog &dialog) override
+    {
+        const Restore back(*this);
+        return Prompts().execDialog(dialog);
+    }
+    // This copy runs (or says why it cannot): what was held is said now.
+    void say()
+    {
+        release();
+        const QList<Notice> notices = std::exchange(held, {});
+        for (const Notice &n : notices)
+            Prompts().message(n.kind, n.caption, n.text, PbOk);
+    }
+    // A later copy: the running copy has said it.
+    void drop()
+    {
+        release();
+        held.clear();
+    }
+
+private:
+    struct Notice {
+        PromptKind kind;
+        QString caption, text;
+    };
+    // The prompter before, while a question passes through.
+    struct Restore {
+        explicit Restore(HeldNotices &h) : notices(h) { SetPrompter(h.outer); }
+        ~Restore() { SetPrompter(&notices); }
+        HeldNotices &notices;
+    };
+    void release()
+    {
+        if (active)
+            SetPrompter(outer);
+        active = false;
+    }
+
+    Prompter *outer;
+    bool active = true;
+    QList<Notice> held;
+};
 
 // A file handed over by a later copy is opened only while nothing else is in progress (no dialog,
 // no unit operation, no load).
@@ -64,11 +226,14 @@ void bringToFront()
 void openHandedFile(const QString &path)
 {
     QTimer::singleShot(0, fHlavniFormular, [path] {
+        if (ending)
+            return;
         bringToFront();
         try {
             fHlavniFormular->OpenDataFile(path, false);
         } catch (const std::exception &e) {
-            ShowError(ExceptionText(e), fHlavniFormular);
+            if (!ending)   // stopped by the close
+                ShowError(ExceptionText(e), fHlavniFormular);
         }
     });
 }
@@ -93,6 +258,8 @@ QString alreadyRunningText(const QString &file, bool fromRunningCopy)
 // without holding up what it is doing.
 void tellLaterCopyRefused(const QString &file)
 {
+    if (ending)
+        return;
     const QString text = alreadyRunningText(file, true);
     QTimer::singleShot(0, qApp, [text] {
         // Beside the window that holds the program up (an open dialog, a progress window, else
@@ -109,8 +276,16 @@ int endAsLaterCopy(ProgramInstance::Answer answer, const QString &file)
     using Answer = ProgramInstance::Answer;
     if (answer == Answer::Opened)
         return 0;
-    if (answer != Answer::Busy && answer != Answer::Running)
-        ShowWarning(alreadyRunningText(file, false));
+    if (answer == Answer::Busy || answer == Answer::Running)
+        return 1;
+    if (answer == Answer::NotRunning && !file.isEmpty()) {
+        // The lock says a copy runs, but it cannot be reached: nothing says that it is busy.
+        ShowWarning(Res("Program je již spuštěn!") + QLatin1Char('\n')
+                    + Res("Spuštěnému programu nelze předat soubor %1. Otevřete ho v něm.")
+                          .arg(QDir::toNativeSeparators(file)));
+        return 1;
+    }
+    ShowWarning(alreadyRunningText(file, false));
     return 1;
 }
 
@@ -133,6 +308,10 @@ int RunProgram(const QStringList &args, bool runLoop)
     std::unique_ptr<ProgramInstance> instance;
     // A file-size limit makes a write fail with a reason the savers report, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    ending = false;
+    const EndSignals endSignals;
+    // The start-up's notices wait until it is known whether this copy runs.
+    auto held = std::make_unique<HeldNotices>();
     try {
         InitApplicationFolders();
         InstallChosenLanguage();
@@ -150,17 +329,23 @@ int RunProgram(const QStringList &args, bool runLoop)
             commandLine.dataFile.isEmpty() ? QString() : QFileInfo(commandLine.dataFile).absoluteFilePath();
         switch (instance->claim(handed)) {
         case ProgramInstance::Start::Refused:
+            held->say();
             ShowError(instance->problem());
             return 1;
         case ProgramInstance::Start::LaterCopy:
+            held->drop();
             return endAsLaterCopy(instance->answer(), handed);
         case ProgramInstance::Start::Run:
+            held->say();
             if (!instance->problem().isEmpty())
                 ShowWarning(instance->problem());
             break;
         }
+        held.reset();
         if (!DataDirNotice.isEmpty())
             ShowWarning(DataDirNotice);
+        if (ending)
+            return 0;
 
         splash = std::make_unique<SplashWindow>();
         splash->setStatus(QStringLiteral("Loading ..."), false);
@@ -200,7 +385,10 @@ int RunProgram(const QStringList &args, bool runLoop)
         DataUnit->statusCallback = nullptr;
         splash.reset();
 
-        if (!commandLine.dataFile.isEmpty()) {
+        // A close of the main window or an end signal ends the program, also while work runs.
+        QObject::connect(fHlavniFormular, &TfHlavniFormular::closed, fHlavniFormular, endProgram);
+
+        if (!commandLine.dataFile.isEmpty() && !ending) {
             try {
                 OpenDataFileAtStart(commandLine.dataFile);
             } catch (...) {
@@ -208,13 +396,17 @@ int RunProgram(const QStringList &args, bool runLoop)
             }
         }
 
-        fHlavniFormular->show();
-        fHlavniFormular->WaitForStartLogin();
-        if (fHlavniFormular->accessRefused() || !runLoop) {
+        if (!ending) {
+            fHlavniFormular->show();
+            fHlavniFormular->WaitForStartLogin();
+        }
+        if (fHlavniFormular->accessRefused() || !runLoop || ending) {
             releaseInstances();
             return 0;
         }
     } catch (const std::exception &e) {
+        if (held)
+            held->say();
         if (DataUnit)
             DataUnit->statusCallback = nullptr;
         splash.reset();
@@ -223,15 +415,52 @@ int RunProgram(const QStringList &args, bool runLoop)
         return 1;
     }
 
-    acceptingHandedFiles = true;
-    const int rc = QCoreApplication::exec();
+    acceptingHandedFiles = !ending;
+    const int rc = ending ? 0 : QCoreApplication::exec();
     acceptingHandedFiles = false;
     releaseInstances();
     return rc;
 }
 
+namespace {
+
+// Without XDG_RUNTIME_DIR the toolkit makes /tmp/runtime-<user> (and warns) when a part of it asks
+// for the runtime folder. The variable is set before the application object: to the account's
+// runtime folder of the system, else to a private folder of this run, removed at its end.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        QString folder = ProgramInstance::systemRuntimeFolder();
+        if (folder.isEmpty()) {
+            QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/kx234-runtime-XXXXXX";
+            if (::mkdtemp(pattern.data())) {
+                made = QFile::decodeName(pattern);
+                folder = made;
+            }
+        }
+        if (!folder.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+    ~RuntimeFolder()
+    {
+        if (!made.isEmpty())
+            QDir(made).removeRecursively();
+    }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+
+private:
+    QString made;
+};
+
+} // namespace
+
 int ProgramMain(int argc, char **argv)
 {
+    const RuntimeFolder runtime;
     KxApplication app(argc, argv);
     static MessageBoxPrompter messageBoxes;
     SetDefaultPrompter(&messageBoxes);

@@ -37,6 +37,11 @@ void SetPrompter(Prompter *prompter)
     installed = prompter;
 }
 
+Prompter *InstalledPrompter()
+{
+    return installed;
+}
+
 void SetDefaultPrompter(Prompter *prompter)
 {
     defaultPrompter = prompter;

@@ -34,6 +34,8 @@ public:
 Prompter &Prompts();
 // Installs a prompter (not owned); nullptr restores the default prompter.
 void SetPrompter(Prompter *prompter);
+// The prompter installed by SetPrompter; nullptr when the default one is in use.
+Prompter *InstalledPrompter();
 // Replaces the default prompter (not owned). The program makes its message boxes the default at
 // start; the test runner a scripted prompter, so no real message box can ever block a test. With
 // none, texts go to the standard error output and questions are declined.

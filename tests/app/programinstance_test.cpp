@@ -7,11 +7,14 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/OwnerOnly.h"
+#include "comm/Komunikace.h"
 #include "comm/Nacitani.h"
 #include "data/DataUnit.h"
 #include "data/Database.h"
 #include "data/Table.h"
 #include "tests/app/SmallDataFile.h"
+#include "tests/support/FakeUnit.h"
+#include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -169,58 +173,69 @@ QStringList socketsIn(const QString &folder)
         .filter(QRegularExpression(QStringLiteral("^(?!kx234\\.lock$)")));
 }
 
+// Whether two paths name one folder (a short name through a descriptor's link included).
+bool sameFolder(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The socket lives in the database folder, which every copy on that database finds whatever its
-// environment; only for a database folder whose path is too long for a socket in the runtime
-// folder (XDG_RUNTIME_DIR, else the system's folder of the account). A folder that another
-// account can reach is never used. A copy started with the variable and one started without
-// find each other, the later one hands over and never listens beside the first.
+// environment (XDG_RUNTIME_DIR set or not, and to whatever); a database folder whose path is too
+// long for a socket is reached by a short name. Only where the system gives no such name, in the
+// account's runtime folder of the system, found without the variable. A folder that another
+// account can reach is never used. The later copy hands over and never listens beside the first.
 TEST(ProgramInstance, EveryCopyOnADatabaseLooksInTheSamePlaces)
 {
     QTemporaryDir dir;
     const QString runtime = dir.filePath(QStringLiteral("run"));
-    const QString open = dir.filePath(QStringLiteral("open"));
-    const QString shared = dir.filePath(QStringLiteral("shared"));
-    const QString missing = dir.filePath(QStringLiteral("missing"));
     const QString systemRoot = dir.filePath(QStringLiteral("system"));
     const QString system = QDir(systemRoot).filePath(QString::number(::geteuid()));
-    for (const QString &f : {runtime, open, shared, system})
+    const QString openRoot = dir.filePath(QStringLiteral("opensystem"));
+    const QString openSystem = QDir(openRoot).filePath(QString::number(::geteuid()));
+    const QString missingRoot = dir.filePath(QStringLiteral("nosystem"));
+    for (const QString &f : {runtime, system, openSystem})
         ASSERT_TRUE(QDir().mkpath(f));
     ASSERT_TRUE(MakeOwnerOnly(runtime));
     ASSERT_TRUE(MakeOwnerOnly(system));
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0770), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(openSystem).constData(), 0755), 0);
     const QString savedRoot = ProgramInstance::systemRuntimeRoot;
-    ProgramInstance::systemRuntimeRoot = systemRoot;
+    const QString savedDescriptors = ProgramInstance::descriptorRoot;
 
     // A database folder whose socket path does not fit the socket address.
     const QString deep = QString(90, QLatin1Char('d'));
     const QString Unset;   // null: the variable is not set
+    const QString Database = QStringLiteral("database");
     struct C {
         const char *name;
         bool deepDatabase;
+        bool shortNames;   // the system gives a short name of a folder
+        QString root;      // of the account's runtime folder of the system
         QString firstVariable, secondVariable;
-        QString where;   // empty: the database folder; "-": nowhere
+        QString where;     // Database, a folder, or empty: nowhere
     };
     const C cases[] = {
-        {"both places", false, runtime, runtime, QString()},
-        {"database folder only: the runtime folder is open", false, open, open, QString()},
-        {"database folder only: no runtime folder", false, Unset, Unset, QString()},
-        {"runtime folder only", true, runtime, runtime, runtime},
-        {"runtime folder only, without the variable", true, Unset, Unset, system},
-        {"first with the variable, then without", false, runtime, Unset, QString()},
-        {"first without the variable, then with", false, Unset, runtime, QString()},
-        {"runtime folder only, the desktop's variable and none", true, system, Unset, system},
-        {"no place: the runtime folder is open", true, open, open, QStringLiteral("-")},
-        {"no place: the runtime folder is open to the group", true, shared, shared, QStringLiteral("-")},
-        {"no place: the runtime folder is missing", true, missing, missing, QStringLiteral("-")},
+        {"with the variable", false, true, systemRoot, runtime, runtime, Database},
+        {"without the variable", false, true, systemRoot, Unset, Unset, Database},
+        {"first with the variable, then without", false, true, systemRoot, runtime, Unset, Database},
+        {"first without the variable, then with", false, true, systemRoot, Unset, runtime, Database},
+        {"a long path, first with the variable, then without", true, true, systemRoot, runtime, Unset, Database},
+        {"a long path, first without the variable, then with", true, true, missingRoot, Unset, runtime, Database},
+        {"a long path without short names", true, false, systemRoot, runtime, Unset, system},
+        {"nowhere: the system's runtime folder is open", true, false, openRoot, runtime, Unset, QString()},
+        {"nowhere: the system's runtime folder is missing", true, false, missingRoot, runtime, runtime, QString()},
     };
     int n = 0;
     for (const C &c : cases) {
         SCOPED_TRACE(c.name);
+        ProgramInstance::systemRuntimeRoot = c.root;
+        ProgramInstance::descriptorRoot = c.shortNames ? savedDescriptors : dir.filePath(QStringLiteral("nofd"));
         const QString folder =
             QDir::cleanPath(dir.filePath(QStringLiteral("%1/%2/NxDatabase").arg(++n).arg(c.deepDatabase ? deep : QString())));
         ASSERT_TRUE(MakeOwnerOnlyFolder(folder));
-        const QString where = c.where.isEmpty() ? folder : c.where;
+        const QString where = c.where == Database ? folder : c.where;
+        const QStringList places = {folder, runtime, system, openSystem};
         {
             std::unique_ptr<ProgramInstance> first;
             {
@@ -228,22 +243,26 @@ TEST(ProgramInstance, EveryCopyOnADatabaseLooksInTheSamePlaces)
                 first = std::make_unique<ProgramInstance>(folder);
                 first->canOpenFiles = [] { return true; };
                 ASSERT_EQ(first->claim(QString()), Start::Run);
-                EXPECT_EQ(QFileInfo(ProgramInstance::socketPath(folder)).absolutePath().toStdString(),
-                          (c.where == "-" ? QString() : where).toStdString());
+                const QString socket = ProgramInstance::socketPath(folder);
+                if (where.isEmpty()) {
+                    EXPECT_TRUE(socket.isEmpty()) << socket.toStdString();
+                } else {
+                    EXPECT_TRUE(sameFolder(QFileInfo(socket).absolutePath(), where)) << socket.toStdString();
+                }
             }
-            if (c.where != "-") {
+            if (!where.isEmpty()) {
                 ASSERT_EQ(socketsIn(where).size(), 1) << socketsIn(where).join(' ').toStdString();
                 EXPECT_TRUE(socketsIn(where).at(0).startsWith(QStringLiteral("kx234-")));
             }
-            for (const QString &f : {folder, runtime, open, shared, system}) {
+            for (const QString &f : places) {
                 if (f != where) {
                     EXPECT_TRUE(socketsIn(f).isEmpty()) << f.toStdString();
                 }
             }
 
             RuntimeVariable variable(c.secondVariable);
-            EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), c.where == "-" ? Answer::NotRunning : Answer::Running);
-            if (c.where != "-") {
+            EXPECT_EQ(ProgramInstance::handOver(folder, QString(), 5000), where.isEmpty() ? Answer::NotRunning : Answer::Running);
+            if (!where.isEmpty()) {
                 // Not the lock: the socket keeps the second out.
                 LocksFail noLocks;
                 ProgramInstance second(folder);
@@ -253,10 +272,11 @@ TEST(ProgramInstance, EveryCopyOnADatabaseLooksInTheSamePlaces)
             }
         }
         // Ended, the copies leave nothing behind.
-        for (const QString &f : {folder, runtime, open, shared, system})
+        for (const QString &f : places)
             EXPECT_TRUE(socketsIn(f).isEmpty()) << f.toStdString();
     }
     ProgramInstance::systemRuntimeRoot = savedRoot;
+    ProgramInstance::descriptorRoot = savedDescriptors;
 }
 
 // Copies started at the same instant on a file system without locks: the socket lets one of them
@@ -619,11 +639,23 @@ protected:
         ASSERT_TRUE(waitFor([&] { return tablesOf(database).file == expected; })) << "the program did not show its file";
         ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
     }
+    // What the program leaves in its database folder besides the database and its lock.
+    static QStringList leftBeside(const QString &database)
+    {
+        QStringList left = QDir(database).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("kx234.db"));
+        left.removeAll(QStringLiteral("kx234.lock"));
+        return left;
+    }
     void launchChild(const QString &common, int year, const QList<QPair<QString, QString>> &extraEnv)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(CommonAppDataEnv), common);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A copy killed at the end leaves what it made there (its runtime folder) in the test's folder.
+        const QString temporary = dir.filePath(QStringLiteral("tmp-children"));
+        QDir().mkpath(temporary);
+        env.insert(QStringLiteral("TMPDIR"), temporary);
         for (const auto &e : extraEnv)
             env.insert(e.first, e.second);
         child.setProcessEnvironment(env);
@@ -838,6 +870,200 @@ TEST_F(RunningProgramTest, CopiesOnDifferentDatabaseFoldersRunSideBySide)
     EXPECT_EQ(tablesOf(databaseOf(second)).rows, 7);
     EXPECT_TRUE(tablesOf(databaseOf(first)) == before);
     EXPECT_EQ(child.state(), QProcess::Running);
+}
+
+// Calls a function when a watched window is shown.
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void()> fn) : shown(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            shown();
+        return false;
+    }
+
+private:
+    std::function<void()> shown;
+};
+
+// A close of the main window ends the program also while a handed file loads or a download
+// runs: the work stops as its Stop button stops it and the message loop ends, with nothing left
+// listening for later copies.
+TEST_F(RunningProgramTest, ACloseDuringWorkEndsTheProgram)
+{
+    FakeUnit unit(3);
+    QString why;
+    ASSERT_TRUE(unit.loadRecordedFile(SmallDataFile(2024, 10), &why)) << why.toStdString();
+    unit.setClockRunning(false);
+    unit.setNoEndMarker(true);   // the download goes on until it is stopped
+    FakeUnitTcpServer server(&unit);
+    ASSERT_TRUE(server.listen(0));
+
+    struct C {
+        const char *name;
+        bool download;
+    };
+    for (const C &c : {C{"a handed file loads", false}, C{"a download runs", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString common = commonOf(QStringLiteral("closed-%1").arg(int(c.download)));
+        prompter.clear();
+        prompter.addDialog([](QDialog &) { return int(QDialog::Accepted); });
+        bool closedDuringWork = false;
+        bool timedOut = false;
+        const auto closeNow = [&] {
+            if (!fHlavniFormular || !fHlavniFormular->isVisible())
+                return;
+            closedDuringWork = c.download ? fKomunikace->isVisible() : fNacitani->isVisible();
+            fHlavniFormular->close();
+        };
+        // The download: once pages are read. The load: as soon as it has shown its window.
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (fKomunikace && fKomunikace->isVisible()
+                && fKomunikace->Label1->text() == QString::fromUtf8("Probíhá čtení dat z ústředny.")) {
+                watch.stop();
+                closeNow();
+            }
+        });
+        OnShow loadShown([&] { QTimer::singleShot(0, closeNow); });
+        // Without an end the work is stopped after a while, so that the loop can be asked again.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            timedOut = true;
+            if (fKomunikace)
+                fKomunikace->StopRequested = true;
+            if (fNacitani)
+                fNacitani->StopRequested = true;
+            QCoreApplication::exit(1);
+        });
+        std::function<void()> script = [&] {
+            // Once the message loop runs.
+            if (ProgramInstance::handOver(DatabaseDir, QString(), 5000) != Answer::Running) {
+                QTimer::singleShot(10, script);
+                return;
+            }
+            watchdog.start(30000);
+            if (c.download) {
+                watch.start();
+                fHlavniFormular->Zstedny1->trigger();
+            } else {
+                fNacitani->installEventFilter(&loadShown);
+                EXPECT_EQ(ProgramInstance::handOver(DatabaseDir, fileOf(2024), 5000), Answer::Opened);
+            }
+        };
+        QTimer::singleShot(0, script);
+        qputenv(CommonAppDataEnv, common.toLocal8Bit());
+        const QStringList args = c.download ? QStringList{QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())}
+                                            : QStringList{};
+        EXPECT_EQ(RunProgram(args, /*runLoop*/ true), 0);
+        EXPECT_TRUE(closedDuringWork);
+        EXPECT_FALSE(timedOut) << "the program ran on after its window was closed";
+        EXPECT_EQ(fHlavniFormular, nullptr);
+        EXPECT_EQ(ProgramInstance::handOver(DatabaseDir, QString(), 2000), Answer::NotRunning);
+        EXPECT_TRUE(leftBeside(DatabaseDir).isEmpty()) << leftBeside(DatabaseDir).join(' ').toStdString();
+    }
+}
+
+// SIGTERM (a logout, kill, timeout) is a close: the program ends and leaves neither its socket
+// nor the database's -wal and -shm behind, also while a modal message is open.
+TEST_F(RunningProgramTest, AnEndSignalClosesTheProgram)
+{
+    for (bool message : {false, true}) {
+        SCOPED_TRACE(message ? "a message is open" : "idle");
+        const QString common = commonOf(QStringLiteral("signal-%1").arg(int(message)));
+        startChild(common, 2024);
+        const QString database = databaseOf(common);
+        EXPECT_FALSE(leftBeside(database).isEmpty());   // the socket, -wal and -shm while it runs
+        if (message) {
+            // A handed file that cannot be loaded: the running copy says why in a modal message.
+            EXPECT_EQ(ProgramInstance::handOver(database, dir.filePath(QStringLiteral("chybí.kxr")), 5000), Answer::Opened);
+            ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Busy; }));
+        }
+        child.terminate();
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_TRUE(leftBeside(database).isEmpty()) << leftBeside(database).join(' ').toStdString();
+        EXPECT_EQ(tablesOf(database).rows, 10);
+    }
+}
+
+// With a settings file refused (a pipe in place of the file), a later copy hands its file over
+// without a word of its own (the running copy said what it found when it started), also when
+// nobody could answer a message.
+TEST_F(RunningProgramTest, ALaterCopyHandsOverWithoutAWordAboutRefusedSettings)
+{
+    for (const char *refused : {"VeldaLoggers/KX234.conf", "QtProject.conf"}) {
+        SCOPED_TRACE(refused);
+        const QString config = dir.filePath(QStringLiteral("config-%1").arg(QFileInfo(QString::fromLatin1(refused)).baseName()));
+        const QString common = commonOf(QStringLiteral("settings-%1").arg(QFileInfo(QString::fromLatin1(refused)).baseName()));
+        const QString database = databaseOf(common);
+        const QList<QPair<QString, QString>> env = {{QStringLiteral("XDG_CONFIG_HOME"), config}};
+        launchChild(common, 2024, env);
+        ASSERT_TRUE(waitFor([&] { return tablesOf(database).file == QStringLiteral("mereni-2024.kxr"); }));
+        ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
+
+        const QString settingsFile = QDir(config).filePath(QString::fromLatin1(refused));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        QFile::remove(settingsFile);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
+
+        QProcess later;
+        QProcessEnvironment laterEnv = child.processEnvironment();
+        later.setProcessEnvironment(laterEnv);
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/kx234"), {fileOf(2022)});
+        ASSERT_TRUE(later.waitForStarted(10000));
+        EXPECT_TRUE(later.waitForFinished(30000)) << "the later copy waits on a message of its own";
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_TRUE(waitFor([&] { return tablesOf(database).file == QStringLiteral("mereni-2022.kxr"); }));
+        child.kill();
+        child.waitForFinished(10000);
+    }
+}
+
+// A copy that holds the lock but cannot be reached is not said to be busy.
+TEST_F(RunningProgramTest, ACopyThatCannotBeReachedIsNotSaidToBeBusy)
+{
+    const QString common = commonOf(QStringLiteral("unreachable"));
+    ProgramInstance holder(databaseOf(common));
+    ASSERT_EQ(holder.acquire(), Lock::Held);
+    EXPECT_EQ(startHere(common, {fileOf(2022)}), 1);
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown[0].text, QString::fromUtf8("Program je již spuštěn!\nSpuštěnému programu nelze předat "
+                                                        "soubor %1. Otevřete ho v něm.")
+                                          .arg(fileOf(2022)));
+}
+
+// Without XDG_RUNTIME_DIR the program gives the toolkit a runtime folder of its own: the toolkit
+// makes no runtime-<user> in the temporary folder and says nothing about it; the run leaves
+// nothing there.
+TEST_F(RunningProgramTest, AStartWithoutTheRuntimeVariableLeavesNoRuntimeFolder)
+{
+    const QString common = commonOf(QStringLiteral("noruntime"));
+    const QString database = databaseOf(common);
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temporary);
+    env.insert(QString::fromLatin1(CommonAppDataEnv), common);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/kx234"), {fileOf(2024)});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
+    child.terminate();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString said = QString::fromLocal8Bit(child.readAll());
+    EXPECT_FALSE(said.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << said.toStdString();
+    EXPECT_TRUE(QDir(temporary).isEmpty()) << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
 
 } // namespace
