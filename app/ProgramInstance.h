@@ -9,9 +9,9 @@
 // reached by a short name of the folder); only when that folder cannot hold one in the account's
 // runtime folder of the system (found without XDG_RUNTIME_DIR). Only folders no other account can
 // reach are used, and only the user's own copies talk: a socket or a peer of another account is
-// never used. A copy never listens while another one answers at either place; where the lock cannot be
-// taken at all (a file system without locks), the socket alone decides: it gets its name in one
-// step, so of copies that start at once only one listens and runs.
+// never used. A copy never listens while another one answers at either place; where the lock
+// cannot be taken at all (a file system without locks), the socket alone decides: it gets its
+// name in one step, so of copies that start at once only one listens and runs.
 
 #include <QObject>
 #include <QString>

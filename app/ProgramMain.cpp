@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,9 +35,35 @@
 
 namespace {
 
+// The end was asked for by a signal: nobody may be there to answer a message.
+bool endedBySignal = false;
+
+// What the shut-down has to say after an end signal goes to the standard error output: a modal
+// message would hold the end up with nobody to answer it.
+class SaidOnStandardError : public Prompter {
+public:
+    SaidOnStandardError() : outer(InstalledPrompter()) { SetPrompter(this); }
+    ~SaidOnStandardError() override { SetPrompter(outer); }
+    SaidOnStandardError(const SaidOnStandardError &) = delete;
+    SaidOnStandardError &operator=(const SaidOnStandardError &) = delete;
+
+    int message(PromptKind, const QString &caption, const QString &text, int buttons, QWidget *) override
+    {
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        return (buttons & PbCancel) ? PbCancel : (buttons & PbNo) ? PbNo : PbOk;
+    }
+    int execDialog(QDialog &) override { return QDialog::Rejected; }
+
+private:
+    Prompter *outer;
+};
+
 // Releases the global single instances in the reverse order of their creation.
 void releaseInstances()
 {
+    std::unique_ptr<SaidOnStandardError> unattended;
+    if (endedBySignal)
+        unattended = std::make_unique<SaidOnStandardError>();
     delete fHlavniFormular;          // saves its placement and settings
     fHlavniFormular = nullptr;
     FreeNacitani();
@@ -99,6 +126,7 @@ public:
             char bytes[64];
             while (::read(fds[0], bytes, sizeof bytes) > 0) {
             }
+            endedBySignal = true;
             if (fHlavniFormular && fHlavniFormular->isVisible())
                 fHlavniFormular->close();
             endProgram();
@@ -309,6 +337,7 @@ int RunProgram(const QStringList &args, bool runLoop)
     // A file-size limit makes a write fail with a reason the savers report, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     ending = false;
+    endedBySignal = false;
     const EndSignals endSignals;
     // The start-up's notices wait until it is known whether this copy runs.
     auto held = std::make_unique<HeldNotices>();

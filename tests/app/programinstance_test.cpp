@@ -970,19 +970,30 @@ TEST_F(RunningProgramTest, ACloseDuringWorkEndsTheProgram)
 }
 
 // SIGTERM (a logout, kill, timeout) is a close: the program ends and leaves neither its socket
-// nor the database's -wal and -shm behind, also while a modal message is open.
+// nor the database's -wal and -shm behind, also while a modal message is open, and also when its
+// settings cannot be kept at the end (said where nobody has to answer it).
 TEST_F(RunningProgramTest, AnEndSignalClosesTheProgram)
 {
-    for (bool message : {false, true}) {
-        SCOPED_TRACE(message ? "a message is open" : "idle");
-        const QString common = commonOf(QStringLiteral("signal-%1").arg(int(message)));
-        startChild(common, 2024);
+    enum class Then { Idle, MessageOpen, SettingsRefused };
+    for (Then then : {Then::Idle, Then::MessageOpen, Then::SettingsRefused}) {
+        SCOPED_TRACE(int(then));
+        const QString common = commonOf(QStringLiteral("signal-%1").arg(int(then)));
+        const QString config = dir.filePath(QStringLiteral("signal-config-%1").arg(int(then)));
         const QString database = databaseOf(common);
+        launchChild(common, 2024, {{QStringLiteral("XDG_CONFIG_HOME"), config}});
+        ASSERT_TRUE(waitFor([&] { return tablesOf(database).file == QStringLiteral("mereni-2024.kxr"); }));
+        ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Running; }));
         EXPECT_FALSE(leftBeside(database).isEmpty());   // the socket, -wal and -shm while it runs
-        if (message) {
+        if (then == Then::MessageOpen) {
             // A handed file that cannot be loaded: the running copy says why in a modal message.
             EXPECT_EQ(ProgramInstance::handOver(database, dir.filePath(QStringLiteral("chybí.kxr")), 5000), Answer::Opened);
             ASSERT_TRUE(waitFor([&] { return ProgramInstance::handOver(database, QString(), 2000) == Answer::Busy; }));
+        }
+        if (then == Then::SettingsRefused) {
+            const QString settingsFile = QDir(config).filePath(QStringLiteral("VeldaLoggers/KX234.conf"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+            QFile::remove(settingsFile);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
         }
         child.terminate();
         ASSERT_TRUE(child.waitForFinished(30000));
