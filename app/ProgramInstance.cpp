@@ -54,9 +54,10 @@ QString systemRuntimeFolder(uid_t user)
     return isPrivateFolder(folder, user) ? folder : QString();
 }
 
+// The toolkit's local socket takes one byte less of a socket address than the system.
 bool fitsSocket(const QString &path)
 {
-    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+    return QFile::encodeName(path).size() + 1 < qsizetype(sizeof(sockaddr_un::sun_path));
 }
 
 // A short name of a folder whose own path is too long for a socket: the link the system keeps
