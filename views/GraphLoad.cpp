@@ -496,7 +496,7 @@ void LoadGraphData(GraphLoadContext &c)
             writeChannel(kanalys, int(k) + 1, S.AnalogColours[size_t(n)], &axis);
         }
         S.ChannelShown[size_t(n)] = rows[k].graph;
-        S.AnySecondAxis = S.AnySecondAxis || S.SecondAxis[size_t(n)];
+        S.AnySecondAxis = S.AnySecondAxis || (S.ChannelShown[size_t(n)] && S.SecondAxis[size_t(n)]);
     }
     if (S.HasAnalog)
         LoadAnalogSeries(c);
@@ -593,7 +593,8 @@ void LoadAnalogSeries(GraphLoadContext &c)
 
     setRange(g.XAxis(), S.DataXMin, S.DataXMax);
     setRange(g.YAxis_Second(), S.DataYMin, S.DataYMax);
-    g.YAxis_Second()->SetShowAxis(S.AnySecondAxis);
+    // Shown for the channels that use it, or as the user designed it ("graph.gtp").
+    g.YAxis_Second()->SetShowAxis(S.AnySecondAxis || (!S.ColoursFromDatabase && g.YAxis_Second()->ShowAxis()));
     g.XAxis()->SetAutoSizing(false);
     g.YAxis()->SetAutoSizing(true);
     g.YAxis()->SetAutoStepping(true);

@@ -29,7 +29,7 @@ namespace {
 struct TGraphState {
     struct {
         double min, max;
-        bool autoSizing;
+        bool autoSizing, shown;
     } axes[3];
     QString title;
     int scalePct, yOffsetPct;
@@ -46,7 +46,7 @@ TGraphState saveState(TxyGraph &g)
     TGraphState s{};
     for (int i = 0; i < 3; ++i) {
         const TAxis *a = axisOf(g, i);
-        s.axes[i] = {a->Min(), a->Max(), a->AutoSizing()};
+        s.axes[i] = {a->Min(), a->Max(), a->AutoSizing(), a->ShowAxis()};
     }
     s.title = g.Appearance()->GraphTitle();
     s.scalePct = g.Dimensions()->PrintScalePct();
@@ -62,6 +62,7 @@ void restoreState(TxyGraph &g, const TGraphState &s)
         a->SetMin(s.axes[i].min);
         a->SetMax(s.axes[i].max);
         a->SetAutoSizing(s.axes[i].autoSizing);
+        a->SetShowAxis(s.axes[i].shown);
     }
     g.Appearance()->SetGraphTitle(s.title);
     g.Dimensions()->SetPrintScalePct(s.scalePct);
@@ -201,6 +202,10 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
     TxyGraph &g2 = *graf.xyGraph2;
     const TGraphState s1 = saveState(g1);
     const TGraphState s2 = saveState(g2);
+    // The pages of single channels show them one by one: the screen gets its view back.
+    const bool anySecondAxis = graf.AnySecondAxis;
+    const bool showAlarms = g1.ShowAlarms;
+    const int currentChannel = graf.CurrentChannel;
     g1.SetPlottingQuiet(false);
     g2.SetPlottingQuiet(false);
     graf.SavedTitle = s1.title;
@@ -214,6 +219,9 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         g2.SetPlottingQuiet(false);
         restoreState(g1, s1);
         restoreState(g2, s2);
+        graf.AnySecondAxis = anySecondAxis;
+        g1.ShowAlarms = showAlarms;
+        graf.CurrentChannel = currentChannel;
         g2.SetPlotting(s2.plotting);
         g1.SetPlotting(s1.plotting);
     });

@@ -1,0 +1,36 @@
+#pragma once
+// Progress of long print work (laying a printout out, writing its pages to a file) in the loading
+// window: a text, the gauge and the Stop button. The window is modal while the work lasts, so the
+// program's windows keep painting but take no input: nothing changes the data being printed and
+// no command of the window that started the work runs in the middle of it.
+
+#include <QString>
+#include <QtGlobal>
+
+class TfNacitani;
+
+class TPrintProgress {
+public:
+    // Shows the loading window (the program's, when there is one) with text and the Stop button.
+    explicit TPrintProgress(const QString &text);
+    // Hides the window again (a window shown before keeps showing, with its own text).
+    ~TPrintProgress();
+    TPrintProgress(const TPrintProgress &) = delete;
+    TPrintProgress &operator=(const TPrintProgress &) = delete;
+
+    // The gauge at done of total; pending events are processed at most every few milliseconds.
+    // Raises EUserInterrupt when Stop has been pressed.
+    void Step(qint64 done, qint64 total);
+
+    // True while some print work shows its progress.
+    static bool Running();
+
+private:
+    TfNacitani *window;
+    bool wasVisible = false;
+    bool wasModal = false;
+    bool stopWasVisible = false;
+    QString textBefore;
+    qint64 lastEvents = 0;
+    int lastPercent = -1;
+};
