@@ -28,17 +28,19 @@ qint64 nowMs()
 
 } // namespace
 
-TPrintProgress::TPrintProgress(const QString &text) : window(fNacitani)
+TPrintProgress::TPrintProgress(const QString &text, bool canStop) : TPrintProgress(fNacitani, text, canStop) {}
+
+TPrintProgress::TPrintProgress(TfNacitani *loading, const QString &text, bool canStop) : window(loading)
 {
     ++running;
     if (!window)
         return;
     wasVisible = window->isVisible();
-    wasModal = window->isModal();
+    modalityBefore = window->windowModality();
     stopWasVisible = !window->BitBtn1->isHidden();
     textBefore = window->Label1->text();
     window->Label1->setText(text);
-    window->BitBtn1->show();
+    window->BitBtn1->setVisible(canStop);
     if (!wasVisible) {
         window->progressbar1->setValue(0);
         window->setWindowModality(Qt::ApplicationModal);
@@ -52,18 +54,20 @@ TPrintProgress::TPrintProgress(const QString &text) : window(fNacitani)
 TPrintProgress::~TPrintProgress()
 {
     --running;
-    if (!window || fNacitani != window)
+    if (!window)
         return;
     window->BitBtn1->setVisible(stopWasVisible);
     window->Label1->setText(textBefore);
     if (!wasVisible) {
         window->hide();
-        window->setWindowModality(wasModal ? Qt::ApplicationModal : Qt::NonModal);
+        window->setWindowModality(modalityBefore);
     }
 }
 
 void TPrintProgress::Step(qint64 done, qint64 total)
 {
+    if (window && window->StopRequested)
+        throw EUserInterrupt();
     const int percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
     const qint64 now = nowMs();
     if (percent == lastPercent && now - lastEvents < EventsEveryMs)

@@ -12,6 +12,7 @@
 #include "graph/XyGraph.h"
 #include "print/GraphPrintPage.h"
 #include "print/PreviewPrinter.h"
+#include "print/PrintProgress.h"
 #include "views/Graf.h"
 #include "views/GraphPageWindows.h"
 #include "views/SetPrintGraph.h"
@@ -247,13 +248,9 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         return false;
     channelPerPage = channelPerPage && graf.AnalogCount > 0;
 
-    if (fNacitani) {
-        fNacitani->Label1->setText(Res("Probíhá příprava tisku!"));
-        fNacitani->BitBtn1->hide();
-        fNacitani->SetProgress(0);
-        fNacitani->show();
-        QApplication::processEvents();
-    }
+    // Progress with Stop; a stop leaves no document behind.
+    TPrintProgress work(Res("Probíhá příprava tisku!"));
+    ScopeExit endUnlessEnded([&engine] { engine.EndDoc(); });
 
     const TPageUnit pageUnit = TPageUnit(std::clamp(unit, 0, 3));
     const double xMin = g1.XAxis()->Min();
@@ -271,10 +268,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         if (pages++ > 0)
             engine.NewPage();
     };
-    const auto progress = [&] {
-        if (fNacitani)
-            fNacitani->SetProgress(PageProgress(++printed, estimate));
-    };
+    const auto progress = [&] { work.Step(PageProgress(++printed, estimate), 100); };
     const auto printAlone = [&](TxyGraph &g) {
         beginPage();
         TGraphPrintPage page(engine);
