@@ -678,6 +678,9 @@ void Protocol::measureColumns(int base)
             fields.push_back(c.field);
         const int records = table->recordCount();
         for (int r = 0; r < records; ++r) {
+            // The windows keep painting and Stop works while every value is read.
+            if (progress && r % 256 == 0)
+                progress->Step(rowsDone, rowsTotal);
             for (size_t i = 0; i < n; ++i) {
                 if (fields[i] < 0)
                     continue;
