@@ -794,6 +794,14 @@ void TfGraf::showSecondAxis(bool before)
         xyGraph1->YAxis_Second()->SetShowAxis(AnySecondAxis);
 }
 
+bool TfGraf::shownChannelOnSecondAxis() const
+{
+    for (int i = 1; i <= AnalogCount && i <= GraphChannelSlots; ++i)
+        if (ChannelShown[size_t(i)] && SecondAxis[size_t(i)])
+            return true;
+    return false;
+}
+
 void TfGraf::ShowChannel(int n, QString &caption)
 {
     if (n < 1 || n > GraphChannelSlots)
@@ -836,7 +844,7 @@ void TfGraf::StartChannelView(QString &caption)
 {
     if (!ChannelViewActive) {
         SecondAxisBeforeView = xyGraph1->YAxis_Second()->ShowAxis();
-        AnySecondAxisBeforeView = AnySecondAxis;
+        AnySecondAxisBeforeView = shownChannelOnSecondAxis();
     }
     xyGraph1->ShowAlarms = ZobrAlarm1->isChecked();
     CurrentChannel = 1;
@@ -894,7 +902,7 @@ void TfGraf::ShowAllChannels()
             k.open();
         k.setOnFilterRecord(isMeasured);
         k.setFiltered(false);
-        bool before = AnySecondAxis;
+        bool before = shownChannelOnSecondAxis();
         if (ChannelViewActive) {
             xyGraph1->YAxis_Second()->SetShowAxis(SecondAxisBeforeView);
             before = AnySecondAxisBeforeView;
@@ -914,6 +922,7 @@ void TfGraf::ShowAllChannels()
 void TfGraf::EditChannelDisplay()
 {
     const bool hadSecondAxis = AnySecondAxis;
+    const bool shownBefore = shownChannelOnSecondAxis();
     xyGraph1->SetPlottingQuiet(false);
     xyGraph2->SetPlottingQuiet(false);
     Table &k = *du.tKanalyS;
@@ -949,7 +958,7 @@ void TfGraf::EditChannelDisplay()
                 s->SetLineColor(BinaryColours[size_t(i)]);
     if (AnySecondAxis != hadSecondAxis)
         xyGraph1->YAxis_Second()->SetAutoSizing(true);
-    showSecondAxis(hadSecondAxis);
+    showSecondAxis(shownBefore);
     Scrollbar323->setVisible(AnySecondAxis && xyGraph1->Zoomed);
 
     if (ChannelViewActive) {

@@ -141,6 +141,8 @@ private:
     // The second Y axis follows the channels only when whether any of them uses it has changed
     // since `before`; otherwise it stays as the user designed it.
     void showSecondAxis(bool before);
+    // Some shown channel draws on the second Y axis (by the channel arrays).
+    bool shownChannelOnSecondAxis() const;
 
     TDataUnit &du;
     bool coupling = false;   // guards the coupled X axes against recursion

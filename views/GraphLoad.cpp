@@ -496,7 +496,7 @@ void LoadGraphData(GraphLoadContext &c)
             writeChannel(kanalys, int(k) + 1, S.AnalogColours[size_t(n)], &axis);
         }
         S.ChannelShown[size_t(n)] = rows[k].graph;
-        S.AnySecondAxis = S.AnySecondAxis || (S.ChannelShown[size_t(n)] && S.SecondAxis[size_t(n)]);
+        S.AnySecondAxis = S.AnySecondAxis || S.SecondAxis[size_t(n)];
     }
     if (S.HasAnalog)
         LoadAnalogSeries(c);
