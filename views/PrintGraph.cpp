@@ -248,7 +248,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         return false;
     channelPerPage = channelPerPage && graf.AnalogCount > 0;
 
-    // Progress with Stop; a stop leaves no document behind.
+    // Progress with Stop; the document is ended after a stop or a failure too.
     TPrintProgress work(Res("Probíhá příprava tisku!"));
     ScopeExit endUnlessEnded([&engine] { engine.EndDoc(); });
 
