@@ -16,6 +16,7 @@
 #include "print/ExportDbf.h"
 #include "print/MeasurementProtocol.h"
 #include "print/PreviewPrinter.h"
+#include "print/PrintProgress.h"
 #include "print/SetMargins.h"
 #include "print/VyberProTisk.h"
 #include "tables/DataView.h"
@@ -117,6 +118,10 @@ bool TfHlavniFormular::LoadMeasuredDataFile(const QString &fileName, bool append
 
 void TfHlavniFormular::OpenDataFile(const QString &path, bool append)
 {
+    // A printout being laid out or written reads the opened data: they stay until it ends.
+    if (TPrintProgress::Running())
+        throw EUserInterrupt(Res("Soubor %1 nyní nelze otevřít. Otevřete ho, až program dokončí rozpracovanou činnost.")
+                                 .arg(QDir::toNativeSeparators(path)));
     LoadingScope scope;
     releaseDataWindows();
     disableGraphControls();

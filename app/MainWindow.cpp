@@ -22,6 +22,7 @@
 #include "core/WindowPlace.h"
 #include "comm/Nacitani.h"
 #include "print/DbfExport.h"
+#include "print/PrintProgress.h"
 #include "tables/DataView.h"
 #include "views/DisplejGraph.h"
 
@@ -681,6 +682,14 @@ void TfHlavniFormular::EnableMainControls(bool enable)
 
 void TfHlavniFormular::runCommand(Command cmd)
 {
+    // While a printout or an export reads the opened data, a command (a shortcut reaches one
+    // through a greyed menu) is refused as a handed-over file is, without holding the work up.
+    if (TPrintProgress::Running() && cmd != Command::Help && cmd != Command::About) {
+        Prompts().notice(PromptKind::Warning, Res("Varování"),
+                         Res("Příkaz nyní nelze provést. Zadejte ho znovu, až program dokončí rozpracovanou činnost."),
+                         BusyWindowIntoView());
+        return;
+    }
     switch (cmd) {
     case Command::Exit:
         Konec1Click();

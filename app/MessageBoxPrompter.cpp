@@ -93,12 +93,8 @@ protected:
             break;
         case QEvent::Hide:
             // Before the dialog may be released with the notice in it.
-            if (w == box.parentWidget()) {
-                QPointer<QWidget> before;
-                while (!before && !owners.isEmpty())
-                    before = owners.takeLast();
-                moveTo(before);
-            }
+            if (w == box.parentWidget())
+                moveTo(nextOwner(w));
             break;
         case QEvent::WindowActivate:
             box.raise();
@@ -110,6 +106,22 @@ protected:
     }
 
 private:
+    // The window that takes the notice over when its owner hides: the shown one it stood over
+    // before, else the shown window the owner belongs to, else the modal dialog in front. A notice
+    // without an owner while a modal dialog is open would be blocked by it and fall behind.
+    QWidget *nextOwner(QWidget *hiding)
+    {
+        while (!owners.isEmpty()) {
+            QPointer<QWidget> before = owners.takeLast();
+            if (before && before != hiding && before->isVisible())
+                return before;
+        }
+        for (QWidget *p = hiding->parentWidget(); p; p = p->window()->parentWidget())
+            if (p->window()->isVisible())
+                return p->window();
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != hiding && modal->isVisible() ? modal : nullptr;
+    }
     bool ownedBy(const QWidget *w) const
     {
         for (const QWidget *o = box.parentWidget(); o; o = o->parentWidget())

@@ -5,6 +5,7 @@
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
+#include "print/PrintProgress.h"
 #include "data/DataUnit.h"
 #include "print/DbfExport.h"
 #include "print/VyberProTisk.h"
@@ -119,25 +120,30 @@ bool ProgramDbfExportUi::askDbfExtension()
            == PbYes;
 }
 
+ProgramDbfExportUi::ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading) : k(komunikace), n(loading) {}
+
+ProgramDbfExportUi::~ProgramDbfExportUi() = default;
+
 void ProgramDbfExportUi::showProgress(const QString &status)
 {
     if (!n)
         return;
-    n->Label1->setText(status);
-    n->BitBtn1->hide();
+    work.reset();
     n->progressbar1->setValue(0);
-    n->show();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    work = std::make_unique<TPrintProgress>(n, status, false);
 }
 
 void ProgramDbfExportUi::setProgress(int percent)
 {
-    if (n)
+    if (work)
+        work->Step(percent, 100);
+    else if (n)
         n->SetProgress(percent);
 }
 
 void ProgramDbfExportUi::hideProgress()
 {
+    work.reset();
     if (n)
         n->hide();
 }

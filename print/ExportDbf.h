@@ -11,11 +11,13 @@
 #include "data/Table.h"
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 class TDataUnit;
 class TfKomunikace;
 class TfNacitani;
+class TPrintProgress;
 
 // Dialogs and the loading window of an export (the program's: ProgramDbfExportUi).
 class DbfExportUi {
@@ -35,10 +37,11 @@ public:
 };
 
 // The communication object's save dialog ("DBF soubory (*.dbf)", overwrite prompt), the questions
-// through Prompts() and the loading window.
+// through Prompts() and the loading window, modal while a file is written (TPrintProgress).
 class ProgramDbfExportUi : public DbfExportUi {
 public:
-    ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading) : k(komunikace), n(loading) {}
+    ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading);
+    ~ProgramDbfExportUi() override;
     bool chooseFile(const QString &folder, const QString &proposedName, QString &chosen) override;
     bool askDbfExtension() override;
     void showProgress(const QString &text) override;
@@ -49,6 +52,7 @@ public:
 private:
     TfKomunikace *k;
     TfNacitani *n;
+    std::unique_ptr<TPrintProgress> work;
 };
 
 // The tables around an export: DATA and DataBin keep their current rows and send no row changes

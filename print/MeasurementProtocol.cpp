@@ -9,6 +9,7 @@
 #include "data/DisplayFormat.h"
 #include "print/PageCanvas.h"
 #include "print/PreviewPrinter.h"
+#include "print/PrintProgress.h"
 #include "print/SetMargins.h"
 
 #include <QCoreApplication>
@@ -107,8 +108,14 @@ public:
 
     void run();
 
+    // Stepped at every page end (which may stop the layout).
+    TPrintProgress *progress = nullptr;
+
 private:
     enum class Section { Analog, Binary };
+    // Records of the sections passed by the first block of each sheet, and of all sections.
+    qint64 rowsDone = 0;
+    qint64 rowsTotal = 0;
 
     PageCanvas &canvas() { return engine.GetCanvas(); }
     void setFont(const QString &family, int points, bool bold, bool fixed);
@@ -671,6 +678,9 @@ void Protocol::measureColumns(int base)
             fields.push_back(c.field);
         const int records = table->recordCount();
         for (int r = 0; r < records; ++r) {
+            // The windows keep painting and Stop works while every value is read.
+            if (progress && r % 256 == 0)
+                progress->Step(rowsDone, rowsTotal);
             for (size_t i = 0; i < n; ++i) {
                 if (fields[i] < 0)
                     continue;
@@ -925,8 +935,11 @@ bool Protocol::rows(int block)
     for (;;) {
         if (room())
             printRow(cols, block, counter);
-        if (!stats)
+        if (!stats) {
             table->next();
+            if (block == 0)
+                ++rowsDone;
+        }
         if (room() && (stats || !table->eof()) && counter < limit - 1) {
             ++counter;
             continue;
@@ -978,7 +991,8 @@ void Protocol::pageEnd(int block)
         text += QStringLiteral("        ***") + Res("KONEC PROTOKOLU") + QStringLiteral("***");
     canvas().drawLine(left, lineY, left + usableWidth, lineY);
     textOut(left, lineY + lineStep, text);
-    QCoreApplication::processEvents();
+    if (progress)
+        progress->Step(rowsDone, rowsTotal);
     y = 0;
     tableFont();
 }
@@ -1021,6 +1035,10 @@ void Protocol::run()
     if (stats) {
         analogExists = !source->BinaryPageShown();
         binaryExists = source->BinaryPageShown();
+    } else {
+        for (Table *t : {analogExists ? data : nullptr, binaryExists ? bin : nullptr})
+            if (t && t->isOpen())
+                rowsTotal += t->recordCount();
     }
     if (analogExists)
         section(Section::Analog);
@@ -1033,9 +1051,14 @@ void Protocol::run()
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics)
 {
+    TPrintProgress progress(Res("Probíhá příprava tisku!"));
     try {
-        Protocol(engine, IsStatistics, StatisticsLayout, statistics, false).run();
+        Protocol protocol(engine, IsStatistics, StatisticsLayout, statistics, false);
+        protocol.progress = &progress;
+        protocol.run();
     } catch (const ColumnsTooNarrow &) {
-        Protocol(engine, IsStatistics, StatisticsLayout, statistics, true).run();
+        Protocol protocol(engine, IsStatistics, StatisticsLayout, statistics, true);
+        protocol.progress = &progress;
+        protocol.run();
     }
 }

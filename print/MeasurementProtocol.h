@@ -44,6 +44,8 @@ TProtocolInputs &ProtocolInputs();
 // Every table column is as wide as the widest text it prints in the range, with a blank before it
 // (and the alarm arrows' room after a value), at least its base width (nine characters for values).
 // A page whose table head leaves no room for a row ends the document with EKxError.
+// The layout shows its progress in the loading window (TPrintProgress), whose Stop ends it with
+// EUserInterrupt.
 void PrintMeasurementProtocol(TPreviewPrinter &engine, bool IsStatistics, bool StatisticsLayout,
                               const TStatisticsProtocolSource *statistics = nullptr);
 

@@ -408,7 +408,7 @@ void TPreviewForm::ZoomBoxChange()
 void TPreviewForm::PrintButClick()
 {
     if (engine)
-        engine->Print();
+        engine->Print(this);
 }
 
 void TPreviewForm::PageNumSpeedClick()

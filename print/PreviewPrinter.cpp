@@ -11,6 +11,7 @@
 #include "print/PageCanvas.h"
 #include "print/PagePicture.h"
 #include "print/PreviewForm.h"
+#include "print/PrintProgress.h"
 #include "print/PrintRange.h"
 
 #include <cerrno>
@@ -294,11 +295,11 @@ std::unique_ptr<TPreviewForm> TPreviewPrinter::CreatePreviewForm()
     return form;
 }
 
-bool TPreviewPrinter::Print()
+bool TPreviewPrinter::Print(QWidget *owner)
 {
     const int count = GetPageCount();
     const bool hasPrinter = UsePrinter.value_or(!QPrinterInfo::availablePrinters().isEmpty());
-    TfPrintRange dialog(hasPrinter ? Printer().printerName() : QString(), hasPrinter);
+    TfPrintRange dialog(hasPrinter ? Printer().printerName() : QString(), hasPrinter, owner);
     dialog.sOd->setRange(1, qMax(1, count));
     dialog.sDo->setRange(1, qMax(1, count));
     dialog.sOd->setValue(1);
@@ -312,28 +313,32 @@ bool TPreviewPrinter::Print()
         last = dialog.sDo->value() - 1;
     }
     if (!dialog.ToPdf()) {
-        PrintPages(first, last);
+        TPrintProgress progress(Res("Probíhá tisk na tiskárnu."));
+        PrintPages(first, last, &progress);
         return true;
     }
-    const QString fileName = AskPdfFileName(nullptr, SetUpPdfFile);
+    const QString fileName = AskPdfFileName(owner, SetUpPdfFile);
     if (fileName.isEmpty())
         return false;
-    PrintToPdf(fileName, first, last);
-    ShowInfo(Res("Tisk byl uložen do souboru %1.").arg(QDir::toNativeSeparators(fileName)));
+    {
+        TPrintProgress progress(Res("Probíhá tisk do souboru %1.").arg(QDir::toNativeSeparators(fileName)));
+        PrintToPdf(fileName, first, last, &progress);
+    }
+    ShowInfo(Res("Tisk byl uložen do souboru %1.").arg(QDir::toNativeSeparators(fileName)), owner);
     return true;
 }
 
-bool TPreviewPrinter::PrintPages(int first, int last)
+bool TPreviewPrinter::PrintPages(int first, int last, TPrintProgress *progress)
 {
     QPrinter &p = Printer();
     p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     p.setFullPage(true);
     p.setDocName(Title);
-    printPagesTo(p, first, last, Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName()));
+    printPagesTo(p, first, last, Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName()), progress);
     return true;
 }
 
-void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
+void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last, TPrintProgress *progress)
 {
     const QString failure = FileRefusalText(fileName, Res("dokument PDF se nepodařilo vytvořit"), FileUse::Save);
     if (fileName.trimmed().isEmpty())
@@ -362,7 +367,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
         pdf.setFullPage(true);
         pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
-        printPagesTo(pdf, first, last, failure);
+        printPagesTo(pdf, first, last, failure, progress);
     }
     const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
     if (document.size() > MaxPdfSize)
@@ -370,7 +375,8 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     SaveWholeFile(fileName, document);
 }
 
-void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure)
+void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure,
+                                   TPrintProgress *progress)
 {
     if (first <= last && (first < 0 || last >= GetPageCount()))
         throw EKxError(QStringLiteral("Assertion failed: no pages %1 to %2 of %3").arg(first + 1).arg(last + 1)
@@ -383,6 +389,18 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
         throw EKxError(failure);
     const double dpiX = target.logicalDpiX();
     const double dpiY = target.logicalDpiY();
+    // A stopped job is abandoned, not ended: no part of it reaches the paper.
+    struct AbortUnlessEnded {
+        QPrinter &printer;
+        QPainter &painter;
+        ~AbortUnlessEnded()
+        {
+            if (painter.isActive()) {
+                printer.abort();
+                painter.end();
+            }
+        }
+    } abortUnlessEnded{target, painter};
     for (int i = first; i <= last; ++i) {
         status(QStringLiteral("Printing page %1").arg(i), i, 1);
         const PagePicture &page = *pages[size_t(i)];
@@ -393,6 +411,8 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
         painter.restore();
         if (i != last && !target.newPage())
             throw EKxError(failure);
+        if (progress)
+            progress->Step(i - first + 1, last - first + 1);
     }
     if (!painter.end() || target.printerState() == QPrinter::Error)
         throw EKxError(failure);

@@ -24,7 +24,9 @@ class QPaintDevice;
 class QPicture;
 class QPrinter;
 class QRect;
+class QWidget;
 class TPreviewForm;
+class TPrintProgress;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 enum TUnits { unInches, unCentimeters, unMillimeters };
@@ -106,14 +108,18 @@ public:
 
     // Shows the preview window modally for the recorded pages.
     void Preview();
-    // The print-range dialog, then the chosen pages on the printer, or into a PDF file whose name
-    // is asked for, with a message naming the file written; false when either question is
-    // cancelled. A failing printer or file throws EKxError; the pages stay.
-    bool Print();
-    // Plays pages first..last (0-based) onto the printer as one job; always true.
-    bool PrintPages(int first, int last);
-    // Plays pages first..last into a PDF file of the recorded paper size.
-    void PrintToPdf(const QString &fileName, int first, int last);
+    // The print-range dialog and the PDF file question over owner (the preview window), then the
+    // chosen pages on the printer, or into a PDF file, with a message naming the file written;
+    // false when either question is cancelled. The pages go out with their progress in the loading
+    // window, whose Stop ends the work with EUserInterrupt and leaves no file. A failing printer or
+    // file throws EKxError; the pages stay.
+    bool Print(QWidget *owner = nullptr);
+    // Plays pages first..last (0-based) onto the printer as one job; always true. With progress,
+    // each page steps it (which may stop the work).
+    bool PrintPages(int first, int last, TPrintProgress *progress = nullptr);
+    // Plays pages first..last into a PDF file of the recorded paper size. The file is written
+    // whole at the end: a failure or a stop leaves the file as it was, or none.
+    void PrintToPdf(const QString &fileName, int first, int last, TPrintProgress *progress = nullptr);
 
     // The recorded page, or nullptr when there is none at index.
     const QPicture *GetPage(int index) const;
@@ -142,7 +148,7 @@ public:
     QPageSize FallbackPage() const;
 
 private:
-    void printPagesTo(QPrinter &printer, int first, int last, const QString &failure);
+    void printPagesTo(QPrinter &printer, int first, int last, const QString &failure, TPrintProgress *progress);
     void status(const QString &text, int pageNum, int statusType);
     std::unique_ptr<PagePicture> makeFallbackPage();
     QSize fallbackPaperPixels(int dpi) const;

@@ -788,9 +788,18 @@ void TfGraf::applyAnalogSeries()
     }
 }
 
-void TfGraf::showSecondAxis()
+void TfGraf::showSecondAxis(bool before)
 {
-    xyGraph1->YAxis_Second()->SetShowAxis(AnySecondAxis);
+    if (AnySecondAxis != before)
+        xyGraph1->YAxis_Second()->SetShowAxis(AnySecondAxis);
+}
+
+bool TfGraf::shownChannelOnSecondAxis() const
+{
+    for (int i = 1; i <= AnalogCount && i <= GraphChannelSlots; ++i)
+        if (ChannelShown[size_t(i)] && SecondAxis[size_t(i)])
+            return true;
+    return false;
 }
 
 void TfGraf::ShowChannel(int n, QString &caption)
@@ -799,6 +808,7 @@ void TfGraf::ShowChannel(int n, QString &caption)
         return;
     {
         QuietGraph quiet(*xyGraph1);
+        const bool before = AnySecondAxis;
         ChannelShown[size_t(n)] = true;
         AnySecondAxis = SecondAxis[size_t(n)];
         for (int i = 1; i <= AnalogCount && i <= GraphChannelSlots; ++i)
@@ -825,13 +835,17 @@ void TfGraf::ShowChannel(int n, QString &caption)
         xyGraph1->Alarm1Above = alarms.above1;
         xyGraph1->Alarm2Above = alarms.above2;
         xyGraph1->AlarmsOnY2 = alarms.onSecondAxis;
-        showSecondAxis();
+        showSecondAxis(before);
     }
     xyGraph1->Repaint();
 }
 
 void TfGraf::StartChannelView(QString &caption)
 {
+    if (!ChannelViewActive) {
+        SecondAxisBeforeView = xyGraph1->YAxis_Second()->ShowAxis();
+        AnySecondAxisBeforeView = shownChannelOnSecondAxis();
+    }
     xyGraph1->ShowAlarms = ZobrAlarm1->isChecked();
     CurrentChannel = 1;
     if (ChannelShown[1])
@@ -888,10 +902,15 @@ void TfGraf::ShowAllChannels()
             k.open();
         k.setOnFilterRecord(isMeasured);
         k.setFiltered(false);
+        bool before = shownChannelOnSecondAxis();
+        if (ChannelViewActive) {
+            xyGraph1->YAxis_Second()->SetShowAxis(SecondAxisBeforeView);
+            before = AnySecondAxisBeforeView;
+        }
         ReadChannelChoices();
         applyAnalogSeries();
         xyGraph1->ShowAlarms = false;
-        showSecondAxis();
+        showSecondAxis(before);
     }
     xyGraph1->Repaint();
     ChannelViewActive = false;
@@ -903,6 +922,7 @@ void TfGraf::ShowAllChannels()
 void TfGraf::EditChannelDisplay()
 {
     const bool hadSecondAxis = AnySecondAxis;
+    const bool shownBefore = shownChannelOnSecondAxis();
     xyGraph1->SetPlottingQuiet(false);
     xyGraph2->SetPlottingQuiet(false);
     Table &k = *du.tKanalyS;
@@ -938,7 +958,7 @@ void TfGraf::EditChannelDisplay()
                 s->SetLineColor(BinaryColours[size_t(i)]);
     if (AnySecondAxis != hadSecondAxis)
         xyGraph1->YAxis_Second()->SetAutoSizing(true);
-    showSecondAxis();
+    showSecondAxis(shownBefore);
     Scrollbar323->setVisible(AnySecondAxis && xyGraph1->Zoomed);
 
     if (ChannelViewActive) {

@@ -48,6 +48,10 @@ public:
 
     // Window state beyond the channel state the loading fills.
     bool ChannelViewActive = false;
+    // The second Y axis as shown, and whether a channel used it, before the single-channel view:
+    // leaving the view shows the axis as before unless the channels' use of it has changed.
+    bool SecondAxisBeforeView = false;
+    bool AnySecondAxisBeforeView = false;
     int CurrentChannel = 1;
     QString SavedTitle;
     bool PrintAlarms = false;
@@ -134,7 +138,11 @@ private:
     void scrollY(bool second, QScrollBar *bar, int action);
     void setBar(QScrollBar *bar, const TScrollGeometry &g);
     void applyAnalogSeries();
-    void showSecondAxis();
+    // The second Y axis follows the channels only when whether any of them uses it has changed
+    // since `before`; otherwise it stays as the user designed it.
+    void showSecondAxis(bool before);
+    // Some shown channel draws on the second Y axis (by the channel arrays).
+    bool shownChannelOnSecondAxis() const;
 
     TDataUnit &du;
     bool coupling = false;   // guards the coupled X axes against recursion

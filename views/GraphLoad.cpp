@@ -593,7 +593,9 @@ void LoadAnalogSeries(GraphLoadContext &c)
 
     setRange(g.XAxis(), S.DataXMin, S.DataXMax);
     setRange(g.YAxis_Second(), S.DataYMin, S.DataYMax);
-    g.YAxis_Second()->SetShowAxis(S.AnySecondAxis);
+    // As the screen last showed it ("graph.gtp"), else for the channels that use it.
+    if (S.ColoursFromDatabase)
+        g.YAxis_Second()->SetShowAxis(S.AnySecondAxis);
     g.XAxis()->SetAutoSizing(false);
     g.YAxis()->SetAutoSizing(true);
     g.YAxis()->SetAutoStepping(true);

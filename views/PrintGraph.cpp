@@ -12,6 +12,7 @@
 #include "graph/XyGraph.h"
 #include "print/GraphPrintPage.h"
 #include "print/PreviewPrinter.h"
+#include "print/PrintProgress.h"
 #include "views/Graf.h"
 #include "views/GraphPageWindows.h"
 #include "views/SetPrintGraph.h"
@@ -29,7 +30,7 @@ namespace {
 struct TGraphState {
     struct {
         double min, max;
-        bool autoSizing;
+        bool autoSizing, shown;
     } axes[3];
     QString title;
     int scalePct, yOffsetPct;
@@ -46,7 +47,7 @@ TGraphState saveState(TxyGraph &g)
     TGraphState s{};
     for (int i = 0; i < 3; ++i) {
         const TAxis *a = axisOf(g, i);
-        s.axes[i] = {a->Min(), a->Max(), a->AutoSizing()};
+        s.axes[i] = {a->Min(), a->Max(), a->AutoSizing(), a->ShowAxis()};
     }
     s.title = g.Appearance()->GraphTitle();
     s.scalePct = g.Dimensions()->PrintScalePct();
@@ -62,6 +63,7 @@ void restoreState(TxyGraph &g, const TGraphState &s)
         a->SetMin(s.axes[i].min);
         a->SetMax(s.axes[i].max);
         a->SetAutoSizing(s.axes[i].autoSizing);
+        a->SetShowAxis(s.axes[i].shown);
     }
     g.Appearance()->SetGraphTitle(s.title);
     g.Dimensions()->SetPrintScalePct(s.scalePct);
@@ -201,6 +203,10 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
     TxyGraph &g2 = *graf.xyGraph2;
     const TGraphState s1 = saveState(g1);
     const TGraphState s2 = saveState(g2);
+    // The pages of single channels show them one by one: the screen gets its view back.
+    const bool anySecondAxis = graf.AnySecondAxis;
+    const bool showAlarms = g1.ShowAlarms;
+    const int currentChannel = graf.CurrentChannel;
     g1.SetPlottingQuiet(false);
     g2.SetPlottingQuiet(false);
     graf.SavedTitle = s1.title;
@@ -214,6 +220,9 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         g2.SetPlottingQuiet(false);
         restoreState(g1, s1);
         restoreState(g2, s2);
+        graf.AnySecondAxis = anySecondAxis;
+        g1.ShowAlarms = showAlarms;
+        graf.CurrentChannel = currentChannel;
         g2.SetPlotting(s2.plotting);
         g1.SetPlotting(s1.plotting);
     });
@@ -239,13 +248,9 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         return false;
     channelPerPage = channelPerPage && graf.AnalogCount > 0;
 
-    if (fNacitani) {
-        fNacitani->Label1->setText(Res("Probíhá příprava tisku!"));
-        fNacitani->BitBtn1->hide();
-        fNacitani->SetProgress(0);
-        fNacitani->show();
-        QApplication::processEvents();
-    }
+    // Progress with Stop; the document is ended after a stop or a failure too.
+    TPrintProgress work(Res("Probíhá příprava tisku!"));
+    ScopeExit endUnlessEnded([&engine] { engine.EndDoc(); });
 
     const TPageUnit pageUnit = TPageUnit(std::clamp(unit, 0, 3));
     const double xMin = g1.XAxis()->Min();
@@ -263,10 +268,7 @@ bool PrintGraph(TfGraf &graf, TPreviewPrinter &engine, bool onOffOnly, QWidget *
         if (pages++ > 0)
             engine.NewPage();
     };
-    const auto progress = [&] {
-        if (fNacitani)
-            fNacitani->SetProgress(PageProgress(++printed, estimate));
-    };
+    const auto progress = [&] { work.Step(PageProgress(++printed, estimate), 100); };
     const auto printAlone = [&](TxyGraph &g) {
         beginPage();
         TGraphPrintPage page(engine);

@@ -136,3 +136,47 @@ TEST(MessageBoxPrompterTest, ANoticeStaysInFrontUntilItIsAnswered)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
 }
+
+// A notice that came up over a dialog of the preview (the print range) goes over the preview when
+// that dialog hides, not to no window at all: an ownerless notice would be blocked by the modal
+// preview and fall behind it. A file dialog opened over it and cancelled gives it back to the
+// preview again, still on top and shown.
+TEST(MessageBoxPrompterTest, ANoticeOverADialogOfThePreviewStaysOverThePreview)
+{
+    MessageBoxPrompter boxes;
+    QWidget main;
+    main.show();
+    QDialog preview(&main);
+    preview.setWindowModality(Qt::ApplicationModal);
+    preview.show();
+    QDialog range(&preview);
+    range.setWindowModality(Qt::ApplicationModal);
+    range.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &range);
+    SetPrompter(&boxes);
+    Prompts().notice(PromptKind::Warning, QString(), QStringLiteral("Program je již spuštěn!"), &range);
+    SetPrompter(nullptr);
+    QMessageBox *notice = range.findChild<QMessageBox *>();
+    ASSERT_NE(notice, nullptr);
+    const QPointer<QMessageBox> alive(notice);
+
+    range.hide();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(notice->parentWidget(), &preview);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+    {
+        QDialog files(&preview);
+        files.setWindowModality(Qt::ApplicationModal);
+        files.show();
+        EXPECT_EQ(notice->parentWidget(), &files);
+        files.reject();
+    }
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(notice->parentWidget(), &preview);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+    notice->defaultButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}

@@ -9,6 +9,7 @@
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
+#include "core/Errors.h"
 #include "comm/Komunikace.h"
 #include "comm/MeasuredDataFile.h"
 #include "comm/Nacitani.h"
@@ -43,6 +44,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -483,4 +486,244 @@ TEST_F(PrintCommandTest, TheGraphPrintsOneChannelAPageWithAlarmsIntoAPdf)
     }
     if (!qEnvironmentVariableIsEmpty("KX_KEEP_GRAPH_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("KX_KEEP_GRAPH_PDF"));
+}
+
+// The preview of a graph printout prints into a PDF file and is closed.
+void scriptGraphPreviewIntoPdf(TfHlavniFormular &w, const QString &pdf, bool perChannel)
+{
+    scriptGraphOrTable(1);
+    DefaultTestPrompter().addDialog([perChannel](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        if (perChannel)
+            s.RadioButton6->setChecked(true);
+        s.BitBtn1Click();
+        return s.result();
+    });
+    DefaultTestPrompter().addDialog([&w, pdf](QDialog &d) {
+        auto &preview = dynamic_cast<TPreviewForm &>(d);
+        EXPECT_EQ(preview.parentWidget(), &w);
+        // The print range and the file question belong to the preview.
+        DefaultTestPrompter().addDialog([&preview](QDialog &r) {
+            auto &range = dynamic_cast<TfPrintRange &>(r);
+            EXPECT_EQ(range.parentWidget(), &preview);
+            range.OkButClick();
+            return range.result();
+        });
+        DefaultTestPrompter().addDialog([&preview, pdf](QDialog &f) {
+            EXPECT_EQ(f.parentWidget(), &preview);
+            dynamic_cast<QFileDialog &>(f).selectFile(pdf);
+            return int(QDialog::Accepted);
+        });
+        preview.PrintButClick();
+        return int(QDialog::Rejected);
+    });
+}
+
+// The second Y axis as the user left it in the graph designer ("Zobrazovat osu"), whether a channel
+// uses it or not: a print of the graph (all channels, or one channel a page) into a PDF file
+// leaves the screen's axis as it was and prints it as the screen shows it, and the file opened
+// again shows it the same.
+TEST_F(PrintCommandTest, APrintLeavesTheSecondAxisAsTheUserSetIt)
+{
+    const struct {
+        const char *name;
+        bool channelOnAxis;   // channel 3 draws on the second axis
+        bool shown;           // "Zobrazovat osu"
+    } cases[] = {
+        {"shown without a channel on it", false, true},
+        {"hidden with a channel on it", true, false},
+    };
+    download(protocolFile(3));
+    const QString file = w->HistoryList1->Paths().value(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->OpenDataFile(file, false);
+        w->Graf1->trigger();
+        auto *graf = qobject_cast<TfGraf *>(w->fGraphWindow.data());
+        ASSERT_NE(graf, nullptr);
+        graf->ChannelPropertiesDialog = [&c](TfGraf &) {
+            Table &k = *DataUnit->tKanalyS;
+            k.first();
+            k.moveBy(2);
+            k.edit();
+            k.fieldByName(QStringLiteral("OSA2")).setBoolean(c.channelOnAxis);
+            k.post();
+        };
+        w->ToolButton19->trigger();
+        ASSERT_EQ(graf->AnySecondAxis, c.channelOnAxis);
+        TAxis &y2 = *graf->xyGraph1->YAxis_Second();
+        y2.SetShowAxis(c.shown);
+        DefaultTestPrompter().clear();
+
+        const QString pdf = dir.filePath(QStringLiteral("graf.pdf"));
+        for (bool perChannel : {false, true}) {
+            bool printedWithout = false;
+            const TGraphPaintEvent windowPaintEnd = graf->xyGraph1->OnPaintEnd;
+            graf->xyGraph1->OnPaintEnd = [&](TxyGraph *g, GraphSurface &s) {
+                // One channel a page shows the axis with the channel that uses it.
+                const bool expected = c.shown || (perChannel && c.channelOnAxis && g->AlarmsOnY2);
+                if (s.printing && g->YAxis_Second()->ShowAxis() != expected)
+                    printedWithout = true;
+                if (windowPaintEnd)
+                    windowPaintEnd(g, s);
+            };
+            scriptGraphPreviewIntoPdf(*w, pdf, perChannel);
+            w->Tisk1->trigger();
+            graf->xyGraph1->OnPaintEnd = windowPaintEnd;
+            EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+            EXPECT_GE(pdfPages(pdf), 1);
+            EXPECT_FALSE(printedWithout) << perChannel;
+            EXPECT_EQ(y2.ShowAxis(), c.shown) << perChannel;
+            EXPECT_EQ(graf->AnySecondAxis, c.channelOnAxis) << perChannel;
+        }
+        // The single-channel view, stepped and left, gives the axis back as well.
+        w->ToolButton22->trigger();
+        w->ToolButton23->trigger();
+        w->ToolButton23->trigger();
+        w->ToolButton22->trigger();
+        EXPECT_EQ(y2.ShowAxis(), c.shown);
+
+        // The same file opened again: the graph as it was left.
+        w->OpenDataFile(file, false);
+        w->Graf1->trigger();
+        graf = qobject_cast<TfGraf *>(w->fGraphWindow.data());
+        ASSERT_NE(graf, nullptr);
+        EXPECT_EQ(graf->xyGraph1->YAxis_Second()->ShowAxis(), c.shown);
+        EXPECT_EQ(graf->AnySecondAxis, c.channelOnAxis);
+    }
+}
+
+// While the protocol is laid out its progress shows, with Stop, in front of every window: the
+// data it prints stay. "Z disku" (F3) and a file handed over meanwhile are refused as a hand-over
+// is; the preview holds the whole protocol, as without them.
+TEST_F(PrintCommandTest, TheDataStayWhileTheProtocolIsLaidOut)
+{
+    download(protocolFile(24));
+    const QString other = dir.filePath(QStringLiteral("jiny.kxr"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(protocolFile(2));
+    }
+    const int records = du->tData->recordCount();
+    const QDateTime from(QDate(2024, 2, 7), QTime(0, 0, 0));
+    const QDateTime to(QDate(2024, 2, 9), QTime(0, 0, 0));
+    int undisturbed = 0;
+    for (bool disturb : {false, true}) {
+        SCOPED_TRACE(disturb);
+        DefaultTestPrompter().clear();
+        bool tried = false;
+        int pages = 0;
+        scriptChoice(16, from, to);
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &s = dynamic_cast<TfSetMargins &>(d);
+            s.OkButClick();
+            if (disturb) {
+                // Runs when the layout first processes events.
+                QTimer::singleShot(0, w.get(), [&] {
+                    tried = true;
+                    ASSERT_NE(fNacitani, nullptr);
+                    EXPECT_TRUE(fNacitani->isVisible());
+                    EXPECT_FALSE(fNacitani->BitBtn1->isHidden());
+                    EXPECT_EQ(QApplication::activeModalWidget(), fNacitani);
+                    w->Zdisku1->trigger();
+                    try {
+                        w->OpenDataFile(other, false);
+                        ADD_FAILURE() << "opened during the layout";
+                    } catch (const EUserInterrupt &e) {
+                        EXPECT_TRUE(ExceptionText(e).contains(
+                            QStringLiteral("až program dokončí rozpracovanou činnost.")));
+                    }
+                });
+            }
+            return s.result();
+        });
+        DefaultTestPrompter().addDialog([&](QDialog &) {
+            pages = w->Preview->GetPageCount();
+            return int(QDialog::Rejected);
+        });
+        w->Tisk1->trigger();
+        EXPECT_EQ(tried, disturb);
+        EXPECT_FALSE(DefaultTestPrompter().dialogsShown.contains(QStringLiteral("OpenDialog1")));
+        // "Z disku" said why it did nothing, as a hand-over is refused.
+        ASSERT_EQ(DefaultTestPrompter().shown.size(), disturb ? 1 : 0) << DefaultTestPrompter().lastText().toStdString();
+        EXPECT_EQ(DefaultTestPrompter().anyTextContains(QStringLiteral("až program dokončí rozpracovanou činnost.")),
+                  disturb);
+        EXPECT_EQ(du->tData->recordCount(), records);
+        EXPECT_FALSE(fNacitani->isVisible());
+        EXPECT_EQ(fNacitani->windowModality(), Qt::NonModal);
+        EXPECT_TRUE(w->Zdisku1->isEnabled());
+        if (disturb) {
+            EXPECT_EQ(pages, undisturbed);
+        } else {
+            undisturbed = pages;
+        }
+    }
+    EXPECT_GE(undisturbed, 2);
+}
+
+// Stop while the pages are written into a PDF file: no file is left under the name chosen, and a
+// file of that name from before stays as it was; the preview stays open and prints again.
+TEST_F(PrintCommandTest, StopWhileWritingAPdfLeavesNoFile)
+{
+    download(protocolFile(12));
+    const QString fresh = dir.filePath(QStringLiteral("protokol.pdf"));
+    const QString older = dir.filePath(QStringLiteral("stary.pdf"));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 earlier\n");
+    }
+    for (const QString &target : {fresh, older}) {
+        SCOPED_TRACE(target.toStdString());
+        DefaultTestPrompter().clear();
+        bool stopped = false;
+        scriptChoice(16, QDateTime(QDate(2024, 2, 7), QTime(0, 0, 0)), QDateTime(QDate(2024, 2, 8), QTime(0, 0, 0)));
+        scriptSettings(10, 12, false);
+        DefaultTestPrompter().addDialog([&](QDialog &d) {
+            auto &preview = dynamic_cast<TPreviewForm &>(d);
+            for (bool stop : {true, false}) {
+                DefaultTestPrompter().addDialog([](QDialog &r) {
+                    auto &range = dynamic_cast<TfPrintRange &>(r);
+                    range.OkButClick();
+                    return range.result();
+                });
+                DefaultTestPrompter().addDialog([&, stop](QDialog &f) {
+                    dynamic_cast<QFileDialog &>(f).selectFile(target);
+                    if (stop) {
+                        // Pressed when the writing first processes events.
+                        QTimer::singleShot(0, w.get(), [&] {
+                            EXPECT_TRUE(fNacitani->isVisible());
+                            EXPECT_EQ(QApplication::activeModalWidget(), fNacitani);
+                            fNacitani->BitBtn1->click();
+                            stopped = true;
+                        });
+                    }
+                    return int(QDialog::Accepted);
+                });
+                preview.PrintBut->click();
+                if (stop) {
+                    EXPECT_TRUE(stopped);
+                    EXPECT_TRUE(DefaultTestPrompter().anyTextContains(QStringLiteral("Proces přerušen uživatelem!")))
+                        << DefaultTestPrompter().lastText().toStdString();
+                    if (target == older) {
+                        QFile f(older);
+                        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                        EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 earlier\n"));
+                    } else {
+                        EXPECT_FALSE(QFile::exists(fresh));
+                    }
+                    // Nothing half-written beside it either.
+                    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                        EXPECT_TRUE(name == QStringLiteral("protokol.pdf") || name == QStringLiteral("stary.pdf"))
+                            << name.toStdString();
+                    EXPECT_FALSE(fNacitani->isVisible());
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        w->Tisk1->trigger();
+        EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
+        EXPECT_GE(pdfPages(target), 2);
+    }
 }
