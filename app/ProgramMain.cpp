@@ -116,15 +116,17 @@ int endAsLaterCopy(ProgramInstance::Answer answer, const QString &file)
 
 } // namespace
 
-void OpenDataFileAtStart(const QString &path)
+QString OpenDataFileAtStart(const QString &path)
 {
     if (!fHlavniFormular)
-        return;
+        return QString();
     try {
         fHlavniFormular->OpenDataFile(path, false);
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The program starts with no data open.
+        return ExceptionText(e);
     }
+    return QString();
 }
 
 int RunProgram(const QStringList &args, bool runLoop)
@@ -200,16 +202,14 @@ int RunProgram(const QStringList &args, bool runLoop)
         DataUnit->statusCallback = nullptr;
         splash.reset();
 
-        if (!commandLine.dataFile.isEmpty()) {
-            try {
-                OpenDataFileAtStart(commandLine.dataFile);
-            } catch (...) {
-                // The program starts with no data open.
-            }
-        }
+        const QString notOpened =
+            commandLine.dataFile.isEmpty() ? QString() : OpenDataFileAtStart(commandLine.dataFile);
 
         fHlavniFormular->show();
         fHlavniFormular->WaitForStartLogin();
+        // Why the command line's file was not opened, said to the user who logged in.
+        if (!notOpened.isEmpty() && !fHlavniFormular->accessRefused())
+            ShowError(notOpened, fHlavniFormular);
         if (fHlavniFormular->accessRefused() || !runLoop) {
             releaseInstances();
             return 0;

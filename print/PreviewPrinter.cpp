@@ -329,13 +329,13 @@ bool TPreviewPrinter::PrintPages(int first, int last)
     p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     p.setFullPage(true);
     p.setDocName(Title);
-    printPagesTo(p, first, last, Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName()));
+    const QString failure = Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName());
+    printPagesTo(p, first, last, [&failure] { throw EKxError(failure); });
     return true;
 }
 
 void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
 {
-    const QString failure = FileRefusalText(fileName, Res("dokument PDF se nepodařilo vytvořit"), FileUse::Save);
     if (fileName.trimmed().isEmpty())
         RaiseFileError(fileName, FileUse::Save, ENOENT);
     CheckSaveTarget(fileName);
@@ -362,7 +362,8 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
         pdf.setFullPage(true);
         pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
-        printPagesTo(pdf, first, last, failure);
+        printPagesTo(pdf, first, last,
+                     [&fileName] { throw EFileError(fileName, FileUse::Save, Res("dokument PDF se nepodařilo vytvořit")); });
     }
     const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
     if (document.size() > MaxPdfSize)
@@ -370,7 +371,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last)
     SaveWholeFile(fileName, document);
 }
 
-void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure)
+void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const std::function<void()> &failed)
 {
     if (first <= last && (first < 0 || last >= GetPageCount()))
         throw EKxError(QStringLiteral("Assertion failed: no pages %1 to %2 of %3").arg(first + 1).arg(last + 1)
@@ -380,7 +381,7 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
 
     QPainter painter;
     if (!painter.begin(&target))
-        throw EKxError(failure);
+        failed();
     const double dpiX = target.logicalDpiX();
     const double dpiY = target.logicalDpiY();
     for (int i = first; i <= last; ++i) {
@@ -392,10 +393,10 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
         PagePicture::Play(painter, page);
         painter.restore();
         if (i != last && !target.newPage())
-            throw EKxError(failure);
+            failed();
     }
     if (!painter.end() || target.printerState() == QPrinter::Error)
-        throw EKxError(failure);
+        failed();
     status(QStringLiteral("Print Job Complete"), -1, 3);
 }
 

@@ -142,7 +142,8 @@ public:
     QPageSize FallbackPage() const;
 
 private:
-    void printPagesTo(QPrinter &printer, int first, int last, const QString &failure);
+    // Plays the pages on printer; a failure of the printer is raised by failed.
+    void printPagesTo(QPrinter &printer, int first, int last, const std::function<void()> &failed);
     void status(const QString &text, int pageNum, int statusType);
     std::unique_ptr<PagePicture> makeFallbackPage();
     QSize fallbackPaperPixels(int dpi) const;

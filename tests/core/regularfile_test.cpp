@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -140,10 +141,24 @@ TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
         EXPECT_EQ(FileRefusalText(odd, NotRegularFileReason(odd), FileUse::Save),
                   QStringLiteral("Soubor %1 nelze uložit: %2.").arg(odd, NotRegularFileReason(odd)));
     }
-    // Nothing there, or a link to nothing: not refused (a save creates it).
+    // Nothing there: not refused (a save creates it). A link to nothing is refused, for reading and
+    // writing alike: an open would make the file wherever it points.
     EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("missing"))), QString());
-    ASSERT_EQ(::symlink("missing", QFile::encodeName(dir.filePath(QStringLiteral("dangling"))).constData()), 0);
-    EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("dangling"))), QString());
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    ASSERT_EQ(::symlink("missing", QFile::encodeName(dangling).constData()), 0);
+    const QString toNothing = QStringLiteral("je to odkaz na soubor, který neexistuje");
+    EXPECT_EQ(NotRegularFileReason(dangling), toNothing);
+    for (QIODevice::OpenMode mode : {QIODevice::OpenMode(QIODevice::ReadOnly), QIODevice::WriteOnly | QIODevice::Truncate,
+                                     QIODevice::WriteOnly | QIODevice::Append}) {
+        QFile f;
+        try {
+            OpenRegularFile(f, dangling, mode);
+            ADD_FAILURE() << "opened a link to nothing";
+        } catch (const EFileError &e) {
+            EXPECT_EQ(e.reason(), toNothing);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 // The one wording of a file failure, for every use, and the options of the opener: a link or a
