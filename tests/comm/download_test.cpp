@@ -634,10 +634,10 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     };
     QString name;
     EXPECT_EQ(download(name), -1);
-    // The user's file is named, not the part file.
-    EXPECT_TRUE(p.lastText().startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(target)))
+    // The user's file is named, the part file and what is wrong with it as the reason.
+    EXPECT_TRUE(p.lastText().startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: pracovní soubor %2 – ")
+                                                         .arg(target, sysPart)))
         << p.lastText().toStdString();
-    EXPECT_FALSE(p.lastText().contains(QStringLiteral("syspart")));
     EXPECT_EQ(p.shown.last().kind, PromptKind::Error);
     EXPECT_EQ(readFile(target), QByteArray("the user's file"));
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});

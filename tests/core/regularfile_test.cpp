@@ -58,6 +58,33 @@ TEST(ReadRegularFile, ReadsAtMostOneByteOverTheLimit)
     EXPECT_EQ(ReadRegularFile(link, 20000).size(), 10000);
 }
 
+// The one whole-file read with a size limit: a file at the limit is read, a longer one refused as
+// the one file failure, with the caller's reason or the plain one.
+TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesALongerFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.bin"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    EXPECT_EQ(ReadWholeFile(path, 100).size(), 100);
+    struct C { QString reason; QString told; };
+    for (const C &c : {C{QString(), QStringLiteral("soubor je příliš velký")},
+                       C{QStringLiteral("soubor je pro šablonu tisku příliš velký"),
+                         QStringLiteral("soubor je pro šablonu tisku příliš velký")}}) {
+        try {
+            ReadWholeFile(path, 99, c.reason);
+            ADD_FAILURE() << "a file over the limit was read";
+        } catch (const EFileError &e) {
+            EXPECT_EQ(e.path(), path);
+            EXPECT_EQ(e.use(), FileUse::Read);
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze načíst: %2.").arg(path, c.told));
+        }
+    }
+}
+
 TEST(ReadRegularFile, RefusesEverythingElseAtOnceNamingThePath)
 {
     QTemporaryDir dir;
