@@ -4,6 +4,7 @@
 #include "core/SystemError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <limits>
@@ -159,6 +160,30 @@ bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &optio
     if (const QString why = refusalOf(st, options); !why.isEmpty())
         throw EFileError(path, use, why);
     return true;
+}
+
+void MakeFolderFor(const QString &path, FileUse use)
+{
+    QString at;
+    const QStringList names = QFileInfo(path).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        at += QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(at);
+        struct stat st {};
+        int error = 0;
+        if (::stat(native.constData(), &st) == 0)
+            error = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        else if (errno != ENOENT)
+            error = errno;
+        else if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            error = errno;
+        if (error != 0)
+            throw EFileError(path, use,
+                             Res("složku %1 nelze vytvořit: %2")
+                                 .arg(QDir::toNativeSeparators(at),
+                                      error == ENOTDIR ? Res("na jejím místě je soubor") : WriteErrorReason(error)),
+                             error);
+    }
 }
 
 int OpenRegularDescriptor(const QString &path, FileUse use, int flags, const FileOptions &options, int permissions)

@@ -79,6 +79,11 @@ struct FileOptions {
 // looked at. False when nothing stands there.
 bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &options = {});
 
+// The one folder check of a file about to be written: the missing folders of path's folder are
+// made; when one cannot be had (something else stands in its place, the system refuses it) the file
+// is refused, EFileError(path, use) naming that folder and why.
+void MakeFolderFor(const QString &path, FileUse use = FileUse::Save);
+
 // Opens path by the rule with open(2) flags (O_RDONLY, O_WRONLY | O_CREAT, O_APPEND, O_EXCL ...;
 // O_TRUNC is applied only after the check) and permissions for a new file. Returns the descriptor
 // (blocking again, close-on-exec, never a controlling terminal); raises EFileError.

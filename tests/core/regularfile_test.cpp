@@ -85,6 +85,33 @@ TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesALongerFile)
     }
 }
 
+// The one folder check of a file to be written: missing folders are made; a file in the way of one
+// refuses the file, naming the folder and why.
+TEST(MakeFolderFor, MakesTheMissingFoldersOrRefusesTheFile)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(QStringLiteral("a/b/c/f.cfg"));
+    ASSERT_NO_THROW(MakeFolderFor(deep));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(deep));
+    ASSERT_NO_THROW(MakeFolderFor(deep));   // there already
+
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString blocked = plain + QStringLiteral("/sub/doc.000");
+    try {
+        MakeFolderFor(blocked);
+        ADD_FAILURE() << "a folder was had where a file stands";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.path(), blocked);
+        EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: složku %2 nelze vytvořit: na jejím místě je soubor.")
+                                   .arg(blocked, plain));
+    }
+}
+
 TEST(ReadRegularFile, RefusesEverythingElseAtOnceNamingThePath)
 {
     QTemporaryDir dir;
