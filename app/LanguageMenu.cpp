@@ -403,12 +403,10 @@ bool InstallChosenLanguage(const QString &exePath)
     constexpr qint64 MaxLanguageFileSize = qint64(64) << 20;
     QByteArray bytes;
     try {
-        bytes = ReadRegularFile(file, MaxLanguageFileSize);
+        bytes = ReadWholeFile(file, MaxLanguageFileSize);
     } catch (const EKxError &) {
         return false;
     }
-    if (bytes.size() > MaxLanguageFileSize)
-        return false;
     auto *translator = new LanguageTranslator(std::move(bytes), QCoreApplication::instance());
     if (!translator->loadOwnBytes()) {
         delete translator;

@@ -319,15 +319,17 @@ int endAsLaterCopy(ProgramInstance::Answer answer, const QString &file)
 
 } // namespace
 
-void OpenDataFileAtStart(const QString &path)
+QString OpenDataFileAtStart(const QString &path)
 {
     if (!fHlavniFormular)
-        return;
+        return QString();
     try {
         fHlavniFormular->OpenDataFile(path, false);
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The program starts with no data open.
+        return ExceptionText(e);
     }
+    return QString();
 }
 
 int RunProgram(const QStringList &args, bool runLoop)
@@ -417,18 +419,17 @@ int RunProgram(const QStringList &args, bool runLoop)
         // A close of the main window or an end signal ends the program, also while work runs.
         QObject::connect(fHlavniFormular, &TfHlavniFormular::closed, fHlavniFormular, endProgram);
 
-        if (!commandLine.dataFile.isEmpty() && !ending) {
-            try {
-                OpenDataFileAtStart(commandLine.dataFile);
-            } catch (...) {
-                // The program starts with no data open.
-            }
-        }
+        const QString notOpened = commandLine.dataFile.isEmpty() || ending
+                                      ? QString()
+                                      : OpenDataFileAtStart(commandLine.dataFile);
 
         if (!ending) {
             fHlavniFormular->show();
             fHlavniFormular->WaitForStartLogin();
         }
+        // Why the command line's file was not opened, said to the user who logged in.
+        if (!notOpened.isEmpty() && !ending && !fHlavniFormular->accessRefused())
+            ShowError(notOpened, fHlavniFormular);
         if (fHlavniFormular->accessRefused() || !runLoop || ending) {
             releaseInstances();
             return 0;

@@ -11,5 +11,6 @@ int ProgramMain(int argc, char **argv);
 // stops right before the message loop would run (the main window is shown and then released).
 int RunProgram(const QStringList &args, bool runLoop = true);
 
-// Opens the data file named on the command line; its failures are swallowed.
-void OpenDataFileAtStart(const QString &path);
+// Opens the data file named on the command line. Returns why it could not be loaded (the text the
+// open command would show), empty when it was; the program starts with no data open then.
+QString OpenDataFileAtStart(const QString &path);

@@ -19,8 +19,7 @@ bool LoadLogoPicture(QPixmap &picture)
     if (!QFileInfo::exists(logo))
         return false;
     try {
-        const QByteArray bytes = ReadRegularFile(logo, MaxLogoSize);
-        return bytes.size() <= MaxLogoSize && picture.loadFromData(bytes);
+        return picture.loadFromData(ReadWholeFile(logo, MaxLogoSize));
     } catch (const EKxError &) {
         return false;
     }

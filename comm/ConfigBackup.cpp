@@ -135,9 +135,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
     ConnectUnit();
     HideAtEnd hideAtEnd{*mon};
     const QString fileName = NextFreeNumberedName(baseName);
-    const QFileInfo info(fileName);
-    if (!info.dir().exists() && !QDir().mkdir(info.path()))
-        throw EKxError(text("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(info.path())));
+    MakeFolderFor(fileName);
     CheckSaveTarget(fileName);   // before the memories are read
 
     QByteArray dump;

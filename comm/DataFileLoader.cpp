@@ -27,10 +27,7 @@ QString loadingText() { return Res("Probíhá načítání souboru z disku!"); }
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    QByteArray bytes = ReadRegularFile(fileName, MaxFileSize);
-    if (bytes.size() > MaxFileSize)
-        throw EKxError(Res("Soubor %1 není soubor s naměřenými daty (je příliš velký).").arg(fileName));
-    return bytes;
+    return ReadWholeFile(fileName, MaxFileSize, Res("není to soubor s naměřenými daty (je příliš velký)"));
 }
 
 // Posts the row being appended; a row the table refuses for its key (same date and time) is

@@ -71,7 +71,7 @@ QString notErasedWithoutCounterClearingText()
 
 // A part file: the old one removed (a link included, never followed), a new one created
 // exclusively, readable and writable by the user only. Its failures name the user's file (target),
-// not the part file.
+// with the part file and what is wrong with it as the reason.
 class PartFile {
 public:
     explicit PartFile(QString path) : filePath(std::move(path)) {}
@@ -129,16 +129,21 @@ public:
         try {
             return ReadRegularFile(filePath, std::numeric_limits<qint64>::max(), nullptr, {true, true});
         } catch (const EFileError &e) {
-            throw EFileError(targetPath, FileUse::Save, e.reason(), e.errorNumber());
+            throw EFileError(targetPath, FileUse::Save, partReason(e), e.errorNumber());
         }
     }
 
 private:
+    // The reason of the user's file: the part file and what is wrong with it.
+    QString partReason(const EFileError &e) const
+    {
+        return Res("pracovní soubor %1 – %2").arg(QDir::toNativeSeparators(filePath), e.reason());
+    }
     // A failure of the part file told as one of the user's file.
     [[noreturn]] void fail(const EFileError &e)
     {
         abandon();
-        throw EKxError(writeErrorText(targetPath, e.reason()));
+        throw EKxError(writeErrorText(targetPath, partReason(e)));
     }
 
     QString filePath;

@@ -60,25 +60,29 @@ QString settingsKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// The folder base/vendor/app/, created when missing (a second try when the first one fails); with
-// ownerOnly the vendor and app folders it makes are the user's alone.
-QString makeFolder(const QString &base, bool ownerOnly = false)
+// The folder base/vendor/app/, created when missing (a second try when the first one fails).
+QString makeFolder(const QString &base)
 {
     const QString path = QDir::cleanPath(base + QLatin1Char('/') + VendorFolderName + QLatin1Char('/') + AppFolderName);
-    for (int attempt = 0; attempt < 2 && !QFileInfo(path).isDir(); ++attempt) {
-        if (!ownerOnly) {
-            QDir().mkpath(path);
-            continue;
-        }
-        QString at = QDir::cleanPath(base);
-        QDir().mkpath(at);
-        for (const QString &name : {VendorFolderName, AppFolderName}) {
-            at += QLatin1Char('/') + name;
-            if (!QFileInfo(at).isDir())
-                QDir().mkdir(at, OwnerOnlyFolderPermissions);
-        }
-    }
+    for (int attempt = 0; attempt < 2 && !QFileInfo(path).isDir(); ++attempt)
+        QDir().mkpath(path);
     return withSlash(path);
+}
+
+// The all-users folder base/vendor/app/, its folders made only inside folders that passed the
+// check of the database's folders; the reason it is refused, or empty.
+QString makeOwnFolder(const QString &base, QString &folder)
+{
+    const QString top = QDir::cleanPath(base);
+    folder = withSlash(QDir::cleanPath(top + QLatin1Char('/') + VendorFolderName + QLatin1Char('/') + AppFolderName));
+    if (!QFileInfo(top).isDir())
+        QDir().mkpath(top);
+    QString reason;
+    for (int attempt = 0; attempt < 2 && reason.isEmpty() && !QFileInfo(folder).isDir(); ++attempt)
+        reason = NotOwnFolderReason(top, folder, {}, true);
+    if (reason.isEmpty() && QFileInfo(folder).isDir())
+        reason = NotOwnFolderReason(top, folder + QStringLiteral("NxDatabase"), DatabaseFileNames());
+    return reason;
 }
 
 } // namespace
@@ -269,17 +273,15 @@ void InitApplicationFolders()
     // The database holds the users' password digests: the all-users folder only when every folder
     // of it and the database files are the user's alone.
     DataDirNotice.clear();
-    DataDir = makeFolder(common, true);
+    const QString foreign = makeOwnFolder(common, DataDir);
     const QString commonDatabase = DataDir + QStringLiteral("NxDatabase");
-    const QString foreign = QFileInfo(DataDir).isDir() ? NotOwnFolderReason(common, commonDatabase, DatabaseFileNames())
-                                                       : QString();
     if (!QFileInfo(DataDir).isDir() || !foreign.isEmpty() || !IsDataDirWritable()) {
         DataDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
         if (!foreign.isEmpty())
             DataDirNotice = Res("Databázi nelze bezpečně mít ve složce %1: %2.\nProgram proto ukládá databázi a své "
                                 "záznamy do složky %3.")
                                 .arg(QDir::toNativeSeparators(commonDatabase), foreign,
-                                     QDir::toNativeSeparators(DataDir));
+                                     QDir::toNativeSeparators(QDir::cleanPath(DataDir)));
     }
 
     DocumentsDir = makeFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

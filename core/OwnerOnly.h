@@ -23,9 +23,14 @@ bool MakeOwnerOnly(const QString &path);
 // already. False when it is not a folder afterwards.
 bool MakeOwnerOnlyFolder(const QString &path);
 
-// Why data kept in folder is not safe from other accounts, in Czech naming the path: a folder below
-// base down to folder, or one of the files in folder, that belongs to another account or that
-// others (group or all) may write to (for a link: the link, and what it points to); or base itself
-// when all may write to it and it is not sticky (a group's folder is fine). Empty when there is
-// none; what is missing is fine.
-QString NotOwnFolderReason(const QString &base, const QString &folder, const QStringList &files);
+// The one folder check. Why data kept in folder is not safe from other accounts, in Czech naming
+// the path: a folder below base down to folder, or one of the files in folder, that belongs to
+// another account or that others (group or all) may write to (for a link: the link, and what it
+// points to; a link to nothing is refused), or base itself when others may write to it and it is
+// not sticky. Where links lead the files (or the folder) elsewhere, the folder they really stand
+// in must be the user's own and closed, every folder above it the user's or the system's and not
+// open to others without the sticky bit, and the files beside a linked file named as the others
+// are beside it (the database's "-wal" beside the link's target) are checked too. Empty when there
+// is none; what is missing is fine. With make, a missing folder below base is made (the user's
+// alone) only after the folder it is made in passed, so nothing is made inside a refused one.
+QString NotOwnFolderReason(const QString &base, const QString &folder, const QStringList &files, bool make = false);

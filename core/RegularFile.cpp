@@ -4,6 +4,7 @@
 #include "core/SystemError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <limits>
@@ -64,9 +65,25 @@ EFileError::EFileError(const QString &path, FileUse use, const QString &reason, 
 {
 }
 
+EFileError::EFileError(const EFileError &failure, const QString &note)
+    : EKxError(FileRefusalText(failure.path(), failure.reason(), failure.use()) + QLatin1Char(' ') + note),
+      filePath(failure.path()), fileUse(failure.use()), why(failure.reason()), error(failure.errorNumber())
+{
+}
+
 void RaiseFileError(const QString &path, FileUse use, int error)
 {
+    // A name whose bytes were not valid in the system's file-name encoding (UTF-8) reached the
+    // program with those bytes replaced: it can name no file, which is said instead of a missing one.
+    if (error == ENOENT && path.contains(QChar::ReplacementCharacter))
+        throw EFileError(path, use, InvalidFileNameReason(), error);
     throw EFileError(path, use, FileErrorReasonFor(error, use), error);
+}
+
+QString InvalidFileNameReason()
+{
+    return Res("název souboru není platný text v kódování názvů souborů systému (UTF-8), takový soubor "
+               "program nemůže otevřít");
 }
 
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use)
@@ -99,11 +116,30 @@ QString NotRegularModeReason(unsigned mode)
     return S_ISDIR(mode) ? Res("je to složka") : Res("není to obyčejný soubor (zařízení, roura apod.)");
 }
 
+QString DanglingLinkReason()
+{
+    return Res("je to odkaz na soubor, který neexistuje");
+}
+
+namespace {
+
+// A link stands at path whose target is missing (stat has just failed with ENOENT).
+bool isDanglingLink(const QByteArray &native)
+{
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
 QString NotRegularFileReason(const QString &path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const QByteArray native = QFile::encodeName(path);
+    if (path.isEmpty())
         return QString();
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ENOENT && isDanglingLink(native) ? DanglingLinkReason() : QString();
     return NotRegularModeReason(st.st_mode);
 }
 
@@ -114,13 +150,40 @@ bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &optio
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if ((options.noFollow ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st)) != 0) {
-        if (errno == ENOENT)
-            return false;
-        RaiseFileError(path, use, errno);
+        if (errno != ENOENT)
+            RaiseFileError(path, use, errno);
+        // A link to nothing would have the file made wherever it points.
+        if (!options.noFollow && isDanglingLink(native))
+            throw EFileError(path, use, DanglingLinkReason());
+        return false;
     }
     if (const QString why = refusalOf(st, options); !why.isEmpty())
         throw EFileError(path, use, why);
     return true;
+}
+
+void MakeFolderFor(const QString &path, FileUse use)
+{
+    QString at;
+    const QStringList names = QFileInfo(path).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        at += QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(at);
+        struct stat st {};
+        int error = 0;
+        if (::stat(native.constData(), &st) == 0)
+            error = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        else if (errno != ENOENT)
+            error = errno;
+        else if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            error = errno;
+        if (error != 0)
+            throw EFileError(path, use,
+                             Res("složku %1 nelze vytvořit: %2")
+                                 .arg(QDir::toNativeSeparators(at),
+                                      error == ENOTDIR ? Res("na jejím místě je soubor") : WriteErrorReason(error)),
+                             error);
+    }
 }
 
 int OpenRegularDescriptor(const QString &path, FileUse use, int flags, const FileOptions &options, int permissions)
@@ -222,6 +285,14 @@ void WriteAll(int fd, const QString &path, const char *data, qint64 size, qint64
         if (offset >= 0)
             offset += n;
     }
+}
+
+QByteArray ReadWholeFile(const QString &path, qint64 limit, const QString &tooLarge)
+{
+    QByteArray bytes = ReadRegularFile(path, limit);
+    if (bytes.size() > limit)
+        throw EFileError(path, FileUse::Read, tooLarge.isEmpty() ? Res("soubor je příliš velký") : tooLarge, EFBIG);
+    return bytes;
 }
 
 QByteArray ReadRegularFile(const QString &path, qint64 limit, qint64 *fileSize, const FileOptions &options)

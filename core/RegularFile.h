@@ -29,6 +29,8 @@ enum class FileUse {
 class EFileError : public EKxError {
 public:
     EFileError(const QString &path, FileUse use, const QString &reason, int error = 0);
+    // The same failure with a sentence after its text (what became of the file).
+    EFileError(const EFileError &failure, const QString &note);
     const QString &path() const { return filePath; }
     FileUse use() const { return fileUse; }
     const QString &reason() const { return why; }
@@ -42,18 +44,23 @@ private:
     int error;
 };
 
-// Raises EFileError for the failed system call with errno error.
+// Raises EFileError for the failed system call with errno error. A missing file whose name holds
+// the replacement character is told by InvalidFileNameReason: the system's name had bytes that are
+// not UTF-8, which the toolkit's file names cannot carry (the name cannot be given back whole).
 [[noreturn]] void RaiseFileError(const QString &path, FileUse use, int error);
+QString InvalidFileNameReason();
 
 // The one wording: "Soubor <path> nelze načíst: <reason>." (the verb by use; native separators).
 QString FileRefusalText(const QString &path, const QString &reason, FileUse use);
 // The Czech reason for errno error when a file is used so.
 QString FileErrorReasonFor(int error, FileUse use);
 
-// The Czech reason path is refused: "je to složka" or "není to obyčejný soubor (zařízení, roura
-// apod.)"; empty when it is a regular file, or when nothing (or a link to nothing) stands there.
-// A path that cannot be looked at is left to the open that follows.
+// The Czech reason path is refused: "je to složka", "není to obyčejný soubor (zařízení, roura
+// apod.)" or, for a link whose target is missing (an open would make the file wherever it points),
+// DanglingLinkReason(); empty when it is a regular file, or when nothing stands there. A path that
+// cannot be looked at is left to the open that follows.
 QString NotRegularFileReason(const QString &path);
+QString DanglingLinkReason();
 // The same for a file type as stat gives it (st_mode); a link (seen without following it) is
 // "je to symbolický odkaz".
 QString NotRegularModeReason(unsigned mode);
@@ -68,9 +75,14 @@ struct FileOptions {
 };
 
 // The type check of the rule alone: raises EFileError when something other than a regular file
-// (of the user's own, with ownOnly) stands at path, or when path cannot be looked at. False when
-// nothing (or, following links, a link to nothing) stands there.
+// (of the user's own, with ownOnly; a link to nothing too) stands at path, or when path cannot be
+// looked at. False when nothing stands there.
 bool CheckRegularFile(const QString &path, FileUse use, const FileOptions &options = {});
+
+// The one folder check of a file about to be written: the missing folders of path's folder are
+// made; when one cannot be had (something else stands in its place, the system refuses it) the file
+// is refused, EFileError(path, use) naming that folder and why.
+void MakeFolderFor(const QString &path, FileUse use = FileUse::Save);
 
 // Opens path by the rule with open(2) flags (O_RDONLY, O_WRONLY | O_CREAT, O_APPEND, O_EXCL ...;
 // O_TRUNC is applied only after the check) and permissions for a new file. Returns the descriptor
@@ -92,6 +104,11 @@ QByteArray ReadAll(int fd, const QString &path, qint64 limit);
 // followed by one that gives the reason. EFileError(path, use) on a failure.
 void WriteAll(int fd, const QString &path, const char *data, qint64 size, qint64 offset = -1,
               FileUse use = FileUse::Save);
+
+// The one whole-file read with a size limit: opens path by the rule and reads all of it. A file
+// longer than limit is refused as EFileError(path, Read, tooLarge), tooLarge defaulting to "soubor
+// je příliš velký"; every other refusal or failure is EFileError naming the path too.
+QByteArray ReadWholeFile(const QString &path, qint64 limit, const QString &tooLarge = QString());
 
 // Opens path by the rule and reads at most limit + 1 bytes of it. fileSize, when given, receives
 // the size the file system reports. EFileError naming the path on any refusal or failure.

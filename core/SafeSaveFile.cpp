@@ -29,7 +29,7 @@ QByteArray finalPathOf(const QString &target)
 {
     const QByteArray native = QFile::encodeName(target);
     if (!CheckRegularFile(target, FileUse::Save))
-        return native;   // nothing there (or a link to nothing): a new file
+        return native;   // nothing there: a new file
     struct stat link {};
     if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char resolved[PATH_MAX];

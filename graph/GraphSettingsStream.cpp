@@ -1,5 +1,6 @@
 #include "graph/GraphSettingsStream.h"
 
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
@@ -485,9 +486,7 @@ void SaveSettingsToFile(const TxyGraph &graph, const QString &fileName, const st
 void LoadSettingsFromFile(TxyGraph &graph, const QString &fileName, std::vector<int> &ints1,
                           std::vector<int> &ints2, std::vector<bool> &bools)
 {
-    QByteArray bytes = ReadRegularFile(fileName, gss::MaxFileSize);
-    if (bytes.size() > gss::MaxFileSize)
-        throw EKxError(QString::fromUtf8("Soubor %1 je pro nastavení grafu příliš velký.").arg(fileName));
+    QByteArray bytes = ReadWholeFile(fileName, gss::MaxFileSize, Res("soubor je pro nastavení grafu příliš velký"));
 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

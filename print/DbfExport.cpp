@@ -25,13 +25,6 @@ QString targetKept(const QString &fileName)
                                        : QString::fromUtf8("Soubor nebyl vytvořen.");
 }
 
-[[noreturn]] void writeFailed(const QString &fileName)
-{
-    QString reason = DbfErrorText.trimmed();
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    throw EKxError(FileRefusalText(fileName, reason, FileUse::Save) + QLatin1Char(' ') + targetKept(fileName));
-}
 
 // A data file that cannot be decoded whole is not exported at all.
 QString damagedFileMessage(const KxrFile &file, const QString &dataFileName, const QString &target)
@@ -92,13 +85,15 @@ DbfFileWriter::~DbfFileWriter()
 void DbfFileWriter::fail() const
 {
     // The name as created, ".dbf" added when it had no point.
-    writeFailed(t.fileName.isEmpty() ? name : t.fileName);
+    const QString file = t.fileName.isEmpty() ? name : t.fileName;
+    const EFileError failure = t.failure ? *t.failure : EFileError(file, FileUse::Save, Res("zápis se nezdařil"));
+    throw EFileError(failure, targetKept(file));
 }
 
 void DbfFileWriter::addField(const QString &fieldName, char type, int length, int decimals)
 {
     if (t.fieldCount >= DbfMaxFields)
-        throw EKxError(QStringLiteral("Chyba při zápisu souboru %1: příliš mnoho sloupců.").arg(QDir::toNativeSeparators(name)));
+        throw EFileError(name, FileUse::Save, Res("příliš mnoho sloupců"));
     DbfField &f = t.fields[t.fieldCount++];
     f.name = fieldName;
     f.type = type;
@@ -129,7 +124,7 @@ void DbfFileWriter::append()
 void DbfFileWriter::set(int field, const DbfValue &v)
 {
     DbfSetField(t, field, v);
-    if (DbfError != 0)
+    if (t.error != 0)
         fail();
 }
 
@@ -172,7 +167,7 @@ void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long s
     two(time + 6, int(inDay % 60));
     DbfPutTextAt(t, dateField, cachedDate, 8);
     DbfPutTextAt(t, timeField, time, 8);
-    if (DbfError != 0)
+    if (t.error != 0)
         fail();
 }
 
@@ -219,10 +214,8 @@ QString DbfBinFileNameFor(const QString &analogDbfName)
 bool ExportDataFileToDbf(const QString &dataFileName, const QString &dbfName)
 {
     const QString target = DbfFileNameFor(dbfName.isEmpty() ? dataFileName : dbfName);
-    const QByteArray bytes = ReadRegularFile(dataFileName, MaxDataFileSize);
-    if (bytes.size() > MaxDataFileSize)
-        throw EKxError(QStringLiteral("Soubor %1 není soubor s naměřenými daty (je příliš velký).")
-                           .arg(QDir::toNativeSeparators(dataFileName)));
+    const QByteArray bytes =
+        ReadWholeFile(dataFileName, MaxDataFileSize, Res("není to soubor s naměřenými daty (je příliš velký)"));
     const KxrFile file = DecodeMeasuredDataFile(bytes);
     if (file.damage != KxrDamage::None)
         throw EKxError(damagedFileMessage(file, dataFileName, target));

@@ -11,9 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-int DbfError = 0;
-QString DbfErrorText;
-
 namespace {
 
 bool fixedToday = false;
@@ -31,16 +28,17 @@ void today(int &year, int &month, int &day)
     DecodeDateTime(CurrentClock().now(), year, month, day, h, mi, s, ms);
 }
 
-void setOk()
+void setOk(DbfTable &t)
 {
-    DbfError = 0;
-    DbfErrorText.clear();
+    t.error = 0;
+    t.failure.reset();
 }
 
-void setError(int code, const QString &text)
+// A failure of the table's file: the one file failure, naming the target.
+void setError(DbfTable &t, int code, const QString &reason)
 {
-    DbfError = code;
-    DbfErrorText = text;
+    t.error = code;
+    t.failure.emplace(t.fileName, FileUse::Save, reason);
 }
 
 // Input/output code of a failure, from its errno (0: a target that is not a regular file).
@@ -61,14 +59,15 @@ int ioErrorCode(int err)
     }
 }
 
-// Runs a step of the file; a failure sets the error code and reason.
+// Runs a step of the file; a failure is kept with its code.
 template <typename Step>
-bool fileStep(Step step)
+bool fileStep(DbfTable &t, Step step)
 {
     try {
         step();
     } catch (const EFileError &e) {
-        setError(ioErrorCode(e.errorNumber()), e.reason());
+        t.error = ioErrorCode(e.errorNumber());
+        t.failure.emplace(e);
         return false;
     }
     return true;
@@ -77,10 +76,10 @@ bool fileStep(Step step)
 bool writeAll(DbfTable &t, const char *data, qint64 size)
 {
     if (!t.file) {
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
-    return fileStep([&] { t.file->write(data, size); });
+    return fileStep(t, [&] { t.file->write(data, size); });
 }
 
 constexpr qsizetype OutputBlock = 256 * 1024;
@@ -140,7 +139,7 @@ void putBytes(DbfTable &t, int field, const char *text, int length);
 void putText(DbfTable &t, int field, const QByteArray &text)
 {
     if (!t.file) {
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return;
     }
     putBytes(t, field, text.constData(), int(text.size()));
@@ -220,11 +219,11 @@ void formatNumber(char *dst, int width, int decimals, double v)
 void putBytes(DbfTable &t, int field, const char *text, int length)
 {
     if (t.currentRecord < 1 || t.currentRecord > t.recordCount) {
-        setError(DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
+        setError(t, DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
         return;
     }
     if (field < 1 || field > t.fieldCount) {
-        setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
+        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
         return;
     }
     const DbfField &f = t.fields[size_t(field - 1)];
@@ -238,8 +237,8 @@ void putBytes(DbfTable &t, int field, const char *text, int length)
     }
     t.recordPending = true;
     t.written = true;
-    if (DbfError != 0)
-        setOk();
+    if (t.error != 0)
+        setOk(t);
 }
 
 } // namespace
@@ -315,8 +314,12 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     t.recordPending = false;
     t.record.clear();
     t.output.clear();
+    QString name = fileName;
+    if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
+        name += QStringLiteral(".dbf");
+    t.fileName = name;
     if (t.fieldCount > DbfMaxFields) {
-        setError(DbfBadFieldList, QStringLiteral("Příliš mnoho polí (%1, nejvýše %2).").arg(t.fieldCount).arg(DbfMaxFields));
+        setError(t, DbfBadFieldList, QStringLiteral("Příliš mnoho polí (%1, nejvýše %2).").arg(t.fieldCount).arg(DbfMaxFields));
         return false;
     }
     uint32_t recordSize = 1;
@@ -327,7 +330,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         else if (f.type == 'L')
             f.length = 1;
         else if (f.type != 'C' && f.type != 'N') {
-            setError(DbfBadFieldList, QStringLiteral("Neznámý typ pole %1.").arg(i + 1));
+            setError(t, DbfBadFieldList, QStringLiteral("Neznámý typ pole %1.").arg(i + 1));
             return false;
         }
         f.offset = uint16_t(recordSize - 1);
@@ -337,12 +340,8 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
     const uint16_t headerSize = uint16_t(32 * t.fieldCount + 33);
     t.headerSizePlus1 = uint16_t(headerSize + 1);
 
-    QString name = fileName;
-    if (!QFileInfo(name).fileName().contains(QLatin1Char('.')))
-        name += QStringLiteral(".dbf");
-    t.fileName = name;
     auto file = std::make_unique<SafeSaveFile>(name);
-    if (!fileStep([&] { file->open(); }))
+    if (!fileStep(t, [&] { file->open(); }))
         return false;
     t.file = std::move(file);
 
@@ -369,14 +368,14 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         t.file.reset();
         return false;
     }
-    setOk();
+    setOk(t);
     return true;
 }
 
 bool DbfAppendBlank(DbfTable &t)
 {
     if (!t.file) {
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return false;
     }
     if (!flushRecord(t))
@@ -386,7 +385,7 @@ bool DbfAppendBlank(DbfTable &t)
     std::fill(t.record.begin(), t.record.end(), ' ');
     t.recordPending = true;
     t.written = true;
-    setOk();
+    setOk(t);
     return true;
 }
 
@@ -394,19 +393,19 @@ void DbfSetFieldByName(DbfTable &t, const QString &name, const DbfValue &value)
 {
     const int field = findField(t, name);
     if (field == 0) {
-        setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
+        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
         return;
     }
-    setOk();
+    setOk(t);
     putText(t, field, DbfFormatValue(t.fields[size_t(field - 1)], value));
 }
 
 void DbfSetField(DbfTable &t, int field, const DbfValue &value)
 {
-    if (DbfError != 0)
+    if (t.error != 0)
         return;
     if (field < 1 || field > t.fieldCount) {
-        setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
+        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
         return;
     }
     const DbfField &f = t.fields[size_t(field - 1)];
@@ -415,7 +414,7 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
         formatNumber(t.record.data() + 1 + f.offset, f.length, f.decimals, value.numberValue);
         t.recordPending = true;
         t.written = true;
-        return;   // DbfError is 0 here
+        return;   // t.error is 0 here
     }
     if (value.kind == DbfValue::Bool && f.type == 'L' && t.file) {
         putBytes(t, field, value.boolValue ? "T" : "F", 1);
@@ -427,12 +426,12 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
 void DbfPutText(DbfTable &t, const QString &name, const QByteArray &text)
 {
     if (t.currentRecord < 1 || t.currentRecord > t.recordCount) {
-        setError(DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
+        setError(t, DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
         return;
     }
     const int field = findField(t, name);
     if (field == 0) {
-        setError(DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
+        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
         return;
     }
     putText(t, field, text);
@@ -440,17 +439,17 @@ void DbfPutText(DbfTable &t, const QString &name, const QByteArray &text)
 
 void DbfPutTextAt(DbfTable &t, int field, const QByteArray &text)
 {
-    if (DbfError != 0)
+    if (t.error != 0)
         return;
     putText(t, field, text);
 }
 
 void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
 {
-    if (DbfError != 0)
+    if (t.error != 0)
         return;
     if (!t.file) {
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
         return;
     }
     putBytes(t, field, text, length);
@@ -472,8 +471,8 @@ int DbfClose(DbfTable &t)
 {
     if (!t.file) {
         release(t);
-        setError(DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
-        return DbfError;
+        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        return t.error;
     }
     bool ok = flushRecord(t);
     t.output.append('\x1A');
@@ -482,14 +481,14 @@ int DbfClose(DbfTable &t)
         QByteArray header = t.headerStart;
         putHeaderDate(header.data());
         putLe32(header.data() + 4, uint32_t(t.recordCount));
-        ok = fileStep([&] { t.file->writeAt(0, header.constData(), header.size()); });
+        ok = fileStep(t, [&] { t.file->writeAt(0, header.constData(), header.size()); });
     }
     // The finished file takes the target's place.
-    ok = ok && fileStep([&] { t.file->commit(); });
+    ok = ok && fileStep(t, [&] { t.file->commit(); });
     release(t);
     if (ok)
-        setOk();
-    return DbfError;
+        setOk(t);
+    return t.error;
 }
 
 void DbfDiscard(DbfTable &t)

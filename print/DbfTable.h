@@ -2,8 +2,9 @@
 // A small writer of dBase III table files (".dbf"): create with a field list, append blank records,
 // set field values, close. No reading, memos, indexes or deletion.
 //
-// Errors never raise: every operation leaves its result in DbfError (0 success, an input/output
-// result code, or one of the negative codes below) and DbfErrorText says why in words.
+// Errors never raise: every operation leaves its result in the table's error (0 success, an
+// input/output result code, or one of the negative codes below) and, for a failure, the one file
+// failure naming the file and why in the table's failure.
 //
 // The record being filled is kept in memory and written when the next record is appended or the
 // file is closed; the file at close is byte for byte what field-by-field writes would give.
@@ -11,6 +12,7 @@
 // The table is written into a temporary file beside the target, which replaces the target only when
 // DbfClose succeeds: an interrupted or failed export leaves the previous file as it was.
 
+#include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 
 #include <QByteArray>
@@ -18,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 inline constexpr int DbfMaxFields = 50;
@@ -32,11 +35,6 @@ inline constexpr int DbfIoAccessDenied = 5;
 inline constexpr int DbfIoReadFault = 100;
 inline constexpr int DbfIoWriteFault = 101;
 inline constexpr int DbfIoNotOpen = 103;
-
-// Result of the last operation, one for the whole program.
-extern int DbfError;
-// The reason of the last failure in words ("" after a success).
-extern QString DbfErrorText;
 
 struct DbfField {
     QString name;            // stored in Windows-1250, control characters dropped, at most 10 bytes
@@ -62,6 +60,10 @@ struct DbfTable {
     bool recordPending = false;     // record not yet in the file
     QByteArray output;              // records waiting to be written at the end of the file
     bool written = false;
+
+    // Result of the last operation on the table, and the failure it was.
+    int error = 0;
+    std::optional<EFileError> failure;
 };
 
 // A field value: a text for 'C' and 'D', a boolean for 'L', a number for 'N'.
@@ -94,13 +96,13 @@ QByteArray DbfFormatValue(const DbfField &field, const DbfValue &value);
 bool DbfCreate(DbfTable &table, const QString &fileName);
 bool DbfAppendBlank(DbfTable &table);
 void DbfSetFieldByName(DbfTable &table, const QString &name, const DbfValue &value);
-// field: 1-based. Skipped while DbfError is not 0.
+// field: 1-based. Skipped while the table's error is not 0.
 void DbfSetField(DbfTable &table, int field, const DbfValue &value);
 void DbfPutText(DbfTable &table, const QString &name, const QByteArray &text);
 void DbfPutTextAt(DbfTable &table, int field, const QByteArray &text);
 void DbfPutTextAt(DbfTable &table, int field, const char *text, int length);
 // Writes the record count and date when anything was written, closes, and puts the file in place of
-// the target; the result is DbfError. On a failure the target stays as it was and nothing is left.
+// the target; the result is the table's error. On a failure the target stays as it was and nothing is left.
 int DbfClose(DbfTable &table);
-// Drops the file being written without touching the target (an export broken off). DbfError stays.
+// Drops the file being written without touching the target (an export broken off). The error stays.
 void DbfDiscard(DbfTable &table);

@@ -334,13 +334,13 @@ bool TPreviewPrinter::PrintPages(int first, int last, TPrintProgress *progress)
     p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     p.setFullPage(true);
     p.setDocName(Title);
-    printPagesTo(p, first, last, Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName()), progress);
+    const QString failure = Res("Tisk na tiskárnu %1 se nezdařil.").arg(p.printerName());
+    printPagesTo(p, first, last, [&failure] { throw EKxError(failure); }, progress);
     return true;
 }
 
 void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last, TPrintProgress *progress)
 {
-    const QString failure = FileRefusalText(fileName, Res("dokument PDF se nepodařilo vytvořit"), FileUse::Save);
     if (fileName.trimmed().isEmpty())
         RaiseFileError(fileName, FileUse::Save, ENOENT);
     CheckSaveTarget(fileName);
@@ -367,7 +367,10 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last, T
         pdf.setFullPage(true);
         pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
-        printPagesTo(pdf, first, last, failure, progress);
+        printPagesTo(
+            pdf, first, last,
+            [&fileName] { throw EFileError(fileName, FileUse::Save, Res("dokument PDF se nepodařilo vytvořit")); },
+            progress);
     }
     const QByteArray document = ReadRegularFile(rendered.fileName(), MaxPdfSize);
     if (document.size() > MaxPdfSize)
@@ -375,7 +378,7 @@ void TPreviewPrinter::PrintToPdf(const QString &fileName, int first, int last, T
     SaveWholeFile(fileName, document);
 }
 
-void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const QString &failure,
+void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const std::function<void()> &failed,
                                    TPrintProgress *progress)
 {
     if (first <= last && (first < 0 || last >= GetPageCount()))
@@ -386,7 +389,7 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
 
     QPainter painter;
     if (!painter.begin(&target))
-        throw EKxError(failure);
+        failed();
     const double dpiX = target.logicalDpiX();
     const double dpiY = target.logicalDpiY();
     // A stopped job is abandoned, not ended: no part of it reaches the paper.
@@ -410,12 +413,12 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
         PagePicture::Play(painter, page);
         painter.restore();
         if (i != last && !target.newPage())
-            throw EKxError(failure);
+            failed();
         if (progress)
             progress->Step(i - first + 1, last - first + 1);
     }
     if (!painter.end() || target.printerState() == QPrinter::Error)
-        throw EKxError(failure);
+        failed();
     status(QStringLiteral("Print Job Complete"), -1, 3);
 }
 

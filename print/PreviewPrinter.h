@@ -148,7 +148,9 @@ public:
     QPageSize FallbackPage() const;
 
 private:
-    void printPagesTo(QPrinter &printer, int first, int last, const QString &failure, TPrintProgress *progress);
+    // Plays the pages on printer; a failure of the printer is raised by failed.
+    void printPagesTo(QPrinter &printer, int first, int last, const std::function<void()> &failed,
+                      TPrintProgress *progress);
     void status(const QString &text, int pageNum, int statusType);
     std::unique_ptr<PagePicture> makeFallbackPage();
     QSize fallbackPaperPixels(int dpi) const;

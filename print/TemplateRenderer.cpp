@@ -1,4 +1,5 @@
 #include "print/TemplateRenderer.h"
+#include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/RegularFile.h"
@@ -588,9 +589,7 @@ void TemplateRenderer::PrintTemplateFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return;
-    const QByteArray bytes = ReadRegularFile(path, MaxTemplateSize);
-    if (bytes.size() > MaxTemplateSize)
-        throw EKxError(QString::fromUtf8("Soubor \"%1\" je pro šablonu tisku příliš velký.").arg(path));
+    const QByteArray bytes = ReadWholeFile(path, MaxTemplateSize, Res("soubor je pro šablonu tisku příliš velký"));
     lines = DecodeTemplate(bytes);
     RenderTemplate();
 }

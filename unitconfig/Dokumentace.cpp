@@ -217,9 +217,7 @@ QString TfDokumentace::SavePage(TPreviewPrinter &engine, const QString &baseName
 {
     if (engine.GetPageCount() == 0)
         throw EKxError(Res("Není co uložit."));
-    const QFileInfo info(baseName);
-    if (!QDir().mkpath(info.path()))
-        throw EKxError(Res("Složku %1 nelze vytvořit.").arg(QDir::toNativeSeparators(info.path())));
+    MakeFolderFor(baseName);
     const QString name = NextFreeNumberedName(baseName);
     engine.PrintToPdf(name, 0, 0);
     if (!QFileInfo(name).isFile() || QFileInfo(name).size() == 0)

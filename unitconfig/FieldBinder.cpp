@@ -153,32 +153,7 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
     if (!binding)
         return true;
     const QString field = binding->field;
-    QVariant value = edit->text();
-    QString refusal;
-    try {
-        const FieldType type = t.fieldByName(field).type();
-        const bool integer = type == FieldType::Byte || type == FieldType::Int16 || type == FieldType::Word
-                             || type == FieldType::Int32;
-        if (integer || type == FieldType::Double) {
-            const std::optional<double> d = ReadTypedDecimal(edit->text());
-            if (!d || (integer && *d != std::floor(*d)))
-                refusal = TypedRangeMessage(edit->accessibleName().isEmpty() ? field : edit->accessibleName(),
-                                            edit->text().trimmed(),
-                                            integer ? QStringLiteral("celé číslo") : QStringLiteral("číslo"), QString(),
-                                            QString());
-            else
-                value = integer ? QVariant(qlonglong(*d)) : QVariant(*d);
-        }
-    } catch (const std::exception &e) {
-        ShowError(ExceptionText(e));
-        return false;
-    }
-    if (!refusal.isEmpty()) {
-        refresh();
-        ShowError(refusal);
-        return false;
-    }
-    if (!write(field, value)) {
+    if (!write(field, edit->text())) {
         refresh();
         return false;
     }

@@ -44,7 +44,7 @@ public:
     Table &table() const { return t; }
 
     void bindCheckBox(QCheckBox *box, const QString &field);
-    // Text fields take the text; number fields a number (decimal point or comma).
+    // A text field takes the text (number fields are bound by bindNumber).
     void bindEdit(QLineEdit *edit, const QString &field);
     // A number field under rule, a typed field (TypedField): shown with the shortest text that
     // reads back to the stored value (the program's decimal separator); a typed text is taken when

@@ -37,9 +37,7 @@ bool KonstList::LoadKonstFile(const QString &fileName, bool showMessages)
             ShowError(Res("Soubor %s nenalezen !").replace(QLatin1String("%s"), name));
         return KonstLoaded();
     }
-    const QByteArray bytes = ReadRegularFile(name, MaxKonstFileSize);
-    if (bytes.size() > MaxKonstFileSize)
-        throw EKxError(Res("Soubor %1 je pro soubor konstant příliš velký.").arg(name));
+    const QByteArray bytes = ReadWholeFile(name, MaxKonstFileSize, Res("soubor je pro soubor konstant příliš velký"));
     if (!LoadKonstBytes(bytes) && showMessages)
         ShowError(Res("Nelze načíst data ze souboru !\r\nSoubor je poškozen, nebo je v nepodporované verzi !"));
     return KonstLoaded();

@@ -1,12 +1,13 @@
 #include "views/ChanProperties.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/Prompts.h"
 #include "data/Table.h"
 #include "views/DBColor.h"
 #include "views/FieldLink.h"
+#include "widgets/ColorDialog.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,11 +26,10 @@ TColor toWinColor(const QColor &c) { return TColor(c.red() | (c.green() << 8) | 
 
 std::optional<TColor> colourDialog(TColor current, QWidget *parent)
 {
-    const QColor c = QColorDialog::getColor(WinColor(current), parent, QString(),
-                                            QColorDialog::DontUseNativeDialog);
-    if (!c.isValid())
+    ColorDialog dialog(WinColor(current), parent);
+    if (Prompts().execDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return toWinColor(c);
+    return toWinColor(dialog.currentColor());
 }
 
 QLabel *fixedLabel(const QString &text, int width, QWidget *parent)

@@ -4,9 +4,9 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "views/ALed.h"
+#include "widgets/ColorDialog.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -83,7 +83,7 @@ void TfOscilo::SetShapeColor(TColor c)
 
 void TfOscilo::ChooseColour()
 {
-    QColorDialog dialog(WinColor(colour), this);
+    ColorDialog dialog(WinColor(colour), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (Prompts().execDialog(dialog) == QDialog::Accepted)
         SetShapeColor(TColorOf(dialog.currentColor()));

@@ -1,5 +1,6 @@
 #include "views/XyEdit.h"
 
+#include "widgets/ColorDialog.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
@@ -8,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -376,9 +376,8 @@ void TxyEdit::pickColour(int which)
     TAppearance &a = *graph->Appearance();
     const TColor current[] = {a.BackgroundColor(), a.MarginColor(), a.AxesColor(),
                               a.GridColor(), a.Alarm1Color(), a.Alarm2Color()};
-    QColorDialog dialog(WinColor(current[which]), this);
+    ColorDialog dialog(WinColor(current[which]), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
-    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     if (Prompts().execDialog(dialog) != QDialog::Accepted)
         return;
     const QColor q = dialog.selectedColor();

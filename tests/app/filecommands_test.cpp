@@ -28,7 +28,9 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -333,16 +335,32 @@ TEST_F(FileCommandsTest, TheFirstCommandLineArgumentIsOpenedQuietly)
 {
     const QString path = writeData(QStringLiteral("start.kxr"), dataFile(4711, 3, 1));
     LastDataFolder = QStringLiteral("/elsewhere/");
-    OpenDataFileAtStart(path);
+    EXPECT_EQ(OpenDataFileAtStart(path), QString());
     EXPECT_EQ(rows(du->tData), 10);
     expectDataShown(QStringLiteral("start.kxr"));
     EXPECT_TRUE(w->HistoryList1->Paths().isEmpty());
     EXPECT_EQ(LastDataFolder, QStringLiteral("/elsewhere/"));
 
-    // A missing file: nothing shown, no message.
-    OpenDataFileAtStart(DataFolder + QStringLiteral("missing.kxr"));
+    // A file that cannot be loaded: nothing shown, and why is given back for the start to say.
+    const QString missing = DataFolder + QStringLiteral("missing.kxr");
+    EXPECT_EQ(OpenDataFileAtStart(missing), QStringLiteral("Soubor %1 nelze načíst: soubor neexistuje.").arg(missing));
     EXPECT_EQ(table(), nullptr);
     EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+
+    // A name whose bytes are not UTF-8 is said to be one, not a missing file.
+    const QByteArray raw = QFile::encodeName(DataFolder) + "m\xEC\xF8" "en\xED.kxr";   // Windows-1250 bytes
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, dataFile(4711, 3, 1).constData(), size_t(dataFile(4711, 3, 1).size())),
+              ssize_t(dataFile(4711, 3, 1).size()));
+    ::close(fd);
+    const QString seen = QFile::decodeName(raw);   // as the command line gives it
+    EXPECT_EQ(OpenDataFileAtStart(seen),
+              QStringLiteral("Soubor %1 nelze načíst: název souboru není platný text v kódování názvů souborů systému "
+                             "(UTF-8), takový soubor program nemůže otevřít.")
+                  .arg(seen));
+    EXPECT_EQ(table(), nullptr);
+    ::unlink(raw.constData());
 }
 
 TEST_F(FileCommandsTest, DownloadSavesListsAndShowsTheFile)

@@ -11,6 +11,7 @@
 #include "comm/UnitConfigMemory.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/SafeSaveFile.h"
 #include "core/SettingsSync.h"
 #include "data/DataUnit.h"
 #include "data/Database.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -309,4 +311,52 @@ TEST_F(NonRegularFiles, ARefusedSettingsFileIsToldOnceAndKeptInMemoryOnly)
     ForgetRefusedSettingsFiles();
     EXPECT_EQ(SettingsFileToOpen(QStringLiteral("KxOnce"), QStringLiteral("Once")), path);
     DefaultTestPrompter().clear();
+}
+
+// A link whose target is missing is refused like the other kinds: the settings files, the database
+// and a saved file are never made where it points (which may be another account's folder).
+TEST_F(NonRegularFiles, ALinkToNothingIsRefusedAndNothingIsMadeWhereItPoints)
+{
+    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString dangling = QStringLiteral("je to odkaz na soubor, který neexistuje");
+    struct Site {
+        const char *name;
+        QString link;
+        std::function<void(const QString &)> use;
+    };
+    const std::vector<Site> sites = {
+        {"settings file", configHome + QStringLiteral("/KxNowhere/Nowhere.conf"),
+         [](const QString &) {
+             QSettings settings(SettingsFileToOpen(QStringLiteral("KxNowhere"), QStringLiteral("Nowhere")),
+                                QSettings::NativeFormat);
+             settings.setValue(QStringLiteral("Files/Folder"), QStringLiteral("/x"));
+             SyncSettings(settings);
+         }},
+        {"settings lock file", configHome + QStringLiteral("/KxNowhereLock/Nowhere.conf.lock"),
+         [](const QString &) {
+             QSettings settings(SettingsFileToOpen(QStringLiteral("KxNowhereLock"), QStringLiteral("Nowhere")),
+                                QSettings::NativeFormat);
+             settings.setValue(QStringLiteral("Files/Folder"), QStringLiteral("/x"));
+             SyncSettings(settings);
+         }},
+        {"database file", folder("dbnowhere") + QStringLiteral("/kx234.db"),
+         [](const QString &p) { Database().open(QFileInfo(p).path()); }},
+        {"a saved file", folder("savenowhere") + QStringLiteral("/graph.gtp"),
+         [](const QString &p) { SaveWholeFile(p, "x"); }},
+    };
+    for (const Site &site : sites) {
+        SCOPED_TRACE(site.name);
+        ForgetRefusedSettingsFiles();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(site.link).path()));
+        const QString target = folder("elsewhere") + QLatin1Char('/') + QLatin1String(site.name) + QStringLiteral(".x");
+        ASSERT_TRUE(QDir().mkpath(folder("elsewhere")));
+        QFile::remove(site.link);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(site.link).constData()), 0);
+        const QString outcome = outcomeOf([&] { site.use(site.link); });
+        EXPECT_TRUE(outcome.contains(site.link)) << outcome.toStdString();
+        EXPECT_TRUE(outcome.contains(dangling)) << outcome.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(QFileInfo(site.link).isSymLink());
+        QFile::remove(site.link);
+    }
 }

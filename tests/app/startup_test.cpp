@@ -83,7 +83,7 @@ TEST_F(StartupTest, NormalStartLogsInAndReleasesEverythingAtTheEnd)
     EXPECT_EQ(fHlavniFormular, nullptr);
 }
 
-TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedQuietly)
+TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedSayingWhy)
 {
     WriteSettingBool("Users", "P1", true);
     QTemporaryDir dir;   // below /tmp: every path begins with '/'
@@ -98,8 +98,10 @@ TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedQuietly)
     const QString zero = dir.filePath(QStringLiteral("zero.kxr"));
     ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
 
-    struct C { QString path; bool opened; };
-    const QList<C> cases = {{file, true}, {fifo, false}, {zero, false}, {dir.path(), false}};
+    struct C { QString path; bool opened; QString reason; };
+    const QString device = QStringLiteral("není to obyčejný soubor (zařízení, roura apod.)");
+    const QList<C> cases = {{file, true, {}}, {fifo, false, device}, {zero, false, device},
+                            {dir.path(), false, QStringLiteral("je to složka")}};
     for (const C &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         prompter.clear();
@@ -121,7 +123,12 @@ TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedQuietly)
         EXPECT_TRUE(ServiceMode);   // the switch after it still counts
         EXPECT_TRUE(mainShown);     // the login comes after the main window is shown
         EXPECT_TRUE(userFocused);
-        EXPECT_TRUE(prompter.shown.isEmpty());   // failures of the first argument are quiet
+        // Why the first argument was not opened, said once the user has logged in.
+        QStringList shown;
+        for (const auto &m : prompter.shown)
+            shown << m.text;
+        EXPECT_EQ(shown, c.reason.isEmpty() ? QStringList()
+                                            : QStringList{QStringLiteral("Soubor %1 nelze načíst: %2.").arg(c.path, c.reason)});
     }
 }
 

@@ -696,14 +696,14 @@ TEST_F(ConfigBackupTest, NumberedDumpsWithModules)
     writeFile(QStringLiteral("plain"), "x");
     EXPECT_THROW(k->DumpEeproms(dir.filePath(QStringLiteral("plain/sub/doc.cfg")), false), EKxError);
 
-    // A file that cannot be written is named with the system's reason in Czech.
+    // A link to nothing in a file's place is refused (nothing is made where it points).
     const QString dangling = dir.filePath(QStringLiteral("archiv/doc.002"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere/doc.002")), dangling));
     try {
         k->DumpEeproms(base, false);
         ADD_FAILURE() << "no error";
     } catch (const EKxError &e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8("Soubor %1 nelze uložit: soubor nebo složka neexistuje.").arg(dangling));
+        EXPECT_EQ(e.message(), QString::fromUtf8("Soubor %1 nelze uložit: je to odkaz na soubor, který neexistuje.").arg(dangling));
     }
 
     // A folder on a read-only disk is refused before the memories are read.

@@ -634,10 +634,10 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     };
     QString name;
     EXPECT_EQ(download(name), -1);
-    // The user's file is named, not the part file.
-    EXPECT_TRUE(p.lastText().startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(target)))
+    // The user's file is named, the part file and what is wrong with it as the reason.
+    EXPECT_TRUE(p.lastText().startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: pracovní soubor %2 – ")
+                                                         .arg(target, sysPart)))
         << p.lastText().toStdString();
-    EXPECT_FALSE(p.lastText().contains(QStringLiteral("syspart")));
     EXPECT_EQ(p.shown.last().kind, PromptKind::Error);
     EXPECT_EQ(readFile(target), QByteArray("the user's file"));
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
@@ -758,7 +758,11 @@ TEST_F(DownloadTest, AWriteErrorNamesTheUsersFileAndTheReason)
         download(name);
         ADD_FAILURE() << "no error";
     } catch (const EKxError &e) {
-        EXPECT_EQ(e.message(), expected.arg(mine));
+        // The reason names the part file that found the disk full.
+        const QRegularExpression told(QRegularExpression::escape(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: pracovní soubor %2/")
+                                                                                  .arg(mine, k->session().PartFileFolder))
+                                      + QStringLiteral("(sys|ana|bin)part\\.bin – na disku není dost místa\\."));
+        EXPECT_TRUE(told.match(e.message()).hasMatch()) << e.message().toStdString();
     }
     k->hide();
     EXPECT_TRUE(filesInUnitFolder().isEmpty());
@@ -796,7 +800,7 @@ TEST_F(DownloadTest, PartFilesNeverFollowAPlantedLink)
 }
 
 // A part file that cannot be used (a pipe or a folder in its place) is told as a failure to save
-// the user's file, with the reason; the part file's name is not the user's business.
+// the user's file, whose reason is the part file and what is wrong with it.
 TEST_F(DownloadTest, ARefusedPartFileNamesTheUsersFileAndTheReason)
 {
     serve(recordedFile(2, 1));
@@ -828,9 +832,9 @@ TEST_F(DownloadTest, ARefusedPartFileNamesTheUsersFileAndTheReason)
         }
         // The user's file (the name the download was to write) and the reason.
         EXPECT_TRUE(told.startsWith(WriteError + QStringLiteral("\nSoubor ") + unitFolder())) << told.toStdString();
-        EXPECT_TRUE(told.endsWith(QStringLiteral(".kxr nelze uložit: %1.").arg(QString::fromUtf8(c.reason))))
+        EXPECT_TRUE(told.endsWith(QStringLiteral(".kxr nelze uložit: pracovní soubor %1 – %2.")
+                                      .arg(part, QString::fromUtf8(c.reason))))
             << told.toStdString();
-        EXPECT_FALSE(told.contains(QStringLiteral("part"))) << told.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(part).constData(), &st), 0);

@@ -164,6 +164,18 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
     const QString foreignFile = QStringLiteral("soubor %1 patří jinému uživateli");
     const QString openFolder = QStringLiteral("do složky %1 mohou zapisovat i jiní uživatelé");
     const QString openFile = QStringLiteral("do souboru %1 mohou zapisovat i jiní uživatelé");
+    const QString dangling = QStringLiteral("soubor %1 je odkaz na soubor, který neexistuje");
+    const QString elsewhere = base + QStringLiteral("/elsewhere");
+    const auto link = [&](const QString &target) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()), 0);
+    };
+    // kx234.db as a link to real.db in the folder elsewhere of the mode.
+    const auto linked = [&](mode_t folderMode) {
+        ASSERT_TRUE(QDir().mkdir(elsewhere));
+        mode(elsewhere, folderMode);
+        touch(elsewhere + QStringLiteral("/real.db"), 0600);
+        link(elsewhere + QStringLiteral("/real.db"));
+    };
 
     struct C {
         const char *name;
@@ -174,7 +186,9 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
     const std::vector<C> cases = {
         {"all the user's own", false, [] {}, {}},
         {"a sticky shared all-users folder", false, [&] { mode(base, 01777); }, {}},
-        {"an all-users folder of a group", false, [&] { mode(base, 02770); }, {}},
+        {"a sticky all-users folder of a group", false, [&] { mode(base, 03770); }, {}},
+        // Without the sticky bit a member of the group can rename the user's folders away.
+        {"an all-users folder of a group", false, [&] { mode(base, 02770); }, openFolder.arg(base)},
         {"an all-users folder all may change", false, [&] { mode(base, 0777); }, openFolder.arg(base)},
         {"a readable database file (narrowed when opened)", false, [&] { touch(file, 0644); }, {}},
         {"a database folder of 0777", false, [&] { mode(db, 0777); }, openFolder.arg(db)},
@@ -195,6 +209,47 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
              ASSERT_EQ(::symlink("../../../theirs.db", QFile::encodeName(file).constData()), 0);
          },
          foreignFile.arg(file)},
+        // The database file as the user's link to the user's file elsewhere: the engine keeps its
+        // logs beside the link's target, so that folder and its logs fall under the same rule.
+        {"a link into a folder all may write to", false, [&] { linked(0777); }, openFolder.arg(elsewhere)},
+        {"a link into a sticky folder all may write to", false, [&] { linked(01777); }, openFolder.arg(elsewhere)},
+        {"a link into a closed folder inside one all may change", false,
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(elsewhere));
+             mode(elsewhere, 0777);
+             ASSERT_TRUE(QDir().mkdir(elsewhere + QStringLiteral("/mine")));
+             mode(elsewhere + QStringLiteral("/mine"), 0700);
+             touch(elsewhere + QStringLiteral("/mine/real.db"), 0600);
+             link(elsewhere + QStringLiteral("/mine/real.db"));
+         },
+         openFolder.arg(elsewhere)},
+        {"a link into a closed folder of the user's", false, [&] { linked(0700); }, {}},
+        {"a link beside a write-ahead log of 0666", false,
+         [&] {
+             linked(0700);
+             touch(elsewhere + QStringLiteral("/real.db-wal"), 0666);
+         },
+         openFile.arg(elsewhere + QStringLiteral("/real.db-wal"))},
+        {"a link to a missing file", false,
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(elsewhere));
+             mode(elsewhere, 0700);
+             link(elsewhere + QStringLiteral("/none.db"));
+         },
+         dangling.arg(file)},
+        {"a link into a closed folder of another account", true,
+         [&] {
+             linked(0700);
+             owner(elsewhere);
+         },
+         foreignFolder.arg(elsewhere)},
+        {"a link beside another account's shared memory file", true,
+         [&] {
+             linked(0700);
+             touch(elsewhere + QStringLiteral("/real.db-shm"), 0600);
+             owner(elsewhere + QStringLiteral("/real.db-shm"));
+         },
+         foreignFile.arg(elsewhere + QStringLiteral("/real.db-shm"))},
     };
     const bool root = ::geteuid() == 0;
     for (const C &c : cases) {
@@ -203,6 +258,7 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
             continue;
         mode(base, 0700);
         QDir(vendor).removeRecursively();
+        QDir(elsewhere).removeRecursively();
         QFile::remove(base + QStringLiteral("/theirs.db"));
         for (const QString &folder : {vendor, app, db}) {
             ASSERT_TRUE(QDir().mkdir(folder));
@@ -217,12 +273,13 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
             EXPECT_EQ(DataDir, userData() + QStringLiteral("/VeldaLoggers/KX234/"));
             EXPECT_EQ(DataDirNotice, QStringLiteral("Databázi nelze bezpečně mít ve složce %1: %2.\nProgram proto "
                                                     "ukládá databázi a své záznamy do složky %3.")
-                                         .arg(db, c.reason, DataDir));
+                                         .arg(db, c.reason, QDir::cleanPath(DataDir)));
         }
         EXPECT_EQ(DatabaseDir, DataDir + QStringLiteral("NxDatabase/"));
     }
     mode(base, 0700);
     QDir(vendor).removeRecursively();
+    QDir(elsewhere).removeRecursively();
     QFile::remove(base + QStringLiteral("/theirs.db"));
 
     // Folders the program makes there are the user's alone.
@@ -235,6 +292,56 @@ TEST_F(FoldersTest, TheDatabaseStaysInFoldersOfTheUsersOwn)
     }
     if (!root)
         GTEST_SKIP() << "the cases of another account's folders and files need root (chown); the rest was checked";
+}
+
+// The program's folders are made only inside folders that pass the check: a refused folder gets
+// nothing new inside it, and the notice names the per-user folder without a trailing slash.
+TEST_F(FoldersTest, NoFolderIsMadeInsideARefusedOne)
+{
+    const QString base = common.path();
+    const QString vendor = base + QStringLiteral("/VeldaLoggers");
+    const QString app = vendor + QStringLiteral("/KX234");
+    const auto mode = [](const QString &path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0); };
+    struct C {
+        const char *name;
+        bool root;
+        std::function<void()> make;
+        QString reason;
+        QString notMade;
+    };
+    const std::vector<C> cases = {
+        {"a vendor folder all may write to", false,
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(vendor));
+             mode(vendor, 0777);
+         },
+         QStringLiteral("do složky %1 mohou zapisovat i jiní uživatelé").arg(vendor), app},
+        {"another account's vendor folder", true,
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(vendor));
+             mode(vendor, 0755);
+             ASSERT_EQ(::chown(QFile::encodeName(vendor).constData(), 4242, 4242), 0);
+         },
+         QStringLiteral("složka %1 patří jinému uživateli").arg(vendor), app},
+        {"an all-users folder of a group without the sticky bit", false, [&] { mode(base, 0770); },
+         QStringLiteral("do složky %1 mohou zapisovat i jiní uživatelé").arg(base), vendor},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.root && ::geteuid() != 0)
+            continue;
+        mode(base, 0700);
+        QDir(vendor).removeRecursively();
+        c.make();
+        InitApplicationFolders();
+        EXPECT_FALSE(QFileInfo::exists(c.notMade));
+        const QString perUser = userData() + QStringLiteral("/VeldaLoggers/KX234");
+        EXPECT_EQ(DataDir, perUser + QLatin1Char('/'));
+        EXPECT_EQ(DataDirNotice, QStringLiteral("Databázi nelze bezpečně mít ve složce %1: %2.\nProgram proto ukládá "
+                                                "databázi a své záznamy do složky %3.")
+                                     .arg(app + QStringLiteral("/NxDatabase"), c.reason, perUser));
+    }
+    mode(base, 0700);
 }
 
 TEST_F(FoldersTest, DataFolderSettingAndDbfNames)

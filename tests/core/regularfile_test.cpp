@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -55,6 +56,60 @@ TEST(ReadRegularFile, ReadsAtMostOneByteOverTheLimit)
     const QString link = dir.filePath(QStringLiteral("link"));
     ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
     EXPECT_EQ(ReadRegularFile(link, 20000).size(), 10000);
+}
+
+// The one whole-file read with a size limit: a file at the limit is read, a longer one refused as
+// the one file failure, with the caller's reason or the plain one.
+TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesALongerFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.bin"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    EXPECT_EQ(ReadWholeFile(path, 100).size(), 100);
+    struct C { QString reason; QString told; };
+    for (const C &c : {C{QString(), QStringLiteral("soubor je příliš velký")},
+                       C{QStringLiteral("soubor je pro šablonu tisku příliš velký"),
+                         QStringLiteral("soubor je pro šablonu tisku příliš velký")}}) {
+        try {
+            ReadWholeFile(path, 99, c.reason);
+            ADD_FAILURE() << "a file over the limit was read";
+        } catch (const EFileError &e) {
+            EXPECT_EQ(e.path(), path);
+            EXPECT_EQ(e.use(), FileUse::Read);
+            EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze načíst: %2.").arg(path, c.told));
+        }
+    }
+}
+
+// The one folder check of a file to be written: missing folders are made; a file in the way of one
+// refuses the file, naming the folder and why.
+TEST(MakeFolderFor, MakesTheMissingFoldersOrRefusesTheFile)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(QStringLiteral("a/b/c/f.cfg"));
+    ASSERT_NO_THROW(MakeFolderFor(deep));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(deep));
+    ASSERT_NO_THROW(MakeFolderFor(deep));   // there already
+
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString blocked = plain + QStringLiteral("/sub/doc.000");
+    try {
+        MakeFolderFor(blocked);
+        ADD_FAILURE() << "a folder was had where a file stands";
+    } catch (const EFileError &e) {
+        EXPECT_EQ(e.path(), blocked);
+        EXPECT_EQ(e.message(), QStringLiteral("Soubor %1 nelze uložit: složku %2 nelze vytvořit: na jejím místě je soubor.")
+                                   .arg(blocked, plain));
+    }
 }
 
 TEST(ReadRegularFile, RefusesEverythingElseAtOnceNamingThePath)
@@ -140,10 +195,24 @@ TEST(OpenRegularFile, KeepsTheModesAndRefusesWhatIsNotAFile)
         EXPECT_EQ(FileRefusalText(odd, NotRegularFileReason(odd), FileUse::Save),
                   QStringLiteral("Soubor %1 nelze uložit: %2.").arg(odd, NotRegularFileReason(odd)));
     }
-    // Nothing there, or a link to nothing: not refused (a save creates it).
+    // Nothing there: not refused (a save creates it). A link to nothing is refused, for reading and
+    // writing alike: an open would make the file wherever it points.
     EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("missing"))), QString());
-    ASSERT_EQ(::symlink("missing", QFile::encodeName(dir.filePath(QStringLiteral("dangling"))).constData()), 0);
-    EXPECT_EQ(NotRegularFileReason(dir.filePath(QStringLiteral("dangling"))), QString());
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    ASSERT_EQ(::symlink("missing", QFile::encodeName(dangling).constData()), 0);
+    const QString toNothing = QStringLiteral("je to odkaz na soubor, který neexistuje");
+    EXPECT_EQ(NotRegularFileReason(dangling), toNothing);
+    for (QIODevice::OpenMode mode : {QIODevice::OpenMode(QIODevice::ReadOnly), QIODevice::WriteOnly | QIODevice::Truncate,
+                                     QIODevice::WriteOnly | QIODevice::Append}) {
+        QFile f;
+        try {
+            OpenRegularFile(f, dangling, mode);
+            ADD_FAILURE() << "opened a link to nothing";
+        } catch (const EFileError &e) {
+            EXPECT_EQ(e.reason(), toNothing);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 // The one wording of a file failure, for every use, and the options of the opener: a link or a

@@ -763,7 +763,7 @@ TEST_F(SettingsFile, LargeMissingAndUnwritableFiles)
     writeFile(big, goldenFile() + QByteArray(int(GraphSettingsStream::MaxFileSize), '\0'));
     // Refused in the program's words, the system's reason included.
     const struct { QString name; const char *text; } refused[] = {
-        {big, "Soubor %1 je pro nastavení grafu příliš velký."},
+        {big, "Soubor %1 nelze načíst: soubor je pro nastavení grafu příliš velký."},
         {path("missing.gtp"), "Soubor %1 nelze načíst: soubor neexistuje."},
         {dir.path(), "Soubor %1 nelze načíst: je to složka."},
     };

@@ -284,8 +284,10 @@ TEST_F(DbfReplaceTest, AFileSizeLimitNamesTheReasonAndKeepsThePreviousFile)
             try {
                 ExportDataFileToDbf(data);
                 send(out, "(no error)");
-            } catch (const EKxError &e) {
+            } catch (const EFileError &e) {   // the one file failure, raised one way
                 send(out, e.message().toUtf8());
+            } catch (const EKxError &e) {
+                send(out, "(not a file failure) " + e.message().toUtf8());
             }
         });
         ASSERT_TRUE(child.started());

@@ -107,7 +107,7 @@ TEST_F(DbfTableTest, ClosedWithoutRecordsKeepsAnEmptyHeader)
     ASSERT_TRUE(DbfCreate(t, path("empty.x")));
     DbfSetToday(2030, 1, 1);   // the date of creation stays
     DbfSetField(t, 1, QString("12:00:00"));
-    EXPECT_EQ(DbfError, DbfNoCurrentRecord);
+    EXPECT_EQ(t.error, DbfNoCurrentRecord);
     ASSERT_EQ(DbfClose(t), 0);
     QByteArray golden = goldenHeader(99, 12, 31, 0, {{"CAS", 'C', 8, 0}, {"VYPADEK", 'L', 1, 0}});
     golden.append('\x1A');
@@ -187,7 +187,7 @@ TEST_F(DbfTableTest, FieldNamesAreCutAndCleaned)
     ASSERT_TRUE(DbfCreate(t, path("names")));
     ASSERT_TRUE(DbfAppendBlank(t));
     DbfSetFieldByName(t, "LONGCHANNELNAME", 1.0);
-    EXPECT_EQ(DbfError, 0);
+    EXPECT_EQ(t.error, 0);
     ASSERT_EQ(DbfClose(t), 0);
     const QByteArray file = readAll(path("names.dbf"));
     EXPECT_EQ(file.mid(32, 11), QByteArray("LONGCHANNE\0", 11));
@@ -201,10 +201,10 @@ TEST_F(DbfTableTest, ErrorsAreKeptAndSkipLaterWrites)
     ASSERT_TRUE(DbfCreate(t, path("err.dbf")));
     ASSERT_TRUE(DbfAppendBlank(t));
     DbfSetFieldByName(t, "NONE", QString("x"));
-    EXPECT_EQ(DbfError, DbfFieldNotFound);
+    EXPECT_EQ(t.error, DbfFieldNotFound);
     DbfSetField(t, 2, QString("zz"));     // skipped while the error stands
     DbfSetFieldByName(t, "A", QString("aa"));   // the lookup resets it
-    EXPECT_EQ(DbfError, 0);
+    EXPECT_EQ(t.error, 0);
     DbfSetField(t, 2, QString("bb"));
     ASSERT_EQ(DbfClose(t), 0);
     EXPECT_EQ(readAll(path("err.dbf")).right(6), QByteArray(" aabb\x1A"));
@@ -215,14 +215,18 @@ TEST_F(DbfTableTest, TooManyFieldsOrAnUnwritableFileFail)
     DbfTable t;
     t.fieldCount = 51;
     EXPECT_FALSE(DbfCreate(t, path("many")));
-    EXPECT_EQ(DbfError, DbfBadFieldList);
+    EXPECT_EQ(t.error, DbfBadFieldList);
     EXPECT_FALSE(QFile::exists(path("many.dbf")));
 
     DbfTable u;
     define(u, {{"A", 'C', 2, 0}});
     EXPECT_FALSE(DbfCreate(u, path("missing/folder/x")));
-    EXPECT_EQ(DbfError, DbfIoPathNotFound);
-    EXPECT_FALSE(DbfErrorText.isEmpty());
+    EXPECT_EQ(u.error, DbfIoPathNotFound);
+    // The table's own failure, the one file failure naming the file (the first table's stays).
+    ASSERT_TRUE(u.failure.has_value());
+    EXPECT_EQ(u.failure->path(), path("missing/folder/x.dbf"));
+    EXPECT_EQ(u.failure->use(), FileUse::Save);
+    EXPECT_EQ(t.error, DbfBadFieldList);
     EXPECT_FALSE(DbfAppendBlank(u));
     EXPECT_NE(DbfClose(u), 0);
 }
