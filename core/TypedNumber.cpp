@@ -52,6 +52,12 @@ std::optional<double> ReadTypedDecimal(const QString &text)
     return v;
 }
 
+bool SameTypedNumber(const QString &a, const QString &b)
+{
+    const std::optional<double> x = ReadTypedDecimal(a);
+    return x && x == ReadTypedDecimal(b);
+}
+
 std::optional<qint64> ReadTypedWhole(const QString &text)
 {
     const QString t = plainNumberText(text);
@@ -130,15 +136,20 @@ QString TypedDecimalText(double value)
 
 namespace {
 
-// The fewest significant digits that read back to value as a float.
+// The fewest significant digits that read back to value as a float; a whole float shown in plain
+// digits (below 1e15) has all of its digits, so it reads as the number the float holds (42634088,
+// not 42634090).
 QString floatDigits(float value)
 {
+    const double exact = double(value);
     QString digits;
     for (int precision = 1; precision <= 9; ++precision) {
-        digits = QString::number(double(value), 'g', precision);
+        digits = QString::number(exact, 'g', precision);
         if (float(digits.toDouble()) == value)
             break;
     }
+    if (std::fabs(exact) < 1e15 && exact == std::floor(exact) && digits.toDouble() != exact)
+        digits = QString::number(exact, 'f', 0);
     return digits;
 }
 

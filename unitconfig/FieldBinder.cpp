@@ -15,14 +15,20 @@
 #include <QPalette>
 #include <cmath>
 
-// A number edit as a typed field: pending while its text is not the one the binder showed.
+// A number edit as a typed field: pending while its text does not read as the number the binder
+// showed.
 class FieldBinder::BoundNumber : public LineEditField {
 public:
     BoundNumber(FieldBinder &b, QLineEdit *edit, const QString &name, const NumberRule &r)
         : LineEditField(edit, r.caption), binder(b), field(name), rule(r)
     {
     }
-    bool pending() const override { return !editor()->isReadOnly() && editor()->text() != shown; }
+    bool pending() const override
+    {
+        const QString text = editor()->text();
+        return !editor()->isReadOnly() && text != shown && !SameTypedNumber(text, shown);
+    }
+    QString shownText() const override { return shown; }
     bool take(QString *refusal) override { return binder.takeNumber(*this, refusal); }
     void showValue() override { binder.showOthers(field, nullptr); }
 
@@ -128,8 +134,15 @@ bool FieldBinder::takeNumber(const BoundNumber &number, QString *refusal)
     }
     if (!value.isValid())
         return false;
+    // The number the row was first shown with, typed again in any form after other values: the
+    // value stored then goes back, as it was (not the number as typed, which may differ from it
+    // beyond the digits shown).
+    const auto first = firstShown.constFind({t.bookmark(), number.field});
+    const bool asFirstShown = first != firstShown.cend() && SameTypedNumber(typed, first->text);
+    if (asFirstShown)
+        value = first->value;
     try {
-        if (checkNumber)
+        if (checkNumber && !asFirstShown)
             *refusal = checkNumber(number.field, value.toDouble(), typed.trimmed());
     } catch (const std::exception &e) {
         *refusal = ExceptionText(e);
@@ -299,8 +312,12 @@ void FieldBinder::show(const Binding &b)
                 edit->setText(f.asString());
         }
         edit->setModified(false);
-        if (b.number)
+        if (b.number) {
             b.number->shown = edit->text();
+            const QPair<qint64, QString> key(t.bookmark(), b.field);
+            if (!empty && !firstShown.contains(key))
+                firstShown.insert(key, {t.fieldByName(b.field).value(), edit->text()});
+        }
     }
 }
 

@@ -9,7 +9,9 @@
 // An edit on a text field shows the text without the blanks that pad it to its width, holds at
 // most that width, and writes the text as shown.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -49,8 +51,9 @@ public:
     // A number field under rule, a typed field (TypedField): shown with the shortest text that
     // reads back to the stored value (the program's decimal separator); a typed text is taken when
     // the field is left or Enter is pressed, or refused with a message naming the field and its
-    // range (the stored value stays, the text stays as typed). A text that is the one shown writes
-    // nothing; cancelling the window drops a typed text quietly.
+    // range (the stored value stays, the text stays as typed). A text that reads as the number
+    // shown writes nothing; the number a row was first shown with, typed again after another,
+    // brings back the value stored then. Cancelling the window drops a typed text quietly.
     void bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule);
     // Buttons of the group by id; values[id] is the field value of button id.
     void bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values);
@@ -99,6 +102,13 @@ private:
     // asked for, else shown).
     bool write(const QString &field, const QVariant &value, QString *refusal = nullptr);
     void move(int how);
+
+    // Per row and number field, the value and text it was first shown with.
+    struct FirstShown {
+        QVariant value;
+        QString text;
+    };
+    QHash<QPair<qint64, QString>, FirstShown> firstShown;
 
     Table &t;
     QList<Binding> bindings;

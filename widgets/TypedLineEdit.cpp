@@ -50,6 +50,24 @@ void TypedLineEdit::clearValue()
     showText(QString());
 }
 
+std::optional<double> TypedLineEdit::read(const QString &text) const
+{
+    if (fieldKind == Kind::DateTime) {
+        if (const std::optional<QDateTime> dt = ReadTypedDateTime(text.trimmed(), TypedDateTimeFormat()))
+            return DateTimeFromQt(*dt);
+        return std::nullopt;
+    }
+    return ReadTypedDecimal(text);
+}
+
+bool TypedLineEdit::pending() const
+{
+    if (text() == shown)
+        return false;
+    const std::optional<double> typed = read(text());
+    return !typed || typed != read(shown);
+}
+
 bool TypedLineEdit::take(QString *refusal)
 {
     const QString typed = text().trimmed();

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 class TypedLineEdit : public QLineEdit, public TypedField {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
 
     QLineEdit *editor() const override { return const_cast<TypedLineEdit *>(this); }
     QString caption() const override;
-    bool pending() const override { return text() != shown; }
+    bool pending() const override;
+    QString shownText() const override { return shown; }
     bool take(QString *refusal) override;
     void showValue() override { showText(shown); }
 
@@ -53,6 +55,8 @@ protected:
 
 private:
     void showText(const QString &text);
+    // The value text reads as in the field's kind, none when it reads as none.
+    std::optional<double> read(const QString &text) const;
 
     QString fieldCaption;
     Kind fieldKind = Kind::Decimal;
