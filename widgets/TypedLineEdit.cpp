@@ -41,12 +41,14 @@ void TypedLineEdit::setValue(double value)
 {
     held = value;
     holding = true;
+    userTyped = false;
     showText(textFor(value));
 }
 
 void TypedLineEdit::clearValue()
 {
     holding = false;
+    userTyped = false;
     showText(QString());
 }
 
@@ -93,6 +95,7 @@ bool TypedLineEdit::take(QString *refusal)
     if (!v)
         return false;
     setValue(*v);
+    userTyped = true;
     emit valueTyped(*v);
     return true;
 }

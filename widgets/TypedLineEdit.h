@@ -35,6 +35,8 @@ public:
     void clearValue();
     double value() const { return held; }
     bool hasValue() const { return holding; }
+    // Whether the value was typed (taken from the user's text) rather than set by the program.
+    bool typedByUser() const { return userTyped; }
 
     // The text shown for value in the field's form.
     QString textFor(double value) const;
@@ -64,5 +66,6 @@ private:
     std::function<QString(double)> valueCheck;
     double held = 0;
     bool holding = false;
+    bool userTyped = false;
     QString shown;
 };
