@@ -1,5 +1,6 @@
 #include "unitconfig/FieldBinder.h"
 
+#include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
@@ -37,6 +38,41 @@ public:
     const NumberRule rule;
     QString shown;   // the text the binder put in the edit
 };
+
+namespace {
+
+// A text of the unit as a typed field: pending while it holds characters the unit cannot store;
+// its value is the last text without them.
+class UnitTextField : public LineEditField {
+public:
+    UnitTextField(QLineEdit *edit, const QString &caption) : LineEditField(edit, caption), kept(edit->text())
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (CharsWithoutCp1250(text).isEmpty())
+                kept = text;
+        });
+    }
+    bool pending() const override { return !editor()->isReadOnly() && !CharsWithoutCp1250(editor()->text()).isEmpty(); }
+    QString shownText() const override { return kept; }
+    bool take(QString *refusal) override
+    {
+        const QString typed = editor()->text();
+        *refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ nepřijímá znaky %3, které ústředna neuloží.")
+                       .arg(typed, caption(), CharsWithoutCp1250(typed));
+        return false;
+    }
+    void showValue() override { editor()->setText(kept); }
+
+private:
+    QString kept;
+};
+
+} // namespace
+
+void FieldBinder::keepStorableInUnit(QLineEdit *edit, const QString &caption)
+{
+    new UnitTextField(edit, caption);
+}
 
 FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
 {
@@ -113,6 +149,8 @@ bool FieldBinder::commitEdits()
             if (!b.number->commit())
                 return false;
         } else if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data())) {
+            if (TypedField *field = TypedField::of(edit); field && !field->commit())
+                return false;
             if (!commitEdit(edit))
                 return false;
         }
@@ -158,6 +196,9 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
 {
     if (loading || !edit->isModified() || edit->isReadOnly())
         return true;
+    // A text its typed field refuses stays as typed, not stored.
+    if (TypedField *field = TypedField::of(edit); field && field->pending())
+        return false;
     edit->setModified(false);
     const Binding *binding = nullptr;
     for (const Binding &b : bindings)

@@ -80,6 +80,9 @@ public:
     // A field that shows a value but takes none: read-only, drawn on the window's colour and out
     // of the Tab chain.
     static void makeReadOnly(QLineEdit *edit);
+    // A text that goes to the unit (names, units): characters the unit cannot store (it keeps
+    // Windows-1250) are refused when the edit is left, naming them; the text stays as typed.
+    static void keepStorableInUnit(QLineEdit *edit, const QString &caption);
 
 private:
     class BoundNumber;

@@ -489,6 +489,55 @@ TEST_F(ChannelDialogTest, ANameTypedAtItsEndIsWritten)
     EXPECT_EQ(t.fieldByName(QStringLiteral("POPIS KANALU")).asString(), QStringLiteral("Teplota2"));
 }
 
+// Texts the unit keeps take only what it can store (Windows-1250): other characters are refused
+// when the field is left and at OK, naming them; the text stays as typed, nothing is written.
+// Czech letters and the degree sign are stored.
+TEST_F(ChannelDialogTest, TextsRefuseCharactersTheUnitCannotStore)
+{
+    start(4);
+    const struct { const char *edit, *typed, *refusedChars; } cases[] = {
+        {"DBEdit25", "✓ Kotel", "✓"},
+        {"DBEdit3", "Kotel ✓→", "✓→"},
+        {"DBEdit4", "m³😀", "³😀"},
+        {"DBEdit3", "Žluťoučký", nullptr},
+        {"DBEdit4", "°F", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts().clear();
+        k->session().ReadChannelConfig(true);
+        unit->clearJournal();
+        TfKanaly d(*k);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.setActivePage(d.TabSheet3);
+        auto *e = d.findChild<QLineEdit *>(QLatin1String(c.edit));
+        ASSERT_TRUE(e);
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        e->insert(QString::fromUtf8(c.typed));   // as typed (the test keyboard has no such keys)
+        QTest::keyClick(e, Qt::Key_Tab);
+        if (c.refusedChars) {
+            ASSERT_EQ(prompts().shown.size(), 1);
+            EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("nepřijímá znaky %1,").arg(QString::fromUtf8(c.refusedChars))))
+                << prompts().lastText().toStdString();
+            EXPECT_TRUE(e->hasFocus());
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.typed));
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(prompts().shown.size(), 2);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(unit->journal().isEmpty());
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(d.LastFlags.names);
+        }
+    }
+}
+
 // Each text edit shows its text without the padding and takes no more than its field holds.
 TEST_F(ChannelDialogTest, TextEditsHoldTheirFieldsWidth)
 {
