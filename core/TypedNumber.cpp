@@ -112,26 +112,38 @@ QString exponentForm(const QString &shortest)
     return mantissa + QLatin1Char('E') + sign + exponent;
 }
 
-// Shortest digits of value (those of text, which reads back to it) in the form the fields show.
-QString shownForm(double value, const QString &shortest)
+// Shortest digits of value (those of text, which reads back to it) in the form the fields show,
+// or in the exponent form.
+QString shownForm(double value, const QString &shortest, bool exponent = false)
 {
     const double a = std::fabs(value);
     QString t;
     if (a == 0)
         t = QStringLiteral("0");
-    else if (a >= 1e-6 && a < 1e15)
+    else if (!exponent && !NeedsExponentForm(value))
         t = QString::number(shortest.toDouble(), 'f', QLocale::FloatingPointShortest);
     else
-        t = exponentForm(shortest);
+        t = exponentForm(QString::number(shortest.toDouble(), 'e', QLocale::FloatingPointShortest));
     t.replace(QLatin1Char('.'), ProgramDecimalSeparator());
     return t;
 }
 
 } // namespace
 
+bool NeedsExponentForm(double value)
+{
+    const double a = std::fabs(value);
+    return a != 0 && !(a >= 1e-6 && a < 1e15);
+}
+
 QString TypedDecimalText(double value)
 {
     return shownForm(value, QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+QString TypedDecimalText(double value, bool exponentForm)
+{
+    return shownForm(value, QString::number(value, 'g', QLocale::FloatingPointShortest), exponentForm);
 }
 
 namespace {
@@ -158,6 +170,11 @@ QString floatDigits(float value)
 QString TypedFloatText(float value)
 {
     return shownForm(double(value), floatDigits(value));
+}
+
+QString TypedFloatText(float value, bool exponentForm)
+{
+    return shownForm(double(value), floatDigits(value), exponentForm);
 }
 
 bool FitsFloat(double value)

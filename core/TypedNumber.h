@@ -24,10 +24,16 @@ char16_t ProgramZeroDigit();
 // The shortest text that reads back to value, with the program's decimal separator; plain digits
 // for magnitudes from 1e-6 to 1e15, the graphs' exponent form outside ("1,0E+30", "-2,5E-7").
 QString TypedDecimalText(double value);
+// Whether value shows in the exponent form (outside 1e-6 to 1e15, zero never).
+bool NeedsExponentForm(double value);
+// The same text in the exponent form whatever the magnitude, for fields that share one notation
+// with a field that needs it ("8,8E+12" beside "1,0E+20"); zero stays "0".
+QString TypedDecimalText(double value, bool exponentForm);
 // The same for a value kept in a 4-byte float: the shortest text that reads back to that float
 // (0.8f shows as "0,8", not as "0,800000012"); a whole float in plain digits has all its digits
 // (42634088, not 42634090).
 QString TypedFloatText(float value);
+QString TypedFloatText(float value, bool exponentForm);
 // Whether value rounds to a finite 4-byte float (3,4028235e+38, the largest float as shown, does).
 bool FitsFloat(double value);
 // Whether a 4-byte float keeps value as it was typed: it fits, and the float's shortest digits read

@@ -242,10 +242,18 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
 
 void FieldBinder::showOthers(const QString &field, const QWidget *except)
 {
+    // A value that changes the row's notation shows the other numbers in it too (those not being
+    // typed).
+    const bool notation = rowNeedsExponentForm();
+    const bool changed = notation != exponentForm;
+    exponentForm = notation;
     loading = true;
-    for (const Binding &b : bindings)
+    for (const Binding &b : bindings) {
         if (b.field == field && b.widget != except)
             show(b);
+        else if (changed && b.rule && b.rule->kind != NumberRule::Whole && b.number && !b.number->pending())
+            show(b);
+    }
     loading = false;
 }
 
@@ -344,9 +352,9 @@ void FieldBinder::show(const Binding &b)
             if (b.rule && (!v.isValid() || f.isNull()))
                 edit->clear();
             else if (b.rule && b.rule->kind == NumberRule::Float)
-                edit->setText(TypedFloatText(float(f.asFloat())));
+                edit->setText(TypedFloatText(float(f.asFloat()), exponentForm));
             else if (b.rule && b.rule->kind == NumberRule::Decimal)
-                edit->setText(TypedDecimalText(f.asFloat()));
+                edit->setText(TypedDecimalText(f.asFloat(), exponentForm));
             else if (f.type() == FieldType::String)
                 edit->setText(unpadded(f.asString()));
             else
@@ -362,8 +370,26 @@ void FieldBinder::show(const Binding &b)
     }
 }
 
+bool FieldBinder::rowNeedsExponentForm()
+{
+    if (!t.isOpen() || t.isEmpty())
+        return false;
+    for (const Binding &b : bindings) {
+        if (!b.rule || b.rule->kind == NumberRule::Whole)
+            continue;
+        const Field f = t.fieldByName(b.field);
+        if (f.isNull())
+            continue;
+        const double v = b.rule->kind == NumberRule::Float ? double(float(f.asFloat())) : f.asFloat();
+        if (NeedsExponentForm(v))
+            return true;
+    }
+    return false;
+}
+
 void FieldBinder::refresh()
 {
+    exponentForm = rowNeedsExponentForm();
     loading = true;
     for (const Binding &b : bindings)
         show(b);

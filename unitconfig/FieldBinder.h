@@ -49,7 +49,8 @@ public:
     // Text fields take the text; number fields a number (decimal point or comma).
     void bindEdit(QLineEdit *edit, const QString &field);
     // A number field under rule, a typed field (TypedField): shown with the shortest text that
-    // reads back to the stored value (the program's decimal separator); a typed text is taken when
+    // reads back to the stored value (the program's decimal separator), all numbers of the row in
+    // the exponent form when one of them needs it; a typed text is taken when
     // the field is left or Enter is pressed, or refused with a message naming the field and its
     // range (the stored value stays, the text stays as typed). A text that reads as the number
     // shown writes nothing; the number a row was first shown with, typed again after another,
@@ -95,6 +96,9 @@ private:
         QPointer<BoundNumber> number;
     };
     void show(const Binding &b);
+    // Whether a number of the current row needs the exponent form: the row's numbers then all
+    // show in it (one notation in the dialog).
+    bool rowNeedsExponentForm();
     // Takes a text edit's typed text into its field; false when refused (the field shown again).
     bool commitEdit(QLineEdit *edit);
     // Takes a number field's typed text into its field; false with the refusal, the text kept.
@@ -116,4 +120,5 @@ private:
     Table &t;
     QList<Binding> bindings;
     bool loading = false;
+    bool exponentForm = false;
 };

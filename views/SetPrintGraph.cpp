@@ -130,6 +130,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, "Maximum Y");
     Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, "Minimum Y2");
     Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, "Maximum Y2");
+    TypedLineEdit::shareOneNotation({Edit5, Edit6, Edit7, Edit8});
     yg->addWidget(RadioButton7, 0, 0, 1, 3);
     yg->addWidget(RadioButton8, 1, 0, 1, 3);
     yg->addWidget(new QLabel(QStringLiteral("Y:"), PanelY), 2, 0);

@@ -152,6 +152,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
     Edit2->setPositiveOnly(true);
+    TypedLineEdit::shareOneNotation({Edit4, Edit5, Edit2});
     a->addWidget(CheckBox7, 0, 0);
     a->addWidget(CheckBox9, 0, 1);
     a->addWidget(new QLabel(QStringLiteral("Popis osy"), AxisPanel), 1, 0);

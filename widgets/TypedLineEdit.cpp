@@ -27,7 +27,30 @@ QString TypedLineEdit::textFor(double value) const
 {
     if (fieldKind == Kind::DateTime)
         return TypedDateTimeText(DateTimeToQt(value));
-    return TypedDecimalText(value);
+    return TypedDecimalText(value, exponentForm);
+}
+
+void TypedLineEdit::setExponentForm(bool on)
+{
+    if (on == exponentForm)
+        return;
+    exponentForm = on;
+    if (holding && !pending())
+        showText(textFor(held));
+}
+
+void TypedLineEdit::shareOneNotation(const QList<TypedLineEdit *> &fields)
+{
+    const auto update = [fields] {
+        bool exponent = false;
+        for (const TypedLineEdit *f : fields)
+            exponent = exponent || (f->fieldKind == Kind::Decimal && f->holding && NeedsExponentForm(f->held));
+        for (TypedLineEdit *f : fields)
+            f->setExponentForm(exponent);
+    };
+    for (TypedLineEdit *f : fields)
+        connect(f, &TypedLineEdit::valueShown, f, update);
+    update();
 }
 
 void TypedLineEdit::showText(const QString &text)
@@ -35,6 +58,7 @@ void TypedLineEdit::showText(const QString &text)
     shown = text;
     setText(text);
     setCursorPosition(0);
+    emit valueShown();
 }
 
 void TypedLineEdit::setValue(double value)

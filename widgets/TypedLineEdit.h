@@ -8,6 +8,7 @@
 #include "widgets/TypedField.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,11 @@ public:
 
     // The text shown for value in the field's form.
     QString textFor(double value) const;
+    // Decimal fields: show the value in the exponent form whatever its magnitude.
+    void setExponentForm(bool on);
+    // Fields shown together take one notation: the exponent form for all when one of their values
+    // needs it ("8,8E+12" beside "1,0E+20", not "8800000000000"); each keeps it as its values change.
+    static void shareOneNotation(const QList<TypedLineEdit *> &fields);
 
     QLineEdit *editor() const override { return const_cast<TypedLineEdit *>(this); }
     QString caption() const override;
@@ -50,6 +56,8 @@ public:
 
 signals:
     void valueTyped(double value);
+    // The field shows its value (set, typed or cleared).
+    void valueShown();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
@@ -63,6 +71,7 @@ private:
     QString fieldCaption;
     Kind fieldKind = Kind::Decimal;
     bool positiveOnly = false;
+    bool exponentForm = false;
     std::function<QString(double)> valueCheck;
     double held = 0;
     bool holding = false;

@@ -128,6 +128,20 @@ TEST_F(TypedNumber, WholeFloatsShowEveryDigit)
     EXPECT_TRUE(FloatKeepsValue(42634088));
 }
 
+// Fields sharing one notation show any value in the exponent form on request; it reads back.
+TEST_F(TypedNumber, TheExponentFormOnRequest)
+{
+    struct Case { double value; const char *text; };
+    const Case cases[] = {{8.8e12, "8,8E+12"}, {12.5, "1,25E+1"}, {-0.5, "-5,0E-1"}, {0, "0"}, {1e20, "1,0E+20"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(TypedDecimalText(c.value, true), QString::fromUtf8(c.text));
+        EXPECT_EQ(ReadTypedDecimal(QString::fromUtf8(c.text)).value_or(-1), c.value) << c.text;
+        EXPECT_EQ(NeedsExponentForm(c.value), c.value >= 1e15) << c.text;
+    }
+    EXPECT_EQ(TypedFloatText(42634088.0f, true), QStringLiteral("4,2634088E+7"));
+    EXPECT_EQ(TypedFloatText(0.8f, true), QStringLiteral("8,0E-1"));
+}
+
 // What rounds to a finite float fits it: the largest float as shown (3,4028235e+38, a little above
 // the float itself) does, the next power of two does not.
 TEST_F(TypedNumber, FloatLimits)

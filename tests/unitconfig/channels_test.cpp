@@ -928,6 +928,28 @@ TEST_F(ChannelFieldsTest, AnAlarmPairTypedBackAsTheSameNumberIsNoChange)
     }
 }
 
+// The numbers of a channel share one notation: beside a value that needs the exponent form the
+// others show in it too, and go back to plain digits once no value needs it.
+TEST_F(ChannelFieldsTest, OneNotationPerDialog)
+{
+    start(4);
+    setChannel(1, QStringLiteral("ALARM 1"), 1e20);
+    setChannel(1, QStringLiteral("ALARM 2"), 8796093022208.0);
+    setChannel(1, QStringLiteral("HYSTEREZE 2"), 2.5);
+    TfKanaly d(*k);
+    QLineEdit *alarm1 = openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+    auto *alarm2 = d.findChild<QLineEdit *>(QStringLiteral("ALARM2"));
+    auto *hysteresis2 = d.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"));
+    EXPECT_EQ(alarm1->text(), QStringLiteral("1,0E+20"));
+    EXPECT_EQ(alarm2->text(), QStringLiteral("8,796093022208E+12"));
+    EXPECT_EQ(hysteresis2->text(), QStringLiteral("2,5E+0"));
+    typeAndLeave(alarm1, QStringLiteral("30"));
+    EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+    EXPECT_EQ(alarm1->text(), QStringLiteral("30"));
+    EXPECT_EQ(alarm2->text(), QStringLiteral("8796093022208"));
+    EXPECT_EQ(hysteresis2->text(), QStringLiteral("2,5"));
+}
+
 TEST_F(ChannelFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)
 {
     start(4);

@@ -259,3 +259,32 @@ TEST(XyEditFields, TheRangeIsCheckedAsAPair)
     }
     QLocale::setDefault(QLocale::system());
 }
+
+// The range and step fields share one notation: "8,8E+12" beside "1,0E+20", plain digits again
+// once no value needs the exponent form.
+TEST(XyEditFields, OneNotationForTheRangeAndStep)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    DefaultTestPrompter().clear();
+    TxyGraph graph;
+    TAxis &y = *graph.YAxis();
+    y.SetMin(8.8e12);
+    y.SetMax(1e20);
+    TxyEdit edit;
+    edit.SetGraph(&graph);
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(edit.Edit4->text(), QStringLiteral("8,8E+12"));
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("1,0E+20"));
+    edit.Edit5->setFocus();
+    edit.Edit5->selectAll();
+    QTest::keyClicks(edit.Edit5, QStringLiteral("9000000000000"));
+    QTest::keyClick(edit.Edit5, Qt::Key_Tab);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_EQ(y.Max(), 9e12);
+    EXPECT_EQ(edit.Edit4->text(), QStringLiteral("8800000000000"));
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("9000000000000"));
+    QLocale::setDefault(QLocale::system());
+}
