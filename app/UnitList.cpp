@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
+#include "widgets/LineEditField.h"
 #include "widgets/TypedField.h"
 #include "comm/DialString.h"
 #include "comm/Komunikace.h"
@@ -33,6 +34,30 @@
 #include <algorithm>
 
 namespace {
+
+// The phone number as a typed field: a text that is no dial string is refused when the field is
+// left, as every field refuses; the last number that was one is its value.
+class PhoneField : public LineEditField {
+public:
+    PhoneField(QLineEdit *edit, const QString &caption) : LineEditField(edit, caption)
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (IsDialString(text))
+                number = text;
+        });
+    }
+    bool pending() const override { return !IsDialString(editor()->text()); }
+    QString shownText() const override { return number; }
+    bool take(QString *refusal) override
+    {
+        *refusal = DialStringRefusal(editor()->text(), caption());
+        return refusal->isEmpty();
+    }
+    void showValue() override { editor()->setText(number); }
+
+private:
+    QString number;
+};
 
 QString text(const char *utf8)
 {
@@ -204,6 +229,7 @@ TfPridatUstrednu::TfPridatUstrednu(TfKomunikace &komunikace, QWidget *parent)
     EditPhoneNum = new QLineEdit(this);
     EditPhoneNum->setObjectName(QStringLiteral("EditPhoneNum"));
     EditPhoneNum->setMaxLength(30);
+    new PhoneField(EditPhoneNum, text("Telefonní číslo"));
     auto *autoLabel = new QLabel(text("Automatický přenos:"), this);
     CbAutodownload = new QCheckBox(this);
     CbAutodownload->setObjectName(QStringLiteral("CbAutodownload"));

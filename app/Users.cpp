@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -182,6 +184,7 @@ TfHeslo::TfHeslo(int rights, QWidget *parent) : QDialog(parent, dialogFlags()), 
     if (QCompleter *completer = ComboBox1->completer())
         completer->setCaseSensitivity(Qt::CaseSensitive);
     ComboBox1->setMinimumWidth(180);
+    ComboBox1->lineEdit()->installEventFilter(this);
     setHint(ComboBox1, Res("Klepnutím na šipku vpravo se zobrazí seznam uživatelů"));
     userLabel->setBuddy(ComboBox1);
 
@@ -213,7 +216,28 @@ void TfHeslo::FormShow()
     for (t.first(); !t.eof(); t.next())
         ComboBox1->addItem(t.fieldByName(QStringLiteral("User")).asString());
     ComboBox1->setEditText(UsersSettings.P4);
-    ComboBox1->setFocus();
+    // The last user's name filled in: the password is what is left to type.
+    if (UsersSettings.P4.isEmpty())
+        ComboBox1->setFocus();
+    else
+        Edit1->setFocus();
+}
+
+bool TfHeslo::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the name box logs in at once (the box would take it for its own completion first),
+    // unless its list or completion list is open.
+    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QCompleter *completer = ComboBox1->completer();
+        const QAbstractItemView *completions = completer ? completer->popup() : nullptr;
+        const bool listOpen = ComboBox1->view()->isVisible() || (completions && completions->isVisible());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !listOpen) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfHeslo::reject()

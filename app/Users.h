@@ -47,6 +47,9 @@ public:
 
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FormShow();
     void BitBtn1Click();

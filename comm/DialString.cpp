@@ -4,7 +4,7 @@
 
 bool IsDialString(const QString &number)
 {
-    static const QString modifiers = QStringLiteral(" ,W@!PT*#+");
+    static const QString modifiers = QStringLiteral(" ,W@!PT*#+-");
     for (const QChar c : number) {
         if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !modifiers.contains(c, Qt::CaseInsensitive))
             return false;
@@ -12,10 +12,15 @@ bool IsDialString(const QString &number)
     return true;
 }
 
+QString DialedNumber(const QString &number)
+{
+    return QString(number).remove(QLatin1Char('-'));
+}
+
 QString DialStringRefusal(const QString &typed, const QString &field)
 {
     if (IsDialString(typed))
         return QString();
-    return TypedRangeMessage(field, typed, QStringLiteral("jen číslice, mezery a volby vytáčení , W @ ! P T * # +"),
+    return TypedRangeMessage(field, typed, QStringLiteral("jen číslice, mezery, pomlčky a volby vytáčení , W @ ! P T * # +"),
                              QString(), QString());
 }

@@ -197,7 +197,7 @@ UnitSession::ModemAnswer UnitSession::sendInitString()
 bool UnitSession::dial()
 {
     const QByteArray line = (ModemSettings.Tone ? QByteArray("ATDT") : QByteArray("ATDP"))
-                            + ModemSettings.Number.toLatin1() + "\r\n";
+                            + DialedNumber(ModemSettings.Number).toLatin1() + "\r\n";
     modemLog("PC: " + line);
     engine.rx().clear();
     modemWrite(line);

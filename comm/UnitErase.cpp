@@ -116,7 +116,7 @@ int UnitSession::ClearCounters(bool silent, bool *eraseConfirmed)
     if (!silent
         && Prompts().message(PromptKind::Warning, Res("Varování"),
                              Res("Opravdu chcete vynulovat všechny čítače a vymazat všechny naměřené údaje z ústředny?"),
-                             PbYes | PbNo)
+                             PbYes | PbNo | PbDefaultNo)
                != PbYes)
         return -2;
     mon->showWork();

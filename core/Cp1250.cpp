@@ -53,6 +53,19 @@ char UnicodeCharToCp1250(QChar ch)
     return '?';
 }
 
+QString CharsWithoutCp1250(const QString &text)
+{
+    QString missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString ch(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ch += text.at(++i);
+        if ((ch.size() > 1 || UnicodeCharToCp1250(ch.at(0)) == '?') && ch != QLatin1String("?") && !missing.contains(ch))
+            missing += ch;
+    }
+    return missing;
+}
+
 QByteArray UnicodeToCp1250(const QString &text)
 {
     QByteArray result;

@@ -10,6 +10,8 @@ QString Cp1250ToUnicode(const QByteArray &bytes);
 // Characters without a Windows-1250 byte become '?'.
 QByteArray UnicodeToCp1250(const QString &text);
 char UnicodeCharToCp1250(QChar ch);   // '?' when unmappable
+// The characters of text without a Windows-1250 byte, each once, in their order ("✓" of "✓ Kotel").
+QString CharsWithoutCp1250(const QString &text);
 
 // The unit stores the degree sign as 0xDF; the screen (Windows-1250) has it at 0xB0.
 // Applied to channel names and units only.

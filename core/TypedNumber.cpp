@@ -52,6 +52,12 @@ std::optional<double> ReadTypedDecimal(const QString &text)
     return v;
 }
 
+bool SameTypedNumber(const QString &a, const QString &b)
+{
+    const std::optional<double> x = ReadTypedDecimal(a);
+    return x && x == ReadTypedDecimal(b);
+}
+
 std::optional<qint64> ReadTypedWhole(const QString &text)
 {
     const QString t = plainNumberText(text);
@@ -106,39 +112,56 @@ QString exponentForm(const QString &shortest)
     return mantissa + QLatin1Char('E') + sign + exponent;
 }
 
-// Shortest digits of value (those of text, which reads back to it) in the form the fields show.
-QString shownForm(double value, const QString &shortest)
+// Shortest digits of value (those of text, which reads back to it) in the form the fields show,
+// or in the exponent form.
+QString shownForm(double value, const QString &shortest, bool exponent = false)
 {
     const double a = std::fabs(value);
     QString t;
     if (a == 0)
         t = QStringLiteral("0");
-    else if (a >= 1e-6 && a < 1e15)
+    else if (!exponent && !NeedsExponentForm(value))
         t = QString::number(shortest.toDouble(), 'f', QLocale::FloatingPointShortest);
     else
-        t = exponentForm(shortest);
+        t = exponentForm(QString::number(shortest.toDouble(), 'e', QLocale::FloatingPointShortest));
     t.replace(QLatin1Char('.'), ProgramDecimalSeparator());
     return t;
 }
 
 } // namespace
 
+bool NeedsExponentForm(double value)
+{
+    const double a = std::fabs(value);
+    return a != 0 && !(a >= 1e-6 && a < 1e15);
+}
+
 QString TypedDecimalText(double value)
 {
     return shownForm(value, QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
+QString TypedDecimalText(double value, bool exponentForm)
+{
+    return shownForm(value, QString::number(value, 'g', QLocale::FloatingPointShortest), exponentForm);
+}
+
 namespace {
 
-// The fewest significant digits that read back to value as a float.
+// The fewest significant digits that read back to value as a float; a whole float shown in plain
+// digits (below 1e15) has all of its digits, so it reads as the number the float holds (42634088,
+// not 42634090).
 QString floatDigits(float value)
 {
+    const double exact = double(value);
     QString digits;
     for (int precision = 1; precision <= 9; ++precision) {
-        digits = QString::number(double(value), 'g', precision);
+        digits = QString::number(exact, 'g', precision);
         if (float(digits.toDouble()) == value)
             break;
     }
+    if (std::fabs(exact) < 1e15 && exact == std::floor(exact) && digits.toDouble() != exact)
+        digits = QString::number(exact, 'f', 0);
     return digits;
 }
 
@@ -147,6 +170,11 @@ QString floatDigits(float value)
 QString TypedFloatText(float value)
 {
     return shownForm(double(value), floatDigits(value));
+}
+
+QString TypedFloatText(float value, bool exponentForm)
+{
+    return shownForm(double(value), floatDigits(value), exponentForm);
 }
 
 bool FitsFloat(double value)

@@ -9,6 +9,9 @@
 // one), an optional sign and exponent, surrounding blanks ignored. Digits are 0-9 or those of the
 // program's language. No group separators; infinities and NaN are refused.
 std::optional<double> ReadTypedDecimal(const QString &text);
+// Whether two texts read as the same number ("90,2960" and "90,296", "05" and "5"); false when
+// either reads as none.
+bool SameTypedNumber(const QString &a, const QString &b);
 // A whole number: an optional sign and digits ("2,5", "2.0" and "1e3" are not whole), the digits
 // and the minus sign as above or as the program's language shows them.
 std::optional<qint64> ReadTypedWhole(const QString &text);
@@ -21,9 +24,16 @@ char16_t ProgramZeroDigit();
 // The shortest text that reads back to value, with the program's decimal separator; plain digits
 // for magnitudes from 1e-6 to 1e15, the graphs' exponent form outside ("1,0E+30", "-2,5E-7").
 QString TypedDecimalText(double value);
+// Whether value shows in the exponent form (outside 1e-6 to 1e15, zero never).
+bool NeedsExponentForm(double value);
+// The same text in the exponent form whatever the magnitude, for fields that share one notation
+// with a field that needs it ("8,8E+12" beside "1,0E+20"); zero stays "0".
+QString TypedDecimalText(double value, bool exponentForm);
 // The same for a value kept in a 4-byte float: the shortest text that reads back to that float
-// (0.8f shows as "0,8", not as "0,800000012").
+// (0.8f shows as "0,8", not as "0,800000012"); a whole float in plain digits has all its digits
+// (42634088, not 42634090).
 QString TypedFloatText(float value);
+QString TypedFloatText(float value, bool exponentForm);
 // Whether value rounds to a finite 4-byte float (3,4028235e+38, the largest float as shown, does).
 bool FitsFloat(double value);
 // Whether a 4-byte float keeps value as it was typed: it fits, and the float's shortest digits read

@@ -1,5 +1,6 @@
 #include "unitconfig/FieldBinder.h"
 
+#include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
@@ -15,14 +16,20 @@
 #include <QPalette>
 #include <cmath>
 
-// A number edit as a typed field: pending while its text is not the one the binder showed.
+// A number edit as a typed field: pending while its text does not read as the number the binder
+// showed.
 class FieldBinder::BoundNumber : public LineEditField {
 public:
     BoundNumber(FieldBinder &b, QLineEdit *edit, const QString &name, const NumberRule &r)
         : LineEditField(edit, r.caption), binder(b), field(name), rule(r)
     {
     }
-    bool pending() const override { return !editor()->isReadOnly() && editor()->text() != shown; }
+    bool pending() const override
+    {
+        const QString text = editor()->text();
+        return !editor()->isReadOnly() && text != shown && !SameTypedNumber(text, shown);
+    }
+    QString shownText() const override { return shown; }
     bool take(QString *refusal) override { return binder.takeNumber(*this, refusal); }
     void showValue() override { binder.showOthers(field, nullptr); }
 
@@ -31,6 +38,41 @@ public:
     const NumberRule rule;
     QString shown;   // the text the binder put in the edit
 };
+
+namespace {
+
+// A text of the unit as a typed field: pending while it holds characters the unit cannot store;
+// its value is the last text without them.
+class UnitTextField : public LineEditField {
+public:
+    UnitTextField(QLineEdit *edit, const QString &caption) : LineEditField(edit, caption), kept(edit->text())
+    {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (CharsWithoutCp1250(text).isEmpty())
+                kept = text;
+        });
+    }
+    bool pending() const override { return !editor()->isReadOnly() && !CharsWithoutCp1250(editor()->text()).isEmpty(); }
+    QString shownText() const override { return kept; }
+    bool take(QString *refusal) override
+    {
+        const QString typed = editor()->text();
+        *refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ nepřijímá znaky %3, které ústředna neuloží.")
+                       .arg(typed, caption(), CharsWithoutCp1250(typed));
+        return false;
+    }
+    void showValue() override { editor()->setText(kept); }
+
+private:
+    QString kept;
+};
+
+} // namespace
+
+void FieldBinder::keepStorableInUnit(QLineEdit *edit, const QString &caption)
+{
+    new UnitTextField(edit, caption);
+}
 
 FieldBinder::FieldBinder(Table &table, QObject *parent) : QObject(parent), t(table)
 {
@@ -107,6 +149,8 @@ bool FieldBinder::commitEdits()
             if (!b.number->commit())
                 return false;
         } else if (auto *edit = qobject_cast<QLineEdit *>(b.widget.data())) {
+            if (TypedField *field = TypedField::of(edit); field && !field->commit())
+                return false;
             if (!commitEdit(edit))
                 return false;
         }
@@ -128,8 +172,15 @@ bool FieldBinder::takeNumber(const BoundNumber &number, QString *refusal)
     }
     if (!value.isValid())
         return false;
+    // The number the row was first shown with, typed again in any form after other values: the
+    // value stored then goes back, as it was (not the number as typed, which may differ from it
+    // beyond the digits shown).
+    const auto first = firstShown.constFind({t.bookmark(), number.field});
+    const bool asFirstShown = first != firstShown.cend() && SameTypedNumber(typed, first->text);
+    if (asFirstShown)
+        value = first->value;
     try {
-        if (checkNumber)
+        if (checkNumber && !asFirstShown)
             *refusal = checkNumber(number.field, value.toDouble(), typed.trimmed());
     } catch (const std::exception &e) {
         *refusal = ExceptionText(e);
@@ -145,6 +196,9 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
 {
     if (loading || !edit->isModified() || edit->isReadOnly())
         return true;
+    // A text its typed field refuses stays as typed, not stored.
+    if (TypedField *field = TypedField::of(edit); field && field->pending())
+        return false;
     edit->setModified(false);
     const Binding *binding = nullptr;
     for (const Binding &b : bindings)
@@ -163,10 +217,18 @@ bool FieldBinder::commitEdit(QLineEdit *edit)
 
 void FieldBinder::showOthers(const QString &field, const QWidget *except)
 {
+    // A value that changes the row's notation shows the other numbers in it too (those not being
+    // typed).
+    const bool notation = rowNeedsExponentForm();
+    const bool changed = notation != exponentForm;
+    exponentForm = notation;
     loading = true;
-    for (const Binding &b : bindings)
+    for (const Binding &b : bindings) {
         if (b.field == field && b.widget != except)
             show(b);
+        else if (changed && b.rule && b.rule->kind != NumberRule::Whole && b.number && !b.number->pending())
+            show(b);
+    }
     loading = false;
 }
 
@@ -265,22 +327,44 @@ void FieldBinder::show(const Binding &b)
             if (b.rule && (!v.isValid() || f.isNull()))
                 edit->clear();
             else if (b.rule && b.rule->kind == NumberRule::Float)
-                edit->setText(TypedFloatText(float(f.asFloat())));
+                edit->setText(TypedFloatText(float(f.asFloat()), exponentForm));
             else if (b.rule && b.rule->kind == NumberRule::Decimal)
-                edit->setText(TypedDecimalText(f.asFloat()));
+                edit->setText(TypedDecimalText(f.asFloat(), exponentForm));
             else if (f.type() == FieldType::String)
                 edit->setText(unpadded(f.asString()));
             else
                 edit->setText(f.asString());
         }
         edit->setModified(false);
-        if (b.number)
+        if (b.number) {
             b.number->shown = edit->text();
+            const QPair<qint64, QString> key(t.bookmark(), b.field);
+            if (!empty && !firstShown.contains(key))
+                firstShown.insert(key, {t.fieldByName(b.field).value(), edit->text()});
+        }
     }
+}
+
+bool FieldBinder::rowNeedsExponentForm()
+{
+    if (!t.isOpen() || t.isEmpty())
+        return false;
+    for (const Binding &b : bindings) {
+        if (!b.rule || b.rule->kind == NumberRule::Whole)
+            continue;
+        const Field f = t.fieldByName(b.field);
+        if (f.isNull())
+            continue;
+        const double v = b.rule->kind == NumberRule::Float ? double(float(f.asFloat())) : f.asFloat();
+        if (NeedsExponentForm(v))
+            return true;
+    }
+    return false;
 }
 
 void FieldBinder::refresh()
 {
+    exponentForm = rowNeedsExponentForm();
     loading = true;
     for (const Binding &b : bindings)
         show(b);

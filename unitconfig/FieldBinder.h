@@ -9,7 +9,9 @@
 // An edit on a text field shows the text without the blanks that pad it to its width, holds at
 // most that width, and writes the text as shown.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,10 +49,12 @@ public:
     // A text field takes the text (number fields are bound by bindNumber).
     void bindEdit(QLineEdit *edit, const QString &field);
     // A number field under rule, a typed field (TypedField): shown with the shortest text that
-    // reads back to the stored value (the program's decimal separator); a typed text is taken when
+    // reads back to the stored value (the program's decimal separator), all numbers of the row in
+    // the exponent form when one of them needs it; a typed text is taken when
     // the field is left or Enter is pressed, or refused with a message naming the field and its
-    // range (the stored value stays, the text stays as typed). A text that is the one shown writes
-    // nothing; cancelling the window drops a typed text quietly.
+    // range (the stored value stays, the text stays as typed). A text that reads as the number
+    // shown writes nothing; the number a row was first shown with, typed again after another,
+    // brings back the value stored then. Cancelling the window drops a typed text quietly.
     void bindNumber(QLineEdit *edit, const QString &field, const NumberRule &rule);
     // Buttons of the group by id; values[id] is the field value of button id.
     void bindRadioGroup(QButtonGroup *group, const QString &field, const QVariantList &values);
@@ -77,6 +81,9 @@ public:
     // A field that shows a value but takes none: read-only, drawn on the window's colour and out
     // of the Tab chain.
     static void makeReadOnly(QLineEdit *edit);
+    // A text that goes to the unit (names, units): characters the unit cannot store (it keeps
+    // Windows-1250) are refused when the edit is left, naming them; the text stays as typed.
+    static void keepStorableInUnit(QLineEdit *edit, const QString &caption);
 
 private:
     class BoundNumber;
@@ -89,6 +96,9 @@ private:
         QPointer<BoundNumber> number;
     };
     void show(const Binding &b);
+    // Whether a number of the current row needs the exponent form: the row's numbers then all
+    // show in it (one notation in the dialog).
+    bool rowNeedsExponentForm();
     // Takes a text edit's typed text into its field; false when refused (the field shown again).
     bool commitEdit(QLineEdit *edit);
     // Takes a number field's typed text into its field; false with the refusal, the text kept.
@@ -100,7 +110,15 @@ private:
     bool write(const QString &field, const QVariant &value, QString *refusal = nullptr);
     void move(int how);
 
+    // Per row and number field, the value and text it was first shown with.
+    struct FirstShown {
+        QVariant value;
+        QString text;
+    };
+    QHash<QPair<qint64, QString>, FirstShown> firstShown;
+
     Table &t;
     QList<Binding> bindings;
     bool loading = false;
+    bool exponentForm = false;
 };

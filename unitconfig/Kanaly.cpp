@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,11 +105,20 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     channels = new FieldBinder(WorkTable(&TDataUnit::tKanaly), this);
     unitRow = new FieldBinder(WorkTable(&TDataUnit::tZaznPar), this);
 
-    auto edit = [this](const QString &name, const QString &field, bool readOnly = false) {
+    // The texts the unit keeps, named in a refusal of characters it cannot store.
+    const QHash<QString, QString> unitTexts = {
+        {QStringLiteral("POPIS KANALU"), Res("Popis kanálu")},
+        {QStringLiteral("JEDNOTKA"), Res("Jednotka")},
+        {QStringLiteral("BIN_ROZEPNUT"), Res("Text pro rozepnutý vstup")},
+        {QStringLiteral("BIN_SEPNUT"), Res("Text pro sepnutý vstup")},
+    };
+    auto edit = [this, unitTexts](const QString &name, const QString &field, bool readOnly = false) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
         if (readOnly)
             FieldBinder::makeReadOnly(e);
+        else if (unitTexts.contains(field))
+            FieldBinder::keepStorableInUnit(e, unitTexts.value(field));
         channels->bindEdit(e, field);
         return e;
     };
@@ -163,6 +173,7 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
     UnitLabel = new QLabel(Res("Jednotka:"), this);
     DBEdit25 = new QLineEdit(this);
     DBEdit25->setObjectName(QStringLiteral("DBEdit25"));
+    FieldBinder::keepStorableInUnit(DBEdit25, Res("Jméno ústředny"));
     unitRow->bindEdit(DBEdit25, QStringLiteral("JMENO_JEDNOTKY"));
 
     auto *top = new QGridLayout;

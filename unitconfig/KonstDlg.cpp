@@ -204,14 +204,19 @@ QString fieldCaption(const FieldDef &d)
 
 } // namespace
 
-// A number control as a typed field: pending while its text is not that of the edit copy's value.
+// A number control as a typed field: pending while its text does not read as the edit copy's value.
 class TfKonstDlg::NumberField : public LineEditField {
 public:
     NumberField(TfKonstDlg &d, QLineEdit *e, const FieldDef &def)
         : LineEditField(e, fieldCaption(def)), dialog(d), tag(def.tag)
     {
     }
-    bool pending() const override { return editor()->text() != numberText(numberOf(dialog.edit, tag), tag); }
+    bool pending() const override
+    {
+        const QString shown = shownText();
+        return editor()->text() != shown && !SameTypedNumber(editor()->text(), shown);
+    }
+    QString shownText() const override { return numberText(numberOf(dialog.edit, tag), tag); }
     bool take(QString *refusal) override
     {
         const std::optional<double> v = TakeTypedDecimal(editor()->text(), caption(), -1e300, 1e300, heldInFloat(tag), refusal);

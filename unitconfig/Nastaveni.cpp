@@ -63,6 +63,7 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    FieldBinder::keepStorableInUnit(Edit1, Res("Jméno ústředny"));
     (new QVBoxLayout(GroupBox1))->addWidget(Edit1);
 
     BitBtn1 = new QPushButton(Res("&OK"), this);
@@ -174,6 +175,9 @@ void TfNastaveni::reject()
 
 void TfNastaveni::Button1Click()
 {
+    // A name the unit cannot store keeps the dialog open.
+    if (!TypedField::commitAll(this))
+        return;
     hide();
     if (!CheckAccess(AccessRight::ChangeParameters, false)) {
         cancelEdit();

@@ -27,7 +27,7 @@ EraseConsent AskToEraseMeasuredData(QWidget *parent)
     if (Prompts().message(PromptKind::Warning, Res("Varování"),
                           Res("Všechny naměřené údaje z paměti měřicí ústředny") + QLatin1Char(' ')
                               + Res("budou vymazány. Pokračovat?"),
-                          PbYes | PbNo, parent)
+                          PbYes | PbNo | PbDefaultNo, parent)
         != PbYes)
         return EraseConsent::Declined;
     if (!CheckAccess(AccessRight::EraseMemory, false))

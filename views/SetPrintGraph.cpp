@@ -2,6 +2,7 @@
 
 #include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
+#include "widgets/TypedRange.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
@@ -129,6 +130,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, "Maximum Y");
     Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, "Minimum Y2");
     Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, "Maximum Y2");
+    TypedLineEdit::shareOneNotation({Edit5, Edit6, Edit7, Edit8});
     yg->addWidget(RadioButton7, 0, 0, 1, 3);
     yg->addWidget(RadioButton8, 1, 0, 1, 3);
     yg->addWidget(new QLabel(QStringLiteral("Y:"), PanelY), 2, 0);
@@ -217,8 +219,13 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { GuardedCall([this] { pagingChoice(); }); });
     connect(Edit1, &TypedLineEdit::valueTyped, this, [this](double v) { GuardedCall([&] { rangeEdited(true, v); }); });
     connect(Edit3, &TypedLineEdit::valueTyped, this, [this](double v) { GuardedCall([&] { rangeEdited(false, v); }); });
-    for (TypedLineEdit *e : {Edit5, Edit6, Edit7, Edit8})
-        connect(e, &TypedLineEdit::valueTyped, this, [this, e](double v) { GuardedCall([&] { scaleEdited(e, v); }); });
+    // Each scale is a pair: it goes to its axis once it is in order; OK refuses it out of order.
+    yRange = new TypedRange(Edit5, Edit6, this);
+    y2Range = new TypedRange(Edit7, Edit8, this);
+    connect(yRange, &TypedRange::rangeTyped, this,
+            [this](double min, double max) { GuardedCall([&] { scaleEdited(false, min, max); }); });
+    connect(y2Range, &TypedRange::rangeTyped, this,
+            [this](double min, double max) { GuardedCall([&] { scaleEdited(true, min, max); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     MarkCancelButton(BitBtn2);
@@ -349,16 +356,13 @@ void TfSetPrintGraph::scaleChoice()
     }
 }
 
-void TfSetPrintGraph::scaleEdited(TypedLineEdit *edit, double v)
+void TfSetPrintGraph::scaleEdited(bool second, double min, double max)
 {
-    if (!RadioButton8->isChecked())
+    if (!RadioButton8->isChecked() || (second && !secondShown()))
         return;
-    if (edit == Edit5)
-        graph.YAxis()->SetMin(v);
-    else if (edit == Edit6)
-        graph.YAxis()->SetMax(v);
-    else if (secondShown())
-        (edit == Edit7) ? graph.YAxis_Second()->SetMin(v) : graph.YAxis_Second()->SetMax(v);
+    TAxis &y = second ? *graph.YAxis_Second() : *graph.YAxis();
+    y.SetMin(min);
+    y.SetMax(max);
 }
 
 void TfSetPrintGraph::channelChoice()
@@ -392,6 +396,9 @@ void TfSetPrintGraph::pagingChoice()
 void TfSetPrintGraph::BitBtn1Click()
 {
     if (!TypedField::commitAll(this))
+        return;
+    // A manual scale has its minimum below its maximum (else the plot would be empty).
+    if (RadioButton8->isChecked() && PanelY->isVisibleTo(this) && !(yRange->check() && y2Range->check()))
         return;
     TAxis &x = *graph.XAxis();
     if (RadioButton1->isChecked()) {

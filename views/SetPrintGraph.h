@@ -15,6 +15,7 @@ class QRadioButton;
 class TPreviewPrinter;
 class TxyGraph;
 class TypedLineEdit;
+class TypedRange;
 class WholeNumberBox;
 
 class TfSetPrintGraph : public QDialog {
@@ -50,8 +51,9 @@ public:
 
     // Fills the controls from the graph, the settings and the flags.
     void FormShow();
-    // Applies the choices to the graph and the printer; stays open on a refused text or on a
-    // period that does not end after it starts.
+    // Applies the choices to the graph and the printer; stays open on a refused text, on a
+    // period that does not end after it starts, or on a manual scale whose minimum is not below
+    // its maximum.
     void BitBtn1Click();
 
     // The date and time form of the range edits.
@@ -64,11 +66,13 @@ private:
     void bwChoice();
     void pagingChoice();
     void rangeEdited(bool start, double value);
-    void scaleEdited(TypedLineEdit *edit, double value);
+    void scaleEdited(bool second, double min, double max);
     bool secondShown() const;
 
     TxyGraph &graph;
     TPreviewPrinter *printer;
+    TypedRange *yRange = nullptr;
+    TypedRange *y2Range = nullptr;
 };
 
 // Runs the dialog modally; false unless it ends with OK. Page length and unit (0 minutes, 1 hours,

@@ -3,6 +3,7 @@
 #include "widgets/ColorDialog.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"
+#include "widgets/TypedRange.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/Prompts.h"
 #include "graph/XyGraph.h"
@@ -151,6 +152,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
     Edit2->setPositiveOnly(true);
+    TypedLineEdit::shareOneNotation({Edit4, Edit5, Edit2});
     a->addWidget(CheckBox7, 0, 0);
     a->addWidget(CheckBox9, 0, 1);
     a->addWidget(new QLabel(QStringLiteral("Popis osy"), AxisPanel), 1, 0);
@@ -258,19 +260,14 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
         Edit5->setValue(axis->Max());
         filled = true;
     });
-    // The minimum stays below the maximum: a value that would not is refused, naming both fields.
-    const auto rangeRefusal = [this](double min, double max) {
-        return !filled || min < max ? QString() : QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!");
-    };
-    Edit4->setValueCheck([this, rangeRefusal](double v) { return rangeRefusal(v, axis->Max()); });
-    Edit5->setValueCheck([this, rangeRefusal](double v) { return rangeRefusal(axis->Min(), v); });
-    connect(Edit4, &TypedLineEdit::valueTyped, this, [this](double v) {
-        if (filled)
-            axis->SetMin(v);
-    });
-    connect(Edit5, &TypedLineEdit::valueTyped, this, [this](double v) {
-        if (filled)
-            axis->SetMax(v);
+    // The minimum stays below the maximum, checked as a pair: a range goes to the axis once it is
+    // in order, whichever end was typed first.
+    range = new TypedRange(Edit4, Edit5, this);
+    connect(range, &TypedRange::rangeTyped, this, [this](double min, double max) {
+        if (!filled)
+            return;
+        axis->SetMin(min);
+        axis->SetMax(max);
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         Edit2->setEnabled(!on);
@@ -297,7 +294,7 @@ QString TxyEdit::RangeText(double value) const
 
 bool TxyEdit::CommitTyped()
 {
-    return TypedField::commitAll(this);
+    return TypedField::commitAll(this) && (!filled || tab <= 0 || range->check());
 }
 
 void TxyEdit::SetGraph(TxyGraph *g)
@@ -323,7 +320,7 @@ void TxyEdit::ShowTab(int index)
 {
     // What was typed for the axis shown so far goes to that axis (the tab bar takes no focus); a
     // refused text keeps its tab.
-    if (tab > 0 && graph && filled && !TypedField::commitAll(AxisPanel)) {
+    if (tab > 0 && graph && filled && !(TypedField::commitAll(AxisPanel) && range->check())) {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(tab);
         return;

@@ -14,6 +14,7 @@ class QWidget;
 class TAxis;
 class TxyGraph;
 class TypedLineEdit;
+class TypedRange;
 class WholeNumberBox;
 
 class TxyEdit : public QDialog {
@@ -45,14 +46,18 @@ public:
     QCheckBox *CheckBox7 = nullptr, *CheckBox9 = nullptr, *CheckBox10 = nullptr, *CheckBox1 = nullptr;
     QLineEdit *Edit3 = nullptr;
     // Minimum, maximum and step: read when left or on Enter; refused texts leave the axis as it was.
+    // The minimum and maximum go to the axis once they are in order; OK and another tab refuse
+    // them out of order, naming both.
     TypedLineEdit *Edit4 = nullptr, *Edit5 = nullptr, *Edit2 = nullptr;
+    TypedRange *range = nullptr;
     WholeNumberBox *SpinEdit12 = nullptr, *SpinEdit13 = nullptr;
     QPushButton *OKButton = nullptr, *CancelButton = nullptr;
 
     // The text of the range fields: date and time on the X tab, the shortest number on the Y tabs.
     QString RangeText(double value) const;
 
-    // Takes what is typed into the fields; false (the dialog stays open) when a text is refused.
+    // Takes what is typed into the fields; false (the dialog stays open) when a text is refused or
+    // the range is out of order.
     bool CommitTyped();
 
 private:

@@ -45,7 +45,14 @@ QString TypedDateTimeEdit::caption() const
 
 bool TypedDateTimeEdit::pending() const
 {
-    return lineEdit()->text() != textFromDateTime(dateTime());
+    const QString text = lineEdit()->text();
+    return text != shownText()
+           && ReadTypedDateTime(text.trimmed(), displayFormat(), dateTime()) != std::optional<QDateTime>(dateTime());
+}
+
+QString TypedDateTimeEdit::shownText() const
+{
+    return textFromDateTime(dateTime());
 }
 
 QValidator::State TypedDateTimeEdit::validate(QString &input, int &) const
@@ -86,7 +93,7 @@ bool TypedDateTimeEdit::take(QString *refusal)
 
 void TypedDateTimeEdit::showValue()
 {
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    lineEdit()->setText(shownText());
 }
 
 void TypedDateTimeEdit::focusInEvent(QFocusEvent *event)

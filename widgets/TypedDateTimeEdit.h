@@ -20,6 +20,7 @@ public:
     QLineEdit *editor() const override { return lineEdit(); }
     QString caption() const override;
     bool pending() const override;
+    QString shownText() const override;
     bool take(QString *refusal) override;
     void showValue() override;
 

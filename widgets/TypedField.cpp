@@ -41,6 +41,8 @@ protected:
 // What a field does with its typed text when it loses the focus.
 enum class Leaving {
     Keep,    // a menu or calendar opened from the field: the typing goes on
+    Away,    // the window lost the focus: kept while it stays open (another application took the
+             // focus), dropped when it closed (Storno, Escape, its close button)
     Drop,    // cancelling: the value is shown again, nothing is said
     Check,   // moving on: the typed text is taken or refused
 };
@@ -51,9 +53,7 @@ Leaving HowLeft(const QFocusEvent *event)
     case Qt::PopupFocusReason:
         return Leaving::Keep;
     case Qt::ActiveWindowFocusReason:
-        // The window closed (Storno, Escape, its close button) or another application's window
-        // took the focus.
-        return Leaving::Drop;
+        return Leaving::Away;
     case Qt::MouseFocusReason:
     case Qt::ShortcutFocusReason:
         return IsCancelButton(QApplication::focusWidget()) ? Leaving::Drop : Leaving::Check;
@@ -122,10 +122,18 @@ void TypedField::refuse(const QString &refusal, bool pressing)
         new PressEater;
 }
 
+void TypedField::tidy()
+{
+    if (editor()->text() != shownText())
+        showValue();
+}
+
 bool TypedField::commit()
 {
-    if (!pending())
+    if (!pending()) {
+        tidy();
         return true;
+    }
     const bool pressing = MousePressing();
     QString refusal;
     if (take(&refusal))
@@ -148,6 +156,7 @@ void TypedField::leave(QFocusEvent *event, const std::function<void()> &base, co
         return;
     }
     if (!pending()) {
+        tidy();
         base();
         return;
     }
@@ -155,6 +164,17 @@ void TypedField::leave(QFocusEvent *event, const std::function<void()> &base, co
     case Leaving::Keep:
         keep();
         return;
+    case Leaving::Away: {
+        keep();
+        // Whether the window closed is known once its hiding is over.
+        QWidget *field = widget();
+        auto *self = dynamic_cast<QObject *>(this);
+        QTimer::singleShot(0, self ? self : field, [this, field] {
+            if (!field->window()->isVisible() && pending())
+                showValue();
+        });
+        return;
+    }
     case Leaving::Drop:
         showValue();
         base();

@@ -6,9 +6,10 @@
 // Moving on inside the window (Tab, a click on another control, Enter, OK) takes the typed text or
 // refuses it with a message naming the field; a refused text stays in the field as typed,
 // selected, with the focus on it, and is refused again until it is changed. Cancelling (a click on
-// the window's cancel button, Escape or the close button closing the window, the focus going to
-// another application) drops the typed text quietly: the field shows its value again. A text that
-// is the one the field was shown with is no change: nothing is taken for it.
+// the window's cancel button, Escape or the close button closing the window) drops the typed text
+// quietly: the field shows its value again. Leaving the application keeps the text as typed, valid
+// or not, for when the user comes back. A text that reads as the value the field was shown with
+// ("90,2960" for "90,296") is no change: nothing is taken for it, and the field shows its own text.
 //
 // A kind tells what is pending, takes it or says why not, shows its value, and names its editor
 // and caption; commit, leaving, Enter and the commit of a whole dialog are written here once.
@@ -31,8 +32,11 @@ public:
     virtual QLineEdit *editor() const = 0;
     // The field's name in messages.
     virtual QString caption() const = 0;
-    // Whether the text is not the one the field was shown with (the user has typed since).
+    // Whether the text does not read as the value the field was shown with (the user has typed
+    // another value since).
     virtual bool pending() const = 0;
+    // The text the field shows for its value.
+    virtual QString shownText() const = 0;
     // Takes the typed text as the value (the field then shows it in its own form); false with the
     // refusal set when it does not, the text left as typed. Shows no message.
     virtual bool take(QString *refusal) = 0;
@@ -62,6 +66,8 @@ public:
 
 private:
     void refuse(const QString &refusal, bool pressing);
+    // A text that is no change, written otherwise than the field shows it, is shown in its own form.
+    void tidy();
     // While the refusal's message is up, the field's focus-outs keep its text.
     bool refusing = false;
 };

@@ -27,7 +27,30 @@ QString TypedLineEdit::textFor(double value) const
 {
     if (fieldKind == Kind::DateTime)
         return TypedDateTimeText(DateTimeToQt(value));
-    return TypedDecimalText(value);
+    return TypedDecimalText(value, exponentForm);
+}
+
+void TypedLineEdit::setExponentForm(bool on)
+{
+    if (on == exponentForm)
+        return;
+    exponentForm = on;
+    if (holding && !pending())
+        showText(textFor(held));
+}
+
+void TypedLineEdit::shareOneNotation(const QList<TypedLineEdit *> &fields)
+{
+    const auto update = [fields] {
+        bool exponent = false;
+        for (const TypedLineEdit *f : fields)
+            exponent = exponent || (f->fieldKind == Kind::Decimal && f->holding && NeedsExponentForm(f->held));
+        for (TypedLineEdit *f : fields)
+            f->setExponentForm(exponent);
+    };
+    for (TypedLineEdit *f : fields)
+        connect(f, &TypedLineEdit::valueShown, f, update);
+    update();
 }
 
 void TypedLineEdit::showText(const QString &text)
@@ -35,19 +58,40 @@ void TypedLineEdit::showText(const QString &text)
     shown = text;
     setText(text);
     setCursorPosition(0);
+    emit valueShown();
 }
 
 void TypedLineEdit::setValue(double value)
 {
     held = value;
     holding = true;
+    userTyped = false;
     showText(textFor(value));
 }
 
 void TypedLineEdit::clearValue()
 {
     holding = false;
+    userTyped = false;
     showText(QString());
+}
+
+std::optional<double> TypedLineEdit::read(const QString &text) const
+{
+    if (fieldKind == Kind::DateTime) {
+        if (const std::optional<QDateTime> dt = ReadTypedDateTime(text.trimmed(), TypedDateTimeFormat()))
+            return DateTimeFromQt(*dt);
+        return std::nullopt;
+    }
+    return ReadTypedDecimal(text);
+}
+
+bool TypedLineEdit::pending() const
+{
+    if (text() == shown)
+        return false;
+    const std::optional<double> typed = read(text());
+    return !typed || typed != read(shown);
 }
 
 bool TypedLineEdit::take(QString *refusal)
@@ -75,6 +119,7 @@ bool TypedLineEdit::take(QString *refusal)
     if (!v)
         return false;
     setValue(*v);
+    userTyped = true;
     emit valueTyped(*v);
     return true;
 }

@@ -8,7 +8,9 @@
 #include "widgets/TypedField.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <functional>
+#include <optional>
 
 class TypedLineEdit : public QLineEdit, public TypedField {
     Q_OBJECT
@@ -34,18 +36,28 @@ public:
     void clearValue();
     double value() const { return held; }
     bool hasValue() const { return holding; }
+    // Whether the value was typed (taken from the user's text) rather than set by the program.
+    bool typedByUser() const { return userTyped; }
 
     // The text shown for value in the field's form.
     QString textFor(double value) const;
+    // Decimal fields: show the value in the exponent form whatever its magnitude.
+    void setExponentForm(bool on);
+    // Fields shown together take one notation: the exponent form for all when one of their values
+    // needs it ("8,8E+12" beside "1,0E+20", not "8800000000000"); each keeps it as its values change.
+    static void shareOneNotation(const QList<TypedLineEdit *> &fields);
 
     QLineEdit *editor() const override { return const_cast<TypedLineEdit *>(this); }
     QString caption() const override;
-    bool pending() const override { return text() != shown; }
+    bool pending() const override;
+    QString shownText() const override { return shown; }
     bool take(QString *refusal) override;
     void showValue() override { showText(shown); }
 
 signals:
     void valueTyped(double value);
+    // The field shows its value (set, typed or cleared).
+    void valueShown();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
@@ -53,12 +65,16 @@ protected:
 
 private:
     void showText(const QString &text);
+    // The value text reads as in the field's kind, none when it reads as none.
+    std::optional<double> read(const QString &text) const;
 
     QString fieldCaption;
     Kind fieldKind = Kind::Decimal;
     bool positiveOnly = false;
+    bool exponentForm = false;
     std::function<QString(double)> valueCheck;
     double held = 0;
     bool holding = false;
+    bool userTyped = false;
     QString shown;
 };

@@ -21,7 +21,12 @@ QString WholeNumberBox::caption() const
 
 bool WholeNumberBox::pending() const
 {
-    return cleanText() != textFromValue(value());
+    return cleanText() != textFromValue(value()) && ReadTypedWhole(cleanText()) != std::optional<qint64>(value());
+}
+
+QString WholeNumberBox::shownText() const
+{
+    return prefix() + textFromValue(value()) + suffix();
 }
 
 QValidator::State WholeNumberBox::validate(QString &input, int &) const
@@ -41,7 +46,7 @@ void WholeNumberBox::fixup(QString &) const
 
 void WholeNumberBox::showValue()
 {
-    lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    lineEdit()->setText(shownText());
 }
 
 bool WholeNumberBox::take(QString *refusal)

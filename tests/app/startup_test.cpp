@@ -111,7 +111,10 @@ TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedSayingWhy)
             tcp = fKomunikace->TcpMode;
             mainShown = fHlavniFormular->isVisible();
             auto &login = static_cast<TfHeslo &>(d);
-            userFocused = login.focusWidget() == login.ComboBox1 || login.focusWidget() == static_cast<QWidget *>(login.ComboBox1->lineEdit());
+            // The name box, or the password once the last user's name is filled in.
+            userFocused = login.ComboBox1->currentText().isEmpty()
+                              ? login.focusWidget() == login.ComboBox1 || login.focusWidget() == static_cast<QWidget *>(login.ComboBox1->lineEdit())
+                              : login.focusWidget() == login.Edit1;
             login.ComboBox1->setEditText(QStringLiteral("Admin"));
             login.BitBtn1->click();
             return login.result();

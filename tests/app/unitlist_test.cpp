@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -474,6 +475,46 @@ TEST_F(UnitListTest, NewRowsGetPlaceholdersAndTheChecksKeepTheDialogOpen)
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("7/5/Sit/RS485/0/0"), QStringLiteral("1/6//RS485/0/19200"),
                                    QStringLiteral("0/130//RS232/3/19200"), QStringLiteral("2/131//Modem/0/19200")}));
+}
+
+// The phone number is refused when the field is left, as every field refuses: the message names
+// it and the text stays as typed with the focus on it; numbers with '-' between their groups are
+// taken.
+TEST_F(UnitListTest, ThePhoneNumberIsRefusedWhenLeftAndTakesDashes)
+{
+    k = std::make_unique<TfKomunikace>(QStringList{});
+    k->ModemAllowed = true;
+    ScriptedPrompter &p = DefaultTestPrompter();
+    const struct { const char *typed; bool taken; } cases[] = {
+        {"602-123-456", true}, {"0,602 123", true}, {"602 123;ATZ", false}, {"602/123", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        p.clear();
+        TfPridatUstrednu d(*k);
+        d.IsNew = true;
+        d.rModem->setChecked(true);
+        d.UpdateControls();
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.EditPhoneNum->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d.EditPhoneNum, QString::fromUtf8(c.typed));
+        QTest::keyClick(d.EditPhoneNum, Qt::Key_Tab);
+        EXPECT_EQ(d.EditPhoneNum->text(), QString::fromUtf8(c.typed));
+        if (c.taken) {
+            EXPECT_TRUE(p.shown.isEmpty()) << p.lastText().toStdString();
+            EXPECT_FALSE(d.EditPhoneNum->hasFocus());
+            d.BitBtnOk->click();
+            EXPECT_EQ(d.result(), 1);
+            EXPECT_EQ(units().fieldByName(QStringLiteral("TELEFON")).asString().trimmed(), QString::fromUtf8(c.typed));
+        } else {
+            ASSERT_EQ(p.shown.size(), 1);
+            EXPECT_TRUE(p.lastText().contains(QStringLiteral("pole „Telefonní číslo“"))) << p.lastText().toStdString();
+            EXPECT_TRUE(d.EditPhoneNum->hasFocus());
+            EXPECT_EQ(d.EditPhoneNum->selectedText(), d.EditPhoneNum->text());
+        }
+    }
 }
 
 TEST_F(UnitListTest, ARowThatCannotBeStoredKeepsTheDialogOpenWithTheReason)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,60 @@ TEST_F(UsersTest, AdminWithEmptyPasswordLogsInOnAFreshDatabase)
     EXPECT_EQ(DataUnit->CurrentUser, QStringLiteral("Admin"));
     EXPECT_TRUE(DataUnit->CurrentUserIsAdmin);
     EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+// With the last user's name filled in, the password typed and one Enter log in; so does one Enter
+// after the name typed into the box (the name box passes Enter on to OK).
+TEST_F(UsersTest, OneEnterLogsIn)
+{
+    addUser("Jan", "pw", true, false);
+    UsersSettings.P1 = true;
+    UsersSettings.P2 = true;
+    for (const bool nameFilled : {true, false}) {
+        SCOPED_TRACE(nameFilled ? "name filled in" : "name typed");
+        UsersSettings.P4 = nameFilled ? QStringLiteral("Jan") : QString();
+        int result = -1;
+        prompter.addDialog([&](QDialog &d) {
+            auto &login = static_cast<TfHeslo &>(d);
+            login.show();
+            login.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&login));
+            if (!nameFilled) {
+                EXPECT_TRUE(login.ComboBox1->hasFocus());
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Jan"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), login.Edit1);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            result = login.result();
+            if (login.isVisible())
+                login.BitBtn2->click();
+            return login.result();
+        });
+        EXPECT_TRUE(CheckAccess(ProgramStart, false));
+        EXPECT_EQ(result, int(LoginAllowed));
+        EXPECT_EQ(DataUnit->CurrentUser, QStringLiteral("Jan"));
+    }
+    // Enter in the name box itself goes to OK too.
+    UsersSettings.P4 = QString();
+    int result = -1;
+    prompter.addDialog([&](QDialog &d) {
+        auto &login = static_cast<TfHeslo &>(d);
+        login.show();
+        login.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&login));
+        login.Edit1->setText(QStringLiteral("pw"));
+        login.ComboBox1->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Jan"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        result = login.result();
+        if (login.isVisible())
+            login.BitBtn2->click();
+        return login.result();
+    });
+    EXPECT_TRUE(CheckAccess(ProgramStart, false));
+    EXPECT_EQ(result, int(LoginAllowed));
 }
 
 TEST_F(UsersTest, LoginDialogOutcomes)

@@ -408,6 +408,9 @@ TEST_F(ConfigWriteTest, EraseAndClearCountersAnsweredYesAndNo)
             k->EraseUnitMemory(false);
         EXPECT_EQ(writes(unit), c.expected) << c.clear << " " << c.answer;
         EXPECT_FALSE(k->isVisible());
+        // Enter never erases a unit: "Ne" is the default.
+        ASSERT_FALSE(prompts().shown.isEmpty());
+        EXPECT_EQ(prompts().shown.last().buttons, PbYes | PbNo | PbDefaultNo) << c.clear;
     }
 }
 

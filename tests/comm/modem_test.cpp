@@ -45,7 +45,7 @@ protected:
         k = std::make_unique<TfKomunikace>(QStringList());
         ModemSettings = TModem();
         ModemSettings.Port = QStringLiteral("COM12");
-        ModemSettings.Number = QStringLiteral("5551234");
+        ModemSettings.Number = QStringLiteral("555-1234");
         k->ModemMode = true;
         TModemTimings &t = k->ModemTimes;
         t.afterWrite = 10;
@@ -203,7 +203,7 @@ TEST_F(ModemTest, TheUserConfirmsTheNumberAndTheHangUp)
     } catch (const EUserInterrupt &e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Proces přerušen uživatelem!"));
     }
-    EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("Vytočit číslo 5551234?"));
+    EXPECT_EQ(DefaultTestPrompter().lastText(), QString::fromUtf8("Vytočit číslo 555-1234?"));
     EXPECT_TRUE(modem.commandLines().isEmpty());
 
     // A stored number that is no dial string goes into no command, asked or not.

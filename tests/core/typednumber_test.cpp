@@ -110,6 +110,38 @@ TEST_F(TypedNumber, FloatsShowTheirShortestDigits)
     EXPECT_EQ(TypedFloatText(0.8f), QStringLiteral("0,8"));
 }
 
+// A whole float in plain digits shows every digit it holds: it reads as the number the unit holds,
+// and a typed number the float would not hold as such is not kept.
+TEST_F(TypedNumber, WholeFloatsShowEveryDigit)
+{
+    struct Case { float value; const char *shown; };
+    const Case cases[] = {{42634088.0f, "42634088"}, {99999999999.0f, "99999997952"}, {16777216.0f, "16777216"},
+                          {-42634220.0f, "-42634220"}, {1e20f, "1,0E+20"}, {123456.0f, "123456"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(TypedFloatText(c.value), QString::fromUtf8(c.shown));
+        if (std::fabs(c.value) < 1e15) {
+            EXPECT_EQ(FloatAsTyped(c.value), double(c.value)) << c.shown;
+        }
+        EXPECT_TRUE(FloatKeepsValue(ReadTypedDecimal(QString::fromUtf8(c.shown)).value_or(0))) << c.shown;
+    }
+    EXPECT_FALSE(FloatKeepsValue(42634090));
+    EXPECT_TRUE(FloatKeepsValue(42634088));
+}
+
+// Fields sharing one notation show any value in the exponent form on request; it reads back.
+TEST_F(TypedNumber, TheExponentFormOnRequest)
+{
+    struct Case { double value; const char *text; };
+    const Case cases[] = {{8.8e12, "8,8E+12"}, {12.5, "1,25E+1"}, {-0.5, "-5,0E-1"}, {0, "0"}, {1e20, "1,0E+20"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(TypedDecimalText(c.value, true), QString::fromUtf8(c.text));
+        EXPECT_EQ(ReadTypedDecimal(QString::fromUtf8(c.text)).value_or(-1), c.value) << c.text;
+        EXPECT_EQ(NeedsExponentForm(c.value), c.value >= 1e15) << c.text;
+    }
+    EXPECT_EQ(TypedFloatText(42634088.0f, true), QStringLiteral("4,2634088E+7"));
+    EXPECT_EQ(TypedFloatText(0.8f, true), QStringLiteral("8,0E-1"));
+}
+
 // What rounds to a finite float fits it: the largest float as shown (3,4028235e+38, a little above
 // the float itself) does, the next power of two does not.
 TEST_F(TypedNumber, FloatLimits)

@@ -19,6 +19,9 @@
 //                           and closes, and the alarms of channels 1 and 2 come and go, so that the
 //                           program's live display moves
 //   --empty                 the unit's data memory holds no pages (a download brings nothing)
+//   --alarm1 <n>:<limit>:<release>
+//                           channel n's first alarm holds these two floats (upward when the release
+//                           is below the limit), e.g. 1:81.0999985:-9.19600105
 //   -v                      print every frame received and the reply
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
@@ -122,6 +125,8 @@ int main(int argc, char **argv)
     int model = 4;
     QByteArray selfTest;
     QString recorded, konstsFolder;
+    struct Alarm { int channel; float limit, release; };
+    QList<Alarm> alarms;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         bool ok = false;
@@ -154,6 +159,15 @@ int main(int argc, char **argv)
             echo1C = true;
         } else if (a == QLatin1String("--live")) {
             live = true;
+        } else if (a == QLatin1String("--alarm1") && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(QLatin1Char(':'));
+            bool okN = false, okL = false, okR = false;
+            const Alarm alarm{parts.value(0).toInt(&okN), parts.value(1).toFloat(&okL), parts.value(2).toFloat(&okR)};
+            if (parts.size() != 3 || !okN || !okL || !okR || alarm.channel < 1 || alarm.channel > 16) {
+                std::fprintf(stderr, "--alarm1 takes channel:limit:release, e.g. 1:81.0999985:-9.19600105\n");
+                return 2;
+            }
+            alarms.append(alarm);
         } else if (a == QLatin1String("--empty")) {
             empty = true;
         } else if (a == QLatin1String("-v")) {
@@ -162,7 +176,8 @@ int main(int argc, char **argv)
             port = quint16(p);
         } else {
             std::fprintf(stderr, "usage: kx234-peer [port] [--pty [--paced] [--modem [--modem-drop]]] [--file name.kxr] "
-                                 "[--konsts folder] [--model 2|3|4] [--selftest hex] [--echo1c] [--live] [--empty] [-v]\n");
+                                 "[--konsts folder] [--model 2|3|4] [--selftest hex] [--echo1c] [--live] [--empty] "
+                                 "[--alarm1 n:limit:release] [-v]\n");
             return 2;
         }
     }
@@ -195,6 +210,13 @@ int main(int argc, char **argv)
     }
     if (empty)
         unit.eraseData();
+    for (const Alarm &alarm : alarms) {
+        const UnitConfigMemory &c = unit.config();
+        unit.config().SetAlarmFlags(alarm.channel, c.AlarmActive1(alarm.channel), c.AlarmActive2(alarm.channel),
+                                    alarm.release < alarm.limit, c.AlarmUpward2(alarm.channel));
+        unit.config().SetAlarmLimit1(alarm.channel, alarm.limit);
+        unit.config().SetAlarmRelease1(alarm.channel, alarm.release);
+    }
     if (!konstsFolder.isEmpty()) {
         try {
             fitSampleModules(unit, konstsFolder);

@@ -489,6 +489,55 @@ TEST_F(ChannelDialogTest, ANameTypedAtItsEndIsWritten)
     EXPECT_EQ(t.fieldByName(QStringLiteral("POPIS KANALU")).asString(), QStringLiteral("Teplota2"));
 }
 
+// Texts the unit keeps take only what it can store (Windows-1250): other characters are refused
+// when the field is left and at OK, naming them; the text stays as typed, nothing is written.
+// Czech letters and the degree sign are stored.
+TEST_F(ChannelDialogTest, TextsRefuseCharactersTheUnitCannotStore)
+{
+    start(4);
+    const struct { const char *edit, *typed, *refusedChars; } cases[] = {
+        {"DBEdit25", "✓ Kotel", "✓"},
+        {"DBEdit3", "Kotel ✓→", "✓→"},
+        {"DBEdit4", "m³😀", "³😀"},
+        {"DBEdit3", "Žluťoučký", nullptr},
+        {"DBEdit4", "°F", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts().clear();
+        k->session().ReadChannelConfig(true);
+        unit->clearJournal();
+        TfKanaly d(*k);
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.setActivePage(d.TabSheet3);
+        auto *e = d.findChild<QLineEdit *>(QLatin1String(c.edit));
+        ASSERT_TRUE(e);
+        e->setFocus(Qt::TabFocusReason);
+        e->selectAll();
+        e->insert(QString::fromUtf8(c.typed));   // as typed (the test keyboard has no such keys)
+        QTest::keyClick(e, Qt::Key_Tab);
+        if (c.refusedChars) {
+            ASSERT_EQ(prompts().shown.size(), 1);
+            EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("nepřijímá znaky %1,").arg(QString::fromUtf8(c.refusedChars))))
+                << prompts().lastText().toStdString();
+            EXPECT_TRUE(e->hasFocus());
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.typed));
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(prompts().shown.size(), 2);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(unit->journal().isEmpty());
+            QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+            QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(d.LastFlags.names);
+        }
+    }
+}
+
 // Each text edit shows its text without the padding and takes no more than its field holds.
 TEST_F(ChannelDialogTest, TextEditsHoldTheirFieldsWidth)
 {
@@ -667,7 +716,7 @@ TEST_F(ChannelFieldsTest, TypedNumbersAreTakenOrRefusedWithTheFieldsRange)
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12,25", true, 12.25, nullptr},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "-0,00001", true, -0.00001, nullptr},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "1e40", false, 0, "„Alarm I. – Hodnota“ přijímá číslo od -3,4028235E+38 do 3,4028235E+38."},
-        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "99999999999", false, 0, "jen na 7 platných číslic (uložilo by se 100000000000)"},
+        {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "99999999999", false, 0, "jen na 7 platných číslic (uložilo by se 99999997952)"},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "abc", false, 0, "Hodnotu 'abc' nelze použít: pole „Alarm I. – Hodnota“ přijímá číslo od"},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "", false, 0, "Hodnotu '' nelze použít: pole „Alarm I. – Hodnota“"},
         {1, &TfKanaly::TabSheet4, "ALARM1", "ALARM 1", "12.5,1", false, 0, "pole „Alarm I. – Hodnota“ přijímá číslo"},
@@ -807,6 +856,98 @@ TEST_F(ChannelFieldsTest, AnAlarmPairTypedAsShownIsNoChange)
         if (HasFailure())
             break;
     }
+}
+
+// A pair the unit holds, shown and then typed back as the same number in any form, by several
+// paths (another text for the same number, another value first, another channel in between), is
+// no change: nothing is said, OK writes nothing. A whole float shows all its digits.
+TEST_F(ChannelFieldsTest, AnAlarmPairTypedBackAsTheSameNumberIsNoChange)
+{
+    start(4);
+    struct Pair { float limit, release; const char *limitText, *hysteresisText; };
+    const Pair pairs[] = {
+        {81.0999985f, -9.19600105f, "81,1", "90,296"},
+        {323.668854f, 528.730713f, "323,66885", "205,06184"},
+        {42634088.0f, 42634220.0f, "42634088", "132"},
+    };
+    // A path types into the field shown with text; other is a different number for it.
+    struct Path { const char *name; std::function<void(TfKanaly &, const char *edit, const QString &text, const QString &other)> type; };
+    const auto field = [this](TfKanaly &d, const char *edit) { return openAt(d, 1, &TfKanaly::TabSheet4, edit); };
+    const auto withZero = [](const QString &text) {
+        return text + (text.contains(QLatin1Char(',')) ? QStringLiteral("0") : QStringLiteral(",0"));
+    };
+    const Path paths[] = {
+        {"a trailing zero", [&](TfKanaly &d, const char *e, const QString &text, const QString &) {
+             typeAndLeave(field(d, e), withZero(text));
+         }},
+        {"a point and a sign", [&](TfKanaly &d, const char *e, const QString &text, const QString &) {
+             typeAndLeave(field(d, e), QLatin1Char('+') + QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+         }},
+        {"another value, then the shown one", [&](TfKanaly &d, const char *e, const QString &text, const QString &other) {
+             typeAndLeave(field(d, e), other);
+             typeAndLeave(field(d, e), text);
+         }},
+        {"another value, another channel, then the shown one", [&](TfKanaly &d, const char *e, const QString &text, const QString &other) {
+             typeAndLeave(field(d, e), other);
+             openAt(d, 2, &TfKanaly::TabSheet3, "DBEdit5");
+             typeAndLeave(field(d, e), withZero(text));
+         }},
+    };
+    for (const Pair &p : pairs) {
+        const bool upward = p.release < p.limit;
+        unit->config().SetAlarmFlags(1, true, true, upward, false);
+        unit->config().SetAlarmLimit1(1, p.limit);
+        unit->config().SetAlarmRelease1(1, p.release);
+        k->session().ReadAlarmConfig(true);
+        const QByteArray before = unit->config().toByteArray();
+        for (const Path &path : paths) {
+            for (const char *edit : {"ALARM1", "HYSTEREZE1"}) {
+                const bool limitField = edit == std::string("ALARM1");
+                const QString shown = QString::fromUtf8(limitField ? p.limitText : p.hysteresisText);
+                SCOPED_TRACE(QStringLiteral("%1 / %2, %3, %4").arg(double(p.limit), 0, 'g', 9).arg(double(p.release), 0, 'g', 9)
+                                 .arg(QLatin1String(path.name), QLatin1String(edit)).toStdString());
+                unit->clearJournal();
+                prompts().clear();
+                TfKanaly d(*k);
+                QLineEdit *e = field(d, edit);
+                EXPECT_EQ(e->text(), shown);
+                // Another number the field takes: the limit moved by twice its hysteresis, the hysteresis doubled.
+                const QString other = limitField ? TypedFloatText(p.limit + 2 * (p.limit - p.release))
+                                                 : TypedFloatText(float(2 * ReadTypedDecimal(shown).value_or(0)));
+                path.type(d, edit, shown, other);
+                EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+                EXPECT_EQ(field(d, edit)->text(), shown);
+                QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+                EXPECT_EQ(d.result(), int(QDialog::Accepted));
+                EXPECT_TRUE(unit->journal().isEmpty()) << groups().join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(unit->config().toByteArray(), before);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The numbers of a channel share one notation: beside a value that needs the exponent form the
+// others show in it too, and go back to plain digits once no value needs it.
+TEST_F(ChannelFieldsTest, OneNotationPerDialog)
+{
+    start(4);
+    setChannel(1, QStringLiteral("ALARM 1"), 1e20);
+    setChannel(1, QStringLiteral("ALARM 2"), 8796093022208.0);
+    setChannel(1, QStringLiteral("HYSTEREZE 2"), 2.5);
+    TfKanaly d(*k);
+    QLineEdit *alarm1 = openAt(d, 1, &TfKanaly::TabSheet4, "ALARM1");
+    auto *alarm2 = d.findChild<QLineEdit *>(QStringLiteral("ALARM2"));
+    auto *hysteresis2 = d.findChild<QLineEdit *>(QStringLiteral("HYSTEREZE2"));
+    EXPECT_EQ(alarm1->text(), QStringLiteral("1,0E+20"));
+    EXPECT_EQ(alarm2->text(), QStringLiteral("8,796093022208E+12"));
+    EXPECT_EQ(hysteresis2->text(), QStringLiteral("2,5E+0"));
+    typeAndLeave(alarm1, QStringLiteral("30"));
+    EXPECT_TRUE(prompts().shown.isEmpty()) << prompts().lastText().toStdString();
+    EXPECT_EQ(alarm1->text(), QStringLiteral("30"));
+    EXPECT_EQ(alarm2->text(), QStringLiteral("8796093022208"));
+    EXPECT_EQ(hysteresis2->text(), QStringLiteral("2,5"));
 }
 
 TEST_F(ChannelFieldsTest, NumbersShowAsStoredAndPassingThroughChangesNothing)

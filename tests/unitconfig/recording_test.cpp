@@ -190,6 +190,39 @@ TEST_F(UnitDialogTest, RecordingDialogSendsWhatChanged)
     }
 }
 
+// The question before a change that erases the unit's memory has "Ne" as its default, in the
+// recording parameters and in the clock: Enter never erases a unit.
+TEST_F(UnitDialogTest, EraseQuestionsDefaultToNe)
+{
+    const QString question = QString::fromUtf8("Všechny naměřené údaje z paměti měřicí ústředny budou vymazány. Pokračovat?");
+    const struct { const char *what; std::function<void()> run; } cases[] = {
+        {"recording parameters",
+         [this] {
+             TfNastaveni d(*k);
+             d.FormShow();
+             d.RecordingMode->button(1)->click();
+             d.Button1Click();
+         }},
+        {"clock",
+         [this] {
+             TfDateTime d(*k);
+             d.DateEdit1->setDate(QDate(2031, 5, 6));
+             d.Button1Click();
+         }},
+    };
+    for (const auto &c : cases) {
+        k->session().ReadRecordParams();
+        unit.clearJournal();
+        prompts().clear();
+        prompts().addAnswer(PbNo);
+        c.run();
+        ASSERT_EQ(prompts().shown.size(), 1) << c.what;
+        EXPECT_EQ(prompts().shown[0].text, question) << c.what;
+        EXPECT_EQ(prompts().shown[0].buttons, PbYes | PbNo | PbDefaultNo) << c.what;
+        EXPECT_TRUE(frames().isEmpty()) << c.what << " " << frames().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(UnitDialogTest, ARefusedRightDropsTheEdit)
 {
     granted = AccessRight::ChangeParameters;

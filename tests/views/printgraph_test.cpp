@@ -4,6 +4,7 @@
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
 #include "core/Routines.h"
+#include "core/TypedNumber.h"
 #include "data/DataUnit.h"
 #include "graph/Appearance.h"
 #include "graph/Axis.h"
@@ -257,6 +258,40 @@ TEST_F(PrintGraphTest, AFailingPageGivesTheAxesBackAndPropagates)
     EXPECT_EQ(axesOf(g1), before1);
     EXPECT_EQ(axesOf(*graf->xyGraph2), before2);
     EXPECT_EQ(g1.Appearance()->GraphTitle(), QStringLiteral("Kotelna"));
+}
+
+// A manual Y scale is a pair: a minimum above the maximum is refused at OK, naming both fields,
+// and no plot is printed; the range moved up past itself, minimum first, is taken.
+TEST_F(PrintGraphTest, AManualScaleOutOfOrderIsRefusedNamingBoth)
+{
+    TxyGraph &g1 = *graf->xyGraph1;
+    double min = 0, max = 0;
+    DefaultTestPrompter().addDialog([&](QDialog &d) {
+        auto &s = dynamic_cast<TfSetPrintGraph &>(d);
+        s.RadioButton8->setChecked(true);
+        const double top = s.Edit6->value();
+        min = top + 50;
+        max = top + 100;
+        s.Edit5->setText(TypedDecimalText(min));
+        EXPECT_TRUE(s.Edit5->commit());
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+        s.BitBtn1Click();
+        EXPECT_EQ(s.result(), 0);
+        EXPECT_EQ(DefaultTestPrompter().lastText(),
+                  QStringLiteral("Hodnota „Minimum Y“ musí být menší než hodnota „Maximum Y“!"));
+        EXPECT_EQ(s.Edit5->text(), TypedDecimalText(min));
+        s.Edit6->setText(TypedDecimalText(max));
+        EXPECT_TRUE(s.Edit6->commit());
+        EXPECT_EQ(g1.YAxis()->Min(), min);
+        EXPECT_EQ(g1.YAxis()->Max(), max);
+        DefaultTestPrompter().clear();
+        s.BitBtn1Click();
+        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+        EXPECT_EQ(s.result(), int(QDialog::Accepted));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(PrintGraph(*graf, engine, false));
+    EXPECT_EQ(DefaultTestPrompter().pendingDialogs(), 0);
 }
 
 TEST_F(PrintGraphTest, AnUnreadableRangeKeepsTheDialogOpen)

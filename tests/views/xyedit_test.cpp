@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -185,16 +186,35 @@ TEST(XyEditFields, DatesOnTheXTabAndOkRefusingATypedText)
 
 // A minimum not below the maximum is refused, naming both fields, when the field is left and at
 // OK; the axis keeps its range and the dialog stays open.
-TEST(XyEditFields, AMinimumNotBelowTheMaximumIsRefused)
+// The minimum and maximum are checked as a pair: a range moved past itself is taken in either order
+// of typing; out of order it is refused, naming both fields, when both have been left or at OK
+// (the focus then on the minimum), and the axis keeps its range.
+TEST(XyEditFields, TheRangeIsCheckedAsAPair)
 {
     QLocale::setDefault(QLocale(QLocale::Czech));
-    struct Case { int field; const char *typed; bool taken; };
+    struct Typing { int field; const char *text; };
+    struct Case {
+        const char *what;
+        std::vector<Typing> typed;   // each typed and left with Tab
+        bool ok;                     // then OK
+        double min, max;             // the axis after it
+        int refusedField;            // -1 none, else the field holding the focus after the refusal
+    };
     // the Y axis starts at 0..100
     const Case cases[] = {
-        {0, "150", false}, {0, "100", false}, {0, "99,5", true}, {1, "-5", false}, {1, "0", false}, {1, "0,5", true},
+        {"up past itself, minimum first", {{0, "150"}, {1, "200"}}, true, 150, 200, -1},
+        {"up past itself, maximum first", {{1, "200"}, {0, "150"}}, true, 150, 200, -1},
+        {"down past itself, minimum first", {{0, "-50"}, {1, "-10"}}, true, -50, -10, -1},
+        {"down past itself, maximum first", {{1, "-10"}, {0, "-50"}}, true, -50, -10, -1},
+        {"a minimum within the range", {{0, "99,5"}}, true, 99.5, 100, -1},
+        {"a minimum above the maximum, OK", {{0, "150"}}, true, 0, 100, 0},
+        {"a minimum equal to the maximum, OK", {{0, "100"}}, true, 0, 100, 0},
+        {"a maximum below the minimum, OK", {{1, "-5"}}, true, 0, 100, 0},
+        {"both typed out of order", {{0, "150"}, {1, "120"}}, false, 0, 100, 1},
+        {"both typed out of order, maximum first", {{1, "-5"}, {0, "10"}}, false, 0, 100, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.what);
         DefaultTestPrompter().clear();
         TxyGraph graph;
         TAxis &y = *graph.YAxis();
@@ -206,36 +226,65 @@ TEST(XyEditFields, AMinimumNotBelowTheMaximumIsRefused)
         edit.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
         edit.PageControl1->setCurrentIndex(2);
-        TypedLineEdit *field = c.field == 0 ? edit.Edit4 : edit.Edit5;
-        const double expected[2] = {c.field == 0 && c.taken ? 99.5 : 0, c.field == 1 && c.taken ? 0.5 : 100};
-        for (bool byOk : {false, true}) {
-            SCOPED_TRACE(byOk ? "OK" : "leaving");
+        QSignalSpy accepted(&edit, &QDialog::accepted);
+        for (const Typing &t : c.typed) {
+            TypedLineEdit *field = t.field == 0 ? edit.Edit4 : edit.Edit5;
             field->setFocus();
             field->selectAll();
-            QTest::keyClicks(field, QString::fromUtf8(c.typed));
-            QSignalSpy accepted(&edit, &QDialog::accepted);
-            if (byOk)
-                edit.OKButton->click();
-            else
-                edit.Edit3->setFocus();
-            EXPECT_DOUBLE_EQ(y.Min(), expected[0]);
-            EXPECT_DOUBLE_EQ(y.Max(), expected[1]);
-            if (c.taken) {
-                EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
-            } else {
-                EXPECT_EQ(DefaultTestPrompter().lastText(),
-                          QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"));
-                EXPECT_EQ(accepted.count(), 0);
-                EXPECT_TRUE(edit.isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), field);
-                // The refused text stays as typed, selected.
-                EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
-                EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed));
-            }
+            QTest::keyClicks(field, QString::fromUtf8(t.text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        if (c.ok)
+            edit.OKButton->click();
+        EXPECT_DOUBLE_EQ(y.Min(), c.min);
+        EXPECT_DOUBLE_EQ(y.Max(), c.max);
+        if (c.refusedField < 0) {
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(accepted.count(), 1);
+        } else {
+            EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+            EXPECT_EQ(DefaultTestPrompter().lastText(),
+                      QStringLiteral("Hodnota „Minimum“ musí být menší než hodnota „Maximum“!"));
+            EXPECT_EQ(accepted.count(), 0);
+            EXPECT_TRUE(edit.isVisible());
+            TypedLineEdit *field = c.refusedField == 0 ? edit.Edit4 : edit.Edit5;
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->selectedText(), field->text());
+            // Another tab is refused the same way while the pair is out of order.
             DefaultTestPrompter().clear();
-            if (c.taken)
-                break;
+            edit.PageControl1->setCurrentIndex(1);
+            EXPECT_EQ(edit.PageControl1->currentIndex(), 2);
+            EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
         }
     }
+    QLocale::setDefault(QLocale::system());
+}
+
+// The range and step fields share one notation: "8,8E+12" beside "1,0E+20", plain digits again
+// once no value needs the exponent form.
+TEST(XyEditFields, OneNotationForTheRangeAndStep)
+{
+    QLocale::setDefault(QLocale(QLocale::Czech));
+    DefaultTestPrompter().clear();
+    TxyGraph graph;
+    TAxis &y = *graph.YAxis();
+    y.SetMin(8.8e12);
+    y.SetMax(1e20);
+    TxyEdit edit;
+    edit.SetGraph(&graph);
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(edit.Edit4->text(), QStringLiteral("8,8E+12"));
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("1,0E+20"));
+    edit.Edit5->setFocus();
+    edit.Edit5->selectAll();
+    QTest::keyClicks(edit.Edit5, QStringLiteral("9000000000000"));
+    QTest::keyClick(edit.Edit5, Qt::Key_Tab);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+    EXPECT_EQ(y.Max(), 9e12);
+    EXPECT_EQ(edit.Edit4->text(), QStringLiteral("8800000000000"));
+    EXPECT_EQ(edit.Edit5->text(), QStringLiteral("9000000000000"));
     QLocale::setDefault(QLocale::system());
 }

@@ -26,7 +26,8 @@ namespace {
 class PercentField : public LineEditField {
 public:
     explicit PercentField(QLineEdit *edit) : LineEditField(edit, QStringLiteral("Zaplnění")) { showValue(); }
-    bool pending() const override { return editor()->text() != TypedDecimalText(value); }
+    bool pending() const override { return !SameTypedNumber(editor()->text(), TypedDecimalText(value)); }
+    QString shownText() const override { return TypedDecimalText(value); }
     bool take(QString *refusal) override
     {
         const std::optional<double> v = TakeTypedDecimal(editor()->text(), caption(), 0, 100, false, refusal);
@@ -47,6 +48,9 @@ struct FieldKind {
     const char *refused;
     const char *valueText;
     std::function<QString(TypedField *)> value;
+    const char *valid;         // a text it takes, and its value as text
+    const char *validValue;
+    const char *sameAsShown;   // the value's text written otherwise
 };
 
 const FieldKind Kinds[] = {
@@ -58,7 +62,8 @@ const FieldKind Kinds[] = {
          b->setFieldCaption(QStringLiteral("Počet desetinných míst"));
          return b;
      },
-     "7", "2", [](TypedField *f) { return QString::number(static_cast<WholeNumberBox *>(f)->value()); }},
+     "7", "2", [](TypedField *f) { return QString::number(static_cast<WholeNumberBox *>(f)->value()); }, "3", "3",
+     "02"},
     {"TypedLineEdit",
      [](QWidget *parent) {
          auto *e = new TypedLineEdit(parent);
@@ -66,7 +71,8 @@ const FieldKind Kinds[] = {
          e->setValue(30);
          return e;
      },
-     "3,4028235e+39x", "30", [](TypedField *f) { return QString::number(static_cast<TypedLineEdit *>(f)->value()); }},
+     "3,4028235e+39x", "30", [](TypedField *f) { return QString::number(static_cast<TypedLineEdit *>(f)->value()); },
+     "77,5", "77.5", "30,000"},
     {"TypedDateTimeEdit (time)",
      [](QWidget *parent) {
          auto *e = new TypedDateTimeEdit(parent);
@@ -76,7 +82,8 @@ const FieldKind Kinds[] = {
          return e;
      },
      "99:99", "06:30",
-     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->time().toString(QStringLiteral("HH:mm")); }},
+     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->time().toString(QStringLiteral("HH:mm")); },
+     "07:45", "07:45", "6:30"},
     {"TypedDateTimeEdit (date with a range)",
      [](QWidget *parent) {
          auto *e = new TypedDateTimeEdit(parent);
@@ -87,10 +94,11 @@ const FieldKind Kinds[] = {
          return e;
      },
      "1.1.2077", "13.12.2026",
-     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->date().toString(QStringLiteral("dd.MM.yyyy")); }},
+     [](TypedField *f) { return static_cast<TypedDateTimeEdit *>(f)->date().toString(QStringLiteral("dd.MM.yyyy")); },
+     "1.1.2030", "01.01.2030", "13.12.2026 "},
     {"a plain edit made a field",
      [](QWidget *parent) { return new PercentField(new QLineEdit(parent)); }, "101", "30",
-     [](TypedField *f) { return TypedDecimalText(static_cast<PercentField *>(f)->value); }},
+     [](TypedField *f) { return TypedDecimalText(static_cast<PercentField *>(f)->value); }, "55", "55", "30,0"},
 };
 
 // A dialog with the field, a second field after it, an OK button that commits every field and
@@ -136,17 +144,10 @@ TEST(FieldLeaving, CancellingDropsTheTypedTextQuietly)
         const char *name;
         std::function<void(Form &)> leave;
     };
-    QWidget elsewhere;   // stands for another application's window
     const Way ways[] = {
         {"Storno clicked", [](Form &f) { QTest::mouseClick(f.storno, Qt::LeftButton); }},
         {"Escape", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"the close button", [](Form &f) { f.dialog.close(); }},
-        {"another window takes the focus",
-         [&elsewhere](Form &) {
-             elsewhere.show();
-             elsewhere.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-         }},
     };
     for (const FieldKind &kind : Kinds) {
         for (const Way &way : ways) {
@@ -161,12 +162,9 @@ TEST(FieldLeaving, CancellingDropsTheTypedTextQuietly)
             EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
             // Nothing typed is kept: the field shows its value.
             EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
-            if (&way != &ways[3]) {
-                EXPECT_FALSE(f.dialog.isVisible());
-                ASSERT_EQ(finished.count(), 1);
-                EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));
-            }
-            elsewhere.hide();
+            EXPECT_FALSE(f.dialog.isVisible());
+            ASSERT_EQ(finished.count(), 1);
+            EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Rejected));
         }
     }
 }
@@ -231,25 +229,15 @@ TEST(FieldLeaving, ARefusedTextStaysAsTypedUntilCancelled)
     }
 }
 
-// After a refusal, Escape, the close button and another application taking the focus still drop
-// the text quietly.
+// After a refusal, Escape and the close button still drop the text quietly.
 TEST(FieldLeaving, ARefusedTextIsDroppedByCancelling)
 {
-    QWidget elsewhere;   // stands for another application's window
     const struct {
         const char *name;
         std::function<void(Form &)> leave;
-        bool closes;
     } ways[] = {
-        {"Escape", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, true},
-        {"the close button", [](Form &f) { f.dialog.close(); }, true},
-        {"another window takes the focus",
-         [&elsewhere](Form &) {
-             elsewhere.show();
-             elsewhere.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-         },
-         false},
+        {"Escape", [](Form &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"the close button", [](Form &f) { f.dialog.close(); }},
     };
     for (const FieldKind &kind : Kinds) {
         for (const auto &way : ways) {
@@ -265,27 +253,72 @@ TEST(FieldLeaving, ARefusedTextIsDroppedByCancelling)
             EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
             EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
             EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
-            EXPECT_EQ(f.dialog.isVisible(), !way.closes);
-            elsewhere.hide();
+            EXPECT_FALSE(f.dialog.isVisible());
         }
     }
 }
 
-// The text the field was shown with is no change: passing through, or typing it again, takes
-// nothing and says nothing.
-TEST(FieldLeaving, TheShownTextIsNoChange)
+// Another application taking the focus and giving it back leaves a typed text as it was, valid or
+// not, and says nothing; OK then takes the valid one and refuses the other.
+TEST(FieldLeaving, LeavingTheApplicationKeepsTheTypedText)
+{
+    QWidget elsewhere;   // stands for another application's window
+    for (const FieldKind &kind : Kinds) {
+        for (const bool valid : {true, false}) {
+            const char *typed = valid ? kind.valid : kind.refused;
+            SCOPED_TRACE(std::string(kind.name) + ", " + typed);
+            DefaultTestPrompter().clear();
+            Form f(kind);
+            QSignalSpy finished(&f.dialog, &QDialog::finished);
+            f.type(typed);
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            QApplication::processEvents();
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(typed));
+            elsewhere.hide();
+            f.dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f.dialog));
+            QApplication::processEvents();
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+            QTest::mouseClick(f.ok, Qt::LeftButton);
+            if (valid) {
+                EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << DefaultTestPrompter().lastText().toStdString();
+                EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.validValue));
+                ASSERT_EQ(finished.count(), 1);
+                EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Accepted));
+            } else {
+                EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+                EXPECT_EQ(f.editor()->text(), QString::fromUtf8(typed));
+                EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+                EXPECT_EQ(finished.count(), 0);
+            }
+        }
+    }
+}
+
+// The value the field was shown with is no change, however it is typed: passing through, or typing
+// it again, in its own form or another, takes nothing and says nothing; the field shows its own
+// text again.
+TEST(FieldLeaving, TheShownValueIsNoChange)
 {
     for (const FieldKind &kind : Kinds) {
-        SCOPED_TRACE(kind.name);
-        DefaultTestPrompter().clear();
-        Form f(kind);
-        f.type(kind.valueText);
-        EXPECT_FALSE(f.field->pending());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_TRUE(f.next->hasFocus());
-        EXPECT_TRUE(TypedField::commitAll(&f.dialog));
-        EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
-        EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+        for (const char *typed : {kind.valueText, kind.sameAsShown}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + typed);
+            DefaultTestPrompter().clear();
+            Form f(kind);
+            f.type(typed);
+            EXPECT_FALSE(f.field->pending());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(f.next->hasFocus());
+            EXPECT_EQ(f.editor()->text(), QString::fromUtf8(kind.valueText));
+            EXPECT_TRUE(TypedField::commitAll(&f.dialog));
+            EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+            EXPECT_EQ(kind.value(f.field), QString::fromUtf8(kind.valueText));
+        }
     }
 }
 
