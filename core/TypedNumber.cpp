@@ -1,4 +1,5 @@
 #include "core/TypedNumber.h"
+#include "core/LocaleFormats.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -118,7 +119,7 @@ QString shownForm(double value, const QString &shortest)
     else
         t = exponentForm(shortest);
     t.replace(QLatin1Char('.'), ProgramDecimalSeparator());
-    return t;
+    return KXLanguageNumber(t);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/ScopeExit.h"
 #include "data/DataUnit.h"
 #include "tables/DataView.h"
@@ -580,11 +581,12 @@ void TfStatistics::ComputeAnalog()
     }
     for (int i = 0; i < n; ++i) {
         const ChannelStatisticsTexts texts = StatisticsTexts(sums[size_t(i)], decimals[size_t(i)]);
-        setCell(SGrid, 2, i + 1, texts.minimum, false);
-        setCell(SGrid, 3, i + 1, texts.maximum, false);
-        setCell(SGrid, 4, i + 1, texts.mean, false);
-        setCell(SGrid, 5, i + 1, texts.deviation, false);
-        setCell(SGrid, 6, i + 1, texts.count, false);
+        // In the digits of the language, as the interval's dates.
+        setCell(SGrid, 2, i + 1, KXLanguageNumber(texts.minimum), false);
+        setCell(SGrid, 3, i + 1, KXLanguageNumber(texts.maximum), false);
+        setCell(SGrid, 4, i + 1, KXLanguageNumber(texts.mean), false);
+        setCell(SGrid, 5, i + 1, KXLanguageNumber(texts.deviation), false);
+        setCell(SGrid, 6, i + 1, KXLanguageNumber(texts.count), false);
     }
     layoutAnalogColumns();
 }
