@@ -1,4 +1,5 @@
 #include "tables/Statistics.h"
+#include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
@@ -261,6 +262,8 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     for (TypedDateTimeEdit *e : {deStartTime, deEndTime}) {
         e->setDisplayFormat(KXLongTimeFormat());
     }
+    for (TypedDateTimeEdit *e : {deStartDate, deStartTime, deEndDate, deEndTime})
+        KeepDateTimeInOrder(e);
     bCompute = new QPushButton(Res("&Recalculate"), this);
     bCompute->setObjectName(QStringLiteral("bCompute"));
     bCompute->setToolTip(Res("Actualize values after interval changing"));

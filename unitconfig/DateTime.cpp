@@ -6,16 +6,15 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitYears.h"
 #include "unitconfig/WorkTables.h"
 
-#include <QCalendarWidget>
 #include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,16 +32,11 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     DateEdit1 = new TypedDateTimeEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFieldCaption(Res("Datum"));
-    // A date edit laid out from the right turns its form round ("ss:mm:HH", "yyyy.MM.dd"), while
-    // its digits still read from the left: both fields read from the left in every language, as
-    // the program's other times and dates do. The calendar keeps the program's direction.
-    for (TypedDateTimeEdit *field : {MaskEdit1, DateEdit1})
-        field->setLayoutDirection(Qt::LeftToRight);
     MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
-    if (QCalendarWidget *calendar = DateEdit1->calendarWidget())
-        calendar->setLayoutDirection(QGuiApplication::layoutDirection());
+    for (TypedDateTimeEdit *field : {MaskEdit1, DateEdit1})
+        KeepDateTimeInOrder(field);
     // Only dates the unit gives back (it keeps the year as two digits).
     DateEdit1->setDateRange(UnitFirstDate(), UnitLastDate());
     BitBtn1 = new QPushButton(Res("OK"), this);
