@@ -29,10 +29,10 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     MaskEdit1 = new TypedDateTimeEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setFieldCaption(Res("Čas"));
+    MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DateEdit1 = new TypedDateTimeEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFieldCaption(Res("Datum"));
-    MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
     for (TypedDateTimeEdit *field : {MaskEdit1, DateEdit1})

@@ -10,7 +10,7 @@ void KeepDateTimeInOrder(QDateTimeEdit *edit)
     const QString form = edit->displayFormat();
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setDisplayFormat(form);
-    if (edit->calendarPopup())
-        if (QCalendarWidget *calendar = edit->calendarWidget())
-            calendar->setLayoutDirection(QGuiApplication::layoutDirection());
+    QCalendarWidget *calendar = edit->calendarPopup() ? edit->calendarWidget() : nullptr;
+    if (calendar)
+        calendar->setLayoutDirection(QGuiApplication::layoutDirection());
 }

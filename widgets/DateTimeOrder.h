@@ -1,8 +1,8 @@
 #pragma once
-// Date and time edits that read from the left in every language. Laid out from the right (Arabic,
-// Persian), the toolkit's edit turns its form round ("ss:mm:HH", "yyyy.MM.dd") while the digits
-// of each part still read from the left, so a time shows its seconds first; every other time and
-// date of the program reads in order.
+// Date and time edits that read from the left in every language, as the program's other times and
+// dates do. Laid out from the right (Arabic, Persian), the toolkit's edit turns its form round
+// ("ss:mm:HH", "yyyy.MM.dd") while the digits of each part still read from the left, so a time
+// shows its seconds first.
 
 class QDateTimeEdit;
 
