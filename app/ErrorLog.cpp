@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 TfErrLog *fErrLog = nullptr;
@@ -91,8 +92,12 @@ void TfErrLog::LoadLog()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
-    if (!text.isEmpty())
-        Memo1->setPlainText(text);
+    if (text.isEmpty())
+        return;
+    Memo1->setPlainText(text);
+    // The newest lines are the last ones: shown at the bottom.
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->ensureCursorVisible();
 }
 
 void TfErrLog::Button2Click()

@@ -141,6 +141,27 @@ bool KXNamedDateTimeFormat(const QString &displayFormat, QString &out)
     return true;
 }
 
+QString KXLanguageNumber(const QString &plain)
+{
+    const QLocale locale;
+    const QString zero = locale.zeroDigit();
+    if (zero.size() != 1 || zero.at(0) == QLatin1Char('0'))
+        return plain;
+    const char16_t zeroCode = zero.at(0).unicode();
+    const QString point = locale.decimalPoint();
+    QString out;
+    out.reserve(plain.size());
+    for (const QChar c : plain) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += QChar(char16_t(zeroCode + (c.unicode() - u'0')));
+        else if (c == QLatin1Char('.'))
+            out += point;
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString WidestDateTimeText(const QString &format, const std::function<int(const QString &)> &width)
 {
     const QLocale locale;

@@ -18,6 +18,12 @@ QString KXShortTimeFormat();
 // "c" both (any case). Returns false and leaves out untouched for any other format.
 bool KXNamedDateTimeFormat(const QString &displayFormat, QString &out);
 
+// A number as the number routines write it (digits 0-9, '.' as decimal point, '-', blanks, 'E')
+// in the digits of the program's language, the digits its dates are shown in: in a language with
+// digits of its own (Arabic, Persian) those digits and its decimal separator ("٢١٫٥"); unchanged
+// in a language that writes 0-9.
+QString KXLanguageNumber(const QString &plain);
+
 // Of the dates and times format can show in the program's language, the text that measures widest
 // by width: every month, a morning and an afternoon, each digit as the widest digit of the
 // language (a column sized by one sample date would cut another: "۲۰۰۰" is narrower than "۲۴۳۲").

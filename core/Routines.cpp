@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,7 +83,12 @@ QString FloatToStrWD(int width, int decimals, double value)
     if (decimals > 30)
         decimals = 30;
     // QString::number is locale independent: always a point, no group separators.
-    return QString::number(value, 'f', decimals).rightJustified(width, QLatin1Char(' '));
+    QString text = QString::number(value, 'f', decimals);
+    // A value that rounds to zero has no sign ("-0.0" of -0.04 or of a negative zero).
+    if (text.startsWith(QLatin1Char('-'))
+        && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); }))
+        text.remove(0, 1);
+    return text.rightJustified(width, QLatin1Char(' '));
 }
 
 QString FloatToStrZeroPad(int width, int decimals, double value)

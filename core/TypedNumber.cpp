@@ -1,4 +1,5 @@
 #include "core/TypedNumber.h"
+#include "core/LocaleFormats.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -125,7 +126,7 @@ QString shownForm(double value, const QString &shortest, bool exponent = false)
     else
         t = exponentForm(QString::number(shortest.toDouble(), 'e', QLocale::FloatingPointShortest));
     t.replace(QLatin1Char('.'), ProgramDecimalSeparator());
-    return t;
+    return KXLanguageNumber(t);
 }
 
 } // namespace

@@ -407,7 +407,7 @@ QString NumberLabel(double v, double min, double max, int decimals, double spaci
             s.remove(0, 1);
     }
     s.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    return s;
+    return KXLanguageNumber(s);
 }
 
 QString TimeLabel(TDateTime v)

@@ -1,5 +1,6 @@
 #include "print/ExportDbf.h"
 
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "comm/Komunikace.h"
@@ -79,10 +80,10 @@ void progressAfter(int done, int total, DbfExportUi *ui)
 }
 
 // The chosen name, or "" when cancelled; with the extension question for another extension.
-QString chooseName(DbfExportUi &ui, const QString &folder, const QString &proposed)
+QString chooseName(DbfExportUi &ui, const QString &caption, const QString &folder, const QString &proposed)
 {
     QString chosen;
-    if (!ui.chooseFile(folder, proposed, chosen) || chosen.isEmpty())
+    if (!ui.chooseFile(caption, folder, proposed, chosen) || chosen.isEmpty())
         return QString();
     const QString file = QFileInfo(chosen).fileName();
     const qsizetype point = file.lastIndexOf(QLatin1Char('.'));
@@ -96,11 +97,26 @@ QString chooseName(DbfExportUi &ui, const QString &folder, const QString &propos
 
 // -- the program's dialogs ------------------------------------------------------------------------
 
-bool ProgramDbfExportUi::chooseFile(const QString &folder, const QString &proposedName, QString &chosen)
+QString BinaryDbfDialogCaption()
+{
+    return Res("Uložit jako – soubor binárních kanálů");
+}
+
+bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
+                                    QString &chosen)
 {
     if (!k || !k->SaveDialog1)
         return false;
     QFileDialog &d = *k->SaveDialog1;
+    // The dialog's own caption again afterwards: the download uses the same dialog.
+    const QString ownCaption = d.windowTitle();
+    const struct Restore {
+        QFileDialog &d;
+        QString caption;
+        ~Restore() { d.setWindowTitle(caption); }
+    } restore{d, ownCaption};
+    if (!caption.isEmpty())
+        d.setWindowTitle(caption);
     d.setDirectory(folder);
     d.setNameFilter(text("DBF soubory (*.dbf)"));
     d.setDefaultSuffix(QStringLiteral("dbf"));
@@ -288,7 +304,7 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
 
     QString analogName;
     if (chosenAnalogCount != 0) {
-        analogName = chooseName(ui, folder, proposed);
+        analogName = chooseName(ui, QString(), folder, proposed);
         if (!analogName.isEmpty()) {
             ui.showProgress(text("Probíhá export analogových kanálů do dbf."));
             try {
@@ -303,7 +319,7 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
         const QString base = analogName.isEmpty() ? proposed : QFileInfo(analogName).fileName();
         const QString binProposed = QFileInfo(DbfBinFileNameFor(base)).fileName();
         ui.hideProgress();
-        const QString binName = chooseName(ui, folder, binProposed);
+        const QString binName = chooseName(ui, BinaryDbfDialogCaption(), folder, binProposed);
         if (!binName.isEmpty()) {
             ui.showProgress(text("Probíhá export binárních kanálů do dbf."));
             try {

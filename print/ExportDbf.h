@@ -23,8 +23,10 @@ class TPrintProgress;
 class DbfExportUi {
 public:
     virtual ~DbfExportUi() = default;
-    // The save dialog in folder with the proposed name; false when cancelled.
-    virtual bool chooseFile(const QString &folder, const QString &proposedName, QString &chosen) = 0;
+    // The save dialog in folder with the proposed name, captioned by caption (empty: the dialog's
+    // own "Uložit jako"); false when cancelled.
+    virtual bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
+                            QString &chosen) = 0;
     // The question whether to give the name the ".dbf" extension.
     virtual bool askDbfExtension() = 0;
     // Loading window with the text, gauge at 0, no Stop button.
@@ -36,13 +38,18 @@ public:
     virtual void showError(const QString &text) = 0;
 };
 
+// The caption of the save dialog that asks for the on/off channels' file ("_bin.dbf"); the analog
+// file's dialog keeps the dialog's own.
+QString BinaryDbfDialogCaption();
+
 // The communication object's save dialog ("DBF soubory (*.dbf)", overwrite prompt), the questions
 // through Prompts() and the loading window, modal while a file is written (TPrintProgress).
 class ProgramDbfExportUi : public DbfExportUi {
 public:
     ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading);
     ~ProgramDbfExportUi() override;
-    bool chooseFile(const QString &folder, const QString &proposedName, QString &chosen) override;
+    bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
+                    QString &chosen) override;
     bool askDbfExtension() override;
     void showProgress(const QString &text) override;
     void setProgress(int percent) override;

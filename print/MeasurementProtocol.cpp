@@ -789,6 +789,7 @@ QString Protocol::numberText(const QString &format, double value)
     QString text;
     if (!FormatNumberPattern(format, value, decimalPoint, 30, text))
         text = QString::number(value);
+    text = KXLanguageNumber(text);
     texts.insert(value, text);
     return text;
 }

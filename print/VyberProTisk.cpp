@@ -1,5 +1,6 @@
 #include "print/VyberProTisk.h"
 
+#include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
@@ -115,6 +116,8 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
         time->setObjectName(QLatin1String(timeName));
         time->setFieldCaption(Res(caption));
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        KeepDateTimeInOrder(date);
+        KeepDateTimeInOrder(time);
     };
     picker("DateEdit1", "MaskEdit1", "Začátek tisku", DateEdit1, MaskEdit1);
     picker("DateEdit2", "MaskEdit2", "Konec tisku", DateEdit2, MaskEdit2);

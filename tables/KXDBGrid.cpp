@@ -71,13 +71,12 @@ int displayChars(const FieldDef &f, const QString &displayValues)
     return 10;
 }
 
-// Grid texts: the locale's decimal point, at most 30 decimals; infinities and NaN as such.
+// Grid texts: the locale's decimal point and digits, at most 30 decimals; infinities and NaN as such.
 bool formatNumber(const QString &fmt, double x, QString &out)
 {
     if (!FormatNumberPattern(fmt, x, QLocale().decimalPoint(), 30, out))
         return false;
-    if (!std::isfinite(x))
-        out = QString::number(x);
+    out = std::isfinite(x) ? KXLanguageNumber(out) : QString::number(x);
     return true;
 }
 
@@ -108,7 +107,7 @@ QString generalFloat(double v)
 {
     QString s = QString::number(v, 'g', 15);
     s.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    return s;
+    return KXLanguageNumber(s);
 }
 
 void frameRaised(QPainter &p, const QRect &r, const QPalette &pal)

@@ -1,9 +1,11 @@
 #include "tables/Statistics.h"
+#include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/ScopeExit.h"
 #include "data/DataUnit.h"
 #include "tables/DataView.h"
@@ -260,6 +262,8 @@ TfStatistics::TfStatistics(TfDataTab *dataTabWindow, QWidget *parent) : QDialog(
     for (TypedDateTimeEdit *e : {deStartTime, deEndTime}) {
         e->setDisplayFormat(KXLongTimeFormat());
     }
+    for (TypedDateTimeEdit *e : {deStartDate, deStartTime, deEndDate, deEndTime})
+        KeepDateTimeInOrder(e);
     bCompute = new QPushButton(Res("&Recalculate"), this);
     bCompute->setObjectName(QStringLiteral("bCompute"));
     bCompute->setToolTip(Res("Actualize values after interval changing"));
@@ -580,11 +584,12 @@ void TfStatistics::ComputeAnalog()
     }
     for (int i = 0; i < n; ++i) {
         const ChannelStatisticsTexts texts = StatisticsTexts(sums[size_t(i)], decimals[size_t(i)]);
-        setCell(SGrid, 2, i + 1, texts.minimum, false);
-        setCell(SGrid, 3, i + 1, texts.maximum, false);
-        setCell(SGrid, 4, i + 1, texts.mean, false);
-        setCell(SGrid, 5, i + 1, texts.deviation, false);
-        setCell(SGrid, 6, i + 1, texts.count, false);
+        // In the digits of the language, as the interval's dates.
+        setCell(SGrid, 2, i + 1, KXLanguageNumber(texts.minimum), false);
+        setCell(SGrid, 3, i + 1, KXLanguageNumber(texts.maximum), false);
+        setCell(SGrid, 4, i + 1, KXLanguageNumber(texts.mean), false);
+        setCell(SGrid, 5, i + 1, KXLanguageNumber(texts.deviation), false);
+        setCell(SGrid, 6, i + 1, KXLanguageNumber(texts.count), false);
     }
     layoutAnalogColumns();
 }

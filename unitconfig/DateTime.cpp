@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
+#include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitYears.h"
@@ -34,6 +35,8 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     DateEdit1->setFieldCaption(Res("Datum"));
     DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit1->setCalendarPopup(true);
+    for (TypedDateTimeEdit *field : {MaskEdit1, DateEdit1})
+        KeepDateTimeInOrder(field);
     // Only dates the unit gives back (it keeps the year as two digits).
     DateEdit1->setDateRange(UnitFirstDate(), UnitLastDate());
     BitBtn1 = new QPushButton(Res("OK"), this);

@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
@@ -485,7 +486,7 @@ void TfDisplejGraph::showReading()
         const size_t k = size_t(i);
         const uint8_t adc = session.AdcType[k];
         if (IsValueChannel(adc)) {
-            H[k]->setText(ValueText(ErrorCodes[k], Values[k], session.DisplayDecimals[k]));
+            H[k]->setText(KXLanguageNumber(ValueText(ErrorCodes[k], Values[k], session.DisplayDecimals[k])));
             if (Excel)
                 Excel->WriteExcelValue(i, ErrorCodes[k], Values[k]);
         } else {

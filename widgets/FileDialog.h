@@ -3,6 +3,10 @@
 // is made and writes it when it goes; that file is checked first each time
 // (CheckToolkitSettingsFile), so a pipe put there while the program runs holds nothing up and a
 // link to a device is never written through.
+//
+// It opens over its owner's window like every dialog; an owner that is not on the screen (the
+// communication window before it was first shown) gives way to the program's active window, else
+// to its first window shown.
 
 #include <QFileDialog>
 
@@ -11,4 +15,7 @@ public:
     explicit FileDialog(QWidget *parent = nullptr, const QString &caption = QString(),
                         const QString &directory = QString(), const QString &filter = QString());
     ~FileDialog() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

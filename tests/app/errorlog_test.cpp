@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,6 +72,35 @@ TEST_F(ErrorLogTest, ShowingAgainReadsTheFileAnew)
     ShowErrorLogWindow();
     EXPECT_EQ(fErrLog, first);   // one window, reused
     EXPECT_TRUE(fErrLog->Memo1->toPlainText().endsWith(line2));
+}
+
+// A long log opens at its newest lines (the last ones), also when shown again after more results.
+TEST_F(ErrorLogTest, ALongLogOpensAtItsNewestLines)
+{
+    QByteArray log;
+    for (int i = 1; i <= 300; ++i)
+        log += "Řádek " + QByteArray::number(i) + "\r\n";
+    writeLog(log);
+    for (const char *round : {"first showing", "shown again with a further line"}) {
+        SCOPED_TRACE(round);
+        if (fErrLog) {
+            QFile f(ErrorLogFilePath());
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("Řádek 301\r\n");
+        }
+        ShowErrorLogWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fErrLog));
+        QTest::qWait(50);
+        const QScrollBar *bar = fErrLog->Memo1->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        // The last line is in view, the first is not.
+        const QTextBlock last = fErrLog->Memo1->document()->lastBlock();
+        const QRect view = fErrLog->Memo1->viewport()->rect();
+        QTextCursor atLast(last);
+        EXPECT_TRUE(view.contains(fErrLog->Memo1->cursorRect(atLast))) << last.text().toStdString();
+        EXPECT_FALSE(view.intersects(fErrLog->Memo1->cursorRect(QTextCursor(fErrLog->Memo1->document()))));
+    }
 }
 
 // Shown again (by the next results, or after "Zavřít") the window stays where it was.

@@ -69,3 +69,28 @@ TEST_F(LocaleFormats, ShortDateHasTheFullYear)
         EXPECT_EQ(QLocale().toString(QDate(2000, 12, 28), KXShortDateFormat()), QString::fromLatin1(c.date));
     }
 }
+
+// Numbers in the digits the language shows its dates in: one digit system per language.
+TEST_F(LocaleFormats, NumbersInTheDigitsOfTheLanguagesDates)
+{
+    struct Case {
+        QLocale locale;
+        const char *plain;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Arabic, QLocale::SaudiArabia), "21.5", "\u0662\u0661\u066b\u0665"},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "   -0.25", "   -\u0660\u066b\u0662\u0665"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "1.0E+30", "\u06f1\u066b\u06f0E+\u06f3\u06f0"},
+        {QLocale(QLocale::Arabic, QLocale::Morocco), "21,5", "21,5"},   // 0-9 there: unchanged
+        {QLocale(QLocale::Czech, QLocale::CzechRepublic), "21.5", "21.5"},
+        {QLocale::c(), "-1234", "-1234"},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(KXLanguageNumber(QString::fromUtf8(c.plain)), QString::fromUtf8(c.shown)) << c.locale.name().toStdString();
+        // The digits of the language's dates.
+        const QString date = QLocale().toString(QDate(2024, 3, 12), KXShortDateFormat());
+        EXPECT_TRUE(date.contains(KXLanguageNumber(QStringLiteral("12")))) << date.toStdString();
+    }
+}

@@ -82,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatToStrWDTest, ::testing::Values(
     FloatCase{2, 3, 12345.6789, "12345.679"},      // longer than the width: not cut
     FloatCase{0, 0, 2.5e9, "2500000000"},          // no group separators
     FloatCase{6, 1, 0.96, "   1.0"},
-    FloatCase{1, -3, 7.4, "7"}));
+    FloatCase{1, -3, 7.4, "7"},
+    // A value shown as zero carries no minus sign.
+    FloatCase{10, 1, -0.04, "       0.0"},
+    FloatCase{4, 2, -0.0, "0.00"},
+    FloatCase{0, 0, -0.4, "0"},
+    FloatCase{0, 1, -0.05, "-0.1"},
+    FloatCase{0, 2, -1e-300, "0.00"}));
 
 TEST(Format, FloatToStrWDIgnoresCommaLocale)
 {

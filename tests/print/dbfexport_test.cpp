@@ -5,18 +5,22 @@
 #include "print/ExportDbf.h"
 #include "tests/print/DbfFolderFixture.h"
 #include "tests/comm/fixtures/KxrFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Routines.h"
 #include "comm/DataFileLoader.h"
+#include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -254,8 +258,11 @@ public:
     QStringList journal;
     std::vector<int> progress;
 
-    bool chooseFile(const QString &folder, const QString &proposedName, QString &out) override
+    QStringList captions;        // the save dialogs' captions, in order
+
+    bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName, QString &out) override
     {
+        captions << caption;
         journal << "save " + QDir(folder).dirName() + "/" + proposedName;
         if (chosen.isEmpty() || chosen.first().isEmpty()) {
             if (!chosen.isEmpty())
@@ -320,6 +327,8 @@ TEST_F(ExportDbfTest, ChosenChannelsIntoBothFiles)
     const QString folder = QDir(dir.path()).dirName();
     EXPECT_EQ(ui.journal, (QStringList{"save " + folder + "/m.dbf", QString::fromUtf8("Probíhá export analogových kanálů do dbf."),
                                        "save " + folder + "/out_bin.dbf", QString::fromUtf8("Probíhá export binárních kanálů do dbf.")}));
+    // The second dialog says which file it asks for.
+    EXPECT_EQ(ui.captions, (QStringList{QString(), QString::fromUtf8("Uložit jako – soubor binárních kanálů")}));
     const QByteArray analog = read("out.dbf");
     ASSERT_FALSE(analog.isEmpty());
     EXPECT_EQ(uint8_t(analog[4]), 6);                       // every record of the period
@@ -343,6 +352,7 @@ TEST_F(ExportDbfTest, OnOffOnlyProposesTheBinNameAndAsksForTheExtension)
     const QString folder = QDir(dir.path()).dirName();
     EXPECT_EQ(ui.journal.value(0), "save " + folder + "/m_bin.dbf");
     EXPECT_EQ(ui.journal.value(1), "extension?");
+    EXPECT_EQ(ui.captions, QStringList{BinaryDbfDialogCaption()});
     EXPECT_FALSE(read("events.dbf").isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("events.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("m.dbf")));
@@ -380,6 +390,55 @@ TEST_F(ExportDbfTest, CancelWritesNothingAndRestoresTheRows)
     }
     EXPECT_EQ(dm->tData->bookmark(), row);
     EXPECT_FALSE(dm->tData->controlsDisabled());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.dbf"}, QDir::Files), QStringList{});
+}
+
+// The program's two save dialogs, at the first export of a run (the communication window, their
+// owner, never shown): each opens over the program's window, the second names the file it asks
+// for, and the dialog keeps its own caption for the download. Run under a window manager too
+// (print_window_manager), where the frame and the manager's placement count.
+TEST_F(ExportDbfTest, TheSaveDialogsOpenOverTheProgramsWindowAndTheSecondNamesItsFile)
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("KX234"));
+    main.setGeometry(220, 160, 520, 380);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QTest::qWait(200);
+    TfKomunikace k(QStringList{});
+    ASSERT_NE(k.SaveDialog1, nullptr);
+    const QString ownCaption = k.SaveDialog1->windowTitle();
+    ProgramDbfExportUi programUi(&k, nullptr);
+    choose({3, 6});
+    struct Seen {
+        QString caption;
+        QRect frame;
+    };
+    QList<Seen> seen;
+    for (int i = 0; i < 2; ++i) {
+        DefaultTestPrompter().addDialog([&seen](QDialog &d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QTest::qWait(300);   // the window manager's placement
+            seen.append({d.windowTitle(), d.frameGeometry()});
+            return int(QDialog::Rejected);
+        });
+    }
+    ExportDbfChosen(*dm, 1, 1, programUi);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].caption, ownCaption);
+    EXPECT_EQ(seen[1].caption, BinaryDbfDialogCaption());
+    EXPECT_EQ(k.SaveDialog1->windowTitle(), ownCaption);
+    const QRect over = main.frameGeometry();
+    for (const Seen &d : std::as_const(seen)) {
+        SCOPED_TRACE(d.caption.toStdString());
+        // Centred over the window, within a title bar.
+        const QPoint off = d.frame.center() - over.center();
+        EXPECT_LE(std::abs(off.x()), 40) << "dialog " << d.frame.x() << "," << d.frame.y() << " window " << over.x()
+                                         << "," << over.y();
+        EXPECT_LE(std::abs(off.y()), 40) << "dialog " << d.frame.x() << "," << d.frame.y() << " window " << over.x()
+                                         << "," << over.y();
+    }
     EXPECT_EQ(QDir(dir.path()).entryList({"*.dbf"}, QDir::Files), QStringList{});
 }
 

@@ -233,7 +233,7 @@ TEST_F(DbfReplaceTest, KilledDuringTheExportOfTheOpenedDataLeavesThePreviousFile
 
     struct HalfwayUi : DbfExportUi {
         int out = -1;
-        bool chooseFile(const QString &, const QString &, QString &) override { return false; }
+        bool chooseFile(const QString &, const QString &, const QString &, QString &) override { return false; }
         bool askDbfExtension() override { return true; }
         void showProgress(const QString &) override {}
         void setProgress(int percent) override

@@ -277,7 +277,7 @@ TEST_F(ProtocolTest, RowsOfARightToLeftLanguageKeepTheirDateBeforeTheirTime)
             engine->PrintToPdf(shots + QStringLiteral("/protocol_%1.pdf").arg(language.name()), 0, 0);
         const std::vector<PageContent> doc = pages();
         ASSERT_FALSE(doc.empty());
-        // The language's own digits of a text (the values are written in 0-9).
+        // The language's own digits of a text.
         const auto digitsOf = [](const QString &text) {
             QString out;
             for (const QChar c : text)
@@ -298,6 +298,7 @@ TEST_F(ProtocolTest, RowsOfARightToLeftLanguageKeepTheirDateBeforeTheirTime)
             lines.back().push_back(t);
         }
         int rows = 0;
+        int valueRows = 0;
         for (std::vector<DrawnText> &line : lines) {
             std::sort(line.begin(), line.end(), [](const DrawnText &a, const DrawnText &b) { return a.at.x() < b.at.x(); });
             QString drawn;
@@ -305,8 +306,18 @@ TEST_F(ProtocolTest, RowsOfARightToLeftLanguageKeepTheirDateBeforeTheirTime)
                 drawn += digitsOf(t.text);
             if (drawn.startsWith(date) && drawn.mid(date.size()).startsWith(time))
                 ++rows;
+            // One digit system: a row's values in the digits of its date and time, with the
+            // language's decimal separator.
+            if (drawn.startsWith(date)) {
+                for (const DrawnText &t : line) {
+                    EXPECT_FALSE(t.text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << t.text.toStdString();
+                    EXPECT_FALSE(t.text.contains(QLatin1Char('.'))) << t.text.toStdString();
+                }
+                ++valueRows;
+            }
         }
         EXPECT_EQ(rows, 1) << date.toStdString() << " " << time.toStdString();   // the second row, 00:00:30
+        EXPECT_EQ(valueRows, 3);
     }
     QLocale::setDefault(QLocale::system());
 }

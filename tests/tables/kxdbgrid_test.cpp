@@ -533,3 +533,38 @@ TEST(GridFormats, WithoutALocaleDatesAndTimesFollowTheCzechForm)
     EXPECT_EQ(date, QStringLiteral("12.03.2024"));
     EXPECT_EQ(time, QStringLiteral("09:05:07"));
 }
+
+// A number cell in the digits the language writes the date beside it in (one digit system per
+// language), with the language's decimal separator.
+TEST(GridFormats, NumbersInTheDigitsOfTheDates)
+{
+    const QLocale previous;
+    struct Case {
+        QLocale language;
+        const char *format;
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Arabic, QLocale::SaudiArabia), "0.0", 21.5, "\u0662\u0661\u066b\u0665"},
+        {QLocale(QLocale::Arabic, QLocale::SaudiArabia), "", -0.25, "-\u0660\u066b\u0662\u0665"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "0.00", 3.5, "\u06f3\u066b\u06f5\u06f0"},
+        {QLocale(QLocale::Czech, QLocale::CzechRepublic), "0.0", 21.5, "21,5"},
+        {QLocale(QLocale::Czech, QLocale::CzechRepublic), "", -0.25, "-0,25"},
+    };
+    FieldDef number;
+    number.type = FieldType::Double;
+    FieldDef date;
+    date.type = FieldType::Date;
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.language);
+        const QString shown = KXFormatValue(number, c.value, QString::fromLatin1(c.format), QString());
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.language.name().toStdString();
+        // The date cell's digits are the number's.
+        const QString dateText = KXFormatValue(date, DateTimeFromQt(QDateTime(QDate(2024, 5, 5), QTime(), Qt::UTC)),
+                                               QString(), QString());
+        EXPECT_TRUE(dateText.contains(QLocale().toString(5))) << dateText.toStdString();
+        EXPECT_TRUE(shown.contains(QLocale().toString(5))) << shown.toStdString();
+    }
+    QLocale::setDefault(previous);
+}

@@ -58,6 +58,8 @@ TEST(StatisticsMath, SumsGiveTheCellTexts)
          "100000000.10", "100000000.30", "100000000.20", "      0.10", "         3"},
         {"negative values", {-5.24, -0.76}, 1, "      -5.2", "      -0.8", "      -3.0", "       3.2", "         2"},
         {"no decimals", {1, 2, 4}, 0, "         1", "         4", "         2", "         2", "         3"},
+        {"around zero: no negative zero", {-0.04, 0.02, -0.03}, 1,
+         "       0.0", "       0.0", "       0.0", "       0.0", "         3"},
     };
     for (const SumsCase &c : cases) {
         SCOPED_TRACE(c.what);

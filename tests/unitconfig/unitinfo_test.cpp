@@ -20,14 +20,17 @@
 #include "unitconfig/Selftest.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -195,6 +198,71 @@ TEST_F(UnitInfoTest, UnitClockInTheHourTheClocksChange)
     // Read back over the link, the offset may take a second on.
     EXPECT_TRUE(d.ECasDatum->text().startsWith(QStringLiteral("26.03.2017 02:07:"))) << d.ECasDatum->text().toStdString();
     d.hide();
+}
+
+// In a right-to-left language the clock dialog's time and date read in their order from the left
+// (hours, minutes, seconds; day, month, year), as every other date and time of the program does,
+// and the texts shown are taken back as typed.
+TEST_F(UnitInfoTest, ClockDialogReadsInOrderInARightToLeftLanguage)
+{
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    const QLocale saved;
+    for (const QLocale &language : {QLocale(QLocale::Arabic, QLocale::SaudiArabia), QLocale(QLocale::Persian, QLocale::Iran),
+                                    QLocale(QLocale::Czech, QLocale::CzechRepublic)}) {
+        SCOPED_TRACE(language.name().toStdString());
+        QLocale::setDefault(language);
+        QGuiApplication::setLayoutDirection(language.textDirection());
+        {
+            TfDateTime d(*k);
+            d.MaskEdit1->setTime(QTime(8, 16, 42));
+            d.DateEdit1->setDate(QDate(2026, 7, 9));
+            for (TypedDateTimeEdit *field : {d.MaskEdit1, d.DateEdit1}) {
+                const QLineEdit *editor = field->findChild<QLineEdit *>();
+                ASSERT_NE(editor, nullptr);
+                const QString shown = editor->text();
+                SCOPED_TRACE(shown.toStdString());
+                QTextLayout layout(shown, editor->font());
+                QTextOption option;
+                option.setTextDirection(editor->layoutDirection());
+                layout.setTextOption(option);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                // The left edges of the digit groups, in the text's order, and their values.
+                QList<qreal> starts;
+                QList<int> values;
+                for (qsizetype i = 0; i < shown.size(); ++i) {
+                    if (!shown.at(i).isDigit())
+                        continue;
+                    if (i == 0 || !shown.at(i - 1).isDigit()) {
+                        starts << line.cursorToX(int(i));
+                        values << 0;
+                    }
+                    values.last() = values.last() * 10 + shown.at(i).digitValue();
+                }
+                const QList<int> expected = field == d.MaskEdit1 ? QList<int>{8, 16, 42} : QList<int>{9, 7, 2026};
+                EXPECT_EQ(values, expected);
+                for (qsizetype g = 1; g < starts.size(); ++g)
+                    EXPECT_LT(starts[g - 1], starts[g]) << "group " << g;
+            }
+            // What the fields show is taken back as it is.
+            for (TypedDateTimeEdit *field : {d.MaskEdit1, d.DateEdit1}) {
+                QLineEdit *editor = field->findChild<QLineEdit *>();
+                const QString shown = editor->text();
+                editor->setText(shown);
+                editor->setModified(true);
+                EXPECT_TRUE(field->commit()) << prompts().lastText().toStdString();
+            }
+            // The calendar keeps the language's direction.
+            ASSERT_NE(d.DateEdit1->calendarWidget(), nullptr);
+            EXPECT_EQ(d.DateEdit1->calendarWidget()->layoutDirection(), language.textDirection());
+            EXPECT_EQ(d.MaskEdit1->time(), QTime(8, 16, 42));
+            EXPECT_EQ(d.DateEdit1->date(), QDate(2026, 7, 9));
+            shoot(d, ("clock-" + language.name().toStdString()).c_str());
+        }
+    }
+    QGuiApplication::setLayoutDirection(direction);
+    QLocale::setDefault(saved);
 }
 
 // The clock and acoustics dialogs show their whole captions in the title bar.
