@@ -53,10 +53,13 @@ std::optional<double> ReadTypedDecimal(const QString &text)
     return v;
 }
 
-bool SameTypedNumber(const QString &a, const QString &b)
+bool SameTypedNumber(const QString &a, const QString &b, bool asFloat)
 {
     const std::optional<double> x = ReadTypedDecimal(a);
-    return x && x == ReadTypedDecimal(b);
+    const std::optional<double> y = ReadTypedDecimal(b);
+    if (!x || !y)
+        return false;
+    return asFloat ? FitsFloat(*x) && FitsFloat(*y) && float(*x) == float(*y) : *x == *y;
 }
 
 std::optional<qint64> ReadTypedWhole(const QString &text)
@@ -149,20 +152,27 @@ QString TypedDecimalText(double value, bool exponentForm)
 
 namespace {
 
-// The fewest significant digits that read back to value as a float; a whole float shown in plain
+// The fewest significant digits that read back to value as a float.
+QString shortestFloatDigits(float value)
+{
+    QString digits;
+    for (int precision = 1; precision <= 9; ++precision) {
+        digits = QString::number(double(value), 'g', precision);
+        if (float(digits.toDouble()) == value)
+            break;
+    }
+    return digits;
+}
+
+// The digits a float is shown with: its shortest digits, except that a whole float shown in plain
 // digits (below 1e15) has all of its digits, so it reads as the number the float holds (42634088,
 // not 42634090).
 QString floatDigits(float value)
 {
     const double exact = double(value);
-    QString digits;
-    for (int precision = 1; precision <= 9; ++precision) {
-        digits = QString::number(exact, 'g', precision);
-        if (float(digits.toDouble()) == value)
-            break;
-    }
+    const QString digits = shortestFloatDigits(value);
     if (std::fabs(exact) < 1e15 && exact == std::floor(exact) && digits.toDouble() != exact)
-        digits = QString::number(exact, 'f', 0);
+        return QString::number(exact, 'f', 0);
     return digits;
 }
 
@@ -188,7 +198,12 @@ bool FitsFloat(double value)
 
 bool FloatKeepsValue(double value)
 {
-    return FitsFloat(value) && floatDigits(float(value)).toDouble() == value;
+    // Both the float's exact value and its shortest digits are what it keeps: "42634088" and
+    // "42634090" are one float, as are "8799999934464" and "8800000000000".
+    if (!FitsFloat(value))
+        return false;
+    const float kept = float(value);
+    return double(kept) == value || shortestFloatDigits(kept).toDouble() == value;
 }
 
 double FloatAsTyped(float value)

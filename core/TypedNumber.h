@@ -9,9 +9,9 @@
 // one), an optional sign and exponent, surrounding blanks ignored. Digits are 0-9 or those of the
 // program's language. No group separators; infinities and NaN are refused.
 std::optional<double> ReadTypedDecimal(const QString &text);
-// Whether two texts read as the same number ("90,2960" and "90,296", "05" and "5"); false when
-// either reads as none.
-bool SameTypedNumber(const QString &a, const QString &b);
+// Whether two texts read as the same number ("90,2960" and "90,296", "05" and "5"), or with asFloat
+// as the same 4-byte float ("42634090" and "42634088"); false when either reads as none.
+bool SameTypedNumber(const QString &a, const QString &b, bool asFloat = false);
 // A whole number: an optional sign and digits ("2,5", "2.0" and "1e3" are not whole), the digits
 // and the minus sign as above or as the program's language shows them.
 std::optional<qint64> ReadTypedWhole(const QString &text);
@@ -36,8 +36,9 @@ QString TypedFloatText(float value);
 QString TypedFloatText(float value, bool exponentForm);
 // Whether value rounds to a finite 4-byte float (3,4028235e+38, the largest float as shown, does).
 bool FitsFloat(double value);
-// Whether a 4-byte float keeps value as it was typed: it fits, and the float's shortest digits read
-// back to value ("12.3" is kept, "99999999999" and "16777217" are not).
+// Whether a 4-byte float keeps value as it was typed: it fits, and the float's exact value or its
+// shortest digits read back to value ("12.3", "42634090" and "42634088" are kept, "99999999999"
+// and "16777217" are not).
 bool FloatKeepsValue(double value);
 
 // A value read from a 4-byte float as the digits it carries: the shortest decimal that reads back

@@ -27,7 +27,7 @@ public:
     bool pending() const override
     {
         const QString text = editor()->text();
-        return !editor()->isReadOnly() && text != shown && !SameTypedNumber(text, shown);
+        return !editor()->isReadOnly() && text != shown && !SameTypedNumber(text, shown, rule.kind == NumberRule::Float);
     }
     QString shownText() const override { return shown; }
     bool take(QString *refusal) override { return binder.takeNumber(*this, refusal); }
@@ -176,7 +176,8 @@ bool FieldBinder::takeNumber(const BoundNumber &number, QString *refusal)
     // value stored then goes back, as it was (not the number as typed, which may differ from it
     // beyond the digits shown).
     const auto first = firstShown.constFind({t.bookmark(), number.field});
-    const bool asFirstShown = first != firstShown.cend() && SameTypedNumber(typed, first->text);
+    const bool asFirstShown = first != firstShown.cend()
+                             && SameTypedNumber(typed, first->text, rule.kind == NumberRule::Float);
     if (asFirstShown)
         value = first->value;
     try {

@@ -214,7 +214,7 @@ public:
     bool pending() const override
     {
         const QString shown = shownText();
-        return editor()->text() != shown && !SameTypedNumber(editor()->text(), shown);
+        return editor()->text() != shown && !SameTypedNumber(editor()->text(), shown, heldInFloat(tag));
     }
     QString shownText() const override { return numberText(numberOf(dialog.edit, tag), tag); }
     bool take(QString *refusal) override

@@ -124,8 +124,20 @@ TEST_F(TypedNumber, WholeFloatsShowEveryDigit)
         }
         EXPECT_TRUE(FloatKeepsValue(ReadTypedDecimal(QString::fromUtf8(c.shown)).value_or(0))) << c.shown;
     }
-    EXPECT_FALSE(FloatKeepsValue(42634090));
-    EXPECT_TRUE(FloatKeepsValue(42634088));
+    // A round number the float holds as its shortest digits is kept too, and reads as that float.
+    struct Typed { const char *text; bool kept; };
+    const Typed typed[] = {{"42634090", true}, {"42634090,0", true}, {"42634088", true}, {"8800000000000", true},
+                           {"42634089", false}, {"16777217", false}, {"99999999999", false}};
+    for (const Typed &t : typed) {
+        const double v = ReadTypedDecimal(QString::fromUtf8(t.text)).value_or(0);
+        EXPECT_EQ(FloatKeepsValue(v), t.kept) << t.text;
+        if (t.kept) {
+            EXPECT_EQ(float(v), float(ReadTypedDecimal(TypedFloatText(float(v))).value_or(0))) << t.text;
+        }
+    }
+    EXPECT_TRUE(SameTypedNumber(QStringLiteral("42634090,0"), QStringLiteral("42634088"), true));
+    EXPECT_FALSE(SameTypedNumber(QStringLiteral("42634090,0"), QStringLiteral("42634088")));
+    EXPECT_FALSE(SameTypedNumber(QStringLiteral("42634096"), QStringLiteral("42634088"), true));
 }
 
 // Fields sharing one notation show any value in the exponent form on request; it reads back.

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <cmath>
 #include <random>
+#include <vector>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -864,11 +865,12 @@ TEST_F(ChannelFieldsTest, AnAlarmPairTypedAsShownIsNoChange)
 TEST_F(ChannelFieldsTest, AnAlarmPairTypedBackAsTheSameNumberIsNoChange)
 {
     start(4);
-    struct Pair { float limit, release; const char *limitText, *hysteresisText; };
+    // sameFloat: another number the limit's float holds ("42634090" is the float 42634088).
+    struct Pair { float limit, release; const char *limitText, *hysteresisText, *sameFloat; };
     const Pair pairs[] = {
-        {81.0999985f, -9.19600105f, "81,1", "90,296"},
-        {323.668854f, 528.730713f, "323,66885", "205,06184"},
-        {42634088.0f, 42634220.0f, "42634088", "132"},
+        {81.0999985f, -9.19600105f, "81,1", "90,296", "81,0999985"},
+        {323.668854f, 528.730713f, "323,66885", "205,06184", "323,668854"},
+        {42634088.0f, 42634220.0f, "42634088", "132", "42634090,0"},
     };
     // A path types into the field shown with text; other is a different number for it.
     struct Path { const char *name; std::function<void(TfKanaly &, const char *edit, const QString &text, const QString &other)> type; };
@@ -900,7 +902,12 @@ TEST_F(ChannelFieldsTest, AnAlarmPairTypedBackAsTheSameNumberIsNoChange)
         unit->config().SetAlarmRelease1(1, p.release);
         k->session().ReadAlarmConfig(true);
         const QByteArray before = unit->config().toByteArray();
-        for (const Path &path : paths) {
+        const Path sameFloat{"another number of the same float", [&](TfKanaly &d, const char *e, const QString &text, const QString &) {
+            typeAndLeave(field(d, e), e == std::string("ALARM1") ? QString::fromUtf8(p.sameFloat) : withZero(text));
+        }};
+        std::vector<Path> allPaths(std::begin(paths), std::end(paths));
+        allPaths.push_back(sameFloat);
+        for (const Path &path : allPaths) {
             for (const char *edit : {"ALARM1", "HYSTEREZE1"}) {
                 const bool limitField = edit == std::string("ALARM1");
                 const QString shown = QString::fromUtf8(limitField ? p.limitText : p.hysteresisText);
