@@ -98,6 +98,8 @@ TEST(FileWording, NoFileRefusalIsWordedOutsideTheOneFailure)
         QStringLiteral("Soubor %1 nelze uzamknout: %2"),
         // The running program is busy, the file is fine.
         QStringLiteral("Soubor %1 nyní nelze otevřít. Otevřete ho, až program dokončí rozpracovanou činnost."),
+        // The running program cannot be reached, the file is fine.
+        QStringLiteral("Spuštěnému programu nelze předat soubor %1. Otevřete ho v něm."),
         // A line after the failure's own text, saying where the data are.
         QStringLiteral("Přenesená data byla uložena do souboru %1, ale soubor nelze otevřít."),
         // The constants file's fixed message.
