@@ -38,11 +38,11 @@ QString KomunikaceAutoDownloadLink::downloadFailure() const { return k.session()
 QStringList KomunikaceAutoDownloadLink::downloadNotes() const { return k.session().DownloadNotes; }
 void KomunikaceAutoDownloadLink::modemHangUp() { k.ModemHangUp(false); }
 void KomunikaceAutoDownloadLink::hideWindow() { k.hide(); }
-void KomunikaceAutoDownloadLink::passBegins() { opensBefore = k.session().SerialPortOpens(); }
 void KomunikaceAutoDownloadLink::passEnds()
 {
-    // A port left open would stay locked for other programs until the next pass, hours later.
-    if (k.session().SerialPortOpens() != opensBefore && k.SerialPortOpen())
+    // A port left open would stay locked for other programs until the next pass, hours later; the
+    // next command with a unit opens it again.
+    if (!k.TcpMode && k.SerialPortOpen())
         k.CloseSerialPort();
 }
 
@@ -303,7 +303,6 @@ void TAutoDownload::Timer1Timer()
         }
         if (due)
             ComputeNextAutoRead();
-        l->passBegins();
         struct Release {
             AutoDownloadLink &l;
             ~Release()

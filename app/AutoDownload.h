@@ -38,8 +38,7 @@ public:
     virtual QStringList downloadNotes() const { return {}; }
     virtual void modemHangUp() = 0;        // without the question
     virtual void hideWindow() = 0;
-    // A pass begins and ends: every serial port opened in between is released at its end.
-    virtual void passBegins() {}
+    // A pass has ended: the serial port it used is released.
     virtual void passEnds() {}
 };
 
@@ -58,12 +57,10 @@ public:
     QStringList downloadNotes() const override;
     void modemHangUp() override;
     void hideWindow() override;
-    void passBegins() override;
     void passEnds() override;
 
 private:
     TfKomunikace &k;
-    int opensBefore = 0;
 };
 
 // Timer intervals.

@@ -297,7 +297,6 @@ bool UnitSession::OpenSerialPort(int port, int baud)
         openFailure = serial->openFailure();
         return false;
     }
-    ++serialOpens;
     openPortNumber = port;
     portGoneText.clear();
     serial->setRts(true);

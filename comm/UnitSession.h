@@ -238,8 +238,6 @@ public:
     // Purges both buffers, waits 100 ms, closes the port.
     void CloseSerialPort();
     bool SerialPortOpen() const;
-    // How many times a serial port was opened so far (a caller tells whether it opened one).
-    int SerialPortOpens() const { return serialOpens; }
     // Takes the settings file as it stands now (a port mapping changed in it meanwhile), probes
     // again the ports whose mapping changed since they were probed, and closes the open port when
     // its number now maps to another device. Every connection starts so.
@@ -574,7 +572,6 @@ private:
     std::unique_ptr<TCommLog> commLog;
     std::unique_ptr<QFile> modemLogFile;
     int waitDepth = 0;
-    int serialOpens = 0;
     int openPortNumber = 0;                  // the number the open serial port was opened as
     std::array<QString, 33> probedDevice;    // the device each port's presence was probed at
     QString openFailure;                     // why the last serial port did not open

@@ -980,9 +980,9 @@ TEST_F(AutoDownloadOnLines, APortPulledOutDuringTheDownloadFailsThatUnitAndIsOpe
     EXPECT_FALSE(sched.RetryPending);
 }
 
-// After a pass every serial port it opened is released: closed and unlocked, so that another
-// program can use it until the next pass.
-TEST_F(AutoDownloadOnLines, APassReleasesThePortsItOpened)
+// After a pass its serial port is released: closed and unlocked, so that another program can use
+// it until the next pass; also the port the program opened at start, which the pass used as it was.
+TEST_F(AutoDownloadOnLines, APassReleasesItsSerialPorts)
 {
     struct Line {
         FakeUnit unit{4};
@@ -994,17 +994,35 @@ TEST_F(AutoDownloadOnLines, APassReleasesThePortsItOpened)
         makeSample(l.unit, n);
         ASSERT_TRUE(l.pty.open());
         SetComPortDevice(2 + n, l.pty.slavePath());
-        addRow(n, 2 + n);
     }
+    auto released = [&] {
+        EXPECT_FALSE(k->SerialPortOpen());
+        for (Line &l : lines) {
+            QSerialPort other;
+            other.setPortName(l.pty.slavePath());
+            EXPECT_TRUE(other.open(QIODevice::ReadWrite)) << str(l.pty.slavePath()) << ": " << str(other.errorString());
+        }
+    };
+    // Two units, the ports opened by the pass.
+    addRow(1, 3);
+    addRow(2, 4);
     start();
     pass->Timer1Timer();
     EXPECT_EQ(downloaded(), (QStringList{"Sklad 1", "Sklad 2"}));
-    EXPECT_FALSE(k->SerialPortOpen());
-    for (Line &l : lines) {
-        QSerialPort other;
-        other.setPortName(l.pty.slavePath());
-        EXPECT_TRUE(other.open(QIODevice::ReadWrite)) << str(l.pty.slavePath()) << ": " << str(other.errorString());
-    }
+    released();
+
+    // One unit on the port the program opened at its start.
+    DataUnit->tUstredny->emptyTable();
+    addRow(1, 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
+    start();
+    ASSERT_TRUE(k->SerialPortOpen());
+    lines[0].unit.clearJournal();
+    sched.Next = clock.now() - 1.0 / 1440;
+    pass->Timer1Timer();
+    EXPECT_GE(lines[0].unit.frameCount(0x21), 1);
+    released();
 }
 
 // A modem unit whose calls connect and whose line drops in every download is called as often as
