@@ -184,7 +184,6 @@ TAutoDownload::TAutoDownload(QTimer &t, AutoReadSettings &schedule, QWidget *win
 {
     exportFile = [](const QString &dataFile) { ExportDataFileToDbf(dataFile, QString()); };
     showErrorLog = [this] { ShowErrorLogWindow(parentWindow); };
-    showError = [this](const QString &message) { ShowError(message, parentWindow); };
     connect(&timer, &QTimer::timeout, this, &TAutoDownload::Timer1Timer);
 }
 

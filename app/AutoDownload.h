@@ -105,8 +105,6 @@ public:
     // The error log (ErrorLogFilePath() unless set) and its window.
     QString logPath;
     std::function<void()> showErrorLog;
-    // The application's error message.
-    std::function<void(const QString &text)> showError;
 
     void Timer1Timer();
     // Last := now, Next := the next time; both written to the settings; the retry flag cleared.

@@ -4,7 +4,6 @@
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "core/ScopeExit.h"
 #include "core/SettingsSync.h"
 #include "comm/CommLog.h"
 #include "comm/Link.h"
@@ -124,8 +123,7 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
             [this] { GuardedCall([this] { WSocket1DataAvailable(); }); });
 
     // Which serial ports exist.
-    for (int n = 1; n <= MaxComPort; ++n)
-    {
+    for (int n = 1; n <= MaxComPort; ++n) {
         ComPortPresence[size_t(n)] = uint8_t(ProbeComPort(n));
         probedDevice[size_t(n)] = ComPortDevice(n);
     }
@@ -257,10 +255,6 @@ void UnitSession::pumpEvents(uint32_t maxWaitMs, int wakeBytes)
     const bool gather = wakeBytes > 1 && !TcpMode && serial->isOpen();
     if (gather)
         serial->setWakeCount(wakeBytes);
-    ScopeExit restore([&] {
-        if (gather)
-            serial->setWakeCount(0);
-    });
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (gather) {
         serial->setWakeCount(0);
@@ -327,8 +321,11 @@ void UnitSession::RefreshPortMapping()
             probedDevice[size_t(n)] = device;
         }
     }
-    if (serial->isOpen() && openPortNumber > 0 && serial->devicePath() != ComPortDevice(openPortNumber))
+    if (serial->isOpen() && openPortNumber > 0 && serial->devicePath() != ComPortDevice(openPortNumber)) {
         CloseSerialPort();
+        if (ModemConnected)
+            modemLineGone();   // the call went with the port
+    }
 }
 
 void UnitSession::OpenLink()

@@ -663,7 +663,8 @@ TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
     }
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_TRUE(DefaultTestPrompter().shown.at(0).text.startsWith(
-        QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).\n").arg(pass->logPath)))
+        QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).\n")
+            .arg(pass->logPath)))
         << str(DefaultTestPrompter().shown.at(0).text);
     struct stat st {};
     EXPECT_TRUE(::stat(QFile::encodeName(pass->logPath).constData(), &st) == 0 && S_ISFIFO(st.st_mode));

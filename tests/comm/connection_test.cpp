@@ -27,10 +27,13 @@
 namespace {
 
 const QString Comm = QStringLiteral("Communication");
-// "Spojení nebylo nalezeno." with where it was looked for.
-std::string notFound(const QString &where)
+// "Spojení nebylo nalezeno." with the port it was looked for on, its device and why.
+std::string notFound(int port, const QString &device, const char *why)
 {
-    return (QStringLiteral("Spojení nebylo nalezeno. ") + where + QStringLiteral(" (Error: 1) ")).toStdString();
+    return QStringLiteral("Spojení nebylo nalezeno. Port COM%1 (%2): %3. (Error: 1) ")
+        .arg(port)
+        .arg(device, QString::fromUtf8(why))
+        .toStdString();
 }
 
 using Values = QVector<QPair<QString, QVariant>>;
@@ -171,7 +174,7 @@ TEST_F(ConnectionTest, OneRowConnectsWithoutAQuestionAndKeepsTheFoundSpeedInTheR
     units().fieldByName(QStringLiteral("COM")).setInteger(5);
     units().post();
     unit.clearJournal();
-    EXPECT_EQ(connectError().toStdString(), notFound(QStringLiteral("Port COM5 (%1): zařízení neexistuje.").arg(ComPortDevice(5))));
+    EXPECT_EQ(connectError().toStdString(), notFound(5, ComPortDevice(5), "zařízení neexistuje"));
     EXPECT_TRUE(unit.journal().isEmpty());
     EXPECT_FALSE(k->isVisible());
     EXPECT_EQ(setting("NCom"), 3);                // nothing stored by the failure
@@ -298,7 +301,7 @@ TEST_F(ConnectionTest, AVu2ThatCannotBeReachedAfterTheSwitchIsNotConnected)
     ASSERT_TRUE(line.open());
     SetComPortDevice(3, line.slavePath());
     make(1, 9600);
-    EXPECT_EQ(connectError().toStdString(), notFound(QStringLiteral("Port COM3 (%1): ústředna neodpovídá.").arg(line.slavePath())));
+    EXPECT_EQ(connectError().toStdString(), notFound(3, line.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(vu2.restartCount(), 1);
     EXPECT_EQ(k->ComPort, 1);                     // as before the connection
     EXPECT_EQ(k->BaudRate, 9600);
@@ -354,7 +357,7 @@ TEST_F(ConnectionTest, AnRs485RowTalksThroughTheAdapterOnlyAndNeverSearchesPorts
     addRow({12345678, 4, QStringLiteral("KX4"), false, true, false, 0, 0});
     make(1, 1200);
 
-    EXPECT_EQ(connectError().toStdString(), notFound(QStringLiteral("Port COM3 (%1): ústředna neodpovídá.").arg(pty.slavePath())));
+    EXPECT_EQ(connectError().toStdString(), notFound(3, pty.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(unit.frameCount(0x09), 4);           // three probes, then one after reopening
     for (const FakeUnitFrame &f : unit.journal()) {
         EXPECT_EQ(f.addressHigh, 1);
@@ -429,7 +432,7 @@ TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSea
     // Connected already: no second dial. A silent unit: three probes, hang-up, no search.
     unit.setSilent(true);
     unit.clearJournal();
-    EXPECT_EQ(connectError(true).toStdString(), notFound(QStringLiteral("Port COM12 (%1): ústředna neodpovídá.").arg(line.slavePath())));
+    EXPECT_EQ(connectError(true).toStdString(), notFound(12, line.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(modem.dialCount(), 1);
     EXPECT_EQ(unit.frameCount(0x09), 3);
     EXPECT_FALSE(k->ModemConnected);
