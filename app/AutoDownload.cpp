@@ -230,7 +230,7 @@ void TAutoDownload::ComputeNextAutoRead()
     sched.RetryPending = false;
 }
 
-bool TAutoDownload::appendLog(const QString &line)
+void TAutoDownload::appendLog(const QString &line)
 {
     const QString path = logPath.isEmpty() ? ErrorLogFilePath() : logPath;
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
@@ -252,11 +252,10 @@ bool TAutoDownload::appendLog(const QString &line)
     } catch (const EFileError &e) {
         // Said without holding the program up: an unattended program goes on with its retries.
         Prompts().notice(PromptKind::Error, text("Chyba"), e.message() + QLatin1Char('\n') + line, parentWindow);
-        return false;
+        return;
     }
     if (showErrorLog)
         showErrorLog();
-    return true;
 }
 
 void TAutoDownload::hangUpIfModem(AutoDownloadLink &l)
@@ -506,7 +505,8 @@ void TAutoDownload::unitListPass(bool due)
         }
         logFailures();
         if (!brokenLineLogged)
-            brokenLineLogged = appendLog(AutoDownloadBrokenPassLine(now(), e.why));
+            appendLog(AutoDownloadBrokenPassLine(now(), e.why));   // or shown, when the log fails too
+        brokenLineLogged = true;
         passBroken = true;
         sched.RetryPending = true;
     } catch (...) {

@@ -117,8 +117,8 @@ private:
     void emptyListPass(bool due);
     void unitListPass(bool due);
     // Appends the line to the error log by one write and shows the log; a line the log does not
-    // take is shown with why, without holding the program up. False then.
-    bool appendLog(const QString &line);
+    // take is shown with why, without holding the program up.
+    void appendLog(const QString &line);
     void hangUpIfModem(AutoDownloadLink &l);
     // The link of the passes; nullptr while the program's communication object is not made yet.
     AutoDownloadLink *theLink();
@@ -132,7 +132,7 @@ private:
     // The last pass ended before its units were read (the state of the unit list could not be
     // stored): the retry reads them all as the due pass would, save those read before it ended.
     bool passBroken = false;
-    // Its line is in the log: the retries that end the same way add none.
+    // Its line has been written (or shown): the retries that end the same way add none.
     bool brokenLineLogged = false;
     std::vector<qint64> readBeforeBreak;
     // The units whose failure line the due pass has written (a pass that broke off wrote some).

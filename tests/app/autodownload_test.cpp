@@ -570,6 +570,34 @@ TEST_F(AutoDownloadTest, AFullDatabaseDiskFailsThePassWithOneLineAndTheRetry)
     du.reset();   // before the disk goes
 }
 
+// The database and the error log on one full disk: the line is shown once, without holding the
+// program up, and the retries that find the disk full again show nothing more.
+TEST_F(AutoDownloadTest, AFullDiskUnderDatabaseAndLogShowsTheLineOnce)
+{
+    DataUnit = nullptr;
+    du.reset();
+    TmpfsMount disk(dir.path() + QStringLiteral("/NxDatabase"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    openDataUnit();
+    addRows({{"A", true}});
+    pass->logPath = disk.path() + QStringLiteral("/ErrorLog.txt");
+    ASSERT_TRUE(disk.fill());
+    WatchingPrompter watch;
+    for (int minute : {0, 5, 10})
+        tickAt(10, minute);
+    EXPECT_TRUE(link.journal.isEmpty());
+    ASSERT_EQ(watch.notices.size(), 1);
+    EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
+    EXPECT_TRUE(watch.notices.at(0).contains(QString::fromUtf8("Automatický přenos dat byl přerušen: Do databáze")))
+        << str(watch.notices.at(0));
+    EXPECT_EQ(QFileInfo(pass->logPath).size(), 0);   // no piece of a line
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+    DataUnit = nullptr;
+    du.reset();   // before the disk goes
+}
+
 // The error log on a full disk: its line is shown with why, without holding the program up, and
 // no piece of it stays in the file; the retries go on.
 TEST_F(AutoDownloadTest, ALogLineTheDiskDoesNotTakeIsShownWithWhy)
