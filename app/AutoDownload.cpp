@@ -9,16 +9,20 @@
 #include "core/Routines.h"
 #include "core/SystemError.h"
 #include "comm/Komunikace.h"
+#include "data/Database.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "print/DbfExport.h"
 #include "tables/KXDBGrid.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 // -- the communication object as link ------------------------------------------------------------
@@ -34,6 +38,13 @@ QString KomunikaceAutoDownloadLink::downloadFailure() const { return k.session()
 QStringList KomunikaceAutoDownloadLink::downloadNotes() const { return k.session().DownloadNotes; }
 void KomunikaceAutoDownloadLink::modemHangUp() { k.ModemHangUp(false); }
 void KomunikaceAutoDownloadLink::hideWindow() { k.hide(); }
+void KomunikaceAutoDownloadLink::passEnds()
+{
+    // A port left open would stay locked for other programs until the next pass, hours later; the
+    // next command with a unit opens it again.
+    if (!k.TcpMode && k.SerialPortOpen())
+        k.CloseSerialPort();
+}
 
 // -- rules and texts ------------------------------------------------------------------------------
 
@@ -89,12 +100,26 @@ QString rowPlace(const QString &name, bool modemRow, bool rs485Row, const QStrin
     return clean(name).trimmed() + QLatin1Char(' ') + where;
 }
 
+// The state of the unit list could not be stored (a full database disk): the pass cannot go on.
+struct StateNotStored {
+    QString why;
+};
+
 void setRow(Table &t, bool active, int fails)
 {
-    t.edit();
-    t.fieldByName(QStringLiteral("AKTIVNI")).setBoolean(active);
-    t.fieldByName(QStringLiteral("FAILS")).setInteger(fails);
-    t.post();
+    try {
+        t.edit();
+        t.fieldByName(QStringLiteral("AKTIVNI")).setBoolean(active);
+        t.fieldByName(QStringLiteral("FAILS")).setInteger(fails);
+        t.post();
+    } catch (const EDatabaseError &e) {
+        try {
+            if (t.state() != TableState::Browse)
+                t.cancel();
+        } catch (const std::exception &) {
+        }
+        throw StateNotStored{e.message()};
+    }
 }
 
 // A failed attempt of the current row, whatever failed: one more against its limit. A modem unit
@@ -132,6 +157,26 @@ QString AutoDownloadNoteLine(const QString &time, const QString &name, bool mode
            + rowPlace(name, modemRow, rs485Row, address, phone, port) + QStringLiteral(": ") + oneLine(note);
 }
 
+QString AutoDownloadLinkFailureLine(const QString &time, const QString &reason, bool communication)
+{
+    const QString why = oneLine(reason);
+    return time + QStringLiteral("  ")
+           + (communication ? text("Chyba komunikace při automatickém přenosu dat.")
+                            : text("Chyba při automatickém přenosu dat."))
+           + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+}
+
+QString AutoDownloadLinkSuccessLine(const QString &time)
+{
+    return time + QStringLiteral("  ") + text("Data z ústředny byla úspěšně přenesena.");
+}
+
+QString AutoDownloadBrokenPassLine(const QString &time, const QString &reason)
+{
+    return time + QStringLiteral("  ") + text("Automatický přenos dat byl přerušen: ") + oneLine(reason)
+           + QLatin1Char(' ') + text("Další pokus proběhne za 5 minut.");
+}
+
 // -- the passes -----------------------------------------------------------------------------------
 
 TAutoDownload::TAutoDownload(QTimer &t, AutoReadSettings &schedule, QWidget *window)
@@ -139,21 +184,20 @@ TAutoDownload::TAutoDownload(QTimer &t, AutoReadSettings &schedule, QWidget *win
 {
     exportFile = [](const QString &dataFile) { ExportDataFileToDbf(dataFile, QString()); };
     showErrorLog = [this] { ShowErrorLogWindow(parentWindow); };
-    showError = [this](const QString &message) { ShowError(message, parentWindow); };
     connect(&timer, &QTimer::timeout, this, &TAutoDownload::Timer1Timer);
 }
 
-AutoDownloadLink &TAutoDownload::theLink()
+AutoDownloadLink *TAutoDownload::theLink()
 {
     if (link)
-        return *link;
+        return link;
     if (!fKomunikace)
-        throw EKxError(QStringLiteral("Komunikační objekt neexistuje."));
+        return nullptr;
     if (!programLink || programKomunikace != fKomunikace) {
         programLink = std::make_unique<KomunikaceAutoDownloadLink>(*fKomunikace);
         programKomunikace = fKomunikace;
     }
-    return *programLink;
+    return programLink.get();
 }
 
 Table *TAutoDownload::theUnits()
@@ -189,27 +233,29 @@ void TAutoDownload::ComputeNextAutoRead()
 void TAutoDownload::appendLog(const QString &line)
 {
     const QString path = logPath.isEmpty() ? ErrorLogFilePath() : logPath;
-    QFile f;
-    // Created when missing; an existing log is never emptied.
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
     try {
-        OpenRegularFile(f, path, QIODevice::WriteOnly | QIODevice::Append, FileUse::Write);
+        // Created when missing; an existing log is never emptied.
+        const int fd = OpenRegularDescriptor(path, FileUse::Write, O_WRONLY | O_CREAT | O_APPEND);
+        const off_t before = ::lseek(fd, 0, SEEK_END);
+        try {
+            WriteAll(fd, path, bytes.constData(), bytes.size(), -1, FileUse::Write);
+        } catch (const EFileError &) {
+            // No half line stays behind.
+            if (before >= 0 && ::ftruncate(fd, before) != 0) {
+            }
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0 && errno != EINTR)
+            RaiseFileError(path, FileUse::Write, errno);
     } catch (const EFileError &e) {
-        showError(e.message());
+        // Said without holding the program up: an unattended program goes on with its retries.
+        Prompts().notice(PromptKind::Error, text("Chyba"), e.message() + QLatin1Char('\n') + line, parentWindow);
         return;
     }
-    f.write((line + QStringLiteral("\r\n")).toUtf8());
-    f.close();
     if (showErrorLog)
         showErrorLog();
-}
-
-bool TAutoDownload::askRetry(const QString &reason)
-{
-    // A reason of its own replaces the communication error (a full disk is no cable fault).
-    const QString question = reason.isEmpty()
-                                 ? text("Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?")
-                                 : reason + QStringLiteral("\r\n") + text("Zkoušet přenos znovu?");
-    return Prompts().message(PromptKind::Error, text("Chyba"), question, PbYes | PbNo, parentWindow) == PbYes;
 }
 
 void TAutoDownload::hangUpIfModem(AutoDownloadLink &l)
@@ -220,7 +266,7 @@ void TAutoDownload::hangUpIfModem(AutoDownloadLink &l)
 
 void TAutoDownload::Timer1Timer()
 {
-    // A tick while a pass or one of its questions is open starts nothing.
+    // A tick while a pass is running starts nothing.
     if (running)
         return;
     if (!sched.Enabled) {
@@ -230,14 +276,18 @@ void TAutoDownload::Timer1Timer()
     const bool due = AutoDownloadDue(sched, CurrentClock().now());
     if (!due && !sched.RetryPending)
         return;
+    // Before the communication object is made (it may still be saying why its link failed at
+    // start) the pass waits for a later tick.
+    AutoDownloadLink *l = theLink();
+    if (!l)
+        return;
     running = true;
     struct Done {
         bool &r;
         ~Done() { r = false; }
     } done{running};
     GuardedCall([&] {
-        AutoDownloadLink &l = theLink();
-        if (l.busy()) {
+        if (l->busy()) {
             timer.setInterval(AutoDownloadBusyMs);
             return;
         }
@@ -251,53 +301,35 @@ void TAutoDownload::Timer1Timer()
         }
         if (due)
             ComputeNextAutoRead();
+        struct Release {
+            AutoDownloadLink &l;
+            ~Release()
+            {
+                try {
+                    l.passEnds();
+                } catch (const std::exception &) {
+                }
+            }
+        } release{*l};
         Table *t = theUnits();
         if (t) {
             t->setFiltered(false);
             t->first();
         }
         if (!t || t->recordCount() == 0)
-            emptyListPass();
+            emptyListPass(due);
         else
             unitListPass(due);
     });
 }
 
-void TAutoDownload::emptyListPass()
+// The current link alone. A failure is one line of the log (in the pass after a success only)
+// and a retry in five minutes, as for a unit of the list: nothing waits for an answer, so an
+// unattended program goes on trying.
+void TAutoDownload::emptyListPass(bool due)
 {
-    AutoDownloadLink &l = theLink();
-    struct Hide {
-        AutoDownloadLink &l;
-        ~Hide() { l.hideWindow(); }
-    } hide{l};
-    // The question comes with the communication window hidden: that window stays on top and would
-    // cover it.
-    try {
-        l.connectUnit();
-    } catch (const EKxError &e) {
-        l.hideWindow();
-        if (!askRetry())
-            timer.stop();
-        throw;
-    }
-    QString fileName;
-    const int result = l.downloadData(fileName);
-    for (const QString &note : l.downloadNotes())
-        appendLog(now() + QStringLiteral("  ") + text("Po přenosu dat: ") + oneLine(note));
-    if (result == 0 && sched.AutoExport)
-        exportFile(fileName);
-    if (result == -1) {
-        l.hideWindow();
-        if (!askRetry(l.downloadFailure()))
-            timer.stop();
-    }
-}
-
-void TAutoDownload::unitListPass(bool due)
-{
-    AutoDownloadLink &l = theLink();
-    Table &t = *theUnits();
-    const bool retryPass = !due;
+    AutoDownloadLink &l = *theLink();
+    const bool retryPass = !due && sched.RetryPending;
     timer.stop();
     struct Restart {
         TAutoDownload &a;
@@ -307,6 +339,85 @@ void TAutoDownload::unitListPass(bool due)
             a.timer.start();
         }
     } restart{*this};
+    struct Hide {
+        AutoDownloadLink &l;
+        ~Hide() { l.hideWindow(); }
+    } hide{l};
+    passBroken = false;
+    QString why;
+    bool communication = true;
+    bool downloaded = false;
+    int result = -1;
+    QString fileName;
+    try {
+        l.connectUnit();
+        downloaded = true;
+        result = l.downloadData(fileName);
+        if (result == -1) {
+            why = l.downloadFailure();
+            communication = why.isEmpty();
+        }
+    } catch (const ECommError &e) {
+        why = e.message();
+    } catch (const std::exception &e) {
+        why = ExceptionText(e);
+        communication = false;
+    }
+    l.hideWindow();
+    if (downloaded)
+        for (const QString &note : l.downloadNotes())
+            appendLog(now() + QStringLiteral("  ") + text("Po přenosu dat: ") + oneLine(note));
+    const bool failed = result == -1;
+    if (failed && !retryPass)
+        appendLog(AutoDownloadLinkFailureLine(now(), why, communication));
+    if (!failed && retryPass)
+        appendLog(AutoDownloadLinkSuccessLine(now()));
+    sched.RetryPending = failed;
+    if (result == 0 && sched.AutoExport)
+        exportFile(fileName);   // a failure ends the pass, said by the application's error message
+}
+
+void TAutoDownload::unitListPass(bool due)
+{
+    AutoDownloadLink &l = *theLink();
+    Table &t = *theUnits();
+    // The pass after one that broke off reads the units as the due pass would have.
+    const bool redo = !due && passBroken;
+    const bool retryPass = !due && !redo;
+    timer.stop();
+    struct Restart {
+        TAutoDownload &a;
+        ~Restart()
+        {
+            a.timer.setInterval(a.sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
+            a.timer.start();
+        }
+    } restart{*this};
+    if (due) {
+        passBroken = false;
+        brokenLineLogged = false;
+        readBeforeBreak.clear();
+        failureLogged.clear();
+    }
+
+    // The units that failed in this pass, each with why.
+    std::vector<std::pair<Bookmark, QString>> failedNow;
+    auto rowLine = [&](auto line, const QString &extra) {
+        return line(now(), field(t, "JMENO"), boolField(t, "MODEM"), boolField(t, "RS485"), field(t, "ADRESA"),
+                    field(t, "TELEFON"), field(t, "COMMPARAMS"), extra);
+    };
+    // Failure lines are written once per due pass (and by the pass that reads for it).
+    auto logFailures = [&] {
+        if (retryPass)
+            return;
+        for (const auto &[b, why] : failedNow)
+            if (t.bookmarkValid(b)
+                && std::find(failureLogged.begin(), failureLogged.end(), b) == failureLogged.end()) {
+                t.gotoBookmark(b);
+                appendLog(rowLine(AutoDownloadFailureLine, why));
+                failureLogged.push_back(b);
+            }
+    };
 
     try {
         if (l.modemMode() && l.modemConnected())
@@ -315,18 +426,12 @@ void TAutoDownload::unitListPass(bool due)
         std::vector<Bookmark> rows;
         for (t.first(); !t.eof(); t.next())
             rows.push_back(t.bookmark());
-        if (due)
+        if (due || redo)
             for (Bookmark b : rows) {
                 t.gotoBookmark(b);
                 setRow(t, false, 0);
             }
 
-        // The units that failed in this pass, each with why.
-        std::vector<std::pair<Bookmark, QString>> failedNow;
-        auto rowLine = [&](auto line, const QString &extra) {
-            return line(now(), field(t, "JMENO"), boolField(t, "MODEM"), boolField(t, "RS485"), field(t, "ADRESA"),
-                        field(t, "TELEFON"), field(t, "COMMPARAMS"), extra);
-        };
         for (Bookmark b : rows) {
             if (!t.bookmarkValid(b))
                 continue;
@@ -335,14 +440,16 @@ void TAutoDownload::unitListPass(bool due)
                 continue;
             if (!boolField(t, "AUTODOWNLOAD"))
                 continue;
+            if (redo && std::find(readBeforeBreak.begin(), readBeforeBreak.end(), b) != readBeforeBreak.end())
+                continue;
             try {
                 l.connectUnitAuto();
             } catch (const EKxError &e) {
-                t.gotoBookmark(b);
-                countFailure(t, l.modemMode());
-                failedNow.emplace_back(b, e.message());
                 hangUpIfModem(l);
                 l.hideWindow();
+                t.gotoBookmark(b);
+                failedNow.emplace_back(b, e.message());
+                countFailure(t, l.modemMode());
                 continue;
             }
             QString fileName;
@@ -352,9 +459,9 @@ void TAutoDownload::unitListPass(bool due)
                 result = l.downloadData(fileName);
                 if (result == -1)
                     why = l.downloadFailure();
-            } catch (const EKxError &e) {
+            } catch (const std::exception &e) {
                 result = -1;
-                why = e.message();
+                why = ExceptionText(e);
             }
             t.gotoBookmark(b);
             for (const QString &note : l.downloadNotes())
@@ -362,12 +469,13 @@ void TAutoDownload::unitListPass(bool due)
             if (result == 0 && sched.AutoExport)
                 exportFile(fileName);   // a failure ends the pass
             if (result == -1) {
-                countFailure(t, l.modemMode());
                 failedNow.emplace_back(b, why);
+                countFailure(t, l.modemMode());
             } else {
+                readBeforeBreak.push_back(b);
                 setRow(t, false, intField(t, "FAILS"));
             }
-            if (retryPass && result != -1)
+            if (!due && result != -1)
                 appendLog(AutoDownloadSuccessLine(now(), field(t, "JMENO"), l.rs485Mode(), l.modemMode(),
                                                   field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
             hangUpIfModem(l);
@@ -382,12 +490,25 @@ void TAutoDownload::unitListPass(bool due)
             if (boolField(t, "AKTIVNI"))
                 failed = true;
         }
-        if (!retryPass)
-            for (const auto &[b, why] : failedNow) {
-                t.gotoBookmark(b);
-                appendLog(rowLine(AutoDownloadFailureLine, why));
-            }
+        logFailures();
         sched.RetryPending = failed;
+        passBroken = false;
+        readBeforeBreak.clear();
+        failureLogged.clear();
+    } catch (const StateNotStored &e) {
+        // A failed pass like any other: what was read stays read, the rest is tried again in five
+        // minutes; one line says why, none more for the retries that end the same way.
+        try {
+            hangUpIfModem(l);
+            l.hideWindow();
+        } catch (...) {
+        }
+        logFailures();
+        if (!brokenLineLogged)
+            appendLog(AutoDownloadBrokenPassLine(now(), e.why));   // or shown, when the log fails too
+        brokenLineLogged = true;
+        passBroken = true;
+        sched.RetryPending = true;
     } catch (...) {
         try {
             hangUpIfModem(l);

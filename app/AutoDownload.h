@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -37,6 +38,8 @@ public:
     virtual QStringList downloadNotes() const { return {}; }
     virtual void modemHangUp() = 0;        // without the question
     virtual void hideWindow() = 0;
+    // A pass has ended: the serial port it used is released.
+    virtual void passEnds() {}
 };
 
 // The communication object as the link of the passes.
@@ -54,6 +57,7 @@ public:
     QStringList downloadNotes() const override;
     void modemHangUp() override;
     void hideWindow() override;
+    void passEnds() override;
 
 private:
     TfKomunikace &k;
@@ -77,6 +81,12 @@ QString AutoDownloadFailureLine(const QString &time, const QString &name, bool m
                                 const QString &reason = QString());
 QString AutoDownloadNoteLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
                              const QString &address, const QString &phone, const QString &port, const QString &note);
+// The lines of a pass without a unit list (the current link): a failure with why, a success.
+QString AutoDownloadLinkFailureLine(const QString &time, const QString &reason, bool communication);
+QString AutoDownloadLinkSuccessLine(const QString &time);
+// A pass that ended before its units were read because the state of the unit list could not be
+// stored (a full database disk): why, and that it is tried again.
+QString AutoDownloadBrokenPassLine(const QString &time, const QString &reason);
 
 class TAutoDownload : public QObject {
     Q_OBJECT
@@ -95,8 +105,6 @@ public:
     // The error log (ErrorLogFilePath() unless set) and its window.
     QString logPath;
     std::function<void()> showErrorLog;
-    // The application's error message.
-    std::function<void(const QString &text)> showError;
 
     void Timer1Timer();
     // Last := now, Next := the next time; both written to the settings; the retry flag cleared.
@@ -106,13 +114,14 @@ public:
     bool passRunning() const { return running; }
 
 private:
-    void emptyListPass();
+    void emptyListPass(bool due);
     void unitListPass(bool due);
+    // Appends the line to the error log by one write and shows the log; a line the log does not
+    // take is shown with why, without holding the program up.
     void appendLog(const QString &line);
-    // The question after a failure with an empty unit list; reason: why, when known.
-    bool askRetry(const QString &reason = QString());
     void hangUpIfModem(AutoDownloadLink &l);
-    AutoDownloadLink &theLink();
+    // The link of the passes; nullptr while the program's communication object is not made yet.
+    AutoDownloadLink *theLink();
     Table *theUnits();
     QString now() const;
 
@@ -120,6 +129,14 @@ private:
     AutoReadSettings &sched;
     QWidget *parentWindow;
     bool running = false;
+    // The last pass ended before its units were read (the state of the unit list could not be
+    // stored): the retry reads them all as the due pass would, save those read before it ended.
+    bool passBroken = false;
+    // Its line has been written (or shown): the retries that end the same way add none.
+    bool brokenLineLogged = false;
+    std::vector<qint64> readBeforeBreak;
+    // The units whose failure line the due pass has written (a pass that broke off wrote some).
+    std::vector<qint64> failureLogged;
     std::unique_ptr<KomunikaceAutoDownloadLink> programLink;
     TfKomunikace *programKomunikace = nullptr;
 };

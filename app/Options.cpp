@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -215,7 +216,7 @@ void TfMoznosti::buildUsersPage()
     layout->addWidget(DBCheckBox1);
     layout->addLayout(buttons);
 
-    connect(CheckBox3, &QCheckBox::clicked, this, [this]() { updateUsersEnabling(); });
+    connect(CheckBox3, &QCheckBox::clicked, this, [this](bool on) { GuardedCall([=]() { CheckBox3Click(on); }); });
     connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 GuardedCall([this, current]() {
@@ -504,6 +505,38 @@ void TfMoznosti::BitBtn5Click()
             t->edit();
         t->fieldByName(QStringLiteral("Password")).setString(PasswordDigest(dialog.password()));
         t->post();
+    }
+    reloadUsers();
+}
+
+void TfMoznosti::CheckBox3Click(bool on)
+{
+    updateUsersEnabling();
+    Table *t = UsersTable();
+    if (!on || !t || !t->isOpen())
+        return;
+    if (t->state() != TableState::Browse)
+        t->post();
+    const QString emptyPassword = PasswordDigest(QString());
+    std::vector<Bookmark> open;
+    for (t->first(); !t->eof(); t->next())
+        if (t->fieldByName(QStringLiteral("Admin")).asBoolean()
+            && t->fieldByName(QStringLiteral("Password")).asString() == emptyPassword)
+            open.push_back(t->bookmark());
+    for (Bookmark b : open) {
+        if (!t->bookmarkValid(b))
+            continue;
+        t->gotoBookmark(b);
+        reloadUsers();
+        const QString user = t->fieldByName(QStringLiteral("User")).asString();
+        const int answer = Prompts().message(
+            PromptKind::Warning, Res("Varování"),
+            Res("Uživatel %1 nemá heslo: kdokoli se pak může přihlásit jako %1 a spravovat uživatele a hesla. "
+                "Nastavit heslo nyní?")
+                .arg(user),
+            PbYes | PbNo, this);
+        if (answer == PbYes)
+            BitBtn5Click();
     }
     reloadUsers();
 }

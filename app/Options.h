@@ -81,6 +81,9 @@ public:
     void BitBtn4Click();
     void BitBtn3Click();
     void BitBtn5Click();
+    // Password protection switched on: a user with the administrator's right and the empty
+    // password is a door open to anyone; said, with the offer to set the password at once.
+    void CheckBox3Click(bool on);
     void BitBtn6Click();
     void BitBtn7Click();
 

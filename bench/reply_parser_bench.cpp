@@ -48,7 +48,7 @@ public:
         return true;
     }
     bool lineErrorPending() const override { return false; }
-    void waitForInput(uint32_t) override {}
+    void waitForInput(uint32_t, int) override {}
 
 private:
     QByteArray text;

@@ -14,6 +14,14 @@ public:
     // Processes pending events (receive events included), blocking at most maxWaitMs for new ones
     // (0: do not block).
     virtual void processEvents(uint32_t maxWaitMs) = 0;
+    // The same, but arriving input ends the wait only once at least `bytes` characters are there
+    // (other events end it as before); whatever arrived is received before it returns. A link
+    // that cannot tell waits as processEvents does.
+    virtual void waitForBytes(int bytes, uint32_t maxWaitMs)
+    {
+        (void)bytes;
+        processEvents(maxWaitMs);
+    }
     // Purges the port's receive and transmit buffers (nothing for a socket).
     virtual void purgePort() = 0;
     // Lets a socket send out its pending output (nothing for a serial port).

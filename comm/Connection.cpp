@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QVector>
+#include <vector>
 
 namespace {
 
@@ -301,6 +302,26 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
         return;
     }
 
+    RefreshPortMapping();
+    // "Spojení nebylo nalezeno." with where it was looked for: each port tried, or the one port
+    // and why nothing answered there.
+    std::vector<int> portsTried;
+    auto raiseNotFound = [&](int onePort) {
+        QString where;
+        if (onePort > 0)
+            where = Res("Port %1: %2.").arg(ComPortTitle(onePort),
+                                            openFailure.isEmpty() ? Res("ústředna neodpovídá") : openFailure);
+        else if (portsTried.empty())
+            where = Res("Není k dispozici žádný port.");
+        else {
+            QStringList titles;
+            for (int p : portsTried)
+                titles << ComPortTitle(p);
+            where = Res("Prohledané porty: %1.").arg(titles.join(QStringLiteral(", ")));
+        }
+        RaiseCommError(notFoundText() + QLatin1Char(' ') + where, 1);
+    };
+
     Table *units = unitList();
     int rows = units ? units->recordCount() : 0;
     // The row to connect to.
@@ -370,14 +391,14 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
     // A modem row gives up here.
     if (!ok && modemRow) {
         ModemHangUp(false);
-        RaiseCommError(notFoundText(), 1);
+        raiseNotFound(ModemPortNumber());
     }
     // Once more after reopening.
     if (!ok && reopenLink(*this))
         ok = ProbeUnit();
     // An RS485 unit is never looked for on other ports.
     if (!ok && Rs485Mode)
-        RaiseCommError(notFoundText(), 1);
+        raiseNotFound(AdapterComPort);
 
     // Direct link: search the ports and speeds.
     if (!ok) {
@@ -397,6 +418,8 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
                 QCoreApplication::processEvents();
                 port = p;
                 speed = s;
+                if (portsTried.empty() || portsTried.back() != p)
+                    portsTried.push_back(p);
                 const int result = tryPortSpeed(*this, p, s, status);
                 if (result < 0)
                     break;
@@ -411,7 +434,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
     if (!ok) {
         port = portBefore;
         speed = speedBefore;
-        RaiseCommError(notFoundText(), 1);
+        raiseNotFound(rows == 0 ? 0 : portBefore);
     }
 
     // A VU2 found at 1200 Bd with a speed code of its own is restarted and reached at that speed.
@@ -452,9 +475,10 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
             }
             if (!reached) {
                 // The unit went to a speed at which it cannot be reached: no connection.
+                const int tried = port;
                 port = portBefore;
                 speed = speedBefore;
-                RaiseCommError(notFoundText(), 1);
+                raiseNotFound(tried);
             }
         }
     }

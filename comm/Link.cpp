@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <cerrno>
+#include <termios.h>
 
 int SerialSpeedBucket(int baud)
 {
@@ -91,6 +92,18 @@ QString TSerialLink::devicePath() const
     return path;
 }
 
+QString TSerialLink::openFailure() const
+{
+    if (port->isOpen())
+        return QString();
+    switch (port->error()) {
+    case QSerialPort::NoError: return QString();
+    case QSerialPort::DeviceNotFoundError: return Res("zařízení neexistuje");
+    case QSerialPort::PermissionError: return Res("port používá jiný program, nebo k němu chybí oprávnění");
+    default: return Res("port nelze otevřít");
+    }
+}
+
 int TSerialLink::speed() const
 {
     return int(port->baudRate());
@@ -100,6 +113,24 @@ void TSerialLink::setRts(bool on)
 {
     if (port->isOpen())
         port->setRequestToSend(on);
+}
+
+void TSerialLink::setWakeCount(int bytes)
+{
+    if (!port->isOpen())
+        return;
+    const int fd = int(port->handle());
+    termios tio {};
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
+        return;
+    // Without a character timer the terminal reports input as readable only from VMIN
+    // characters on; a read takes what is there as before (the port reads without blocking).
+    const cc_t wanted = cc_t(qBound(0, bytes, 255));
+    if (tio.c_cc[VMIN] == wanted && tio.c_cc[VTIME] == 0)
+        return;
+    tio.c_cc[VMIN] = wanted;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &tio);
 }
 
 bool TSerialLink::isOpen() const

@@ -52,8 +52,13 @@ public:
     bool open(const QString &devicePath, int baud);
     // The path given to the last open.
     QString devicePath() const;
+    // Why the last open failed, in Czech ("zařízení neexistuje"); empty after a successful one.
+    QString openFailure() const;
     int speed() const;
     void setRts(bool on);
+    // Input wakes the program only once at least `bytes` (1..255) characters are waiting; 0 (as
+    // opened): at every character. The characters are read as ever when it wakes.
+    void setWakeCount(int bytes);
 
     bool isOpen() const override;
     void close() override;

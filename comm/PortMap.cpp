@@ -52,6 +52,11 @@ int ComPortNumberOfDevice(const QString &devicePath)
     return 0;
 }
 
+QString ComPortTitle(int n)
+{
+    return QStringLiteral("COM%1 (%2)").arg(n).arg(ComPortDevice(n));
+}
+
 int ComPortNumberFromName(const QString &name)
 {
     const QString t = name.trimmed();

@@ -14,6 +14,8 @@ QString ComPortDevice(int n);
 void SetComPortDevice(int n, const QString &devicePath);
 // Number of the port mapped to the device path, or 0.
 int ComPortNumberOfDevice(const QString &devicePath);
+// "COMn (device path)", as the user is told of port n.
+QString ComPortTitle(int n);
 
 // Port number in a text "COMn": the whole number after "COM" (COM12 is 12); 0 when there is none.
 int ComPortNumberFromName(const QString &name);

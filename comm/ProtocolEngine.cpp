@@ -21,9 +21,9 @@ void ProtocolEngine::CheckStop()
         throw EUserInterrupt();
 }
 
-void ProtocolEngine::waitForInput(uint32_t maxWaitMs)
+void ProtocolEngine::waitForInput(uint32_t maxWaitMs, int bytes)
 {
-    requireLink().processEvents(maxWaitMs);
+    requireLink().waitForBytes(bytes, maxWaitMs);
     CheckStop();
 }
 
@@ -33,7 +33,8 @@ void ProtocolEngine::Wait(uint32_t ms)
     const uint32_t start = CurrentClock().tickMs();
     for (;;) {
         const uint32_t elapsed = TicksSince(start);
-        link.processEvents(elapsed >= ms ? 0 : ms - elapsed);
+        // Input waits for the reading that follows: it does not end this wait.
+        link.waitForBytes(NoWakeBytes, elapsed >= ms ? 0 : ms - elapsed);
         CheckStop();
         if (TicksSince(start) >= ms)
             return;

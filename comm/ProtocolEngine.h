@@ -27,6 +27,7 @@ public:
     static constexpr uint32_t ReplyPauseMs = 50;      // between sending and receiving in Transact
     static constexpr int TransactRetries = 8;         // repeats after the first attempt
     static constexpr uint32_t ProbePauseMs = 30;      // ProbeUnit waits this before returning
+    static constexpr int NoWakeBytes = 255;           // Wait: input of fewer bytes does not wake it
 
     explicit ProtocolEngine(ByteLink *link = nullptr);
     ProtocolEngine(const ProtocolEngine &) = delete;
@@ -104,7 +105,7 @@ private:
         return true;
     }
     bool lineErrorPending() const override { return rxBuf.lineErrorPending(); }
-    void waitForInput(uint32_t maxWaitMs) override;
+    void waitForInput(uint32_t maxWaitMs, int bytes) override;
 
     ByteLink &requireLink();
     // One reply parsed; echo tells whether it was the last frame sent, byte for byte.

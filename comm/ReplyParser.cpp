@@ -30,16 +30,21 @@ int ReplyParser::GetByte(uint32_t timeoutMs)
     if (src.lineErrorPending())
         return ByteLineError;
     uint8_t c;
-    if (src.nextByte(c))
+    if (src.nextByte(c)) {
+        tookOne();
         return c;
+    }
+    const int wanted = recordLeft + laterRecords * ShortestRecord;
     const uint32_t start = CurrentClock().tickMs();
     for (;;) {
         const uint32_t elapsed = TicksSince(start);
         if (elapsed > timeoutMs)
             return ByteTimeout;
-        src.waitForInput(timeoutMs - elapsed + 1);
-        if (src.nextByte(c))
+        src.waitForInput(timeoutMs - elapsed + 1, wanted);
+        if (src.nextByte(c)) {
+            tookOne();
             return c;
+        }
     }
 }
 
@@ -63,6 +68,8 @@ ReceiveStatus ReplyParser::ReceiveReply(ReplyRecords &reply, const ReceiveTimeou
     invalidPair = false;
 
     auto finish = [this](ReceiveStatus status) {
+        recordLeft = 1;
+        laterRecords = 0;
         return invalidPair ? ReceiveStatus::InvalidPair : status;
     };
 
@@ -70,6 +77,8 @@ ReceiveStatus ReplyParser::ReceiveReply(ReplyRecords &reply, const ReceiveTimeou
     for (int r = 0; r < recordCount; ++r) {
         ReplyRecord &rec = reply[static_cast<size_t>(r)];
 
+        recordLeft = ShortestRecord;
+        laterRecords = recordCount - r - 1;
         int c = GetByte(t.firstChar);
         if (c == ByteTimeout)
             return finish(ReceiveStatus::NoFirstChar);
@@ -79,6 +88,7 @@ ReceiveStatus ReplyParser::ReceiveReply(ReplyRecords &reply, const ReceiveTimeou
         while (c != ':') {
             if (tries >= StartSearchLimit)
                 return finish(ReceiveStatus::NoStart);
+            recordLeft = ShortestRecord;   // what came was not the record yet
             c = GetByte(t.searchChar);
             ++tries;
             if (c == ByteLineError)
@@ -88,6 +98,7 @@ ReceiveStatus ReplyParser::ReceiveReply(ReplyRecords &reply, const ReceiveTimeou
         uint8_t length = 0, addressHigh = 0, addressLow = 0, type = 0;
         if (readPair(t.dataChar, length) == Pair::Missing)
             return finish(ReceiveStatus::LengthMissing);
+        recordLeft = 2 * (3 + length + 1);   // addresses, type, data, checksum
         if (readPair(t.dataChar, addressHigh) == Pair::Missing)
             return finish(ReceiveStatus::AddressHighMissing);
         rec.addressHigh = addressHigh;
@@ -96,8 +107,10 @@ ReceiveStatus ReplyParser::ReceiveReply(ReplyRecords &reply, const ReceiveTimeou
         rec.addressLow = addressLow;
         if (readPair(t.dataChar, type) == Pair::Missing)
             return finish(ReceiveStatus::AddressLowOrTypeMissing);
-        if (r == 0)
+        if (r == 0) {
             recordCount = RecordsForType(type);
+            laterRecords = recordCount - 1;
+        }
 
         unsigned sum = unsigned(length) + addressHigh + addressLow + type;
         for (int i = 0; i < length; ++i) {

@@ -26,6 +26,8 @@ public:
     static constexpr int ByteLineError = -2;
     // Further characters tried while searching for ":".
     static constexpr int StartSearchLimit = 640;
+    // The shortest record: ":", length, two address bytes, type and checksum as pairs.
+    static constexpr int ShortestRecord = 11;
 
     explicit ReplyParser(ByteSource &source) : src(source) {}
 
@@ -40,7 +42,17 @@ public:
 private:
     enum class Pair { Ok, Missing };
     Pair readPair(uint32_t timeoutMs, uint8_t &value);
+    void tookOne()
+    {
+        if (recordLeft > 1)
+            --recordLeft;
+    }
 
     ByteSource &src;
     bool invalidPair = false;
+    // What the reply still needs after the character asked for: the rest of the current record
+    // (recordLeft counts that character too) and the shortest records that must follow. A wait
+    // for input asks for all of it at once.
+    int recordLeft = 1;
+    int laterRecords = 0;
 };

@@ -57,6 +57,11 @@ public:
         s.pumpEvents(maxWaitMs);
         s.raiseIfLineLost();
     }
+    void waitForBytes(int bytes, uint32_t maxWaitMs) override
+    {
+        s.pumpEvents(maxWaitMs, bytes);
+        s.raiseIfLineLost();
+    }
     void purgePort() override
     {
         if (!s.TcpMode)
@@ -118,8 +123,10 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
             [this] { GuardedCall([this] { WSocket1DataAvailable(); }); });
 
     // Which serial ports exist.
-    for (int n = 1; n <= MaxComPort; ++n)
+    for (int n = 1; n <= MaxComPort; ++n) {
         ComPortPresence[size_t(n)] = uint8_t(ProbeComPort(n));
+        probedDevice[size_t(n)] = ComPortDevice(n);
+    }
     // Settings and defaults, then the command-line switches.
     readSettings();
     AdapterAutoDirection = true;
@@ -138,9 +145,11 @@ UnitSession::UnitSession(const QStringList &arguments, UnitSessionMonitor *monit
     // Error log of the automatic download.
     ErrorLogFile = DataDir + QStringLiteral("ErrorLog.txt");
     if (TcpMode) {
+        // Said without holding the start up: an unattended start goes on, and its automatic
+        // download says what becomes of the unit.
         const QString failed = TcpConnect();
         if (!failed.isEmpty())
-            ShowError(failed, mon->dialogParent());
+            Prompts().notice(PromptKind::Error, Res("Chyba"), failed, mon->dialogParent());
     } else {
         OpenLink();
     }
@@ -219,7 +228,7 @@ void UnitSession::ApplySwitches(const QStringList &arguments)
 
 // ---------------------------------------------------------------- waiting and the guard
 
-void UnitSession::pumpEvents(uint32_t maxWaitMs)
+void UnitSession::pumpEvents(uint32_t maxWaitMs, int wakeBytes)
 {
     ++waitDepth;
     struct Leave {
@@ -241,7 +250,16 @@ void UnitSession::pumpEvents(uint32_t maxWaitMs)
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(int(qMin<uint32_t>(maxWaitMs, 60000)));
+    // The serial port wakes the wait once the bytes are there, not at every few that come (at
+    // 9600 Bd a page would wake it dozens of times); whatever came is taken when the wait ends.
+    const bool gather = wakeBytes > 1 && !TcpMode && serial->isOpen();
+    if (gather)
+        serial->setWakeCount(wakeBytes);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (gather) {
+        serial->setWakeCount(0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 void UnitSession::requireIdle() const
@@ -268,8 +286,12 @@ bool UnitSession::OpenSerialPort(int port, int baud)
     requireIdle();
     if (TcpMode)
         return true;
-    if (!serial->open(ComPortDevice(port), baud))
+    openFailure.clear();
+    if (!serial->open(ComPortDevice(port), baud)) {
+        openFailure = serial->openFailure();
         return false;
+    }
+    openPortNumber = port;
     portGoneText.clear();
     serial->setRts(true);
     return true;
@@ -286,6 +308,24 @@ void UnitSession::CloseSerialPort()
 bool UnitSession::SerialPortOpen() const
 {
     return serial->isOpen();
+}
+
+void UnitSession::RefreshPortMapping()
+{
+    // Written only when the whole file can be; either way what was there is read again.
+    SyncSettings(ProgramSettings());
+    for (int n = 1; n <= MaxComPort; ++n) {
+        const QString device = ComPortDevice(n);
+        if (device != probedDevice[size_t(n)]) {
+            ComPortPresence[size_t(n)] = uint8_t(ProbeComPort(n));
+            probedDevice[size_t(n)] = device;
+        }
+    }
+    if (serial->isOpen() && openPortNumber > 0 && serial->devicePath() != ComPortDevice(openPortNumber)) {
+        CloseSerialPort();
+        if (ModemConnected)
+            modemLineGone();   // the call went with the port
+    }
 }
 
 void UnitSession::OpenLink()

@@ -238,6 +238,10 @@ public:
     // Purges both buffers, waits 100 ms, closes the port.
     void CloseSerialPort();
     bool SerialPortOpen() const;
+    // Takes the settings file as it stands now (a port mapping changed in it meanwhile), probes
+    // again the ports whose mapping changed since they were probed, and closes the open port when
+    // its number now maps to another device. Every connection starts so.
+    void RefreshPortMapping();
     // Reopens ComPort/BaudRate (in Rs485Mode the adapter's, copied into ComPort/BaudRate) and
     // flushes; a speed outside the list becomes 1200, port 0 becomes 1. ECommError is swallowed.
     void OpenLink();
@@ -276,7 +280,8 @@ public:
     // Raises EUserInterrupt("Proces přerušen uživatelem!") when Stop was pressed while busy.
     void CheckStop();
     // Processes events, blocking at most maxWaitMs for new ones; marks the session as waiting.
-    void pumpEvents(uint32_t maxWaitMs);
+    // Input on the serial port ends the block only once wakeBytes characters are there.
+    void pumpEvents(uint32_t maxWaitMs, int wakeBytes = 1);
     // An exchange is waiting for the unit (an event handler must not start another one now).
     bool Waiting() const { return waitDepth > 0; }
 
@@ -567,6 +572,9 @@ private:
     std::unique_ptr<TCommLog> commLog;
     std::unique_ptr<QFile> modemLogFile;
     int waitDepth = 0;
+    int openPortNumber = 0;                  // the number the open serial port was opened as
+    std::array<QString, 33> probedDevice;    // the device each port's presence was probed at
+    QString openFailure;                     // why the last serial port did not open
     QByteArray modemTail;   // the end of the text received, for a result text split in two
     QString lineLostText;   // why the exchange that waits ends; empty while the line holds
     QString portGoneText;   // the serial port went away; empty once it is opened again

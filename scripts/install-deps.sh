@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing KX234 need.
 # Usage: install-deps.sh [run|test]
-#   run   also LibreOffice Calc with its Python bridge, for the live spreadsheet
+#   run   also the Python bridge, and LibreOffice Calc for the live spreadsheet when no Calc is
+#         installed
 #   test  also the Python bridge, and the window-less Calc when no Calc is installed
-#         (the two Calc flavours conflict; either serves the tests)
+# The two Calc flavours conflict: whichever is installed stays, never replaced by the other.
 set -euo pipefail
 mode="${1:-}"
 pkgs=(cmake ninja-build g++ pkg-config
@@ -16,7 +17,15 @@ installed() {
 }
 case "$mode" in
   "") ;;
-  run) pkgs+=(libreoffice-calc python3-uno) ;;
+  run)
+    pkgs+=(python3-uno)
+    if installed libreoffice-calc-nogui && ! installed libreoffice-calc; then
+      echo "The window-less Calc (libreoffice-calc-nogui) is installed and stays: the live spreadsheet" \
+           "needs the full one, which replaces it (apt-get install libreoffice-calc)." >&2
+    elif ! installed libreoffice-calc; then
+      pkgs+=(libreoffice-calc)
+    fi
+    ;;
   test)
     pkgs+=(python3-uno)
     if ! installed libreoffice-calc && ! installed libreoffice-calc-nogui; then

@@ -18,12 +18,14 @@
 #include "tests/support/FakeUnitPty.h"
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TmpfsMount.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/Watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <array>
@@ -122,6 +124,7 @@ private:
 class WatchingPrompter : public Prompter {
 public:
     std::function<void()> onMessage;
+    QStringList notices;   // the messages that did not hold the program up
     WatchingPrompter() { SetPrompter(this); }
     ~WatchingPrompter() override { SetPrompter(nullptr); }
     int message(PromptKind kind, const QString &caption, const QString &text, int buttons, QWidget *parent) override
@@ -129,6 +132,11 @@ public:
         if (onMessage)
             onMessage();
         return DefaultTestPrompter().message(kind, caption, text, buttons, parent);
+    }
+    void notice(PromptKind kind, const QString &caption, const QString &text, QWidget *parent) override
+    {
+        notices << text;
+        DefaultTestPrompter().message(kind, caption, text, PbOk, parent);
     }
     int execDialog(QDialog &dialog) override { return DefaultTestPrompter().execDialog(dialog); }
 };
@@ -410,8 +418,8 @@ TEST_F(AutoDownloadTest, EveryFailedAttemptCountsAgainstTheRedials)
 }
 
 // What a download left undone after writing its file is one line of the log, in every pass and
-// with an empty unit list too; a download that returns -1 with a reason asks with that reason.
-TEST_F(AutoDownloadTest, WhatADownloadLeftUndoneIsLoggedAndAFailureAsksWithItsReason)
+// with an empty unit list too; a download that returns -1 with a reason logs that reason.
+TEST_F(AutoDownloadTest, WhatADownloadLeftUndoneIsLoggedAndAFailureWithItsReason)
 {
     const QString clockNote = "Čas v ústředně nebyl nastaven, rok 2060 ústředna neumí uchovat (jen roky 1991 až 2059).";
     addRows({{"A", true}, {"B", true, false, true, 0, "", "", 7}});
@@ -432,13 +440,12 @@ TEST_F(AutoDownloadTest, WhatADownloadLeftUndoneIsLoggedAndAFailureAsksWithItsRe
     link.results["(link)"] = -1;
     link.failures["(link)"] = "Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!\n/data/x.kxr: plno.";
     DefaultTestPrompter().clear();
-    DefaultTestPrompter().addAnswer(PbYes);
     tickAt(16, 0);
-    ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
-              "Chyba při zápisu souboru na disk! Přenesená data nebyla uložena!\n/data/x.kxr: plno.\r\n"
-              "Zkoušet přenos znovu?");
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+    EXPECT_EQ(log().mid(2), QStringList{"Chyba při automatickém přenosu dat. Chyba při zápisu souboru na disk! "
+                                        "Přenesená data nebyla uložena! /data/x.kxr: plno."});
     EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
 }
 
 TEST_F(AutoDownloadTest, BusyCommunicationDefersThePass)
@@ -463,35 +470,167 @@ TEST_F(AutoDownloadTest, DisabledScheduleStopsTheTimer)
     EXPECT_TRUE(link.journal.isEmpty());
 }
 
-// The question comes with the communication window hidden (it stays on top and would cover it).
-TEST_F(AutoDownloadTest, EmptyListAsksAndNoStopsTheTimer)
+// With an empty unit list the current link fails as a unit of the list does: one line in the log
+// (nothing waits for an answer), the retry every five minutes without more lines, one success
+// line when a retry succeeds.
+TEST_F(AutoDownloadTest, EmptyListFailureIsLoggedAndRetriedWithoutAQuestion)
 {
-    WatchingPrompter watch;
-    QList<int> hidesAtMessage;
-    watch.onMessage = [&] { hidesAtMessage << link.hides; };
     link.connects["(link)"] = false;
-    DefaultTestPrompter().addAnswer(PbNo);
     tickAt(10, 0);
-    EXPECT_FALSE(timer.isActive());
-    ASSERT_GE(DefaultTestPrompter().shown.size(), 2);
-    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
-              "Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?");
-    EXPECT_EQ(str(DefaultTestPrompter().shown.at(1).text), "Spojení nebylo nalezeno.");
-    ASSERT_FALSE(hidesAtMessage.isEmpty());
-    EXPECT_GE(hidesAtMessage.first(), 1);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
+    EXPECT_EQ(log(), QStringList{"Chyba komunikace při automatickém přenosu dat. Spojení nebylo nalezeno."});
+    EXPECT_GE(logShown, 1);
+    EXPECT_GE(link.hides, 1);
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
 
-    // Yes keeps the schedule; a failed download asks the same, also with the window hidden.
-    DefaultTestPrompter().shown.clear();
-    hidesAtMessage.clear();
-    link.hides = 0;
-    pass->Restart();
+    // The retry connects, the download fails: no second line.
     link.connects["(link)"] = true;
     link.results["(link)"] = -1;
-    DefaultTestPrompter().addAnswer(PbYes);
-    tickAt(12, 0);
+    tickAt(10, 5);
+    EXPECT_EQ(link.journal, (QStringList{"connect (link)", "connect (link)", "download (link)"}));
+    EXPECT_EQ(log().size(), 1);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+
+    link.results["(link)"] = 0;
+    tickAt(10, 10);
+    EXPECT_EQ(log().mid(1), QStringList{"Data z ústředny byla úspěšně přenesena."});
+    EXPECT_FALSE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadTickMs);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty());
+}
+
+// Before the program's communication object exists (it may still be telling at start why its link
+// failed) a due tick starts nothing and says nothing; the pass comes at a later tick.
+TEST_F(AutoDownloadTest, NoCommunicationObjectYetWaitsQuietly)
+{
+    addRows({{"A", true}});
+    pass->link = nullptr;
+    ASSERT_EQ(fKomunikace, nullptr);
+    tickAt(10, 0);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
     EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(sched.Next, EncodeDateTime(2024, 1, 15, 8, 0, 0));   // still due
+    pass->link = &link;
+    tickAt(10, 1);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A"}));
+}
+
+// The database disk is full: the state of the unit list cannot be stored. The pass is a failed
+// pass like any other: one line in the log, nothing that waits for an answer, the retry every
+// five minutes (without more lines while the disk stays full), and once there is room again the
+// units are read as the due pass would have read them, each with its line.
+TEST_F(AutoDownloadTest, AFullDatabaseDiskFailsThePassWithOneLineAndTheRetry)
+{
+    DataUnit = nullptr;
+    du.reset();
+    TmpfsMount disk(dir.path() + QStringLiteral("/NxDatabase"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    openDataUnit();
+    addRows({{"A", true}, {"B", true}});
+    link.connects["B"] = false;
+    ASSERT_TRUE(disk.fill());
+
+    WatchingPrompter watch;
+    tickAt(10, 0);
+    EXPECT_TRUE(link.journal.isEmpty());
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
+    const QString line = QString::fromUtf8("Automatický přenos dat byl přerušen: Do databáze %1 nelze zapisovat: na "
+                                           "disku není dost místa. Další pokus proběhne za 5 minut.")
+                             .arg(QDir::toNativeSeparators(du->KXNexusDatabase.fileName()));
+    EXPECT_EQ(log(), QStringList{line});
+    EXPECT_GE(logShown, 1);
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+
+    tickAt(10, 5);
+    EXPECT_TRUE(link.journal.isEmpty());
+    EXPECT_EQ(log().size(), 1);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+
+    ASSERT_TRUE(QFile::remove(disk.path() + QStringLiteral("/filler")));
+    tickAt(10, 10);
+    EXPECT_EQ(link.journal, (QStringList{"connect A", "download A", "connect B"}));
+    EXPECT_EQ(log().mid(1), (QStringList{"Data z ústředny A na portu COM1 byla úspěšně přenesena.",
+                                         "Chyba při čtení dat z ústředny B na portu COM1. Spojení nebylo nalezeno."}));
+    EXPECT_EQ(row("A"), "idle/0");
+    EXPECT_EQ(row("B"), "active/1");
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
+
+    // An ordinary retry after it: B alone, no further failure line.
+    link.journal.clear();
+    tickAt(10, 15);
+    EXPECT_EQ(link.journal, QStringList{"connect B"});
+    EXPECT_EQ(log().size(), 3);
+    DataUnit = nullptr;
+    du.reset();   // before the disk goes
+}
+
+// The database and the error log on one full disk: the line is shown once, without holding the
+// program up, and the retries that find the disk full again show nothing more.
+TEST_F(AutoDownloadTest, AFullDiskUnderDatabaseAndLogShowsTheLineOnce)
+{
+    DataUnit = nullptr;
+    du.reset();
+    TmpfsMount disk(dir.path() + QStringLiteral("/NxDatabase"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    openDataUnit();
+    addRows({{"A", true}});
+    pass->logPath = disk.path() + QStringLiteral("/ErrorLog.txt");
+    ASSERT_TRUE(disk.fill());
+    WatchingPrompter watch;
+    for (int minute : {0, 5, 10})
+        tickAt(10, minute);
+    EXPECT_TRUE(link.journal.isEmpty());
+    ASSERT_EQ(watch.notices.size(), 1);
     EXPECT_EQ(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(hidesAtMessage, QList<int>{1});
+    EXPECT_TRUE(watch.notices.at(0).contains(QString::fromUtf8("Automatický přenos dat byl přerušen: Do databáze")))
+        << str(watch.notices.at(0));
+    EXPECT_EQ(QFileInfo(pass->logPath).size(), 0);   // no piece of a line
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
+    DataUnit = nullptr;
+    du.reset();   // before the disk goes
+}
+
+// The error log on a full disk: its line is shown with why, without holding the program up, and
+// no piece of it stays in the file; the retries go on.
+TEST_F(AutoDownloadTest, ALogLineTheDiskDoesNotTakeIsShownWithWhy)
+{
+    TmpfsMount disk(dir.path() + QStringLiteral("/log"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    pass->logPath = disk.path() + QStringLiteral("/ErrorLog.txt");
+    // 30 bytes left in the log's last page: a piece of the line fits, the rest needs a page more.
+    const QByteArray earlier = "earlier line " + QByteArray(4096 - 30 - 15, 'x') + "\r\n";
+    {
+        QFile f(pass->logPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    ASSERT_TRUE(disk.fill());
+    addRows({{"B", true}});
+    link.connects["B"] = false;
+    WatchingPrompter watch;
+    tickAt(10, 0);
+    ASSERT_EQ(watch.notices.size(), 1);
+    EXPECT_TRUE(watch.notices.at(0).startsWith(
+        QString::fromUtf8("Do souboru %1 nelze zapsat: na disku není dost místa.\n").arg(pass->logPath)))
+        << str(watch.notices.at(0));
+    EXPECT_TRUE(watch.notices.at(0).endsWith(
+        QString::fromUtf8("Chyba při čtení dat z ústředny B na portu COM1. Spojení nebylo nalezeno.")))
+        << str(watch.notices.at(0));
+    QFile f(pass->logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    EXPECT_EQ(logShown, 0);
+    EXPECT_TRUE(sched.RetryPending);
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
 }
 
 TEST_F(AutoDownloadTest, ExportFailureEndsThePass)
@@ -534,12 +673,13 @@ TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
     EXPECT_EQ(logLines(pass->logPath).size(), 2);
     EXPECT_EQ(str(logLines(pass->logPath).at(0)), "earlier line");
 
-    // A log that cannot be opened is reported, and not replaced.
+    // A log that cannot be opened is reported with the line it did not take, and not replaced.
     pass->logPath = dir.filePath("no-such-folder/ErrorLog.txt");
     tickAt(12, 0);
     EXPECT_FALSE(QFile::exists(pass->logPath));
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_NE(str(DefaultTestPrompter().shown.at(0).text).find("ErrorLog.txt"), std::string::npos);
+    EXPECT_NE(str(DefaultTestPrompter().shown.at(0).text).find("Chyba při čtení dat z ústředny B"), std::string::npos);
 
     // A pipe in the log's place is reported at once and stays a pipe.
     DefaultTestPrompter().clear();
@@ -550,9 +690,10 @@ TEST_F(AutoDownloadTest, TheLogIsAppendedAndNeverEmptied)
         tickAt(16, 0);
     }
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(DefaultTestPrompter().shown.at(0).text,
-              QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).")
-                  .arg(pass->logPath));
+    EXPECT_TRUE(DefaultTestPrompter().shown.at(0).text.startsWith(
+        QStringLiteral("Do souboru %1 nelze zapsat: není to obyčejný soubor (zařízení, roura apod.).\n")
+            .arg(pass->logPath)))
+        << str(DefaultTestPrompter().shown.at(0).text);
     struct stat st {};
     EXPECT_TRUE(::stat(QFile::encodeName(pass->logPath).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
@@ -717,18 +858,14 @@ TEST_F(AutoDownloadEndToEnd, AnEmptyMemoryIsAFinishedPass)
     fKomunikace = nullptr;
 }
 
-// A unit that does not answer, with an empty unit list: the question comes with the communication
-// window hidden, and Yes keeps the schedule.
-TEST_F(AutoDownloadEndToEnd, ARealFailureAsksWithTheCommunicationWindowHidden)
+// A unit that does not answer, with an empty unit list: one line in the log with the
+// communication window hidden, nothing that waits for an answer, and the retry.
+TEST_F(AutoDownloadEndToEnd, ARealFailureIsLoggedWithTheCommunicationWindowHidden)
 {
     unit.loadSample(QDateTime(QDate(2024, 1, 14), QTime(12, 0)));
     connectTcp(server);
     fKomunikace = k.get();
     unit.setSilent(true);
-    WatchingPrompter watch;
-    QList<bool> windowShown;
-    watch.onMessage = [&] { windowShown << k->isVisible(); };
-    DefaultTestPrompter().addAnswer(PbYes);
     QTimer timer;
     timer.start(AutoDownloadTickMs);
     AutoReadSettings sched;
@@ -737,14 +874,21 @@ TEST_F(AutoDownloadEndToEnd, ARealFailureAsksWithTheCommunicationWindowHidden)
     sched.Next = clock.now() - 1.0 / 1440;
     TAutoDownload pass(timer, sched);
     pass.logPath = dir.filePath("ErrorLog.txt");
+    QList<bool> windowShown;
+    pass.showErrorLog = [&] { windowShown << k->isVisible(); };
     pass.Timer1Timer();
     fKomunikace = nullptr;
 
-    ASSERT_GE(DefaultTestPrompter().shown.size(), 1);
-    EXPECT_EQ(str(DefaultTestPrompter().shown.at(0).text),
-              "Chyba komunikace při automatickém přenosu dat. Zkoušet přenos znovu?");
-    EXPECT_EQ(windowShown.value(0, true), false);
+    EXPECT_TRUE(DefaultTestPrompter().shown.isEmpty()) << str(DefaultTestPrompter().lastText());
+    const QStringList lines = logLines(pass.logPath);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.at(0).endsWith(
+        QString::fromUtf8("Chyba komunikace při automatickém přenosu dat. Spojení nebylo nalezeno. (Error: 1)")))
+        << str(lines.at(0));
+    EXPECT_EQ(windowShown, QList<bool>{false});
+    EXPECT_TRUE(sched.RetryPending);
     EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), AutoDownloadRetryMs);
     EXPECT_FALSE(k->isVisible());
 }
 
@@ -863,6 +1007,51 @@ TEST_F(AutoDownloadOnLines, APortPulledOutDuringTheDownloadFailsThatUnitAndIsOpe
     EXPECT_TRUE(log.at(1).endsWith(QString::fromUtf8("Data z ústředny Sklad 2 na portu COM4 9600 byla úspěšně přenesena.")))
         << str(log.at(1));
     EXPECT_FALSE(sched.RetryPending);
+}
+
+// After a pass its serial port is released: closed and unlocked, so that another program can use
+// it until the next pass; also the port the program opened at start, which the pass used as it was.
+TEST_F(AutoDownloadOnLines, APassReleasesItsSerialPorts)
+{
+    struct Line {
+        FakeUnit unit{4};
+        FakeUnitPty pty{&unit};
+    };
+    std::array<Line, 2> lines;
+    for (int n = 1; n <= 2; ++n) {
+        Line &l = lines[size_t(n - 1)];
+        makeSample(l.unit, n);
+        ASSERT_TRUE(l.pty.open());
+        SetComPortDevice(2 + n, l.pty.slavePath());
+    }
+    auto released = [&] {
+        EXPECT_FALSE(k->SerialPortOpen());
+        for (Line &l : lines) {
+            QSerialPort other;
+            other.setPortName(l.pty.slavePath());
+            EXPECT_TRUE(other.open(QIODevice::ReadWrite)) << str(l.pty.slavePath()) << ": " << str(other.errorString());
+        }
+    };
+    // Two units, the ports opened by the pass.
+    addRow(1, 3);
+    addRow(2, 4);
+    start();
+    pass->Timer1Timer();
+    EXPECT_EQ(downloaded(), (QStringList{"Sklad 1", "Sklad 2"}));
+    released();
+
+    // One unit on the port the program opened at its start.
+    DataUnit->tUstredny->emptyTable();
+    addRow(1, 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("NCom"), 3);
+    WriteSettingInt(QStringLiteral("Communication"), QStringLiteral("Bd"), 9600);
+    start();
+    ASSERT_TRUE(k->SerialPortOpen());
+    lines[0].unit.clearJournal();
+    sched.Next = clock.now() - 1.0 / 1440;
+    pass->Timer1Timer();
+    EXPECT_GE(lines[0].unit.frameCount(0x21), 1);
+    released();
 }
 
 // A modem unit whose calls connect and whose line drops in every download is called as often as

@@ -168,7 +168,9 @@ TEST_F(OptionsTest, OkWithTheScheduleOnStoresEverythingAndSurvivesARestart)
     w.BitBtn1Click();
 
     EXPECT_EQ(w.result(), 1);
-    EXPECT_TRUE(prompter.shown.isEmpty());
+    // Only the warning that Admin has no password (answered No).
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(prompter.shown.first().kind, PromptKind::Warning);
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(UsersSettings.P1);
     EXPECT_EQ(DataFolder, folder + QLatin1Char('/'));
@@ -456,6 +458,62 @@ TEST_F(OptionsTest, UsersPageRemoveAddAndChangePassword)
     ASSERT_EQ(userRows(), 1);
     users().first();
     EXPECT_EQ(users().fieldByName(QStringLiteral("User")).asString(), QStringLiteral("Admin"));
+}
+
+// Password protection switched on while a user with the administrator's right has the empty
+// password: said, with the offer to set it; Yes sets it through the new-password dialog.
+TEST_F(OptionsTest, SwitchingPasswordsOnWarnsOfAnAdministratorWithoutAPassword)
+{
+    const QString warning = QString::fromUtf8("Uživatel Admin nemá heslo: kdokoli se pak může přihlásit jako Admin "
+                                              "a spravovat uživatele a hesla. Nastavit heslo nyní?");
+    auto adminPassword = [this] {
+        users().setFiltered(false);
+        users().refresh();
+        users().first();
+        return users().fieldByName(QStringLiteral("Password")).asString();
+    };
+    DataUnit->CurrentUserIsAdmin = true;
+    struct Case {
+        const char *name;
+        bool on;              // the box is ticked (else unticked) by the click
+        const char *password; // Admin's password before
+        int answer;
+        QStringList shown;
+        const char *after;    // Admin's password after
+    };
+    const Case cases[] = {
+        {"on, No", true, "", PbNo, {warning}, ""},
+        {"on, Yes sets the password", true, "", PbYes, {warning}, "tajne"},
+        {"Admin has a password", true, "heslo", PbYes, {}, "heslo"},
+        {"switched off", false, "", PbYes, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        users().first();
+        users().edit();
+        users().fieldByName(QStringLiteral("Password")).setString(PasswordDigest(QString::fromUtf8(c.password)));
+        users().post();
+        UsersSettings.P1 = !c.on;
+        prompter.clear();
+        prompter.addAnswer(c.answer);
+        prompter.addDialog([](QDialog &d) {
+            auto &dialog = static_cast<TfNewPass &>(d);
+            dialog.Edit1->setText(QStringLiteral("tajne"));
+            dialog.Edit2->setText(QStringLiteral("tajne"));
+            dialog.BitBtn1->click();
+            return dialog.result();
+        });
+        TfMoznosti w(nullptr, sched);
+        w.CheckBox3->click();
+        EXPECT_EQ(w.CheckBox3->isChecked(), c.on);
+        QStringList texts;
+        for (const auto &m : prompter.shown)
+            texts << m.text;
+        EXPECT_EQ(texts, c.shown);
+        EXPECT_EQ(prompter.dialogsShown.size(), c.answer == PbYes && !c.shown.isEmpty() ? 1 : 0);
+        EXPECT_EQ(adminPassword(), PasswordDigest(QString::fromUtf8(c.after)));
+        EXPECT_TRUE(w.BitBtn5->isEnabled() == c.on);
+    }
 }
 
 TEST_F(OptionsTest, MainWindowOpensOptionsAndAboutAndKeepsTheScheduleAcrossRestarts)

@@ -1,4 +1,5 @@
 // Start-up order, refused login at start, start-up failure and the splash window.
+#include "app/AutoDownload.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
 #include "app/SplashWindow.h"
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QImage>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -133,6 +135,50 @@ TEST_F(StartupTest, DataFileByAbsolutePathOpensAndOtherKindsAreRefusedSayingWhy)
         EXPECT_EQ(shown, c.reason.isEmpty() ? QStringList()
                                             : QStringList{QStringLiteral("Soubor %1 nelze načíst: %2.").arg(c.path, c.reason)});
     }
+}
+
+// The unit unreachable at start in TCP mode with an automatic download due: one message that says
+// what failed, shown without holding the start up; a tick of the schedule while it is shown (the
+// communication object not made yet) says nothing of its own.
+TEST_F(StartupTest, AnUnreachableUnitAtStartIsOneMessageThatDoesNotHoldTheStart)
+{
+    class Recorder : public Prompter {
+    public:
+        QStringList modal, notices;
+        int message(PromptKind, const QString &, const QString &text, int, QWidget *) override
+        {
+            modal << text;
+            tick();
+            return PbOk;
+        }
+        void notice(PromptKind, const QString &, const QString &text, QWidget *) override
+        {
+            notices << text;
+            tick();
+        }
+        int execDialog(QDialog &) override { return QDialog::Rejected; }
+        void tick()
+        {
+            if (fHlavniFormular && fHlavniFormular->AutoDownload)
+                fHlavniFormular->AutoDownload->Timer1Timer();
+        }
+    } recorder;
+    SetPrompter(&recorder);
+    QTcpServer closed;   // a port nobody listens on
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ProgramSettings().remove(QStringLiteral("AutoRead"));
+    WriteSettingBool("AutoRead", "Enabled", true);
+    WriteSettingBool("AutoRead", "OnceDaily", false);   // Next long past: due
+
+    EXPECT_EQ(RunProgram({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(port)}, /*runLoop*/ false), 0);
+    SetPrompter(&prompter);
+    ProgramSettings().remove(QStringLiteral("AutoRead"));
+    EXPECT_TRUE(recorder.modal.isEmpty()) << recorder.modal.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(recorder.notices.size(), 1) << recorder.notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(recorder.notices.at(0).startsWith(QStringLiteral("Nelze se připojit k 127.0.0.1:%1: ").arg(port)))
+        << recorder.notices.at(0).toStdString();
 }
 
 TEST_F(StartupTest, DatabaseThatCannotBeOpenedShowsTheErrorAndFails)

@@ -80,13 +80,40 @@ public:
         while (!events.empty() && static_cast<int32_t>(events.begin()->first - t) <= 0) {
             const Chunk c = events.begin()->second;
             events.erase(events.begin());
-            if (c.lineError)
+            if (c.lineError) {
                 engine.rx().setLineError(1);
-            else
+            } else {
                 engine.rx().append(c.bytes);
+                delivered += c.bytes.size();
+            }
         }
         if (onEvents)
             onEvents();
+    }
+
+    // With gatherInput, input ends a wait only once the bytes asked for have come (as a serial
+    // port whose terminal reports input from that many characters on); each wait is recorded.
+    bool gatherInput = false;
+    struct InputWait {
+        int bytes;         // asked for
+        qsizetype taken;   // characters the engine had taken from the buffer before the wait
+    };
+    QList<InputWait> inputWaits;
+    void waitForBytes(int bytes, uint32_t maxWaitMs) override
+    {
+        if (!gatherInput) {
+            processEvents(maxWaitMs);
+            return;
+        }
+        const ReceiveBuffer &rx = engine.rx();
+        inputWaits.append({bytes, delivered - (rx.RxBuffer().size() - rx.RxReadIndex())});
+        const uint32_t start = clock.tickMs();
+        for (;;) {
+            const uint32_t elapsed = clock.tickMs() - start;
+            processEvents(elapsed >= maxWaitMs ? 0 : maxWaitMs - elapsed);
+            if (rx.RxBuffer().size() - rx.RxReadIndex() >= bytes || clock.tickMs() - start >= maxWaitMs)
+                return;
+        }
     }
 
     void purgePort() override { ++purges; }
@@ -100,6 +127,7 @@ private:
     TestClock &clock;
     std::multimap<uint32_t, Chunk> events;
     std::deque<Answer> answers;
+    qsizetype delivered = 0;   // characters appended to the receive buffer so far
 };
 
 // Test encoding of one record as the unit sends it: ":" and upper-case pairs, checksum last.

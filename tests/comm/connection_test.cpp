@@ -14,8 +14,12 @@
 #include "tests/support/FakeUnitTcpServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,7 +27,14 @@
 namespace {
 
 const QString Comm = QStringLiteral("Communication");
-const QString NotFound = QStringLiteral("Spojení nebylo nalezeno. (Error: 1) ");
+// "Spojení nebylo nalezeno." with the port it was looked for on, its device and why.
+std::string notFound(int port, const QString &device, const char *why)
+{
+    return QStringLiteral("Spojení nebylo nalezeno. Port COM%1 (%2): %3. (Error: 1) ")
+        .arg(port)
+        .arg(device, QString::fromUtf8(why))
+        .toStdString();
+}
 
 using Values = QVector<QPair<QString, QVariant>>;
 
@@ -163,11 +174,63 @@ TEST_F(ConnectionTest, OneRowConnectsWithoutAQuestionAndKeepsTheFoundSpeedInTheR
     units().fieldByName(QStringLiteral("COM")).setInteger(5);
     units().post();
     unit.clearJournal();
-    EXPECT_EQ(connectError(), NotFound);
+    EXPECT_EQ(connectError().toStdString(), notFound(5, ComPortDevice(5), "zařízení neexistuje"));
     EXPECT_TRUE(unit.journal().isEmpty());
     EXPECT_FALSE(k->isVisible());
     EXPECT_EQ(setting("NCom"), 3);                // nothing stored by the failure
     EXPECT_EQ(setting("Bd"), 9600);
+}
+
+// The port map edited in the settings file while the program runs (another adapter plugged in and
+// mapped): the next connection uses the new device, on a port that is open (COM3) and on one
+// that was missing at start (COM6).
+TEST_F(ConnectionTest, APortMappingChangedInTheSettingsFileCountsAtTheNextConnection)
+{
+    FakeUnit other(4);
+    other.config().SetSerialNumber(2222);
+    other.setClockRunning(false);
+    FakeUnitPty otherLine(&other);
+    ASSERT_TRUE(otherLine.open());
+    addRow({12345678, 130, QStringLiteral("KX4"), true, false, false, 3, 1200});
+    make(3, 1200);
+    ASSERT_EQ(k->ComPortPresence[6], 2);
+    EXPECT_EQ(connectError(), QString());
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
+    k->hide();
+
+    // As an editor would: the file rewritten, nothing through the program.
+    auto remap = [](int port, const QString &device) {
+        QSettings &settings = ProgramSettings();
+        settings.sync();
+        QFile file(settings.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const QRegularExpression line(QStringLiteral("(?m)^Port%1=.*$").arg(port));
+        ASSERT_TRUE(text.contains(line));
+        text.replace(line, QStringLiteral("Port%1=%2").arg(port).arg(device));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        // Later than the toolkit last read it, whatever the file system's time resolution.
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime));
+    };
+    remap(3, otherLine.slavePath());
+    EXPECT_EQ(connectError(), QString());
+    EXPECT_EQ(k->session().SerialNumber, 2222);
+    k->hide();
+
+    // The row on COM6, mapped to the first unit's line only now.
+    units().first();
+    units().edit();
+    units().fieldByName(QStringLiteral("COM")).setInteger(6);
+    units().post();
+    remap(6, pty.slavePath());
+    EXPECT_EQ(connectError(), QString());
+    EXPECT_EQ(k->ComPort, 6);
+    EXPECT_EQ(k->session().SerialNumber, 12345678);
+    k->hide();
 }
 
 TEST_F(ConnectionTest, SeveralRowsAskWhichUnlessAutomatic)
@@ -238,7 +301,7 @@ TEST_F(ConnectionTest, AVu2ThatCannotBeReachedAfterTheSwitchIsNotConnected)
     ASSERT_TRUE(line.open());
     SetComPortDevice(3, line.slavePath());
     make(1, 9600);
-    EXPECT_EQ(connectError(), NotFound);
+    EXPECT_EQ(connectError().toStdString(), notFound(3, line.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(vu2.restartCount(), 1);
     EXPECT_EQ(k->ComPort, 1);                     // as before the connection
     EXPECT_EQ(k->BaudRate, 9600);
@@ -294,7 +357,7 @@ TEST_F(ConnectionTest, AnRs485RowTalksThroughTheAdapterOnlyAndNeverSearchesPorts
     addRow({12345678, 4, QStringLiteral("KX4"), false, true, false, 0, 0});
     make(1, 1200);
 
-    EXPECT_EQ(connectError(), NotFound);
+    EXPECT_EQ(connectError().toStdString(), notFound(3, pty.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(unit.frameCount(0x09), 4);           // three probes, then one after reopening
     for (const FakeUnitFrame &f : unit.journal()) {
         EXPECT_EQ(f.addressHigh, 1);
@@ -369,7 +432,7 @@ TEST_F(ConnectionTest, AModemRowDialsItsNumberAndAMissingUnitEndsWithoutAPortSea
     // Connected already: no second dial. A silent unit: three probes, hang-up, no search.
     unit.setSilent(true);
     unit.clearJournal();
-    EXPECT_EQ(connectError(true), NotFound);
+    EXPECT_EQ(connectError(true).toStdString(), notFound(12, line.slavePath(), "ústředna neodpovídá"));
     EXPECT_EQ(modem.dialCount(), 1);
     EXPECT_EQ(unit.frameCount(0x09), 3);
     EXPECT_FALSE(k->ModemConnected);
@@ -485,7 +548,7 @@ TEST_F(ConnectionTest, TheTcpLinkReconnectsAndReportsASilentUnit)
     k->hide();
 
     unit.setSilent(true);
-    EXPECT_EQ(connectError(), NotFound);
+    EXPECT_EQ(connectError(), QStringLiteral("Spojení nebylo nalezeno. (Error: 1) "));
     EXPECT_FALSE(k->isVisible());
 }
 

@@ -181,6 +181,44 @@ TEST_F(ReplyParserTest, TimeoutsSurviveTheTickWrap)
     EXPECT_EQ(now() - start, 1001u);
 }
 
+// Replies coming at the line's speed (one character a millisecond) are waited for in a few waits,
+// each asking for what the reply still needs at least, never for more than is still to come (or
+// the reply would wait for its timeout): an 8-record page, a record with noise before it, a
+// two-record reply.
+TEST_F(ReplyParserTest, WaitsAskForWhatTheReplyStillNeeds)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        int maxWaits;
+    };
+    const Case cases[] = {
+        {"page", EncodePage(0x21, 0xA3), 12},
+        {"noise, then an acknowledgement", "\r\nxx" + ack(), 3},
+        {"two records", EncodeRecord(0x19, QByteArray(8, '\x11')) + EncodeRecord(0x19, QByteArray()), 4},
+    };
+    link.gatherInput = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.PurgeInput();
+        link.inputWaits.clear();
+        const uint32_t start = now();
+        for (int i = 0; i < c.text.size(); ++i)
+            link.deliverAt(start + 10 + uint32_t(i), c.text.mid(i, 1));
+        EXPECT_EQ(receive(), ReceiveStatus::Ok);
+        // Done when the last character came, not at a timeout.
+        EXPECT_LE(now() - start, uint32_t(10 + c.text.size()));
+        ASSERT_FALSE(link.inputWaits.isEmpty());
+        EXPECT_LE(link.inputWaits.size(), c.maxWaits);
+        const qsizetype first = link.inputWaits.first().taken;
+        for (const auto &w : link.inputWaits) {
+            const qsizetype left = c.text.size() - (w.taken - first);
+            EXPECT_GE(w.bytes, 1);
+            EXPECT_LE(w.bytes, left) << "after " << w.taken - first << " characters";
+        }
+    }
+}
+
 // A record announcing more than 32 data bytes is read whole and checked, and keeps 32.
 TEST_F(ReplyParserTest, OverlongRecordKeepsThirtyTwoBytes)
 {
