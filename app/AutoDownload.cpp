@@ -7,6 +7,7 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h"
+#include "core/ScopeExit.h"
 #include "core/SystemError.h"
 #include "comm/Komunikace.h"
 #include "data/Database.h"
@@ -326,23 +327,19 @@ void TAutoDownload::Timer1Timer()
 // The current link alone. A failure is one line of the log (in the pass after a success only)
 // and a retry in five minutes, as for a unit of the list: nothing waits for an answer, so an
 // unattended program goes on trying.
+void TAutoDownload::restartTimer()
+{
+    timer.setInterval(sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
+    timer.start();
+}
+
 void TAutoDownload::emptyListPass(bool due)
 {
     AutoDownloadLink &l = *theLink();
     const bool retryPass = !due && sched.RetryPending;
     timer.stop();
-    struct Restart {
-        TAutoDownload &a;
-        ~Restart()
-        {
-            a.timer.setInterval(a.sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
-            a.timer.start();
-        }
-    } restart{*this};
-    struct Hide {
-        AutoDownloadLink &l;
-        ~Hide() { l.hideWindow(); }
-    } hide{l};
+    const ScopeExit restart([this] { restartTimer(); });
+    const ScopeExit hide([&l] { l.hideWindow(); });
     passBroken = false;
     QString why;
     bool communication = true;
@@ -385,14 +382,7 @@ void TAutoDownload::unitListPass(bool due)
     const bool redo = !due && passBroken;
     const bool retryPass = !due && !redo;
     timer.stop();
-    struct Restart {
-        TAutoDownload &a;
-        ~Restart()
-        {
-            a.timer.setInterval(a.sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
-            a.timer.start();
-        }
-    } restart{*this};
+    const ScopeExit restart([this] { restartTimer(); });
     if (due) {
         passBroken = false;
         brokenLineLogged = false;

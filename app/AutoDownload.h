@@ -116,6 +116,8 @@ public:
 private:
     void emptyListPass(bool due);
     void unitListPass(bool due);
+    // The next tick: in five minutes while a retry is pending, else in a minute.
+    void restartTimer();
     // Appends the line to the error log by one write and shows the log; a line the log does not
     // take is shown with why, without holding the program up.
     void appendLog(const QString &line);

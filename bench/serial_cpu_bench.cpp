@@ -8,6 +8,7 @@
 //   cpu_ms_per_frame    the program thread's CPU time
 //   wakes_per_frame     how often the program's event loop woke up
 //   cpu_share           the program thread's CPU time / the download's real time (1 = a whole core)
+#include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
 #include "core/Routines.h"
 #include "comm/Komunikace.h"
@@ -56,42 +57,9 @@ double threadCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// A measured-data file whose analog pages fill `pages` pages of memory.
-QByteArray recordedMemory(int pages)
-{
-    KxrHeader h;
-    h.serialNumber = 20240117;
-    h.unitType = 4;
-    h.period[1] = 0x01;
-    h.unitName = "BENCH   ";
-    h.firmware = 50;
-    constexpr int Channels = 4;
-    for (int c = 0; c < Channels; ++c) {
-        KxrChannel &ch = h.channels[size_t(c)];
-        ch.adcType = 1;
-        ch.exponent = 1;
-        ch.decimals = 1;
-        ch.name = "Teplota " + QByteArray::number(c + 1);
-        ch.unit = "\xB0" "C";
-    }
-    QByteArray file = EncodeKxrHeader(h);
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / (2 * Channels);
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2024, 1, 1));
-    int sample = 0;
-    for (int p = 0; p < pages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r)
-            for (int c = 0; c < Channels; ++c)
-                AppendKxrSample16(records, int16_t(sample++ % 2000 - 1000));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    return file;
-}
-
 void BM_SerialDownloadCpu(benchmark::State &state)
 {
-    const QByteArray recorded = recordedMemory(int(state.range(0)));
+    const QByteArray recorded = BenchFiles::analogFile(4, int(state.range(0)));
     bool loaded = false;
     onPeer([&] {
         loaded = peer.unit->loadRecordedFile(recorded);

@@ -16,6 +16,7 @@
 //
 // One iteration: a full 512 kB memory (2048 pages, the biggest the unit holds) takes about two
 // minutes. The pacing timer of the fake unit runs on the same thread, so CPU time is mostly its own.
+#include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
 #include "core/Routines.h"
 #include "comm/Komunikace.h"
@@ -46,39 +47,6 @@ FakeUnit *unit = nullptr;
 FakeUnitPty *pty = nullptr;
 TfKomunikace *k = nullptr;
 
-// A measured-data file whose analog pages fill `pages` pages of memory.
-QByteArray recordedMemory(int pages)
-{
-    KxrHeader h;
-    h.serialNumber = 20240117;
-    h.unitType = 4;
-    h.period[1] = 0x01;   // one minute
-    h.unitName = "BENCH   ";
-    h.firmware = 50;
-    constexpr int Channels = 4;
-    for (int c = 0; c < Channels; ++c) {
-        KxrChannel &ch = h.channels[size_t(c)];
-        ch.adcType = 1;
-        ch.exponent = 1;
-        ch.decimals = 1;
-        ch.name = "Teplota " + QByteArray::number(c + 1);
-        ch.unit = "\xB0" "C";
-    }
-    QByteArray file = EncodeKxrHeader(h);
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / (2 * Channels);
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2024, 1, 1));
-    int sample = 0;
-    for (int p = 0; p < pages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r)
-            for (int c = 0; c < Channels; ++c)
-                AppendKxrSample16(records, int16_t(sample++ % 2000 - 1000));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    return file;
-}
-
 // The commands answered after the 50 ms pause of a transaction.
 const std::set<uint8_t> TransactCommands = {0x07, 0x09, 0x0D, 0x11, 0x19, 0x1B, 0x1E, 0x22,
                                             0x29, 0x2F, 0x30, 0x32, 0x33, 0x34, 0x35, 0x38};
@@ -86,7 +54,7 @@ const std::set<uint8_t> TransactCommands = {0x07, 0x09, 0x0D, 0x11, 0x19, 0x1B, 
 void BM_SerialDownload(benchmark::State &state)
 {
     const int pages = int(state.range(0));
-    const QByteArray recorded = recordedMemory(pages);
+    const QByteArray recorded = BenchFiles::analogFile(4, pages);
     QString why;
     if (!unit->loadRecordedFile(recorded, &why)) {
         state.SkipWithError(why.toLocal8Bit().constData());
