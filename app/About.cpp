@@ -46,7 +46,7 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     Label2->setFont(product);
     Label2->setAlignment(Qt::AlignCenter);
 
-    Label3 = new QLabel(QStringLiteral("VELDA"), content);
+    Label3 = new QLabel(FixedText("VELDA"), content);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
 
@@ -75,7 +75,7 @@ TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
     layout->addWidget(Version);
     layout->addStretch(1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtn1 = new QPushButton(Res("&OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(144, 200, 75, 25);
     BitBtn1->setDefault(true);

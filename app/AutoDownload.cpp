@@ -71,8 +71,6 @@ QString clean(const QString &text)
     return out;
 }
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-
 QString field(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asString(); }
 bool boolField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asBoolean(); }
 int intField(Table &t, const char *name) { return t.fieldByName(QLatin1String(name)).asInteger(); }
@@ -93,11 +91,11 @@ QString rowPlace(const QString &name, bool modemRow, bool rs485Row, const QStrin
 {
     QString where;
     if (modemRow)
-        where = text("na telefonním čísle ") + clean(phone);
+        where = Res("na telefonním čísle ") + clean(phone);
     else if (rs485Row)
-        where = text("na adrese ") + clean(address);
+        where = Res("na adrese ") + clean(address);
     else
-        where = text("na portu ") + clean(port);
+        where = Res("na portu ") + clean(port);
     return clean(name).trimmed() + QLatin1Char(' ') + where;
 }
 
@@ -137,8 +135,8 @@ QString AutoDownloadSuccessLine(const QString &time, const QString &name, bool r
                                 const QString &address, const QString &phone, const QString &port)
 {
     // By the link: an RS485 network before a modem.
-    return time + QStringLiteral("  ") + text("Data z ústředny ")
-           + rowPlace(name, modem && !rs485, rs485, address, phone, port) + text(" byla úspěšně přenesena.");
+    return time + QStringLiteral("  ") + Res("Data z ústředny ")
+           + rowPlace(name, modem && !rs485, rs485, address, phone, port) + Res(" byla úspěšně přenesena.");
 }
 
 QString AutoDownloadFailureLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
@@ -146,7 +144,7 @@ QString AutoDownloadFailureLine(const QString &time, const QString &name, bool m
                                 const QString &reason)
 {
     const QString why = oneLine(reason);
-    return time + QStringLiteral("  ") + text("Chyba při čtení dat z ústředny ")
+    return time + QStringLiteral("  ") + Res("Chyba při čtení dat z ústředny ")
            + rowPlace(name, modemRow, rs485Row, address, phone, port) + QLatin1Char('.')
            + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
 }
@@ -154,7 +152,7 @@ QString AutoDownloadFailureLine(const QString &time, const QString &name, bool m
 QString AutoDownloadNoteLine(const QString &time, const QString &name, bool modemRow, bool rs485Row,
                              const QString &address, const QString &phone, const QString &port, const QString &note)
 {
-    return time + QStringLiteral("  ") + text("Po přenosu dat z ústředny ")
+    return time + QStringLiteral("  ") + Res("Po přenosu dat z ústředny ")
            + rowPlace(name, modemRow, rs485Row, address, phone, port) + QStringLiteral(": ") + oneLine(note);
 }
 
@@ -162,20 +160,20 @@ QString AutoDownloadLinkFailureLine(const QString &time, const QString &reason, 
 {
     const QString why = oneLine(reason);
     return time + QStringLiteral("  ")
-           + (communication ? text("Chyba komunikace při automatickém přenosu dat.")
-                            : text("Chyba při automatickém přenosu dat."))
+           + (communication ? Res("Chyba komunikace při automatickém přenosu dat.")
+                            : Res("Chyba při automatickém přenosu dat."))
            + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
 }
 
 QString AutoDownloadLinkSuccessLine(const QString &time)
 {
-    return time + QStringLiteral("  ") + text("Data z ústředny byla úspěšně přenesena.");
+    return time + QStringLiteral("  ") + Res("Data z ústředny byla úspěšně přenesena.");
 }
 
 QString AutoDownloadBrokenPassLine(const QString &time, const QString &reason)
 {
-    return time + QStringLiteral("  ") + text("Automatický přenos dat byl přerušen: ") + oneLine(reason)
-           + QLatin1Char(' ') + text("Další pokus proběhne za 5 minut.");
+    return time + QStringLiteral("  ") + Res("Automatický přenos dat byl přerušen: ") + oneLine(reason)
+           + QLatin1Char(' ') + Res("Další pokus proběhne za 5 minut.");
 }
 
 // -- the passes -----------------------------------------------------------------------------------
@@ -252,7 +250,7 @@ void TAutoDownload::appendLog(const QString &line)
             RaiseFileError(path, FileUse::Write, errno);
     } catch (const EFileError &e) {
         // Said without holding the program up: an unattended program goes on with its retries.
-        Prompts().notice(PromptKind::Error, text("Chyba"), e.message() + QLatin1Char('\n') + line, parentWindow);
+        Prompts().notice(PromptKind::Error, Res("Chyba"), e.message() + QLatin1Char('\n') + line, parentWindow);
         return;
     }
     if (showErrorLog)
@@ -363,7 +361,7 @@ void TAutoDownload::emptyListPass(bool due)
     l.hideWindow();
     if (downloaded)
         for (const QString &note : l.downloadNotes())
-            appendLog(now() + QStringLiteral("  ") + text("Po přenosu dat: ") + oneLine(note));
+            appendLog(now() + QStringLiteral("  ") + Res("Po přenosu dat: ") + oneLine(note));
     const bool failed = result == -1;
     if (failed && !retryPass)
         appendLog(AutoDownloadLinkFailureLine(now(), why, communication));

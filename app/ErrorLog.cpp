@@ -44,7 +44,7 @@ QString DecodeLog(const QByteArray &bytes)
 TfErrLog::TfErrLog(QWidget *parent) : QDialog(parent), logPath(ErrorLogFilePath())
 {
     setObjectName(QStringLiteral("fErrLog"));
-    setWindowTitle(QStringLiteral("Chybová hlášení"));
+    setWindowTitle(Res("Chybová hlášení"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(false);
@@ -56,9 +56,9 @@ TfErrLog::TfErrLog(QWidget *parent) : QDialog(parent), logPath(ErrorLogFilePath(
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    Button2 = new QPushButton(QStringLiteral("&Smazat"), this);
+    Button2 = new QPushButton(Res("&Smazat"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button1 = new QPushButton(QStringLiteral("&Zavřít"), this);
+    Button1 = new QPushButton(Res("&Zavřít"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
 

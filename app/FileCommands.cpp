@@ -169,7 +169,7 @@ QString TfHlavniFormular::ChooseDataFile()
 {
     FileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setWindowTitle(QString::fromUtf8("Jméno Souboru "));
+    dialog.setWindowTitle(Res("Jméno Souboru "));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDirectory(LastDataFolder);

@@ -1,5 +1,6 @@
 #include "app/HistoryList.h"
 
+#include "core/AppEnv.h"
 #include "core/SettingsSync.h"
 
 #include <QAction>
@@ -151,7 +152,7 @@ void THistoryList::setBaseMenu(QMenu *menu)
     if (BaseMenu)
         return;
     if (menu && menu->actions().isEmpty()) {
-        QAction *none = menu->addAction(QStringLiteral("(none)"));
+        QAction *none = menu->addAction(Res("(none)"));
         none->setEnabled(false);
         Placeholder = none;
     }

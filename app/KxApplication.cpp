@@ -1,6 +1,7 @@
 #include "app/KxApplication.h"
 
 #include "widgets/KeyboardRules.h"
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
 
@@ -18,7 +19,7 @@ bool KxApplication::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         AppException(e);
     } catch (...) {
-        AppException(QStringLiteral("Neznámá chyba"));
+        AppException(Res("Neznámá chyba"));
     }
     return false;
 }

@@ -441,10 +441,10 @@ public:
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
             return QString();
         static const QHash<QByteArray, QString> texts = {
-            {"Folder", QStringLiteral("Složka")},
-            {"Drive", QStringLiteral("Jednotka")},
-            {"Shortcut", QStringLiteral("Zástupce")},
-            {"Unknown", QStringLiteral("Neznámý")},
+            {"Folder", FixedText("Složka")},
+            {"Drive", FixedText("Jednotka")},
+            {"Shortcut", FixedText("Zástupce")},
+            {"Unknown", FixedText("Neznámý")},
         };
         return texts.value(QByteArray(sourceText));
     }

@@ -247,86 +247,87 @@ void TfHlavniFormular::createMenus()
     mHlavniMenu->setObjectName(QStringLiteral("mHlavniMenu"));
     const QKeySequence none;
 
-    Soubor1 = addMenu(mHlavniMenu, "Soubor1", "&Soubor");
-    Zdisku1 = addItem(Soubor1, "Zdisku1", "Z &disku", QKeySequence(Qt::Key_F3),
+    Soubor1 = addMenu(mHlavniMenu, "Soubor1", ResLater("&Soubor"));
+    Zdisku1 = addItem(Soubor1, "Zdisku1", ResLater("Z &disku"), QKeySequence(Qt::Key_F3),
                       Res("Načtení souboru uloženého na disku"), Command::OpenFile);
-    Pidatsoubor1 = addItem(Soubor1, "Pidatsoubor1", "Přidat soubor", none, QString(), Command::AppendFile);
-    Zstedny1 = addItem(Soubor1, "Zstedny1", "Z &ústředny", QKeySequence(Qt::Key_F4),
+    Pidatsoubor1 = addItem(Soubor1, "Pidatsoubor1", ResLater("Přidat soubor"), none, QString(), Command::AppendFile);
+    Zstedny1 = addItem(Soubor1, "Zstedny1", ResLater("Z &ústředny"), QKeySequence(Qt::Key_F4),
                        Res("Přenos naměřených údajů z paměti ústředny do počítače"), Command::Download);
-    Tisk1 = addItem(Soubor1, "Tisk1", "&Tisk", none, Res("Tisk"), Command::Print, Initial::Disabled);
-    Export1 = addItem(Soubor1, "Export1", "&Export", none, QString(), Command::Export, Initial::Disabled);
-    Nastaventiskrny1 = addItem(Soubor1, "Nastaventiskrny1", "&Nastavení tiskárny", none,
+    Tisk1 = addItem(Soubor1, "Tisk1", ResLater("&Tisk"), none, Res("Tisk"), Command::Print, Initial::Disabled);
+    Export1 = addItem(Soubor1, "Export1", ResLater("&Export"), none, QString(), Command::Export, Initial::Disabled);
+    Nastaventiskrny1 = addItem(Soubor1, "Nastaventiskrny1", ResLater("&Nastavení tiskárny"), none,
                                Res("Výběr tiskárny a nastavení jejích parametrů"), Command::PrinterSetup);
-    Monosti1 = addItem(Soubor1, "Monosti1", "&Možnosti", none, Res("Nastavení možností programu"),
+    Monosti1 = addItem(Soubor1, "Monosti1", ResLater("&Možnosti"), none, Res("Nastavení možností programu"),
                        Command::Options);
-    Jazyk1 = addMenu(Soubor1, "Jazyk1", "Jazyk");
+    Jazyk1 = addMenu(Soubor1, "Jazyk1", ResLater("Jazyk"));
     commands.insert(Jazyk1->menuAction(), Command::Language);
     setCommandEnabled(Jazyk1->menuAction(), true);
     N1 = Soubor1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Konec1 = addItem(Soubor1, "Konec1", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_X),
+    Konec1 = addItem(Soubor1, "Konec1", ResLater("&Konec"), QKeySequence(Qt::CTRL | Qt::Key_X),
                      Res("Ukončení programu"), Command::Exit);
 
     const QString tableHint = Res("Tabulka|Zobrazení tabulky naměřených hodnot");
     const QString graphHint = Res("Graf|Zobrazení grafu naměřených hodnot");
-    Zobrazit1 = addMenu(mHlavniMenu, "Zobrazit1", "&Zobrazit");
-    Tabulka1 = addItem(Zobrazit1, "Tabulka1", "&Tabulka", none, tableHint, Command::Table, Initial::Disabled);
-    Graf1 = addItem(Zobrazit1, "Graf1", "&Graf", none, graphHint, Command::Graph, Initial::Disabled);
+    Zobrazit1 = addMenu(mHlavniMenu, "Zobrazit1", ResLater("&Zobrazit"));
+    Tabulka1 = addItem(Zobrazit1, "Tabulka1", ResLater("&Tabulka"), none, tableHint, Command::Table, Initial::Disabled);
+    Graf1 = addItem(Zobrazit1, "Graf1", ResLater("&Graf"), none, graphHint, Command::Graph, Initial::Disabled);
 
-    Konfigurace1 = addMenu(mHlavniMenu, "Konfigurace1", "&Konfigurace");
-    Informace1 = addItem(Konfigurace1, "Informace1", "&Informace o ústředně", QKeySequence(Qt::CTRL | Qt::Key_F5),
-                         Res("Načtení informací o nastavení ústředny"), Command::UnitInfo);
-    Nastavenparametrzznamu1 = addItem(Konfigurace1, "Nastavenparametrzznamu1", "Nastavení &parametrů záznamu",
-                                      QKeySequence(Qt::Key_F5), Res("Nastavení parametrů záznamu"),
-                                      Command::RecordingParams);
-    Nastaven1 = addItem(Konfigurace1, "Nastaven1", "Nastavení &Vstupních kanálů", none,
+    Konfigurace1 = addMenu(mHlavniMenu, "Konfigurace1", ResLater("&Konfigurace"));
+    Informace1 =
+        addItem(Konfigurace1, "Informace1", ResLater("&Informace o ústředně"), QKeySequence(Qt::CTRL | Qt::Key_F5),
+                Res("Načtení informací o nastavení ústředny"), Command::UnitInfo);
+    Nastavenparametrzznamu1 =
+        addItem(Konfigurace1, "Nastavenparametrzznamu1", ResLater("Nastavení &parametrů záznamu"),
+                QKeySequence(Qt::Key_F5), Res("Nastavení parametrů záznamu"), Command::RecordingParams);
+    Nastaven1 = addItem(Konfigurace1, "Nastaven1", ResLater("Nastavení &Vstupních kanálů"), none,
                         Res("Nastavení vstupních kanálů ústředny (popis, alarmy, přepočty ...)"),
                         Command::Channels);
-    Vymaznpamtijednotky1 = addItem(Konfigurace1, "Vymaznpamtijednotky1", "&Vymazání paměti ústředny", none,
-                                   Res("Vymazání všech naměřených údajů z paměti ústředny"),
-                                   Command::EraseMemory);
-    Nulovntacchvstup1 = addItem(Konfigurace1, "Nulovntacchvstup1", "&Nulování čítacích vstupů a vymazání paměti",
-                                none,
-                                Res("Vymazání všech naměřených údajů a vynulování čítačů na čítacích vstupech "
-                                    "(pokud jsou osazeny)"),
-                                Command::ClearCounters);
+    Vymaznpamtijednotky1 = addItem(Konfigurace1, "Vymaznpamtijednotky1", ResLater("&Vymazání paměti ústředny"), none,
+                                   Res("Vymazání všech naměřených údajů z paměti ústředny"), Command::EraseMemory);
+    Nulovntacchvstup1 =
+        addItem(Konfigurace1, "Nulovntacchvstup1", ResLater("&Nulování čítacích vstupů a vymazání paměti"), none,
+                Res("Vymazání všech naměřených údajů a vynulování čítačů na čítacích vstupech "
+                    "(pokud jsou osazeny)"),
+                Command::ClearCounters);
     NastavenAkusticksignalizace1 = addItem(Konfigurace1, "NastavenAkusticksignalizace1",
-                                           "Nastavení &Akustické signalizace", none,
+                                           ResLater("Nastavení &Akustické signalizace"), none,
                                            Res("Nastavení akustické signalizace v ústředně"), Command::Acoustics);
-    Konfiguraceprogramu1 = addItem(Konfigurace1, "Konfiguraceprogramu1", "Nastavení &Komunikace", none,
+    Konfiguraceprogramu1 = addItem(Konfigurace1, "Konfiguraceprogramu1", ResLater("Nastavení &Komunikace"), none,
                                    Res("Nastavení parametrů komunikace mezi ústřednou a počítačem"),
                                    Command::CommSettings);
     Uloenkonfiguracestedny1 = addItem(Konfigurace1, "Uloenkonfiguracestedny1",
-                                      "Zálohování konfigurace ústředny do souboru", none, QString(),
+                                      ResLater("Zálohování konfigurace ústředny do souboru"), none, QString(),
                                       Command::ConfigBackup);
     Natenkonfiguracestedny1 = addItem(Konfigurace1, "Natenkonfiguracestedny1",
-                                      "Obnovení konfigurace ústředny ze souboru", none, QString(),
+                                      ResLater("Obnovení konfigurace ústředny ze souboru"), none, QString(),
                                       Command::ConfigRestore);
 
-    Displej1 = addMenu(mHlavniMenu, "Displej1", "&Displej");
-    Displej2 = addItem(Displej1, "Displej2", "&Displej", QKeySequence(Qt::Key_F9),
+    Displej1 = addMenu(mHlavniMenu, "Displej1", ResLater("&Displej"));
+    Displej2 = addItem(Displej1, "Displej2", ResLater("&Displej"), QKeySequence(Qt::Key_F9),
                        Res("Zobrazení okamžitých hodnot na vstupech ústředny"), Command::LiveDisplay);
-    Selftest1 = addItem(Displej1, "Selftest1", "&Selftest", none, QString(), Command::SelfTest);
+    Selftest1 = addItem(Displej1, "Selftest1", ResLater("&Selftest"), none, QString(), Command::SelfTest);
 
-    Npovda1 = addMenu(mHlavniMenu, "Npovda1", "&Nápověda");
-    Help1 = addItem(Npovda1, "Help1", "&Nápověda", QKeySequence(Qt::Key_F1), Res("Zobrazení nápovědy k programu"),
-                    Command::Help);
-    Oprogramu1 = addItem(Npovda1, "Oprogramu1", "&O programu", none, Res("O tomto programu ..."), Command::About);
+    Npovda1 = addMenu(mHlavniMenu, "Npovda1", ResLater("&Nápověda"));
+    Help1 = addItem(Npovda1, "Help1", ResLater("&Nápověda"), QKeySequence(Qt::Key_F1),
+                    Res("Zobrazení nápovědy k programu"), Command::Help);
+    Oprogramu1 =
+        addItem(Npovda1, "Oprogramu1", ResLater("&O programu"), none, Res("O tomto programu ..."), Command::About);
 
-    Servis1 = addMenu(mHlavniMenu, "Servis1", "Se&rvis");
+    Servis1 = addMenu(mHlavniMenu, "Servis1", ResLater("Se&rvis"));
     Servis1->menuAction()->setVisible(false);
     Servis1->menuAction()->setEnabled(false);
-    Servis2 = addItem(Servis1, "Servis2", "Zavedení vstupů", none, QString(), Command::ModuleInstall,
+    Servis2 = addItem(Servis1, "Servis2", ResLater("Zavedení vstupů"), none, QString(), Command::ModuleInstall,
                       Initial::Hidden);
-    Konfig2 = addItem(Servis1, "Konfig2", "Informace o konfiguraci", none, QString(), Command::ConfigInfo,
+    Konfig2 = addItem(Servis1, "Konfig2", ResLater("Informace o konfiguraci"), none, QString(), Command::ConfigInfo,
                       Initial::Hidden);
-    Dokumentace1 = addItem(Servis1, "Dokumentace1", "Dokumentace", none, QString(), Command::Documentation,
+    Dokumentace1 = addItem(Servis1, "Dokumentace1", ResLater("Dokumentace"), none, QString(), Command::Documentation,
                            Initial::Hidden);
-    KonstEdit1 = addItem(Servis1, "KonstEdit1", "Editor konstant", none, QString(), Command::ConstantsEditor,
+    KonstEdit1 = addItem(Servis1, "KonstEdit1", ResLater("Editor konstant"), none, QString(), Command::ConstantsEditor,
                          Initial::Hidden);
-    Obnovenkonfiguracestednyzesouboru1 = addItem(Servis1, "Obnovenkonfiguracestednyzesouboru1",
-                                                 "Obnovení konfigurace ústředny ze souboru", none, QString(),
-                                                 Command::ServiceRestore, Initial::Hidden);
+    Obnovenkonfiguracestednyzesouboru1 =
+        addItem(Servis1, "Obnovenkonfiguracestednyzesouboru1", ResLater("Obnovení konfigurace ústředny ze souboru"),
+                none, QString(), Command::ServiceRestore, Initial::Hidden);
 }
 
 void TfHlavniFormular::createToolBar()
@@ -342,9 +343,9 @@ void TfHlavniFormular::createToolBar()
 
     ToolButton1 = addButton("ToolButton1", Res("Otevření souboru|Načtení souboru uloženého na disku"),
                             Command::OpenFile, MakeToolIcon(ToolIcon::Open));
-    ToolButton3 = addButton("ToolButton3",
-                            Res("Čtení dat z ústředny|Přenos naměřených údajů z paměti ústředny do počítače"),
-                            Command::Download, MakeToolIcon(ToolIcon::Download));
+    ToolButton3 =
+        addButton("ToolButton3", Res("Čtení dat z ústředny|Přenos naměřených údajů z paměti ústředny do počítače"),
+                  Command::Download, MakeToolIcon(ToolIcon::Download));
     ToolButton4 = addButton("ToolButton4", Res("Tabulka|Zobrazení tabulky naměřených hodnot"), Command::Table,
                             MakeToolIcon(ToolIcon::Table), Initial::Disabled);
     ToolButton5 = addButton("ToolButton5", Res("Graf|Zobrazení grafu naměřených hodnot"), Command::Graph,
@@ -360,9 +361,9 @@ void TfHlavniFormular::createToolBar()
     ToolButton10 = addButton("ToolButton10",
                              Res("Kanály|Nastavení vstupních kanálů ústředny (popis, alarmy, přepočty ...)"),
                              Command::Channels, MakeToolIcon(ToolIcon::Channels));
-    ToolButton11 = addButton("ToolButton11",
-                             Res("Vymazání paměti ústředny|Vymazání všech naměřených údajů z paměti ústředny"),
-                             Command::EraseMemory, MakeToolIcon(ToolIcon::Erase));
+    ToolButton11 =
+        addButton("ToolButton11", Res("Vymazání paměti ústředny|Vymazání všech naměřených údajů z paměti ústředny"),
+                  Command::EraseMemory, MakeToolIcon(ToolIcon::Erase));
     ToolButton12 = addButton("ToolButton12",
                              Res("Akustická signalizace|Nastavení režimu akustické signalizace v ústředně"),
                              Command::Acoustics, MakeToolIcon(ToolIcon::Acoustics));

@@ -199,13 +199,13 @@ int MessageBoxPrompter::message(PromptKind kind, const QString &caption, const Q
         buttons = PbOk;
     struct Choice { int flag; const char *text; QMessageBox::ButtonRole role; };
     static const Choice choices[] = {
-        {PbYes, "&Ano", QMessageBox::YesRole},
-        {PbNo, "&Ne", QMessageBox::NoRole},
-        {PbOk, "&OK", QMessageBox::AcceptRole},
-        {PbCancel, "&Storno", QMessageBox::RejectRole},
-        {PbAbort, "&Přerušit", QMessageBox::RejectRole},
-        {PbRetry, "&Opakovat", QMessageBox::AcceptRole},
-        {PbIgnore, "&Ignorovat", QMessageBox::AcceptRole},
+        {PbYes, ResLater("&Ano"), QMessageBox::YesRole},
+        {PbNo, ResLater("&Ne"), QMessageBox::NoRole},
+        {PbOk, ResLater("&OK"), QMessageBox::AcceptRole},
+        {PbCancel, ResLater("&Storno"), QMessageBox::RejectRole},
+        {PbAbort, ResLater("&Přerušit"), QMessageBox::RejectRole},
+        {PbRetry, ResLater("&Opakovat"), QMessageBox::AcceptRole},
+        {PbIgnore, ResLater("&Ignorovat"), QMessageBox::AcceptRole},
     };
     QList<QPair<QAbstractButton *, int>> added;
     for (const Choice &c : choices) {

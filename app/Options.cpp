@@ -33,11 +33,11 @@
 
 namespace {
 
-const char *const NoUsersLeftText = "Počet uživatelů nesmí být nulový!";
-const char *const FolderMissingText = "Zadaná složka neexistuje! Přejete si ji vytvořit?";
-const char *const FolderFailedText = "Složku nelze vytvořit!";
-const char *const NoWeekdayText = "Nebyl vybrán žádný den v týdnu!";
-const char *const BadTimeText = "Chybné zadání času!";
+const char *const NoUsersLeftText = ResLater("Počet uživatelů nesmí být nulový!");
+const char *const FolderMissingText = ResLater("Zadaná složka neexistuje! Přejete si ji vytvořit?");
+const char *const FolderFailedText = ResLater("Složku nelze vytvořit!");
+const char *const NoWeekdayText = ResLater("Nebyl vybrán žádný den v týdnu!");
+const char *const BadTimeText = ResLater("Chybné zadání času!");
 
 Table *UsersTable()
 {
@@ -87,7 +87,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const char *const Titles[4] = {"Uživatel", "Parametry", "Mazání", "Správce"};
+        static const char *const Titles[4] = {ResLater("Uživatel"), ResLater("Parametry"), ResLater("Mazání"),
+                                              ResLater("Správce")};
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
             return Res(Titles[section]);
         return QVariant();
@@ -245,11 +246,11 @@ void TfMoznosti::buildSchedulePage()
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    CheckBox4 = box("CheckBox4", "Povolit automatické načítání dat z ústředny");
-    CheckBox5 = box("CheckBox5", "Po ukončení přenosu vymazat paměť ústředny");
-    CheckBox14 = box("CheckBox14", "Synchronizovat čas v ústředně");
-    CheckBox15 = box("CheckBox15", "Nulovat čítací vstupy");
-    CheckBox13 = box("CheckBox13", "Automatický export");
+    CheckBox4 = box("CheckBox4", ResLater("Povolit automatické načítání dat z ústředny"));
+    CheckBox5 = box("CheckBox5", ResLater("Po ukončení přenosu vymazat paměť ústředny"));
+    CheckBox14 = box("CheckBox14", ResLater("Synchronizovat čas v ústředně"));
+    CheckBox15 = box("CheckBox15", ResLater("Nulovat čítací vstupy"));
+    CheckBox13 = box("CheckBox13", ResLater("Automatický export"));
 
     RadioButton1 = new QRadioButton(Res("Přenos 1x denně"), TabSheet2);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -266,7 +267,9 @@ void TfMoznosti::buildSchedulePage()
     GroupBox1 = new QGroupBox(Res("Den v týdnu"), TabSheet2);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     // Shown Monday first; boxes CheckBox6 (Monday) .. CheckBox12 (Sunday).
-    static const char *const dayNames[7] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
+    static const char *const dayNames[7] = {ResLater("Pondělí"), ResLater("Úterý"), ResLater("Středa"),
+                                            ResLater("Čtvrtek"), ResLater("Pátek"), ResLater("Sobota"),
+                                            ResLater("Neděle")};
     auto *days = new QVBoxLayout(GroupBox1);
     for (int i = 0; i < 7; ++i) {
         const int weekday = (i + 1) % 7;
@@ -279,8 +282,9 @@ void TfMoznosti::buildSchedulePage()
     RadioGroup1 = new QGroupBox(Res("Interval"), TabSheet2);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     IntervalGroup = new QButtonGroup(this);
-    static const char *const intervalNames[7] = {"1 hodina", "2 hodiny", "3 hodiny", "4 hodiny",
-                                                  "6 hodin", "8 hodin", "12 hodin"};
+    static const char *const intervalNames[7] = {ResLater("1 hodina"), ResLater("2 hodiny"), ResLater("3 hodiny"),
+                                                 ResLater("4 hodiny"), ResLater("6 hodin"),  ResLater("8 hodin"),
+                                                 ResLater("12 hodin")};
     auto *intervals = new QVBoxLayout(RadioGroup1);
     for (int i = 0; i < 7; ++i) {
         auto *b = new QRadioButton(Res(intervalNames[i]), RadioGroup1);

@@ -51,7 +51,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     Label2->setFont(product);
     Label2->setAlignment(Qt::AlignCenter);
 
-    Label3 = new QLabel(QStringLiteral("VELDA"), this);
+    Label3 = new QLabel(FixedText("VELDA"), this);
     QFont maker = Label3->font();
     maker.setPointSize(10);
     Label3->setFont(maker);

@@ -59,11 +59,6 @@ private:
     QString number;
 };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 const int AdapterSpeeds[] = {1200, 9600, 19200, 57600, 115200};
@@ -82,7 +77,7 @@ void quietly(Fn &&fn)
 Table &unitList()
 {
     if (!DataUnit || !DataUnit->tUstredny || !DataUnit->tUstredny->isOpen())
-        throw EKxError(text("Seznam ústředen není otevřen."));
+        throw EKxError(Res("Seznam ústředen není otevřen."));
     return *DataUnit->tUstredny;
 }
 
@@ -202,48 +197,48 @@ TfPridatUstrednu::TfPridatUstrednu(TfKomunikace &komunikace, QWidget *parent)
     : QDialog(parent, DialogFlags), k(komunikace)
 {
     setObjectName(QStringLiteral("fPridatUstrednu"));
-    setWindowTitle(text("Přidání ústředny do seznamu"));
+    setWindowTitle(Res("Přidání ústředny do seznamu"));
 
-    auto *nameLabel = new QLabel(text("Jméno ústředny (nepovinné):"), this);
+    auto *nameLabel = new QLabel(Res("Jméno ústředny (nepovinné):"), this);
     EditZaznNam = new QLineEdit(this);
     EditZaznNam->setObjectName(QStringLiteral("EditZaznNam"));
     EditZaznNam->setMaxLength(8);
     EditZaznNam->setEnabled(false);
-    rRS232 = new QRadioButton(text("Ústředna je připojena na port RS232"), this);
+    rRS232 = new QRadioButton(Res("Ústředna je připojena na port RS232"), this);
     rRS232->setObjectName(QStringLiteral("rRS232"));
-    rRS485 = new QRadioButton(text("Ústředna je připojena do sítě RS485"), this);
+    rRS485 = new QRadioButton(Res("Ústředna je připojena do sítě RS485"), this);
     rRS485->setObjectName(QStringLiteral("rRS485"));
-    rModem = new QRadioButton(text("Ústředna je připojena přes modem"), this);
+    rModem = new QRadioButton(Res("Ústředna je připojena přes modem"), this);
     rModem->setObjectName(QStringLiteral("rModem"));
-    LabelPort = new QLabel(text("Port:"), this);
+    LabelPort = new QLabel(Res("Port:"), this);
     cPortSelect = new QComboBox(this);
     cPortSelect->setObjectName(QStringLiteral("cPortSelect"));
     fillPortPicker(cPortSelect, 0);
-    LabelAdresa = new QLabel(text("Adresa:"), this);
+    LabelAdresa = new QLabel(Res("Adresa:"), this);
     sAdresa = new WholeNumberBox(this);
     sAdresa->setObjectName(QStringLiteral("sAdresa"));
-    sAdresa->setFieldCaption(text("Adresa"));
+    sAdresa->setFieldCaption(Res("Adresa"));
     sAdresa->setRange(1, 31);
     sAdresa->setValue(1);
-    LabelPhone = new QLabel(text("Telefonní číslo:"), this);
+    LabelPhone = new QLabel(Res("Telefonní číslo:"), this);
     EditPhoneNum = new QLineEdit(this);
     EditPhoneNum->setObjectName(QStringLiteral("EditPhoneNum"));
     EditPhoneNum->setMaxLength(30);
-    new PhoneField(EditPhoneNum, text("Telefonní číslo"));
-    auto *autoLabel = new QLabel(text("Automatický přenos:"), this);
+    new PhoneField(EditPhoneNum, Res("Telefonní číslo"));
+    auto *autoLabel = new QLabel(Res("Automatický přenos:"), this);
     CbAutodownload = new QCheckBox(this);
     CbAutodownload->setObjectName(QStringLiteral("CbAutodownload"));
     CbAutodownload->setChecked(true);
-    LabelRedials = new QLabel(text("Počet opakování:"), this);
+    LabelRedials = new QLabel(Res("Počet opakování:"), this);
     EditRedials = new WholeNumberBox(this);
     EditRedials->setObjectName(QStringLiteral("EditRedials"));
-    EditRedials->setFieldCaption(text("Počet opakování"));
+    EditRedials->setFieldCaption(Res("Počet opakování"));
     EditRedials->setRange(1, 10);
     EditRedials->setValue(3);
-    BitBtnOk = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOk = new QPushButton(Res("OK"), this);
     BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
     BitBtnOk->setDefault(true);
-    BitBtnCancel = new QPushButton(QStringLiteral("Storno"), this);
+    BitBtnCancel = new QPushButton(Res("Storno"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
 
     auto *grid = new QGridLayout;
@@ -329,8 +324,8 @@ void TfPridatUstrednu::BitBtnOkClick()
         const int address = sAdresa->value();
         const bool check = IsNew || units.isEmpty() || address != rowInt(units, "ADRESA");
         if (check && !DataUnit->IsAddressFree(address)) {
-            ShowError(text("Adresa") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
-                          + text("už je v síti použita, vyberte jinou adresu!"),
+            ShowError(Res("Adresa") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
+                          + Res("už je v síti použita, vyberte jinou adresu!"),
                       this);
             sAdresa->setFocus();
             return;
@@ -338,12 +333,12 @@ void TfPridatUstrednu::BitBtnOkClick()
     }
     // A modem row needs its phone number, and one the dial command can carry.
     if (rModem->isChecked() && EditPhoneNum->text().trimmed().isEmpty()) {
-        ShowError(text("Telefonní číslo musí být zadáno!"), this);
+        ShowError(Res("Telefonní číslo musí být zadáno!"), this);
         EditPhoneNum->setFocus();
         return;
     }
     if (rModem->isChecked()) {
-        const QString refusal = DialStringRefusal(EditPhoneNum->text(), text("Telefonní číslo"));
+        const QString refusal = DialStringRefusal(EditPhoneNum->text(), Res("Telefonní číslo"));
         if (!refusal.isEmpty()) {
             ShowError(refusal, this);
             EditPhoneNum->setFocus();
@@ -377,7 +372,7 @@ void TfPridatUstrednu::BitBtnOkClick()
         units.post();
     } catch (const std::exception &e) {
         cancelQuietly(units);
-        ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
+        ShowError(Res("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
         return;
     }
     quietly([] { DataUnit->RefreshCommColumns(); });
@@ -390,17 +385,17 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     : QDialog(parent, DialogFlags), k(komunikace)
 {
     setObjectName(QStringLiteral("fSeznamUstreden"));
-    setWindowTitle(text("Nastavení komunikace"));
+    setWindowTitle(Res("Nastavení komunikace"));
 
     // Adapter
-    GroupAdapter = new QGroupBox(text("Adaptér RS485"), this);
+    GroupAdapter = new QGroupBox(Res("Adaptér RS485"), this);
     GroupAdapter->setObjectName(QStringLiteral("GroupAdapter"));
-    chUse485 = new QCheckBox(text("Používat síť RS485"), GroupAdapter);
+    chUse485 = new QCheckBox(Res("Používat síť RS485"), GroupAdapter);
     chUse485->setObjectName(QStringLiteral("chUse485"));
-    LabelCOM485 = new QLabel(text("Adaptér je na sériovém portu:"), GroupAdapter);
+    LabelCOM485 = new QLabel(Res("Adaptér je na sériovém portu:"), GroupAdapter);
     cCOM485 = new QComboBox(GroupAdapter);
     cCOM485->setObjectName(QStringLiteral("cCOM485"));
-    LabelSpeed485 = new QLabel(text("Rychlost:"), GroupAdapter);
+    LabelSpeed485 = new QLabel(Res("Rychlost:"), GroupAdapter);
     cSpeed485 = new QComboBox(GroupAdapter);
     cSpeed485->setObjectName(QStringLiteral("cSpeed485"));
     for (int s : AdapterSpeeds)
@@ -414,33 +409,33 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     adapterLayout->setRowStretch(3, 1);
 
     // Modem
-    GroupModem = new QGroupBox(text("Modem"), this);
+    GroupModem = new QGroupBox(Res("Modem"), this);
     GroupModem->setObjectName(QStringLiteral("GroupModem"));
-    chUseModem = new QCheckBox(text("Používat modem"), GroupModem);
+    chUseModem = new QCheckBox(Res("Používat modem"), GroupModem);
     chUseModem->setObjectName(QStringLiteral("chUseModem"));
-    rTone = new QRadioButton(text("Tónová volba"), GroupModem);
+    rTone = new QRadioButton(Res("Tónová volba"), GroupModem);
     rTone->setObjectName(QStringLiteral("rTone"));
-    rPulse = new QRadioButton(text("Pulsní volba"), GroupModem);
+    rPulse = new QRadioButton(Res("Pulsní volba"), GroupModem);
     rPulse->setObjectName(QStringLiteral("rPulse"));
-    LabelCOMModem = new QLabel(text("Sériový port:"), GroupModem);
+    LabelCOMModem = new QLabel(Res("Sériový port:"), GroupModem);
     cCOMModem = new QComboBox(GroupModem);
     cCOMModem->setObjectName(QStringLiteral("cCOMModem"));
-    LabelSpeedModem = new QLabel(text("Rychlost:"), GroupModem);
+    LabelSpeedModem = new QLabel(Res("Rychlost:"), GroupModem);
     cSpeedModem = new QComboBox(GroupModem);
     cSpeedModem->setObjectName(QStringLiteral("cSpeedModem"));
     for (int s : ModemSpeeds)
         cSpeedModem->addItem(QString::number(s));
-    LabelIniString = new QLabel(text("Zvláštní nastavení modemu:"), GroupModem);
+    LabelIniString = new QLabel(Res("Zvláštní nastavení modemu:"), GroupModem);
     eIniStringModem = new QLineEdit(GroupModem);
     eIniStringModem->setObjectName(QStringLiteral("eIniStringModem"));
-    chHangModem = new QCheckBox(text("Zavěsit po"), GroupModem);
+    chHangModem = new QCheckBox(Res("Zavěsit po"), GroupModem);
     chHangModem->setObjectName(QStringLiteral("chHangModem"));
     sHangMin = new WholeNumberBox(GroupModem);
     sHangMin->setObjectName(QStringLiteral("sHangMin"));
-    sHangMin->setFieldCaption(text("Zavěsit po minutách nečinnosti"));
+    sHangMin->setFieldCaption(Res("Zavěsit po minutách nečinnosti"));
     sHangMin->setRange(1, 60);
     sHangMin->setValue(5);
-    LabelHangMin = new QLabel(text("minutách nečinnosti"), GroupModem);
+    LabelHangMin = new QLabel(Res("minutách nečinnosti"), GroupModem);
     auto *dialRow = new QHBoxLayout;
     dialRow->addWidget(rTone);
     dialRow->addWidget(rPulse);
@@ -462,7 +457,7 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     modemLayout->addLayout(hangRow, 5, 0, 1, 2);
 
     // Unit list
-    auto *listGroup = new QGroupBox(text("Seznam ústředen"), this);
+    auto *listGroup = new QGroupBox(Res("Seznam ústředen"), this);
     listGroup->setObjectName(QStringLiteral("GroupList"));
     Table *units = DataUnit ? DataUnit->tUstredny : nullptr;
     model = new TableModel(units, this);
@@ -473,15 +468,15 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
-    BitBtnAdd = new QPushButton(text("Přidat"), listGroup);
+    BitBtnAdd = new QPushButton(Res("Přidat"), listGroup);
     BitBtnAdd->setObjectName(QStringLiteral("BitBtnAdd"));
-    BitBtnRemove = new QPushButton(text("Odebrat"), listGroup);
+    BitBtnRemove = new QPushButton(Res("Odebrat"), listGroup);
     BitBtnRemove->setObjectName(QStringLiteral("BitBtnRemove"));
-    BitBtnEditModem = new QPushButton(text("Upravit"), listGroup);
+    BitBtnEditModem = new QPushButton(Res("Upravit"), listGroup);
     BitBtnEditModem->setObjectName(QStringLiteral("BitBtnEditModem"));
-    BitBtnTest = new QPushButton(text("Test"), listGroup);
+    BitBtnTest = new QPushButton(Res("Test"), listGroup);
     BitBtnTest->setObjectName(QStringLiteral("BitBtnTest"));
-    BitBtnFind = new QPushButton(text("Vyhledat"), listGroup);
+    BitBtnFind = new QPushButton(Res("Vyhledat"), listGroup);
     BitBtnFind->setObjectName(QStringLiteral("BitBtnFind"));
     for (QPushButton *b : {BitBtnAdd, BitBtnRemove, BitBtnEditModem, BitBtnTest, BitBtnFind})
         b->setAutoDefault(false);
@@ -494,10 +489,10 @@ TfSeznamUstreden::TfSeznamUstreden(TfKomunikace &komunikace, QWidget *parent)
     listLayout->addLayout(listButtons);
 
     // Bottom panel
-    BitBtnClose = new QPushButton(text("Zavřít"), this);
+    BitBtnClose = new QPushButton(Res("Zavřít"), this);
     BitBtnClose->setObjectName(QStringLiteral("BitBtnClose"));
     BitBtnClose->setDefault(true);
-    Button1 = new QPushButton(text("Nastavení rozhraní ústředny"), this);
+    Button1 = new QPushButton(Res("Nastavení rozhraní ústředny"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
     auto *bottom = new QHBoxLayout;
@@ -666,7 +661,7 @@ void TfSeznamUstreden::clearSelection()
 bool TfSeznamUstreden::runRowDialog(TfPridatUstrednu &dialog)
 {
     if (!dialog.IsNew)
-        dialog.setWindowTitle(text("Úprava ústředny v seznamu"));
+        dialog.setWindowTitle(Res("Úprava ústředny v seznamu"));
     dialog.UpdateControls();
     const bool ok = Prompts().execDialog(dialog) == 1;
     refreshGrid();
@@ -773,10 +768,10 @@ void TfSeznamUstreden::BitBtnRemoveClick()
     }
     if (marks.isEmpty())
         return;
-    const QString opening = marks.size() > 1 ? text("Opravdu chcete ústředny") : text("Opravdu chcete ústřednu");
+    const QString opening = marks.size() > 1 ? Res("Opravdu chcete ústředny") : Res("Opravdu chcete ústřednu");
     const QString question = opening + QStringLiteral(" '") + names.join(QLatin1Char(',')) + QStringLiteral("' ")
-                             + text("odebrat ze seznamu?");
-    if (Prompts().message(PromptKind::Warning, text("Varování"), question, PbYes | PbNo, this) != PbYes)
+                             + Res("odebrat ze seznamu?");
+    if (Prompts().message(PromptKind::Warning, Res("Varování"), question, PbYes | PbNo, this) != PbYes)
         return;
     for (Bookmark b : marks)
         quietly([&] {
@@ -819,9 +814,9 @@ void TfSeznamUstreden::BitBtnFindClick()
     });
     ApplyCommSettings();
     if (chUse485->isChecked()) {
-        if (AskYesNo(text("Vyhledávat ústředny v síti RS485?"), this))
+        if (AskYesNo(Res("Vyhledávat ústředny v síti RS485?"), this))
             k.FindRs485Units();
-        if (AskYesNo(text("Vyhledávat ústředny v síti RS232?"), this))
+        if (AskYesNo(Res("Vyhledávat ústředny v síti RS232?"), this))
             k.FindRs232Units();
     } else {
         k.FindRs232Units();
@@ -849,8 +844,8 @@ void TfSeznamUstreden::Button1Click()
 {
     if (!CheckAccess(ChangeParameters, false))
         return;
-    if (Prompts().message(PromptKind::Information, text("Informace"),
-                          text("Připojte ústřednu, kterou chcete nastavit, kabelem RS232 k sériovému portu počítače!"),
+    if (Prompts().message(PromptKind::Information, Res("Informace"),
+                          Res("Připojte ústřednu, kterou chcete nastavit, kabelem RS232 k sériovému portu počítače!"),
                           PbOk | PbCancel, this)
         != PbOk)
         return;
@@ -886,22 +881,23 @@ void TfSeznamUstreden::Button1Click()
     int32_t serial = 0;
     uint8_t address = 0, cts = 0;
     if (!k.IdentifyUnit(name, serial, address, cts))
-        TfKomunikace::RaiseCommError(text("Spojení nebylo nalezeno."), 1);
+        TfKomunikace::RaiseCommError(Res("Spojení nebylo nalezeno."), 1);
     const int foundPort = k.ComPort;
     const int foundBaud = k.BaudRate;
 
     // What was found.
     k.hide();
     // Over TCP the unit sits at the host's address; the speed there is not the link's.
-    const QString reached = k.TcpMode ? text("připojená k adrese") + QLatin1Char(' ') + k.session().TcpHost + QLatin1Char(':')
-                                            + k.session().TcpPort
-                                      : text("připojená k portu COM") + QString::number(foundPort) + QLatin1Char(' ')
-                                            + text("rychlostí") + QLatin1Char(' ') + QString::number(foundBaud)
+    const QString reached = k.TcpMode ? Res("připojená k adrese") + QLatin1Char(' ') + k.session().TcpHost
+                                            + QLatin1Char(':') + k.session().TcpPort
+                                      : Res("připojená k portu COM") + QString::number(foundPort) + QLatin1Char(' ')
+                                            + Res("rychlostí") + QLatin1Char(' ') + QString::number(foundBaud)
                                             + QStringLiteral(" Bd");
-    ShowInfo(text("Byla nalezena ústředna") + QLatin1Char(' ') + name.trimmed() + QStringLiteral(", ")
-                 + text("výrobní číslo") + QLatin1Char(' ') + FloatToStrZeroPad(8, 0, serial) + QStringLiteral(", ")
-                 + reached + QStringLiteral(". ") + text("Adresa v síti RS485 je") + QLatin1Char(' ') + QString::number(address) + QStringLiteral(". ")
-                 + (cts != 0 ? text("Signál CTS se testuje.") : text("Signál CTS se netestuje.")),
+    ShowInfo(Res("Byla nalezena ústředna") + QLatin1Char(' ') + name.trimmed() + QStringLiteral(", ")
+                 + Res("výrobní číslo") + QLatin1Char(' ') + FloatToStrZeroPad(8, 0, serial) + QStringLiteral(", ")
+                 + reached + QStringLiteral(". ") + Res("Adresa v síti RS485 je") + QLatin1Char(' ')
+                 + QString::number(address) + QStringLiteral(". ")
+                 + (cts != 0 ? Res("Signál CTS se testuje.") : Res("Signál CTS se netestuje.")),
              this);
 
     // The link kind the unit is to be reached by.
@@ -925,12 +921,12 @@ void TfSeznamUstreden::Button1Click()
         if (chosen == address) {
             k.WriteCtsMode(0);
         } else {
-            k.Label1->setText(text("Zápis adresy"));
+            k.Label1->setText(Res("Zápis adresy"));
             k.WriteRs485Address(uint8_t(chosen), 0);
         }
         // The unit talks at the speed it was found at; the network runs at the adapter's.
         if (foundBaud != k.AdapterBaudRate) {
-            k.Label1->setText(text("Zápis rychlosti"));
+            k.Label1->setText(Res("Zápis rychlosti"));
             k.WriteComSpeed(uint8_t(BaudToSpeedCode(k.AdapterBaudRate)));
             k.BaudRate = k.AdapterBaudRate;
         }
@@ -953,7 +949,7 @@ void TfSeznamUstreden::Button1Click()
                     units.fieldByName(QStringLiteral("ADRESA")).setInteger(chosen);
                     units.post();
                 }
-            } else if (AskYesNo(text("Přidat ústřednu do seznamu?"), this)) {
+            } else if (AskYesNo(Res("Přidat ústřednu do seznamu?"), this)) {
                 units.append();
                 units.fieldByName(QStringLiteral("VYROBNICISLO")).setInteger(serial);
                 units.fieldByName(QStringLiteral("JMENO")).setString(name);
@@ -966,7 +962,7 @@ void TfSeznamUstreden::Button1Click()
             }
         } catch (const std::exception &e) {
             cancelQuietly(units);
-            ShowError(text("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
+            ShowError(Res("Ústřednu se nepodařilo uložit do seznamu.") + QLatin1Char('\n') + ExceptionText(e), this);
         }
         return;
     }
@@ -983,7 +979,7 @@ void TfSeznamUstreden::Button1Click()
         if (chosen != 0 && chosen != k.BaudRate) {
             if (!CheckAccess(ChangeParameters, false))
                 return;
-            k.Label1->setText(text("Zápis do ústředny ..."));
+            k.Label1->setText(Res("Zápis do ústředny ..."));
             k.WriteComSpeed(uint8_t(BaudToSpeedCode(chosen)));
             k.RestartUnit();
             k.BaudRate = chosen;
@@ -997,7 +993,7 @@ void TfSeznamUstreden::Button1Click()
         return;
     }
     k.WriteCtsMode(1);
-    if (!AskYesNo(text("Přidat ústřednu do seznamu?"), this))
+    if (!AskYesNo(Res("Přidat ústřednu do seznamu?"), this))
         return;
     units.setOnFilterRecord([](Table &t) {
         return !rowBool(t, "RS485") && rowBool(t, "MODEM") && !rowBool(t, "RS232");

@@ -24,14 +24,14 @@ UsersSettingsValues UsersSettings;
 
 namespace {
 
-const char *const NoRightsText = "Pro tuto akci nemáte potřebné oprávnění!";
-const char *const WrongPasswordText = "Neplatné heslo!";
-const char *const MismatchText = "Kontrolní heslo se neshoduje se zadaným heslem!";
+const char *const NoRightsText = ResLater("Pro tuto akci nemáte potřebné oprávnění!");
+const char *const WrongPasswordText = ResLater("Neplatné heslo!");
+const char *const MismatchText = ResLater("Kontrolní heslo se neshoduje se zadaným heslem!");
 
 Table *usersTable()
 {
     if (!DataUnit || !DataUnit->tUzivatel)
-        throw EKxError(QStringLiteral("Tabulka uživatelů není k dispozici."));
+        throw EKxError(Res("Tabulka uživatelů není k dispozici."));
     return DataUnit->tUzivatel;
 }
 
@@ -370,7 +370,7 @@ void TfNewUser::BitBtn1Click()
         return;
     Table &t = *usersTable();
     if (t.state() != TableState::Insert && t.state() != TableState::Edit)
-        throw EKxError(QStringLiteral("Nový uživatel již není rozpracován."));
+        throw EKxError(Res("Nový uživatel již není rozpracován."));
     t.fieldByName(QStringLiteral("User")).setString(DBEdit1->text());
     t.fieldByName(QStringLiteral("Mazani")).setBoolean(DBCheckBox1->isChecked());
     t.fieldByName(QStringLiteral("Parametry")).setBoolean(DBCheckBox2->isChecked());

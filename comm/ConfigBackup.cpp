@@ -23,11 +23,6 @@ namespace {
 
 using Mem = UnitConfigMemory;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 int blockProgress(int block)
 {
     return int(std::lround(block * 100.0 / 255.0));
@@ -55,7 +50,7 @@ bool UnitSession::SaveConfigFile()
     if (info.suffix().compare(QStringLiteral("cfg"), Qt::CaseInsensitive) != 0)
         chosen = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".cfg");
     CheckSaveTarget(chosen);   // before the unit is read
-    mon->status(text("Probíhá čtení dat z ústředny."));
+    mon->status(Res("Probíhá čtení dat z ústředny."));
     SetProgress(0);
     mon->showWork();
 
@@ -72,20 +67,20 @@ bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
 {
     // Read and checked whole before anything is sent.
     const UnitConfigMemory file = UnitConfigMemory::LoadConfigImageFile(fileName, true);
-    mon->status(text("Zápis do ústředny ..."));
+    mon->status(Res("Zápis do ústředny ..."));
     SetProgress(0);
     readBlock(Mem::SerialAddress);
     SerialNumber = image.SerialNumber();
     if (file.SerialNumber() != image.SerialNumber()) {
-        const QString notThisUnit = text("Vybraný konfigurační soubor nepochází z aktuálně připojené ústředny.");
+        const QString notThisUnit = Res("Vybraný konfigurační soubor nepochází z aktuálně připojené ústředny.");
         if (!service) {
             mon->hideWork();
-            Prompts().message(PromptKind::Error, Res("Chyba"), notThisUnit + QLatin1Char(' ') + text("Operaci nelze provést!"),
+            Prompts().message(PromptKind::Error, Res("Chyba"), notThisUnit + QLatin1Char(' ') + Res("Operaci nelze provést!"),
                               PbOk, mon->dialogParent());
             return false;
         }
         if (Prompts().message(PromptKind::Warning, Res("Varování"),
-                              notThisUnit + QLatin1Char(' ') + text("Opravdu chcete přepsat systémovou oblast přístroje?"),
+                              notThisUnit + QLatin1Char(' ') + Res("Opravdu chcete přepsat systémovou oblast přístroje?"),
                               PbYes | PbNo | PbDefaultNo, mon->dialogParent())
             != PbYes) {
             mon->hideWork();
@@ -140,7 +135,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
 
     QByteArray dump;
     dump.reserve(Mem::Size + (withModules ? 16 * 256 : 0));
-    mon->status(text("Probíhá čtení hlavní EEPROM."));
+    mon->status(Res("Probíhá čtení hlavní EEPROM."));
     for (int h = 0; h < 8; ++h) {
         for (int j = 0; j < 32; ++j) {
             const int address = 256 * h + 8 * j;
@@ -150,7 +145,7 @@ QString UnitSession::DumpEeproms(const QString &baseName, bool withModules)
         }
     }
     if (withModules) {
-        mon->status(text("Probíhá čtení kanálových EEPROM."));
+        mon->status(Res("Probíhá čtení kanálových EEPROM."));
         for (int c = 0; c < 16; ++c) {
             for (int j = 0; j < 32; ++j) {
                 RequestData[0] = uint8_t(c);

@@ -4,6 +4,7 @@
 
 #include "comm/UnitSession.h"
 
+#include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/TypedNumber.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using Mem = UnitConfigMemory;
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A work table of the data module when it is open.
 Table *workTable(Table *TDataUnit::*member)
@@ -174,7 +170,7 @@ void UnitSession::ReadRecordParams()
         par->first();
         par->edit();
     }
-    mon->status(text("Probíhá čtení parametrů záznamu."));
+    mon->status(Res("Probíhá čtení parametrů záznamu."));
     SetProgress(0);
     try {
         readBlock(Mem::SerialAddress);
@@ -260,7 +256,7 @@ void UnitSession::ReadChannelDescriptions()
         kanaly->setFiltered(false);
         kanaly->first();
     }
-    mon->status(text("Probíhá čtení popisu kanálů."));
+    mon->status(Res("Probíhá čtení popisu kanálů."));
     SetProgress(0);
     std::array<QString, 16> texts;
     ReadChannelNames(texts);
@@ -287,21 +283,21 @@ void UnitSession::ReadChannelDescriptions()
 
 void UnitSession::ReadChannelConfig(bool full)
 {
-    const QString base = text("Probíhá čtení rozsahů a uživatelských konstant");
+    const QString base = Res("Probíhá čtení rozsahů a uživatelských konstant");
     auto step = [&](int progress, const QString &status) {
         if (!status.isEmpty())
             mon->status(status);
         SetProgress(progress);
     };
 
-    step(0, text("Probíhá čtení popisu kanálů."));
+    step(0, Res("Probíhá čtení popisu kanálů."));
     ReadFirmwareVersion();
     std::array<QString, 16> texts;
     ReadChannelNames(texts);
     step(20, QString());
     ReadChannelUnits(texts);
     const bool newFirmware = FirmwareVersion > 44;
-    step(40, text("Probíhá čtení popisu binárních kanálů."));
+    step(40, Res("Probíhá čtení popisu binárních kanálů."));
     if (newFirmware) {
         ReadBinaryTexts();
     } else {
@@ -430,7 +426,7 @@ void UnitSession::ReadAlarmConfig(bool full)
         kanaly->setFiltered(false);
         kanaly->first();
     }
-    mon->status(text("Probíhá čtení alarmů."));
+    mon->status(Res("Probíhá čtení alarmů."));
     SetProgress(0);
     std::array<bool, 16> flags1{}, flags2{}, flags3{}, flags4{};
     std::array<float, 16> points1{}, points2{}, points3{}, points4{};

@@ -19,17 +19,12 @@ namespace {
 
 using Mem = UnitConfigMemory;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // An open work table of the data module, or an error naming it.
 Table &workTable(Table *TDataUnit::*member, const char *name)
 {
     Table *t = DataUnit ? DataUnit->*member : nullptr;
     if (!t)
-        throw EKxError(QStringLiteral("Tabulka %1 není k dispozici.").arg(QLatin1String(name)));
+        throw EKxError(Res("Tabulka %1 není k dispozici.").arg(QLatin1String(name)));
     if (!t->isOpen())
         t->open();
     return *t;
@@ -96,7 +91,7 @@ bool UnitSession::RestartAfterConfigWrite()
     if (RestartUnit())
         return true;
     Prompts().message(PromptKind::Warning, Res("Varování"),
-                      text("Ústředna nepotvrdila restart. Nové nastavení se projeví až po jejím restartu."), PbOk);
+                      Res("Ústředna nepotvrdila restart. Nové nastavení se projeví až po jejím restartu."), PbOk);
     return false;
 }
 
@@ -116,7 +111,7 @@ int UnitSession::PeriodCode(TDateTime period)
 bool UnitSession::WriteRecordParams()
 {
     Table &par = zaznPar();
-    mon->status(text("Probíhá zápis parametrů záznamu."));
+    mon->status(Res("Probíhá zápis parametrů záznamu."));
     SetProgress(0);
     image.SetCyclicMode(boolField(par, QStringLiteral("CYKLICKY")));
     writeImageBytes(Mem::RecordingModeAddress, 1, QStringLiteral("Write Lin/Cyk"), 1);
@@ -138,7 +133,7 @@ bool UnitSession::WriteRecordParams()
 bool UnitSession::WriteUnitName()
 {
     Table &par = zaznPar();
-    mon->status(text("Probíhá zápis označení kanálů."));
+    mon->status(Res("Probíhá zápis označení kanálů."));
     SetProgress(0);
     image.SetUnitName(par.fieldByName(QStringLiteral("JMENO_JEDNOTKY")).asString());
     writeImageBytes(Mem::UnitNameAddress, Mem::UnitNameWidth, QStringLiteral("Write Names"), 4);
@@ -152,7 +147,7 @@ bool UnitSession::WriteUnitName()
 
 bool UnitSession::WriteChannelNames()
 {
-    mon->status(text("Probíhá zápis označení kanálů."));
+    mon->status(Res("Probíhá zápis označení kanálů."));
     SetProgress(0);
     const QString step = QStringLiteral("Write Names");
     forEachChannelRow([&](Table &t, int i) {
@@ -202,7 +197,7 @@ double keptRelease(float heldLimit, float heldRelease, double limit, double hyst
 
 bool UnitSession::WriteAlarms()
 {
-    mon->status(text("Probíhá zápis alarmů."));
+    mon->status(Res("Probíhá zápis alarmů."));
     SetProgress(0);
     forEachChannelRow([&](Table &t, int i) {
         const int n = i + 1;
@@ -265,7 +260,7 @@ bool UnitSession::WriteAlarms()
 bool UnitSession::WriteAcoustics()
 {
     Table &par = zaznPar();
-    mon->status(text("Probíhá zápis parametrů akustické signalizace."));
+    mon->status(Res("Probíhá zápis parametrů akustické signalizace."));
     SetProgress(0);
     uint8_t flags = 0;
     if (boolField(par, QStringLiteral("AKUST_MER")))
@@ -286,13 +281,13 @@ bool UnitSession::WriteAcoustics()
 
 QString UnitSession::EqualMeasuredPointsMessage(int channel)
 {
-    return text("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ') + QStringLiteral("%1").arg(channel, 2)
-           + QStringLiteral("!\r") + text("Měřená hodnota 1 a Měřená hodnota 2 se nesmí rovnat!");
+    return Res("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ') + QStringLiteral("%1").arg(channel, 2)
+           + QStringLiteral("!\r") + Res("Měřená hodnota 1 a Měřená hodnota 2 se nesmí rovnat!");
 }
 
 bool UnitSession::WriteUserConstants()
 {
-    mon->status(text("Probíhá zápis uživatelských konstant."));
+    mon->status(Res("Probíhá zápis uživatelských konstant."));
     SetProgress(0);
     std::array<bool, 16> fitted{};
     std::array<int, 16> exponents{}, decimals{};
@@ -361,7 +356,7 @@ bool UnitSession::WriteUserConstants()
         const size_t i = size_t(n - 1);
         if (fitted[i] && AdcType[i] != 7 && errors[i] > 2)
             Prompts().message(PromptKind::Error, Res("Chyba"),
-                              text("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ')
+                              Res("Chyba přepočítacích konstant na kanále") + QLatin1Char(' ')
                                   + QStringLiteral("%1").arg(n, 2) + QStringLiteral(" !"),
                               PbOk);
     }
@@ -385,7 +380,7 @@ bool UnitSession::WriteCounterModes()
 {
     if (FirmwareVersion <= 44)
         return true;
-    mon->status(text("Probíhá zápis nastavení čítačů."));
+    mon->status(Res("Probíhá zápis nastavení čítačů."));
     SetProgress(0);
     std::array<bool, 16> filter{}, difference{};
     forEachChannelRow([&](Table &t, int i) {
@@ -409,7 +404,7 @@ bool UnitSession::WriteSerialModule()
 {
     if (FirmwareVersion <= 44)
         return true;
-    mon->status(text("Probíhá zápis nastavení sériového modulu."));
+    mon->status(Res("Probíhá zápis nastavení sériového modulu."));
     SetProgress(0);
     struct Device {
         bool mux = false;
@@ -428,7 +423,7 @@ bool UnitSession::WriteSerialModule()
         if (ChannelInputType[size_t(n - 1)] != 7)
             continue;
         if (d.muxChannel < 0 || d.muxChannel > 7 || d.address < 1 || d.address > 16)
-            throw EKxError(text("Kanál %1: číslo vstupního kanálu musí být 0 až 7 a adresa zařízení 1 až 16.")
+            throw EKxError(Res("Kanál %1: číslo vstupního kanálu musí být 0 až 7 a adresa zařízení 1 až 16.")
                                .arg(n));
         image.SetDevice(n, d.mux, d.muxChannel, d.address);
         image.SetDeviceWaitMs(n, d.waitMs);

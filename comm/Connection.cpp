@@ -23,19 +23,14 @@ constexpr int SpeedList[5] = {1200, 9600, 19200, 57600, 115200};
 
 const QString CommSection = QStringLiteral("Communication");
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QString notFoundText()
 {
-    return text("Spojení nebylo nalezeno.");
+    return Res("Spojení nebylo nalezeno.");
 }
 
 QString searchingText()
 {
-    return text("Probíhá vyhledávání spojení.");
+    return Res("Probíhá vyhledávání spojení.");
 }
 
 // The unit list when the data module has it open.
@@ -329,7 +324,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
         units->first();
     if (!automatic && !(ModemMode && ModemConnected) && rows > 1) {
         if (!mon->chooseUnit(*this))
-            throw EUserInterrupt(text("Proces přerušen uživatelem!"));
+            throw EUserInterrupt(Res("Proces přerušen uživatelem!"));
         rows = units->recordCount();
     }
 
@@ -412,7 +407,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
                 continue;
             for (int s : SpeedList) {
                 if (mon->stopPressed())
-                    throw EUserInterrupt(text("Proces přerušen uživatelem!"));
+                    throw EUserInterrupt(Res("Proces přerušen uživatelem!"));
                 const QString status = searchStatus(p, s);
                 mon->status(status);
                 QCoreApplication::processEvents();
@@ -551,7 +546,7 @@ bool UnitSession::IdentifyUnit(QString &name, int32_t &serialNumber, uint8_t &rs
 void UnitSession::TestRs485Units()
 {
     Rs485Mode = true;
-    mon->status(text("Kontrola ústředen v síti RS485!"));
+    mon->status(Res("Kontrola ústředen v síti RS485!"));
     mon->showWork();
     Table *units = unitList();
     UnitListFilter rs485(units, [](Table &t) { return boolField(t, "RS485"); });
@@ -566,8 +561,8 @@ void UnitSession::TestRs485Units()
         const int address = qBound(0, intField(*units, "ADRESA"), 255);
         Rs485Address = uint8_t(address);
         if (!identifyIntoRow(*this, *units))
-            ShowError(text("Ústředna na adrese") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
-                          + text("nebyla nalezena!"),
+            ShowError(Res("Ústředna na adrese") + QLatin1Char(' ') + QString::number(address) + QLatin1Char(' ')
+                          + Res("nebyla nalezena!"),
                       mon->dialogParent());
     }
 }
@@ -575,7 +570,7 @@ void UnitSession::TestRs485Units()
 void UnitSession::TestModemUnits()
 {
     Rs485Mode = false;
-    mon->status(text("Kontrola ústředen připojených modemem!"));
+    mon->status(Res("Kontrola ústředen připojených modemem!"));
     mon->showWork();
     Table *units = unitList();
     UnitListFilter modem(units, [](Table &t) { return boolField(t, "MODEM"); });
@@ -593,7 +588,7 @@ void UnitSession::TestModemUnits()
     Rs485Address = 0;
     if (!units || units->isEmpty())
         return;
-    if (Prompts().message(PromptKind::Confirmation, text("Potvrzení"), text("Testovat i ústředny připojené modemem?"),
+    if (Prompts().message(PromptKind::Confirmation, Res("Potvrzení"), Res("Testovat i ústředny připojené modemem?"),
                           PbYes | PbNo | PbDefaultNo, mon->dialogParent())
         != PbYes)
         return;
@@ -608,7 +603,7 @@ void UnitSession::TestModemUnits()
         const QString phone = textField(*units, "TELEFON");
         ModemConnect(true);
         if (!identifyIntoRow(*this, *units))
-            ShowError(text("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + text("nebyla nalezena!"),
+            ShowError(Res("Ústředna na čísle") + QLatin1Char(' ') + phone + QLatin1Char(' ') + Res("nebyla nalezena!"),
                       mon->dialogParent());
         ModemHangUp(false);
     }
@@ -617,7 +612,7 @@ void UnitSession::TestModemUnits()
 void UnitSession::TestRs232Units()
 {
     Rs485Mode = false;
-    mon->status(text("Kontrola ústředen na portech RS232!"));
+    mon->status(Res("Kontrola ústředen na portech RS232!"));
     mon->showWork();
     Table *units = unitList();
     UnitListFilter rs232(units, [](Table &t) { return boolField(t, "RS232"); });
@@ -631,12 +626,12 @@ void UnitSession::TestRs232Units()
             continue;
         const int com = intField(*units, "COM");
         const int baud = intField(*units, "BAUD");
-        const QString notFound = text("Ústředna na portu") + QStringLiteral(" COM") + QString::number(com)
-                                 + QLatin1Char(' ') + text("nebyla nalezena!");
+        const QString notFound = Res("Ústředna na portu") + QStringLiteral(" COM") + QString::number(com)
+                                 + QLatin1Char(' ') + Res("nebyla nalezena!");
         // The row's port at its speed.
         CloseSerialPort();
         if (!OpenSerialPort(com, baud)) {
-            ShowError(notFound + QStringLiteral(". ") + text("Port neexistuje nebo není dostupný") + QLatin1Char('.'),
+            ShowError(notFound + QStringLiteral(". ") + Res("Port neexistuje nebo není dostupný") + QLatin1Char('.'),
                       mon->dialogParent());
             continue;
         }
@@ -693,7 +688,7 @@ void UnitSession::TestRs232Units()
 void UnitSession::FindRs485Units()
 {
     Rs485Mode = true;
-    mon->status(text("Vyhledávání ústředen v síti RS485!"));
+    mon->status(Res("Vyhledávání ústředen v síti RS485!"));
     SetProgress(0);
     mon->showWork();
     ScopeExit done([this] { mon->hideWork(); });
@@ -743,7 +738,7 @@ void UnitSession::FindRs485Units()
 void UnitSession::FindRs232Units()
 {
     Rs485Mode = false;
-    mon->status(text("Vyhledávání ústředen na portech RS232!"));
+    mon->status(Res("Vyhledávání ústředen na portech RS232!"));
     SetProgress(0);
     mon->showWork();
     Table *units = unitList();

@@ -1,5 +1,6 @@
 #include "comm/DialString.h"
 
+#include "core/AppEnv.h"
 #include "core/TypedNumber.h"
 
 bool IsDialString(const QString &number)
@@ -21,6 +22,6 @@ QString DialStringRefusal(const QString &typed, const QString &field)
 {
     if (IsDialString(typed))
         return QString();
-    return TypedRangeMessage(field, typed, QStringLiteral("jen číslice, mezery, pomlčky a volby vytáčení , W @ ! P T * # +"),
+    return TypedRangeMessage(field, typed, Res("jen číslice, mezery, pomlčky a volby vytáčení , W @ ! P T * # +"),
                              QString(), QString());
 }

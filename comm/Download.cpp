@@ -439,7 +439,7 @@ int UnitSession::DownloadData(QString &fileName, bool automatic)
         const int pageLimit = std::max(MemoryCapacity(), 128) * 1024 / PageBytes + PageLoopMargin;
         auto countPage = [pageLimit](int &received) {
             if (++received > pageLimit)
-                RaiseCommError(QString::fromUtf8("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
+                RaiseCommError(Res("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
         };
         auto fills = [this](int &fill, int &eventFill) {
             fill = ReadMemoryFill();

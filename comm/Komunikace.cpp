@@ -26,10 +26,10 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
       sess(std::make_unique<UnitSession>(arguments, this))
 {
     setObjectName(QStringLiteral("fKomunikace"));
-    setWindowTitle(QStringLiteral("Komunikace"));
+    setWindowTitle(Res("Komunikace"));
     setModal(false);
 
-    Label1 = new QLabel(QString::fromUtf8("Probíhá načítání souboru z disku!"), this);
+    Label1 = new QLabel(Res("Probíhá načítání souboru z disku!"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
@@ -43,13 +43,13 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
         l->hide();
         return l;
     };
-    Label2 = makeLabel("Label2", QString::fromUtf8("Počet paketů:"));
-    Label3 = makeLabel("Label3", QString::fromUtf8("Chybných paketů:"));
-    Label4 = makeLabel("Label4", QString::fromUtf8("Poslední chyba:"));
+    Label2 = makeLabel("Label2", Res("Počet paketů:"));
+    Label3 = makeLabel("Label3", Res("Chybných paketů:"));
+    Label4 = makeLabel("Label4", Res("Poslední chyba:"));
     Label5 = makeLabel("Label5", QString());
     Label6 = makeLabel("Label6", QString());
     Label7 = makeLabel("Label7", QString());
-    BitBtn1 = new QPushButton(QStringLiteral("&Zastavit"), this);
+    BitBtn1 = new QPushButton(Res("&Zastavit"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     BitBtn1->hide();

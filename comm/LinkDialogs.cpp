@@ -2,6 +2,7 @@
 
 #include "comm/LinkDialogs.h"
 
+#include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -26,11 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
@@ -84,7 +80,7 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
     : QDialog(parent, DialogFlags), k(komunikace)
 {
     setObjectName(QStringLiteral("fVyberUstrednu"));
-    setWindowTitle(text("Výběr ústředny pro komunikaci"));
+    setWindowTitle(Res("Výběr ústředny pro komunikaci"));
 
     Table *units = DataUnit ? DataUnit->tUstredny : nullptr;
     // FormCreate: every row is offered.
@@ -107,17 +103,17 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
         const char *title;
         int width;
     };
-    const Column columns[] = {{"JMENO", "Jméno ústředny", 101},
-                              {"VYROBNICISLO", "Výrobní číslo", 81},
-                              {"COMMTYPE", "Typ komunikace", 90},
-                              {"COMMPARAMS", "Parametry komunikace", 120}};
+    const Column columns[] = {{"JMENO", ResLater("Jméno ústředny"), 101},
+                              {"VYROBNICISLO", ResLater("Výrobní číslo"), 81},
+                              {"COMMTYPE", ResLater("Typ komunikace"), 90},
+                              {"COMMPARAMS", ResLater("Parametry komunikace"), 120}};
     QVector<int> shown;
     if (units && units->isOpen()) {
         for (const Column &c : columns) {
             const int index = units->def().fieldIndex(QLatin1String(c.field));
             if (index < 0)
                 continue;
-            titled->titles.insert(index, text(c.title));
+            titled->titles.insert(index, Res(c.title));
             shown.append(index);
         }
     }
@@ -182,15 +178,15 @@ TfKomRozhrani::TfKomRozhrani(TfKomunikace &komunikace, QWidget *parent)
     : QDialog(parent, DialogFlags), k(komunikace)
 {
     setObjectName(QStringLiteral("fKomRozhrani"));
-    setWindowTitle(text("Komunikační rozhraní"));
+    setWindowTitle(Res("Komunikační rozhraní"));
 
-    auto *group = new QGroupBox(text("Komunikační rozhraní"), this);
+    auto *group = new QGroupBox(Res("Komunikační rozhraní"), this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("RS232"), group);
+    RadioButton1 = new QRadioButton(FixedText("RS232"), group);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("RS485"), group);
+    RadioButton2 = new QRadioButton(FixedText("RS485"), group);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("RS232 - modem"), group);
+    RadioButton3 = new QRadioButton(Res("RS232 - modem"), group);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(RadioButton1);
@@ -229,14 +225,14 @@ void TfKomRozhrani::BitBtn1Click()
 TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
 {
     setObjectName(QStringLiteral("fAdr485"));
-    setWindowTitle(text("Adresa ústředny"));
+    setWindowTitle(Res("Adresa ústředny"));
 
-    auto *label = new QLabel(text("Adresa ústředny pro síť RS485:"), this);
+    auto *label = new QLabel(Res("Adresa ústředny pro síť RS485:"), this);
     label->setObjectName(QStringLiteral("Label1"));
     // The network has the addresses 1 to 31; the searches never ask a higher one.
     SpinEdit1 = new WholeNumberBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setFieldCaption(text("Adresa ústředny"));
+    SpinEdit1->setFieldCaption(Res("Adresa ústředny"));
     SpinEdit1->setRange(1, 31);
     SpinEdit1->setValue(1);
     label->setBuddy(SpinEdit1);
@@ -262,9 +258,9 @@ void TfAdr485::BitBtn1Click()
         accept();
         return;
     }
-    const int answer = Prompts().message(PromptKind::Error, text("Chyba"),
-                                         text("Adresa") + QLatin1Char(' ') + QString::number(address)
-                                             + QLatin1Char(' ') + text("už je v síti použita, vyberte jinou adresu!"),
+    const int answer = Prompts().message(PromptKind::Error, Res("Chyba"),
+                                         Res("Adresa") + QLatin1Char(' ') + QString::number(address)
+                                             + QLatin1Char(' ') + Res("už je v síti použita, vyberte jinou adresu!"),
                                          PbOk | PbCancel, this);
     if (answer == PbCancel)
         reject();
@@ -301,9 +297,9 @@ bool TfAdr485::IsAddressAvailable(int address) const
 TfKomRychlost::TfKomRychlost(QWidget *parent) : QDialog(parent, DialogFlags)
 {
     setObjectName(QStringLiteral("fKomRychlost"));
-    setWindowTitle(text("Komunikační rychlost"));
+    setWindowTitle(Res("Komunikační rychlost"));
 
-    auto *group = new QGroupBox(text("Komunikační rychlost"), this);
+    auto *group = new QGroupBox(Res("Komunikační rychlost"), this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1 = new QButtonGroup(this);
     auto *groupLayout = new QVBoxLayout(group);

@@ -1,5 +1,6 @@
 #include "comm/MeasuredDataFile.h"
 
+#include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
@@ -571,16 +572,16 @@ QString KxrFile::damageMessage(const QString &fileName) const
     case KxrDamage::None:
         return QString();
     case KxrDamage::ShortHeader:
-        return QString::fromUtf8("Soubor %1 není soubor s naměřenými daty: je kratší než jeho hlavička (%2 bajtů).")
+        return Res("Soubor %1 není soubor s naměřenými daty: je kratší než jeho hlavička (%2 bajtů).")
             .arg(fileName)
             .arg(size);
     case KxrDamage::TruncatedStateTexts:
     case KxrDamage::TruncatedAnalogPage:
-        return QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2). %3")
+        return Res("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2). %3")
             .arg(fileName)
             .arg(damageOffset)
-            .arg(hasData() ? QString::fromUtf8("Data před tímto místem byla načtena.")
-                           : QString::fromUtf8("Před tímto místem nejsou žádná data."));
+            .arg(hasData() ? Res("Data před tímto místem byla načtena.")
+                           : Res("Před tímto místem nejsou žádná data."));
     }
     return QString();
 }
@@ -698,7 +699,7 @@ QString MakeUniqueDataFileName(const QString &folder)
         if (!QFileInfo::exists(name + ext))
             return name;
     }
-    throw EKxError(QString::fromUtf8("Pro nový soubor s naměřenými daty nelze najít volné jméno: %1").arg(base + ext));
+    throw EKxError(Res("Pro nový soubor s naměřenými daty nelze najít volné jméno: %1").arg(base + ext));
 }
 
 QString NextFreeNumberedName(const QString &fileName)
@@ -711,5 +712,5 @@ QString NextFreeNumberedName(const QString &fileName)
         if (!QFileInfo::exists(name))
             return name;
     }
-    throw EKxError(QString::fromUtf8("Pro soubor nelze najít volné číslované jméno: %1").arg(fileName));
+    throw EKxError(Res("Pro soubor nelze najít volné číslované jméno: %1").arg(fileName));
 }

@@ -30,11 +30,6 @@ namespace {
 
 const QString ModemSection = QStringLiteral("Modem");
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 void ReadModemSettings()
@@ -67,21 +62,21 @@ TfOdpojModem::TfOdpojModem(int tickMs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fOdpojModem"));
-    setWindowTitle(text("Odpojení modemu"));
+    setWindowTitle(Res("Odpojení modemu"));
 
     auto *picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    auto *label1 = new QLabel(text("Doba nečinnosti modemu přesáhla nastavenou hodnotu."), this);
+    auto *label1 = new QLabel(Res("Doba nečinnosti modemu přesáhla nastavenou hodnotu."), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    auto *label2 = new QLabel(text("Spojení bude ukončeno za "), this);
+    auto *label2 = new QLabel(Res("Spojení bude ukončeno za "), this);
     label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(QStringLiteral("15"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    auto *label4 = new QLabel(text("sekund."), this);
+    auto *label4 = new QLabel(Res("sekund."), this);
     label4->setObjectName(QStringLiteral("Label4"));
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(Res("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto *keep = new QPushButton(text("Neukončovat!"), this);
+    auto *keep = new QPushButton(Res("Neukončovat!"), this);
     keep->setObjectName(QStringLiteral("BitBtn2"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(keep, &QPushButton::clicked, this, &QDialog::reject);
@@ -214,18 +209,18 @@ bool UnitSession::ModemConnect(bool automatic)
     if (DataUnit && DataUnit->tUstredny && DataUnit->tUstredny->isOpen() && !DataUnit->tUstredny->isEmpty())
         ModemSettings.Number = DataUnit->tUstredny->fieldByName(QStringLiteral("TELEFON")).asString();
     // A number stored before it was checked goes into no dial command.
-    const QString refusal = DialStringRefusal(ModemSettings.Number, text("Telefonní číslo"));
+    const QString refusal = DialStringRefusal(ModemSettings.Number, Res("Telefonní číslo"));
     if (!refusal.isEmpty())
         throw EUserInterrupt(refusal);
     if (!automatic) {
-        const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
-                                             text("Vytočit číslo") + QLatin1Char(' ') + ModemSettings.Number
+        const int answer = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
+                                             Res("Vytočit číslo") + QLatin1Char(' ') + ModemSettings.Number
                                                  + QLatin1Char('?'),
                                              PbOk | PbCancel, mon->dialogParent());
         if (answer != PbOk)
             throw EUserInterrupt();
     }
-    mon->status(text("Vytáčení čísla") + QStringLiteral(" ..."));
+    mon->status(Res("Vytáčení čísla") + QStringLiteral(" ..."));
     SetProgress(0);
     mon->showWork();
 
@@ -250,9 +245,9 @@ bool UnitSession::ModemConnect(bool automatic)
                 answer = sendInitString();
             }
             if (answer == ModemAnswer::None)
-                failure = text("Modem neodpovídá!");
+                failure = Res("Modem neodpovídá!");
             else if (answer == ModemAnswer::Error)
-                failure = text("Modem hlásí chybu příkazu pro zvláštní nastavení!");
+                failure = Res("Modem hlásí chybu příkazu pro zvláštní nastavení!");
         }
         if (failure.isEmpty()) {
             bool answered = dial();
@@ -272,17 +267,17 @@ bool UnitSession::ModemConnect(bool automatic)
             } else {
                 Timer1->stop();
                 if (!answered)
-                    failure = text("Modem neodpovídá!");
+                    failure = Res("Modem neodpovídá!");
                 else if (rxContains("ERROR"))
-                    failure = text("Modem hlásí chybu!");
+                    failure = Res("Modem hlásí chybu!");
                 else if (rxContains("NO CARRIER"))
-                    failure = text("Protější modem neodpovídá!");
+                    failure = Res("Protější modem neodpovídá!");
                 else if (rxContains("BUSY"))
-                    failure = text("Volané číslo je obsazeno!");
+                    failure = Res("Volané číslo je obsazeno!");
                 else if (rxContains("NO DIALTONE"))
-                    failure = text("Není přítomen oznamovací tón!");
+                    failure = Res("Není přítomen oznamovací tón!");
                 else
-                    failure = text("Protější modem neodpovídá!");
+                    failure = Res("Protější modem neodpovídá!");
             }
         }
     } catch (...) {
@@ -303,13 +298,13 @@ bool UnitSession::ModemHangUp(bool ask)
 {
     requireIdle();
     if (ask) {
-        const int answer = Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
-                                             text("Chcete ukončit telefonické připojení?"), PbOk | PbCancel,
+        const int answer = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
+                                             Res("Chcete ukončit telefonické připojení?"), PbOk | PbCancel,
                                              mon->dialogParent());
         if (answer != PbOk)
             return false;
     }
-    mon->status(text("Ukončuji telefonické připojení") + QStringLiteral(" ..."));
+    mon->status(Res("Ukončuji telefonické připojení") + QStringLiteral(" ..."));
     SetProgress(0);
     mon->showWork();
     pumpEvents(0);
@@ -319,7 +314,7 @@ bool UnitSession::ModemHangUp(bool ask)
     Wait(ModemTimes.escapeGuard);
     const bool ok = waitForText({"OK"}, ModemTimes.escapeAnswer);
     if (ask && !ok)
-        RaiseCommError(text("Chyba komunikace s modemem!"), 1);
+        RaiseCommError(Res("Chyba komunikace s modemem!"), 1);
     modemWrite("ATH\r\n");
     Timer1->stop();
     Wait(ModemTimes.afterHangUp);

@@ -1,5 +1,6 @@
 #include "comm/Nacitani.h"
 
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/MainControls.h"
 
@@ -22,7 +23,7 @@ TfNacitani::TfNacitani(QWidget *parent)
     setWindowTitle(QStringLiteral("   "));
     setModal(false);
 
-    Label1 = new QLabel(QString::fromUtf8("Probíhá načítání souboru z disku!"), this);
+    Label1 = new QLabel(Res("Probíhá načítání souboru z disku!"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
@@ -32,7 +33,7 @@ TfNacitani::TfNacitani(QWidget *parent)
     progressbar1->setRange(0, 100);
     progressbar1->setValue(0);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Zastavit"), this);
+    BitBtn1 = new QPushButton(Res("&Zastavit"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     BitBtn1->hide();

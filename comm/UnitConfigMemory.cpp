@@ -1,5 +1,6 @@
 #include "comm/UnitConfigMemory.h"
 
+#include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/RegularFile.h"
@@ -464,7 +465,7 @@ UnitConfigMemory UnitConfigMemory::LoadConfigImageFile(const QString &fileName, 
         image.truncate(Size);
     if (image.size() != Size) {
         const qint64 length = image.size() > Size ? qMax<qint64>(fileSize, image.size()) : image.size();
-        throw EKxError(QString::fromUtf8("Soubor %1 není úplný obraz konfigurace ústředny: má %2 bajtů místo %3.")
+        throw EKxError(Res("Soubor %1 není úplný obraz konfigurace ústředny: má %2 bajtů místo %3.")
                            .arg(fileText(fileName), QString::number(length), QString::number(Size)));
     }
     return UnitConfigMemory(image);

@@ -265,7 +265,7 @@ void UnitSession::pumpEvents(uint32_t maxWaitMs, int wakeBytes)
 void UnitSession::requireIdle() const
 {
     if (waitDepth > 0)
-        throw EUserInterrupt(QString::fromUtf8("Komunikace s ústřednou právě probíhá; "
+        throw EUserInterrupt(Res("Komunikace s ústřednou právě probíhá; "
                                                "nová komunikace nemůže začít, dokud neskončí."));
 }
 

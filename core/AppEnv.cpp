@@ -354,3 +354,8 @@ QString Res(const char *czechText)
 {
     return QCoreApplication::translate("KX234", czechText);
 }
+
+QString FixedText(const char *text)
+{
+    return QString::fromUtf8(text);
+}

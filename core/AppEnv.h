@@ -70,4 +70,14 @@ struct CommandLineArgs {
 CommandLineArgs SplitCommandLine(const QStringList &args);
 
 // Language resource text: the Czech text itself, or its translation from the loaded language file.
+// Every text a user reads goes through Res, or through FixedText when it stays the same in every language.
 QString Res(const char *czechText);
+// A text kept in a table or handed to a helper that shows it through Res: the literal as it is,
+// marked so that a translation finds it.
+constexpr const char *ResLater(const char *czechText)
+{
+    return czechText;
+}
+// A text the program shows the same in every language (bilingual printout lines, texts the unit or
+// its files define): never translated.
+QString FixedText(const char *text);

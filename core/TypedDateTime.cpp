@@ -1,5 +1,6 @@
 #include "core/TypedDateTime.h"
 
+#include "core/AppEnv.h"
 #include "core/LocaleFormats.h"
 #include "core/TypedNumber.h"
 
@@ -403,12 +404,12 @@ QString TypedDateTimeText(const QDateTime &value)
 QString DateTimeKindWord(const QString &displayFormat)
 {
     const Shown shown = shownBy(formOf(displayFormat).parts);
-    return shown.date && shown.time ? QStringLiteral("datum a čas")
-           : shown.time             ? QStringLiteral("čas")
+    return shown.date && shown.time ? Res("datum a čas")
+           : shown.time             ? Res("čas")
                                     : QStringLiteral("datum");
 }
 
 QString PeriodOrderMessage(const QString &start, const QString &end)
 {
-    return QStringLiteral("Konec období (%1) nemůže být dříve než jeho začátek (%2)!").arg(end, start);
+    return Res("Konec období (%1) nemůže být dříve než jeho začátek (%2)!").arg(end, start);
 }

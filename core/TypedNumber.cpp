@@ -1,4 +1,5 @@
 #include "core/TypedNumber.h"
+#include "core/AppEnv.h"
 #include "core/LocaleFormats.h"
 
 #include <QLocale>
@@ -241,12 +242,12 @@ QString TypedRangeMessage(const QString &field, const QString &typed, const QStr
         takes += QStringLiteral(" od ") + low;
     if (!high.isEmpty())
         takes += QStringLiteral(" do ") + high;
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.").arg(typed, field, takes);
+    return Res("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.").arg(typed, field, takes);
 }
 
 QString FloatDigitsMessage(const QString &field, const QString &typed, float kept)
 {
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá číslo jen na 7 platných číslic "
+    return Res("Hodnotu '%1' nelze použít: pole „%2“ přijímá číslo jen na 7 platných číslic "
                           "(uložilo by se %3).")
         .arg(typed, field, TypedFloatText(kept));
 }
@@ -265,7 +266,7 @@ std::optional<double> TakeTypedDecimal(const QString &typed, const QString &fiel
     const bool tooHigh = v && (floatTop ? *v > 0 && !FitsFloat(*v) : *v > high);
     const bool tooLow = v && (floatBottom ? *v < 0 && !FitsFloat(*v) : *v < low);
     if (!v || tooHigh || tooLow) {
-        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("číslo"), lowText, highText);
+        *refusal = TypedRangeMessage(field, typed.trimmed(), Res("číslo"), lowText, highText);
         return std::nullopt;
     }
     if (heldInFloat && !FloatKeepsValue(*v)) {
@@ -280,7 +281,7 @@ std::optional<qint64> TakeTypedWhole(const QString &typed, const QString &field,
 {
     const std::optional<qint64> v = ReadTypedWhole(typed);
     if (!v || *v < low || *v > high) {
-        *refusal = TypedRangeMessage(field, typed.trimmed(), QStringLiteral("celé číslo"), QString::number(low),
+        *refusal = TypedRangeMessage(field, typed.trimmed(), Res("celé číslo"), QString::number(low),
                                      QString::number(high));
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // and the services on the unit list.
 
 #include "data/DataUnit.h"
+#include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
 #include "core/OwnerOnly.h"
@@ -306,7 +307,7 @@ void TDataUnit::openUsersTable()
         for (const FieldDef &f : expected.fields) {
             const Field field = tUzivatel->findField(f.name);
             if (!field.isValid() || field.type() != f.type)
-                throw EDatabaseError(QStringLiteral("Pole \"%1\" v tabulce uživatelů chybí nebo má jiný typ.")
+                throw EDatabaseError(Res("Pole \"%1\" v tabulce uživatelů chybí nebo má jiný typ.")
                                          .arg(f.name));
         }
         return;
@@ -327,7 +328,7 @@ void TDataUnit::openUsersTable()
         if (!KXNexusDatabase.sqlTableExists(tUzivatel->tableName())) {
             // Only the layout is left: there are no users to keep.
             KXNexusDatabase.deleteTable(tUzivatel->tableName());
-            ShowWarning(QStringLiteral("Tabulku uživatelů nelze otevřít (%1); její data chybí.\n"
+            ShowWarning(Res("Tabulku uživatelů nelze otevřít (%1); její data chybí.\n"
                                        "Byla vytvořena nová tabulka s jediným uživatelem \"Admin\" bez hesla.\n"
                                        "Nastavte prosím uživatele a hesla znovu.")
                             .arg(failure));
@@ -337,12 +338,12 @@ void TDataUnit::openUsersTable()
         KXNexusDatabase.renameTable(tUzivatel->tableName(), backup);
     } catch (const EDatabaseError &e) {
         // Without a copy of the users the table is not replaced; the start-up ends with this report.
-        throw EDatabaseError(QStringLiteral("Tabulku uživatelů nelze otevřít (%1) ani uschovat (%2). "
+        throw EDatabaseError(Res("Tabulku uživatelů nelze otevřít (%1) ani uschovat (%2). "
                                             "Tabulka nebyla nahrazena.")
                                  .arg(failure, e.reason()));
     }
 
-    ShowWarning(QStringLiteral("Tabulku uživatelů nelze otevřít (%1).\n"
+    ShowWarning(Res("Tabulku uživatelů nelze otevřít (%1).\n"
                                "Původní tabulka byla uschována pod názvem \"%2\" a byla vytvořena nová "
                                "tabulka s jediným uživatelem \"Admin\" bez hesla.\n"
                                "Nastavte prosím uživatele a hesla znovu.")

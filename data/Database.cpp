@@ -134,38 +134,38 @@ bool reservedName(const QString &name)
 TableDef checkedLayout(const QString &table, const TableDef &def)
 {
     auto fail = [&](const QString &why) -> EDatabaseError {
-        return EDatabaseError(QStringLiteral("Tabulku %1 nelze vytvořit: %2").arg(table, why));
+        return EDatabaseError(Res("Tabulku %1 nelze vytvořit: %2").arg(table, why));
     };
     if (table.trimmed().isEmpty() || reservedName(table))
-        throw fail(QStringLiteral("neplatný název tabulky"));
+        throw fail(Res("neplatný název tabulky"));
     if (def.fields.isEmpty())
-        throw fail(QStringLiteral("tabulka nemá žádné pole"));
+        throw fail(Res("tabulka nemá žádné pole"));
     TableDef out = def;
     int autoIncs = 0;
     for (int i = 0; i < def.fields.size(); ++i) {
         const FieldDef &f = def.fields[i];
         if (f.name.isEmpty() || reservedName(f.name))
-            throw fail(QStringLiteral("neplatný název pole \"%1\"").arg(f.name));
+            throw fail(Res("neplatný název pole \"%1\"").arg(f.name));
         if (def.fieldIndex(f.name) != i)
-            throw fail(QStringLiteral("pole \"%1\" je uvedeno dvakrát").arg(f.name));
+            throw fail(Res("pole \"%1\" je uvedeno dvakrát").arg(f.name));
         if (f.size < 0)
-            throw fail(QStringLiteral("neplatná velikost pole \"%1\"").arg(f.name));
+            throw fail(Res("neplatná velikost pole \"%1\"").arg(f.name));
         if (f.type == FieldType::AutoInc)
             ++autoIncs;
     }
     if (autoIncs > 1)
-        throw fail(QStringLiteral("víc než jedno pole s automatickým číslováním"));
+        throw fail(Res("víc než jedno pole s automatickým číslováním"));
     for (int i = 0; i < out.indexes.size(); ++i) {
         IndexDef &ix = out.indexes[i];
         if (ix.name.isEmpty() || ix.fields.isEmpty())
-            throw fail(QStringLiteral("neplatný index \"%1\"").arg(ix.name));
+            throw fail(Res("neplatný index \"%1\"").arg(ix.name));
         for (int j = 0; j < i; ++j)
             if (out.indexes[j].name.compare(ix.name, Qt::CaseInsensitive) == 0)
-                throw fail(QStringLiteral("index \"%1\" je uveden dvakrát").arg(ix.name));
+                throw fail(Res("index \"%1\" je uveden dvakrát").arg(ix.name));
         for (QString &k : ix.fields) {
             const int fi = def.fieldIndex(k);
             if (fi < 0)
-                throw fail(QStringLiteral("index \"%1\" uvádí neznámé pole \"%2\"").arg(ix.name, k));
+                throw fail(Res("index \"%1\" uvádí neznámé pole \"%2\"").arg(ix.name, k));
             k = def.fields[fi].name;
         }
     }
@@ -178,7 +178,7 @@ TableDef checkedLayout(const QString &table, const TableDef &def)
             }
         }
         if (!found)
-            throw fail(QStringLiteral("neznámý výchozí index \"%1\"").arg(out.defaultIndex));
+            throw fail(Res("neznámý výchozí index \"%1\"").arg(out.defaultIndex));
     }
     return out;
 }
@@ -272,20 +272,20 @@ QString sqliteReason(sqlite3 *db)
     if (failedFull(db))   // SQLite's own size limit is never set: full is the disk
         return WriteErrorReason(system == EDQUOT ? EDQUOT : ENOSPC);
     switch (sqlite3_extended_errcode(db) & 0xFF) {
-    case SQLITE_IOERR: return QStringLiteral("chyba při zápisu nebo čtení souboru databáze") + detail;
-    case SQLITE_CANTOPEN: return QStringLiteral("soubor databáze nelze otevřít") + detail;
-    case SQLITE_READONLY: return QStringLiteral("databázi lze jen číst") + detail;
+    case SQLITE_IOERR: return Res("chyba při zápisu nebo čtení souboru databáze") + detail;
+    case SQLITE_CANTOPEN: return Res("soubor databáze nelze otevřít") + detail;
+    case SQLITE_READONLY: return Res("databázi lze jen číst") + detail;
     case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("chybí oprávnění");
-    case SQLITE_CORRUPT: return QStringLiteral("soubor databáze je poškozen");
-    case SQLITE_NOTADB: return QStringLiteral("soubor není databáze programu");
+    case SQLITE_AUTH: return Res("chybí oprávnění");
+    case SQLITE_CORRUPT: return Res("soubor databáze je poškozen");
+    case SQLITE_NOTADB: return Res("soubor není databáze programu");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("databázi používá jiný program");
-    case SQLITE_NOMEM: return QStringLiteral("nedostatek paměti");
-    case SQLITE_TOOBIG: return QStringLiteral("hodnota je příliš velká");
-    case SQLITE_CONSTRAINT: return QStringLiteral("hodnota porušuje omezení tabulky");
+    case SQLITE_LOCKED: return Res("databázi používá jiný program");
+    case SQLITE_NOMEM: return Res("nedostatek paměti");
+    case SQLITE_TOOBIG: return Res("hodnota je příliš velká");
+    case SQLITE_CONSTRAINT: return Res("hodnota porušuje omezení tabulky");
     default:
-        return QStringLiteral("chyba databáze %1 (%2)")
+        return Res("chyba databáze %1 (%2)")
             .arg(sqlite3_extended_errcode(db))
             .arg(QString::fromUtf8(sqlite3_errmsg(db)));
     }
@@ -309,25 +309,25 @@ QString folderWriteFailure(const QString &folder)
 QString openFailureReason(sqlite3 *db, const QString &path)
 {
     if (!db)
-        return QStringLiteral("nedostatek paměti");
+        return Res("nedostatek paměti");
     switch (sqlite3_system_errno(db)) {
     case ENOENT: {
         // A folder that is there but refuses the new file: SQLite's last try (read-only) reports
         // the missing file, not why it could not be created.
         const QString folder = QFileInfo(path).absolutePath();
         if (!QFileInfo(folder).isDir())
-            return QStringLiteral("složka databáze neexistuje");
+            return Res("složka databáze neexistuje");
         const QString why = folderWriteFailure(folder);
         if (!why.isEmpty())
-            return QStringLiteral("do složky databáze nelze zapisovat (%1)").arg(why);
-        return QStringLiteral("soubor databáze nelze vytvořit");
+            return Res("do složky databáze nelze zapisovat (%1)").arg(why);
+        return Res("soubor databáze nelze vytvořit");
     }
-    case ENOTDIR: return QStringLiteral("v cestě ke složce databáze je soubor místo složky");
+    case ENOTDIR: return Res("v cestě ke složce databáze je soubor místo složky");
     case EACCES:
     case EPERM:
     case EROFS:
     case ENOSPC: return WriteErrorReason(sqlite3_system_errno(db));
-    case EISDIR: return QStringLiteral("na místě souboru databáze je složka");
+    case EISDIR: return Res("na místě souboru databáze je složka");
     default: break;
     }
     return sqliteReason(db);
@@ -350,14 +350,14 @@ void Database::openFile(const QString &path)
             refused = QStringLiteral("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
     }
     if (!refused.isEmpty()) {
-        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), refused);
+        d->openFailure = Res("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), refused);
         throw EDatabaseError(d->openFailure);
     }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
+        d->openFailure = Res("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
                                                                             openFailureReason(db, path));
         sqlite3_close_v2(db);
         throw EDatabaseError(d->openFailure);
@@ -383,7 +383,7 @@ void Database::openFile(const QString &path)
                             "name TEXT NOT NULL UNIQUE COLLATE NOCASE, layout TEXT NOT NULL)")
                  .arg(quoted(QLatin1String(CatalogueTable))));
     } catch (const EDatabaseError &) {
-        d->openFailure = QStringLiteral("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
+        d->openFailure = Res("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path),
                                                                             openFailureReason(d->db, path));
         sqlite3_close_v2(d->db);
         d->db = nullptr;
@@ -426,12 +426,12 @@ sqlite3 *Database::handle() const { return d->db; }
 void Database::requireOpen() const
 {
     if (!d->db)
-        throw EDatabaseError(d->openFailure.isEmpty() ? QStringLiteral("Databáze není otevřena.") : d->openFailure);
+        throw EDatabaseError(d->openFailure.isEmpty() ? Res("Databáze není otevřena.") : d->openFailure);
 }
 
 QString Database::errorText() const
 {
-    return d->db ? sqliteReason(d->db) : QStringLiteral("databáze není otevřena");
+    return d->db ? sqliteReason(d->db) : Res("databáze není otevřena");
 }
 
 void Database::raise(const QString &context) const
@@ -444,7 +444,7 @@ void Database::raise(const QString &context) const
 
 void Database::raiseWriteFailure() const
 {
-    const QString text = QStringLiteral("Do databáze %1 nelze zapisovat: %2").arg(QDir::toNativeSeparators(d->path), errorText());
+    const QString text = Res("Do databáze %1 nelze zapisovat: %2").arg(QDir::toNativeSeparators(d->path), errorText());
     if (d->db && failedFull(d->db))
         throw EDatabaseFull(text);
     throw EDatabaseError(text);
@@ -541,7 +541,7 @@ std::optional<Database::CatalogueEntry> Database::catalogueEntry(const QString &
     }
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Popis tabulky %1 nelze přečíst").arg(name));
+        raise(Res("Popis tabulky %1 nelze přečíst").arg(name));
     return entry;
 }
 
@@ -591,7 +591,7 @@ std::shared_ptr<Database::TableMeta> Database::meta(const QString &name) const
     m->id = entry->id;
     m->name = entry->name;
     if (!layoutFromJson(entry->layout, m->def))
-        throw EDatabaseError(QStringLiteral("Popis tabulky %1 je poškozen").arg(name));
+        throw EDatabaseError(Res("Popis tabulky %1 je poškozen").arg(name));
     for (int i = 0; i < m->def.fields.size(); ++i)
         if (m->def.fields[i].type == FieldType::AutoInc)
             m->autoIncField = i;
@@ -628,7 +628,7 @@ void Database::createTable(const QString &name, const TableDef &layout)
     dropStatements();
 
     const QString cat = quoted(QLatin1String(CatalogueTable));
-    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze vytvořit").arg(name), true, [&] {
+    inDdlSavepoint(Res("Tabulku %1 nelze vytvořit").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
         {
             sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(cat).toUtf8());
@@ -676,7 +676,7 @@ void Database::emptyTable(const QString &name)
     auto m = meta(name);
     if (!m)
         throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
-    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze vyprázdnit").arg(name), false, [&] {
+    inDdlSavepoint(Res("Tabulku %1 nelze vyprázdnit").arg(name), false, [&] {
         exec(QStringLiteral("DELETE FROM %1").arg(quoted(m->name)));
         sqlite3_stmt *st = statement(QByteArrayLiteral("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
         bindText(st, 1, m->name);
@@ -712,12 +712,12 @@ void Database::renameTable(const QString &from, const QString &to)
     requireOpen();
     const auto entry = existingTable(from);
     if (to.trimmed().isEmpty() || reservedName(to))
-        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze přejmenovat: neplatný název \"%2\"").arg(from, to));
+        throw EDatabaseError(Res("Tabulku %1 nelze přejmenovat: neplatný název \"%2\"").arg(from, to));
     if (from.compare(to, Qt::CaseInsensitive) != 0 && catalogueEntry(to))
-        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze přejmenovat: tabulka %2 již existuje").arg(from, to));
+        throw EDatabaseError(Res("Tabulku %1 nelze přejmenovat: tabulka %2 již existuje").arg(from, to));
     closeCursors(from);
     dropStatements();
-    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze přejmenovat").arg(from), true, [&] {
+    inDdlSavepoint(Res("Tabulku %1 nelze přejmenovat").arg(from), true, [&] {
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(entry ? entry->name : from), quoted(to)));
         // The row keeps its id (the SQL index names) and its layout text, readable or not.
         if (entry) {
@@ -756,7 +756,7 @@ void Database::commit()
 {
     requireOpen();
     if (!inTransaction())
-        throw EDatabaseError(QStringLiteral("Neprobíhá žádná transakce"));
+        throw EDatabaseError(Res("Neprobíhá žádná transakce"));
     if (d->txDepth == 1)
         exec(QStringLiteral("COMMIT"));
     else
@@ -768,7 +768,7 @@ void Database::rollback()
 {
     requireOpen();
     if (!inTransaction())
-        throw EDatabaseError(QStringLiteral("Neprobíhá žádná transakce"));
+        throw EDatabaseError(Res("Neprobíhá žádná transakce"));
     if (d->txDepth == 1) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

@@ -1,4 +1,5 @@
 #include "data/Table.h"
+#include "core/AppEnv.h"
 #include "data/DisplayFormat.h"
 
 #include <QDate>
@@ -84,7 +85,7 @@ void checkRange(const FieldDef &f, double x)
     if (f.maxValue)
         hi = std::min(hi, *f.maxValue);
     if (x < lo || x > hi)
-        throw ERangeError(QStringLiteral("%1 není platná hodnota pole \"%2\". Povolený rozsah je %3 až %4.")
+        throw ERangeError(Res("%1 není platná hodnota pole \"%2\". Povolený rozsah je %3 až %4.")
                               .arg(num(x), f.name, num(lo), num(hi)));
 }
 
@@ -125,8 +126,8 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         return QVariant();
     const int id = v.typeId();
     auto invalid = [&](const char *kind) {
-        return EDatabaseError(QStringLiteral("\"%1\" není platná hodnota pole \"%3\" (%2)")
-                                  .arg(v.toString(), QString::fromUtf8(kind), f.name));
+        return EDatabaseError(Res("\"%1\" není platná hodnota pole \"%3\" (%2)")
+                                  .arg(v.toString(), Res(kind), f.name));
     };
     switch (f.type) {
     case FieldType::Boolean: {
@@ -138,11 +139,11 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
             if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("no")
                 || s == QLatin1String("n") || s == QLatin1String("0"))
                 return false;
-            throw invalid("ano/ne");
+            throw invalid(ResLater("ano/ne"));
         }
         if (id == QMetaType::Bool || isNumericType(id))
             return v.toDouble() != 0.0;
-        throw invalid("ano/ne");
+        throw invalid(ResLater("ano/ne"));
     }
     case FieldType::Byte:
     case FieldType::Int16:
@@ -169,14 +170,14 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
             ok = false;
         }
         if (!ok || !std::isfinite(x))
-            throw invalid("celé číslo");
+            throw invalid(ResLater("celé číslo"));
         if (check) {
             checkRange(f, x);
             if (f.type != FieldType::AutoInc)
                 return int(x);
         }
         if (std::fabs(x) > 9.0e18)
-            throw invalid("celé číslo");
+            throw invalid(ResLater("celé číslo"));
         return qint64(x);
     }
     case FieldType::Double: {
@@ -191,7 +192,7 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         else
             ok = false;
         if (!ok)
-            throw invalid("číslo");
+            throw invalid(ResLater("číslo"));
         if (check && (f.minValue || f.maxValue) && !std::isnan(x))
             checkRange(f, x);
         return x;
@@ -210,10 +211,10 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         } else if (isNumericType(id)) {
             x = v.toDouble();
         } else {
-            throw invalid("datum a čas");
+            throw invalid(ResLater("datum a čas"));
         }
         if (!validDateTime(x))
-            throw invalid("datum a čas");
+            throw invalid(ResLater("datum a čas"));
         const qint64 ms = toMs(x);
         const qint64 day = floorDiv(ms, MsPerDay);
         if (f.type == FieldType::Date)
@@ -235,7 +236,7 @@ QVariant normalized(const FieldDef &f, const QVariant &v, bool check)
         else if (isNumericType(id) || isStringType(id) || id == QMetaType::QChar)
             s = v.toString();
         else
-            throw invalid("text");
+            throw invalid(ResLater("text"));
         if (check && f.size > 0 && s.size() > f.size)
             s.truncate(f.size);
         return s;
@@ -451,14 +452,14 @@ struct Table::Impl {
     void requireOpen() const
     {
         if (state == TableState::Inactive)
-            throw EDatabaseError(QStringLiteral("Tabulka %1 není otevřena").arg(name));
+            throw EDatabaseError(Res("Tabulka %1 není otevřena").arg(name));
     }
 
     void requireEditing() const
     {
         requireOpen();
         if (state != TableState::Edit && state != TableState::Insert)
-            throw EDatabaseError(QStringLiteral("Tabulka %1 není v režimu úprav").arg(name));
+            throw EDatabaseError(Res("Tabulka %1 není v režimu úprav").arg(name));
     }
 
     // Notices changes made through other cursors, a rollback or a replaced table.
@@ -467,7 +468,7 @@ struct Table::Impl {
         requireOpen();
         if (meta->dropped) {
             q->close();
-            throw EDatabaseError(QStringLiteral("Tabulka %1 již neexistuje").arg(name));
+            throw EDatabaseError(Res("Tabulka %1 již neexistuje").arg(name));
         }
         if (seenGen != meta->generation) {
             seenGen = meta->generation;
@@ -553,8 +554,8 @@ struct Table::Impl {
                 }
             }
             throw EKeyViolation(index.isEmpty()
-                                     ? QStringLiteral("Porušení klíče v tabulce %1").arg(name)
-                                     : QStringLiteral("Porušení klíče v tabulce %1, index %2").arg(name, index));
+                                     ? Res("Porušení klíče v tabulce %1").arg(name)
+                                     : Res("Porušení klíče v tabulce %1, index %2").arg(name, index));
         }
         db->raiseWriteFailure();
     }
@@ -629,9 +630,9 @@ struct Table::Impl {
     QVariantList normalizedKey(const QVariantList &values) const
     {
         if (indexNo < 0)
-            throw EDatabaseError(QStringLiteral("Tabulka %1 nemá zvolený index").arg(name));
+            throw EDatabaseError(Res("Tabulka %1 nemá zvolený index").arg(name));
         if (values.isEmpty() || values.size() > int(keyFields.size()))
-            throw EDatabaseError(QStringLiteral("Nesprávný počet hodnot klíče pro index %1 tabulky %2")
+            throw EDatabaseError(Res("Nesprávný počet hodnot klíče pro index %1 tabulky %2")
                                      .arg(meta->def.indexes[indexNo].name, name));
         QVariantList out;
         for (int i = 0; i < values.size(); ++i)
@@ -695,7 +696,7 @@ struct Table::Impl {
         if (idsValid || (!hasRange() && savedView.indexNo != -2))
             return false;
         if (building)
-            throw EDatabaseError(QStringLiteral("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
+            throw EDatabaseError(Res("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
         building = true;
         struct Done { bool &b; ~Done() { b = false; } } done{building};
 
@@ -716,7 +717,7 @@ struct Table::Impl {
                 found = id;
         }
         if (!found && rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
+            db->raise(Res("Tabulku %1 nelze číst").arg(name));
         if (!found) {
             ids.clear();                       // nothing visible: that is the whole answer
             idsValid = true;
@@ -740,13 +741,13 @@ struct Table::Impl {
         const qint64 was = curId;
         ensureIds();
         if (was != 0 && curId != was)
-            throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
+            throw EDatabaseError(Res("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
     }
 
     void rebuild()
     {
         if (building)
-            throw EDatabaseError(QStringLiteral("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
+            throw EDatabaseError(Res("Tabulkou %1 nelze pohybovat, dokud běží její filtr").arg(name));
         building = true;
         struct Done { bool &b; ~Done() { b = false; } } done{building};
 
@@ -769,7 +770,7 @@ struct Table::Impl {
             ids.push_back(id);
         }
         if (rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
+            db->raise(Res("Tabulku %1 nelze číst").arg(name));
         idsValid = true;
         lastKeyValid = false;
     }
@@ -843,7 +844,7 @@ struct Table::Impl {
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
-            db->raise(QStringLiteral("Tabulku %1 nelze číst").arg(name));
+            db->raise(Res("Tabulku %1 nelze číst").arg(name));
         return nullptr;
     }
 
@@ -1045,7 +1046,7 @@ struct Table::Impl {
             writeFailed(st);
         sqlite3_reset(st);
         if (sqlite3_changes(db->handle()) == 0)
-            throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
+            throw EDatabaseError(Res("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(name));
         wrote();
         qint64 id = curId;
         if (meta->autoIncField >= 0) {
@@ -1098,7 +1099,7 @@ QString Table::tableName() const { return d->name; }
 void Table::setTableName(const QString &name)
 {
     if (d->state != TableState::Inactive)
-        throw EDatabaseError(QStringLiteral("Otevřené tabulce %1 nelze změnit název").arg(d->name));
+        throw EDatabaseError(Res("Otevřené tabulce %1 nelze změnit název").arg(d->name));
     d->name = name;
     d->meta.reset();
 }
@@ -1189,7 +1190,7 @@ void Table::createTable(const TableDef &def)
 {
     close();
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
+        throw EDatabaseError(Res("Databáze není otevřena"));
     d->meta.reset();
     FreedPagesNotOverwritten fast(*d->db);   // replacing an existing table drops it
     SmallPageCache small(*d->db);
@@ -1199,7 +1200,7 @@ void Table::createTable(const TableDef &def)
 void Table::emptyTable()
 {
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
+        throw EDatabaseError(Res("Databáze není otevřena"));
     FreedPagesNotOverwritten fast(*d->db);
     SmallPageCache small(*d->db);
     d->db->emptyTable(d->name);
@@ -1209,7 +1210,7 @@ void Table::deleteTable()
 {
     close();
     if (!d->db)
-        throw EDatabaseError(QStringLiteral("Databáze není otevřena"));
+        throw EDatabaseError(Res("Databáze není otevřena"));
     d->meta.reset();
     FreedPagesNotOverwritten fast(*d->db);
     SmallPageCache small(*d->db);
@@ -1221,7 +1222,7 @@ void Table::open()
     if (d->state != TableState::Inactive)
         return;
     if (!d->db || !d->db->isOpen())
-        throw EDatabaseError(QStringLiteral("Tabulku %1 nelze otevřít: databáze není otevřena").arg(d->name));
+        throw EDatabaseError(Res("Tabulku %1 nelze otevřít: databáze není otevřena").arg(d->name));
     auto m = d->db->meta(d->name);
     if (!m)
         throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(d->name));
@@ -1323,7 +1324,7 @@ int Table::fieldCount() const { return d->fieldCount(); }
 Field Table::field(int index)
 {
     if (index < 0 || index >= d->fieldCount())
-        throw EDatabaseError(QStringLiteral("Pole číslo %1 v tabulce %2 neexistuje").arg(index).arg(d->name));
+        throw EDatabaseError(Res("Pole číslo %1 v tabulce %2 neexistuje").arg(index).arg(d->name));
     return Field(this, index);
 }
 
@@ -1433,7 +1434,7 @@ void Table::setRange(const std::optional<QVariantList> &from, const std::optiona
     if (to && !to->isEmpty())
         t = d->normalizedKey(*to);
     if (d->indexNo < 0)
-        throw EDatabaseError(QStringLiteral("Tabulka %1 nemá zvolený index").arg(d->name));
+        throw EDatabaseError(Res("Tabulka %1 nemá zvolený index").arg(d->name));
     d->sync();
     d->saveFullView();
     d->rangeFrom = f;
@@ -1659,7 +1660,7 @@ void Table::gotoBookmark(Bookmark b)
     d->ensureIds();
     const int p = d->find(b);
     if (p < 0)
-        throw EDatabaseError(QStringLiteral("Záznam v tabulce %1 nebyl nalezen").arg(d->name));
+        throw EDatabaseError(Res("Záznam v tabulce %1 nebyl nalezen").arg(d->name));
     d->setPos(p);
     d->eof = d->bof = false;
     d->notifyScroll();
@@ -1693,7 +1694,7 @@ void Table::edit()
     }
     const QVector<QVariant> *r = d->rowById(d->curId);
     if (!r)
-        throw EDatabaseError(QStringLiteral("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(d->name));
+        throw EDatabaseError(Res("Záznam tabulky %1 nebyl nalezen nebo byl mezitím změněn").arg(d->name));
     d->buf = *r;
     d->changed.assign(size_t(d->buf.size()), 0);
     d->modified = false;
@@ -1740,7 +1741,7 @@ void Table::deleteRecord()
     d->requireCurrentRow();
     d->ensureIds();
     if (d->ids.empty() || d->curId == 0)
-        throw EDatabaseError(QStringLiteral("Z prázdné tabulky %1 nelze mazat").arg(d->name));
+        throw EDatabaseError(Res("Z prázdné tabulky %1 nelze mazat").arg(d->name));
     sqlite3_stmt *st = d->stmt(d->stDelete, d->sqlDelete);
     sqlite3_bind_int64(st, 1, d->curId);
     if (sqlite3_step(st) != SQLITE_DONE)
@@ -1837,10 +1838,10 @@ QString Table::displayText(const FieldDef &field, const QVariant &value)
 const FieldDef &Field::def() const
 {
     if (!t)
-        throw EDatabaseError(QStringLiteral("Neplatné pole"));
+        throw EDatabaseError(Res("Neplatné pole"));
     const TableDef &def = t->def();
     if (i < 0 || i >= def.fields.size())
-        throw EDatabaseError(QStringLiteral("Neplatné pole"));
+        throw EDatabaseError(Res("Neplatné pole"));
     return def.fields[i];
 }
 
@@ -1867,7 +1868,7 @@ int Field::asInteger() const
         bool ok;
         const int n = v.toString().trimmed().toInt(&ok);
         if (!ok)
-            throw EDatabaseError(QStringLiteral("\"%1\" není platné celé číslo").arg(v.toString()));
+            throw EDatabaseError(Res("\"%1\" není platné celé číslo").arg(v.toString()));
         return n;
     }
     case FieldType::Double:
@@ -1876,7 +1877,7 @@ int Field::asInteger() const
     case FieldType::DateTime: {
         const double x = std::nearbyint(v.toDouble());
         if (!(x >= -2147483648.0 && x <= 2147483647.0))
-            throw ERangeError(QStringLiteral("%1 není platné celé číslo").arg(num(v.toDouble())));
+            throw ERangeError(Res("%1 není platné celé číslo").arg(num(v.toDouble())));
         return int(x);
     }
     default: return int(v.toLongLong());
@@ -1894,7 +1895,7 @@ double Field::asFloat() const
         bool ok;
         const double x = v.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw EDatabaseError(QStringLiteral("\"%1\" není platné číslo").arg(v.toString()));
+            throw EDatabaseError(Res("\"%1\" není platné číslo").arg(v.toString()));
         return x;
     }
     default: return v.toDouble();
@@ -1935,7 +1936,7 @@ TDateTime Field::asDateTime() const
     if (isNullValue(v))
         return 0;
     if (type() == FieldType::String || type() == FieldType::Boolean)
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" nelze číst jako datum a čas").arg(name()));
+        throw EDatabaseError(Res("Pole \"%1\" nelze číst jako datum a čas").arg(name()));
     return v.toDouble();
 }
 
@@ -2016,7 +2017,7 @@ const FieldDef &TableAppender::fieldFor(int field) const
 {
     const Table::Impl &d = *t.d;
     if (field < 0 || field >= int(row.size()) || !d.meta)
-        throw EDatabaseError(QStringLiteral("Neplatné pole v tabulce %1").arg(d.name));
+        throw EDatabaseError(Res("Neplatné pole v tabulce %1").arg(d.name));
     return d.meta->def.fields[field];
 }
 
@@ -2024,7 +2025,7 @@ void TableAppender::setFloat(int field, double v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Double)
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" není číselné").arg(f.name));
+        throw EDatabaseError(Res("Pole \"%1\" není číselné").arg(f.name));
     if ((f.minValue || f.maxValue) && !std::isnan(v))
         checkRange(f, v);
     Value &x = row[size_t(field)];
@@ -2040,7 +2041,7 @@ void TableAppender::setBoolean(int field, bool v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Boolean)
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" není typu ano/ne").arg(f.name));
+        throw EDatabaseError(Res("Pole \"%1\" není typu ano/ne").arg(f.name));
     row[size_t(field)] = Value{Value::Int, v ? 1 : 0, 0};
 }
 
@@ -2052,7 +2053,7 @@ void TableAppender::setInteger(int field, qint64 v)
         checkRange(f, double(v));
         break;
     default:
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" není celočíselné").arg(f.name));
+        throw EDatabaseError(Res("Pole \"%1\" není celočíselné").arg(f.name));
     }
     row[size_t(field)] = Value{Value::Int, v, 0};
 }
@@ -2061,9 +2062,9 @@ void TableAppender::setDateTime(int field, TDateTime v)
 {
     const FieldDef &f = fieldFor(field);
     if (f.type != FieldType::Date && f.type != FieldType::Time && f.type != FieldType::DateTime)
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" není datum a čas").arg(f.name));
+        throw EDatabaseError(Res("Pole \"%1\" není datum a čas").arg(f.name));
     if (!validDateTime(v))
-        throw EDatabaseError(QStringLiteral("%1 není platné datum a čas pro pole \"%2\"").arg(num(v), f.name));
+        throw EDatabaseError(Res("%1 není platné datum a čas pro pole \"%2\"").arg(num(v), f.name));
     qint64 ms = toMs(v);
     const qint64 day = floorDiv(ms, MsPerDay);
     if (f.type == FieldType::Date)
@@ -2102,7 +2103,7 @@ bool TableAppender::post()
     Table::Impl &d = *t.d;
     d.requireOpen();
     if (d.state != TableState::Browse)
-        throw EDatabaseError(QStringLiteral("Tabulka %1 je právě upravována").arg(d.name));
+        throw EDatabaseError(Res("Tabulka %1 je právě upravována").arg(d.name));
     d.sync();
     sqlite3_stmt *st = d.stmt(d.stInsert, d.sqlInsert);
     for (size_t i = 0; i < row.size(); ++i) {

@@ -21,8 +21,8 @@ constexpr qint64 MaxDataFileSize = 64 * 1024 * 1024;
 // What became of the target after a failed write: the target is replaced only by a complete file.
 QString targetKept(const QString &fileName)
 {
-    return QFileInfo::exists(fileName) ? QString::fromUtf8("Dosavadní soubor zůstal beze změny.")
-                                       : QString::fromUtf8("Soubor nebyl vytvořen.");
+    return QFileInfo::exists(fileName) ? Res("Dosavadní soubor zůstal beze změny.")
+                                       : Res("Soubor nebyl vytvořen.");
 }
 
 
@@ -33,7 +33,7 @@ QString damagedFileMessage(const KxrFile &file, const QString &dataFileName, con
     switch (file.damage) {
     case KxrDamage::TruncatedStateTexts:
     case KxrDamage::TruncatedAnalogPage:
-        what = QString::fromUtf8("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2).")
+        what = Res("Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2).")
                    .arg(QDir::toNativeSeparators(dataFileName))
                    .arg(file.damageOffset);
         break;
@@ -41,7 +41,7 @@ QString damagedFileMessage(const KxrFile &file, const QString &dataFileName, con
         what = file.damageMessage(QDir::toNativeSeparators(dataFileName));
         break;
     }
-    return what + QString::fromUtf8(" Export do dBase nebyl proveden, do souboru %1 nebylo nic zapsáno.")
+    return what + Res(" Export do dBase nebyl proveden, do souboru %1 nebylo nic zapsáno.")
                       .arg(QDir::toNativeSeparators(target));
 }
 

@@ -1,5 +1,6 @@
 #include "print/DbfTable.h"
 
+#include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/RegularFile.h"
@@ -76,7 +77,7 @@ bool fileStep(DbfTable &t, Step step)
 bool writeAll(DbfTable &t, const char *data, qint64 size)
 {
     if (!t.file) {
-        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, Res("Soubor není otevřen."));
         return false;
     }
     return fileStep(t, [&] { t.file->write(data, size); });
@@ -139,7 +140,7 @@ void putBytes(DbfTable &t, int field, const char *text, int length);
 void putText(DbfTable &t, int field, const QByteArray &text)
 {
     if (!t.file) {
-        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, Res("Soubor není otevřen."));
         return;
     }
     putBytes(t, field, text.constData(), int(text.size()));
@@ -219,7 +220,7 @@ void formatNumber(char *dst, int width, int decimals, double v)
 void putBytes(DbfTable &t, int field, const char *text, int length)
 {
     if (t.currentRecord < 1 || t.currentRecord > t.recordCount) {
-        setError(t, DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
+        setError(t, DbfNoCurrentRecord, Res("Žádný aktuální záznam."));
         return;
     }
     if (field < 1 || field > t.fieldCount) {
@@ -319,7 +320,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         name += QStringLiteral(".dbf");
     t.fileName = name;
     if (t.fieldCount > DbfMaxFields) {
-        setError(t, DbfBadFieldList, QStringLiteral("Příliš mnoho polí (%1, nejvýše %2).").arg(t.fieldCount).arg(DbfMaxFields));
+        setError(t, DbfBadFieldList, Res("Příliš mnoho polí (%1, nejvýše %2).").arg(t.fieldCount).arg(DbfMaxFields));
         return false;
     }
     uint32_t recordSize = 1;
@@ -330,7 +331,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
         else if (f.type == 'L')
             f.length = 1;
         else if (f.type != 'C' && f.type != 'N') {
-            setError(t, DbfBadFieldList, QStringLiteral("Neznámý typ pole %1.").arg(i + 1));
+            setError(t, DbfBadFieldList, Res("Neznámý typ pole %1.").arg(i + 1));
             return false;
         }
         f.offset = uint16_t(recordSize - 1);
@@ -375,7 +376,7 @@ bool DbfCreate(DbfTable &t, const QString &fileName)
 bool DbfAppendBlank(DbfTable &t)
 {
     if (!t.file) {
-        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, Res("Soubor není otevřen."));
         return false;
     }
     if (!flushRecord(t))
@@ -426,7 +427,7 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
 void DbfPutText(DbfTable &t, const QString &name, const QByteArray &text)
 {
     if (t.currentRecord < 1 || t.currentRecord > t.recordCount) {
-        setError(t, DbfNoCurrentRecord, QStringLiteral("Žádný aktuální záznam."));
+        setError(t, DbfNoCurrentRecord, Res("Žádný aktuální záznam."));
         return;
     }
     const int field = findField(t, name);
@@ -449,7 +450,7 @@ void DbfPutTextAt(DbfTable &t, int field, const char *text, int length)
     if (t.error != 0)
         return;
     if (!t.file) {
-        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, Res("Soubor není otevřen."));
         return;
     }
     putBytes(t, field, text, length);
@@ -471,7 +472,7 @@ int DbfClose(DbfTable &t)
 {
     if (!t.file) {
         release(t);
-        setError(t, DbfIoNotOpen, QStringLiteral("Soubor není otevřen."));
+        setError(t, DbfIoNotOpen, Res("Soubor není otevřen."));
         return t.error;
     }
     bool ok = flushRecord(t);

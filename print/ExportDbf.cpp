@@ -22,8 +22,6 @@
 
 namespace {
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int ProgressEveryRows = 512;
 
 struct ChannelChoice {
@@ -118,7 +116,7 @@ bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folde
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
     d.setDirectory(folder);
-    d.setNameFilter(text("DBF soubory (*.dbf)"));
+    d.setNameFilter(Res("DBF soubory (*.dbf)"));
     d.setDefaultSuffix(QStringLiteral("dbf"));
     d.setOption(QFileDialog::DontConfirmOverwrite, false);
     d.selectFile(proposedName);
@@ -130,9 +128,10 @@ bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folde
 
 bool ProgramDbfExportUi::askDbfExtension()
 {
-    return Prompts().message(PromptKind::Confirmation, text("Potvrzení"),
-                             text("Přípona souboru s exportovanými daty má být *.dbf,\r\npřejete si doplnit správnou příponu?"),
-                             PbYes | PbNo)
+    return Prompts().message(
+               PromptKind::Confirmation, Res("Potvrzení"),
+               Res("Přípona souboru s exportovanými daty má být *.dbf,\r\npřejete si doplnit správnou příponu?"),
+               PbYes | PbNo)
            == PbYes;
 }
 
@@ -306,7 +305,7 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
     if (chosenAnalogCount != 0) {
         analogName = chooseName(ui, QString(), folder, proposed);
         if (!analogName.isEmpty()) {
-            ui.showProgress(text("Probíhá export analogových kanálů do dbf."));
+            ui.showProgress(Res("Probíhá export analogových kanálů do dbf."));
             try {
                 WriteDataDbf(dm, analogName, &ui);
             } catch (const EKxError &e) {
@@ -321,7 +320,7 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
         ui.hideProgress();
         const QString binName = chooseName(ui, BinaryDbfDialogCaption(), folder, binProposed);
         if (!binName.isEmpty()) {
-            ui.showProgress(text("Probíhá export binárních kanálů do dbf."));
+            ui.showProgress(Res("Probíhá export binárních kanálů do dbf."));
             try {
                 WriteDataBinDbf(dm, binName, &ui);
             } catch (const EKxError &e) {

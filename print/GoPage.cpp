@@ -13,7 +13,7 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("GoPageForm"));
-    setWindowTitle(QStringLiteral("Go to Page Number"));
+    setWindowTitle(Res("Go to Page Number"));
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
@@ -22,10 +22,10 @@ TGoPageForm::TGoPageForm(QWidget *parent)
     PageNum->setObjectName(QStringLiteral("PageNum"));
     PageNum->setFieldCaption(Res("Číslo strany"));
     PageNum->setMinimum(1);
-    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut = new QPushButton(Res("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
     OkBut->setDefault(true);
-    CancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBut = new QPushButton(Res("&Cancel"), this);
     CancelBut->setObjectName(QStringLiteral("CancelBut"));
     connect(OkBut, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBut, &QPushButton::clicked, this, &QDialog::reject);

@@ -29,19 +29,24 @@
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 struct ZoomEntry {
     const char *text;
     double scale;   // 0: computed
 };
 
 const ZoomEntry zoomEntries[] = {
-    {"Celá strana", 0}, {"Šířka strany", 0}, {"Volitelně", 0}, {"25%", 0.25}, {"50%", 0.5}, {"75%", 0.75},
-    {"100%", 1.0}, {"125%", 1.25}, {"150%", 1.5}, {"200%", 2.0}, {"300%", 3.0}, {"400%", 4.0},
+    {ResLater("Celá strana"), 0},
+    {ResLater("Šířka strany"), 0},
+    {ResLater("Volitelně"), 0},
+    {"25%", 0.25},
+    {"50%", 0.5},
+    {"75%", 0.75},
+    {"100%", 1.0},
+    {"125%", 1.25},
+    {"150%", 1.5},
+    {"200%", 2.0},
+    {"300%", 3.0},
+    {"400%", 4.0},
 };
 
 enum class Glyph { FitPage, FitWidth, Zoom, Hand, First, Prev, Next, Last, PageNum };
@@ -130,8 +135,8 @@ QIcon glyph(Glyph kind)
 
 void setHint(QWidget *w, const char *hint)
 {
-    w->setStatusTip(text(hint));
-    w->setToolTip(text(hint));
+    w->setStatusTip(Res(hint));
+    w->setToolTip(Res(hint));
 }
 
 } // namespace
@@ -154,11 +159,11 @@ TPreviewForm::TPreviewForm(TPreviewPrinter *printer, QWidget *parent)
       engine(printer)
 {
     setObjectName(QStringLiteral("PreviewForm"));
-    setWindowTitle(text("Náhled tisku"));
+    setWindowTitle(Res("Náhled tisku"));
     setProperty("HelpContext", 20);
 
     auto pushButton = [this](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(text(caption), this);
+        auto *b = new QPushButton(Res(caption), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         setHint(b, hint);
@@ -173,27 +178,27 @@ TPreviewForm::TPreviewForm(TPreviewPrinter *printer, QWidget *parent)
         return b;
     };
 
-    PrintBut = pushButton("PrintBut", "&Tisk...", "Tisk dokumentu");
-    PrevPageBut = pushButton("PrevPageBut", "&Předchozí", "Jdi na předchozí stránku");
+    PrintBut = pushButton("PrintBut", ResLater("&Tisk..."), ResLater("Tisk dokumentu"));
+    PrevPageBut = pushButton("PrevPageBut", ResLater("&Předchozí"), ResLater("Jdi na předchozí stránku"));
     PrevPageBut->setEnabled(false);
-    NextPageBut = pushButton("NextPageBut", "&Následující", "Jdi na další stránku");
+    NextPageBut = pushButton("NextPageBut", ResLater("&Následující"), ResLater("Jdi na další stránku"));
     ZoomBox = new QComboBox(this);
     ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
     for (const ZoomEntry &e : zoomEntries)
-        ZoomBox->addItem(text(e.text));
-    FitPageBut = toolButton("FitPageBut", Glyph::FitPage, "Zobrazení celé strany");
-    FitWidthBut = toolButton("FitWidthBut", Glyph::FitWidth, "Zobrazení podle šířky stránky");
+        ZoomBox->addItem(Res(e.text));
+    FitPageBut = toolButton("FitPageBut", Glyph::FitPage, ResLater("Zobrazení celé strany"));
+    FitWidthBut = toolButton("FitWidthBut", Glyph::FitWidth, ResLater("Zobrazení podle šířky stránky"));
     FitPageBut->setCheckable(true);
     FitWidthBut->setCheckable(true);
-    ZoomCursorBut = toolButton("ZoomCursorBut", Glyph::Zoom, "Nástroj pro zvětšování a zmenšování měřítka");
-    HandCursorBut = toolButton("HandCursorBut", Glyph::Hand, "Nástroj pro posun výřezu na obrazovce");
+    ZoomCursorBut = toolButton("ZoomCursorBut", Glyph::Zoom, ResLater("Nástroj pro zvětšování a zmenšování měřítka"));
+    HandCursorBut = toolButton("HandCursorBut", Glyph::Hand, ResLater("Nástroj pro posun výřezu na obrazovce"));
     ZoomCursorBut->setCheckable(true);
     HandCursorBut->setCheckable(true);
     ZoomCursorBut->setChecked(true);
     auto *tools = new QButtonGroup(this);
     tools->addButton(ZoomCursorBut);
     tools->addButton(HandCursorBut);
-    CloseBut = pushButton("CloseBut", "&Zavřít", "Zavřít okno náhledu");
+    CloseBut = pushButton("CloseBut", ResLater("&Zavřít"), ResLater("Zavřít okno náhledu"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(PrintBut);
@@ -229,17 +234,17 @@ TPreviewForm::TPreviewForm(TPreviewPrinter *printer, QWidget *parent)
     PagePanel->setPalette(paper);
     PB1 = new PagePaintBox(PagePanel);
     PB1->setObjectName(QStringLiteral("PB1"));
-    setHint(PB1, "Zobrazení aktuální stránky");
+    setHint(PB1, ResLater("Zobrazení aktuální stránky"));
     PB1->setCursor(ZoomCursor());
     PB1->installEventFilter(this);
     ScrollBox1->setWidget(ContainPanel);
     ScrollBox1->viewport()->installEventFilter(this);
 
-    FirstPageSpeed = toolButton("FirstPageSpeed", Glyph::First, "Jdi na první stránku");
-    PrevPageSpeed = toolButton("PrevPageSpeed", Glyph::Prev, "Jdi na předchozí stránku");
-    NextPageSpeed = toolButton("NextPageSpeed", Glyph::Next, "Jdi na další stránku");
-    LastPageSpeed = toolButton("LastPageSpeed", Glyph::Last, "Jdi na poslední stránku");
-    PageNumSpeed = toolButton("PageNumSpeed", Glyph::PageNum, "Jdi na stranu číslo ...");
+    FirstPageSpeed = toolButton("FirstPageSpeed", Glyph::First, ResLater("Jdi na první stránku"));
+    PrevPageSpeed = toolButton("PrevPageSpeed", Glyph::Prev, ResLater("Jdi na předchozí stránku"));
+    NextPageSpeed = toolButton("NextPageSpeed", Glyph::Next, ResLater("Jdi na další stránku"));
+    LastPageSpeed = toolButton("LastPageSpeed", Glyph::Last, ResLater("Jdi na poslední stránku"));
+    PageNumSpeed = toolButton("PageNumSpeed", Glyph::PageNum, ResLater("Jdi na stranu číslo ..."));
     auto panel = [this](const char *name, const char *hint, int width) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
@@ -249,8 +254,8 @@ TPreviewForm::TPreviewForm(TPreviewPrinter *printer, QWidget *parent)
             setHint(l, hint);
         return l;
     };
-    CurPageLabel = panel("CurPageLabel", "Číslo aktuální strany", 110);
-    ZoomLabel = panel("ZoomLabel", "Hodnota zvětšení (100% = normální)", 70);
+    CurPageLabel = panel("CurPageLabel", ResLater("Číslo aktuální strany"), 110);
+    ZoomLabel = panel("ZoomLabel", ResLater("Hodnota zvětšení (100% = normální)"), 70);
     HintLabel = panel("HintLabel", nullptr, 100);
 
     auto *status = new QHBoxLayout;

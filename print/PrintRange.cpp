@@ -32,7 +32,7 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("fPrintRange"));
-    setWindowTitle(QStringLiteral("Print range"));
+    setWindowTitle(Res("Print range"));
 
     auto *target = new QGroupBox(Res("Cíl tisku"), this);
     RadioPrinter = new QRadioButton(Res("&Tiskárna"), target);
@@ -52,10 +52,10 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     targetGrid->addWidget(RadioPdf, 1, 0);
     targetGrid->setColumnStretch(1, 1);
 
-    auto *range = new QGroupBox(QStringLiteral("Range"), this);
-    RadioAll = new QRadioButton(QStringLiteral("&all"), range);
+    auto *range = new QGroupBox(Res("Range"), this);
+    RadioAll = new QRadioButton(Res("&all"), range);
     RadioAll->setObjectName(QStringLiteral("RadioAll"));
-    RadioPages = new QRadioButton(QStringLiteral("&pages"), range);
+    RadioPages = new QRadioButton(Res("&pages"), range);
     RadioPages->setObjectName(QStringLiteral("RadioPages"));
     RadioAll->setChecked(true);
     sOd = new WholeNumberBox(range);
@@ -67,17 +67,17 @@ TfPrintRange::TfPrintRange(const QString &printerName, bool hasPrinter, QWidget 
     auto *rangeGrid = new QGridLayout(range);
     rangeGrid->addWidget(RadioAll, 0, 0);
     rangeGrid->addWidget(RadioPages, 1, 0);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("from"), range), 1, 1);
+    rangeGrid->addWidget(new QLabel(Res("from"), range), 1, 1);
     rangeGrid->addWidget(sOd, 1, 2);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("to"), range), 1, 3);
+    rangeGrid->addWidget(new QLabel(Res("to"), range), 1, 3);
     rangeGrid->addWidget(sDo, 1, 4);
     rangeGrid->setColumnStretch(5, 1);
 
-    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut = new QPushButton(Res("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
     OkBut->setDefault(true);
     OkBut->setProperty("HelpContext", 790);
-    CancelBut = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBut = new QPushButton(Res("&Cancel"), this);
     CancelBut->setObjectName(QStringLiteral("CancelBut"));
 
     auto *buttons = new QHBoxLayout;

@@ -80,8 +80,8 @@ TfSetMargins::TfSetMargins(QWidget *parent) : QDialog(parent)
         const char *caption;
         WholeNumberBox *edit;
         int row, col;
-    } fields[] = {{"Vlevo:", EditLeft, 0, 0}, {"Vpravo:", EditRight, 0, 3},
-                  {"Nahoře:", EditTop, 1, 0}, {"Dole:", EditBottom, 1, 3}};
+    } fields[] = {{ResLater("Vlevo:"), EditLeft, 0, 0}, {ResLater("Vpravo:"), EditRight, 0, 3},
+                  {ResLater("Nahoře:"), EditTop, 1, 0}, {ResLater("Dole:"), EditBottom, 1, 3}};
     for (const auto &f : fields) {
         auto *label = new QLabel(Res(f.caption), this);
         label->setBuddy(f.edit);
@@ -91,7 +91,7 @@ TfSetMargins::TfSetMargins(QWidget *parent) : QDialog(parent)
         f.edit->setFieldCaption(caption);
         grid->addWidget(label, f.row, f.col);
         grid->addWidget(f.edit, f.row, f.col + 1);
-        grid->addWidget(new QLabel(QStringLiteral("mm"), this), f.row, f.col + 2);
+        grid->addWidget(new QLabel(FixedText("mm"), this), f.row, f.col + 2);
     }
     grid->setColumnMinimumWidth(2, 40);   // "mm" and a gap before the right-hand pair
     main->addLayout(grid);
@@ -117,7 +117,7 @@ TfSetMargins::TfSetMargins(QWidget *parent) : QDialog(parent)
     CheckLandscape->setChecked(ReadSettingBool(Section, QStringLiteral("Landscape"), false));
     main->addWidget(CheckLandscape);
 
-    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut = new QPushButton(Res("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
     OkBut->setDefault(true);
     auto *buttons = new QHBoxLayout;

@@ -92,10 +92,10 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
     lists->addWidget(ListBox1, 1, 0);
     lists->addWidget(ListBox2, 1, 2);
     auto *moves = new QVBoxLayout;
-    AddBut = moveButton(this, "AddBut", QStringLiteral(">"), "Přesunout vybrané kanály do tisku");
-    AddAllBut = moveButton(this, "AddAllBut", QStringLiteral(">>"), "Přesunout všechny kanály do tisku");
-    RemoveBut = moveButton(this, "RemoveBut", QStringLiteral("<"), "Vyřadit vybrané kanály z tisku");
-    RemoveAllBut = moveButton(this, "RemoveAllBut", QStringLiteral("<<"), "Vyřadit všechny kanály z tisku");
+    AddBut = moveButton(this, "AddBut", QStringLiteral(">"), ResLater("Přesunout vybrané kanály do tisku"));
+    AddAllBut = moveButton(this, "AddAllBut", QStringLiteral(">>"), ResLater("Přesunout všechny kanály do tisku"));
+    RemoveBut = moveButton(this, "RemoveBut", QStringLiteral("<"), ResLater("Vyřadit vybrané kanály z tisku"));
+    RemoveAllBut = moveButton(this, "RemoveAllBut", QStringLiteral("<<"), ResLater("Vyřadit všechny kanály z tisku"));
     moves->addStretch(1);
     for (QPushButton *b : {AddBut, AddAllBut, RemoveBut, RemoveAllBut})
         moves->addWidget(b);
@@ -119,8 +119,8 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
         KeepDateTimeInOrder(date);
         KeepDateTimeInOrder(time);
     };
-    picker("DateEdit1", "MaskEdit1", "Začátek tisku", DateEdit1, MaskEdit1);
-    picker("DateEdit2", "MaskEdit2", "Konec tisku", DateEdit2, MaskEdit2);
+    picker("DateEdit1", "MaskEdit1", ResLater("Začátek tisku"), DateEdit1, MaskEdit1);
+    picker("DateEdit2", "MaskEdit2", ResLater("Konec tisku"), DateEdit2, MaskEdit2);
     period->addWidget(new QLabel(Res("Začátek tisku:"), this), 0, 0);
     period->addWidget(DateEdit1, 0, 1);
     period->addWidget(MaskEdit1, 0, 2);
@@ -131,7 +131,7 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
     main->addLayout(period);
 
     auto *buttons = new QHBoxLayout;
-    OkBut = new QPushButton(QStringLiteral("OK"), this);
+    OkBut = new QPushButton(Res("OK"), this);
     OkBut->setObjectName(QStringLiteral("OkBut"));
     OkBut->setDefault(true);
     CancelBut = new QPushButton(Res("Storno"), this);

@@ -169,13 +169,13 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
             a->setProperty("HelpContext", helpContext);
         return a;
     };
-    Parametry1 = item("Parametry1", "Parametry", "Přehled parametrů záznamu tohoto souboru", 18);
-    Zmna1 = item("Zmna1", "Výpadky měření", "Seznam výpadků měření", 23);
-    Export1 = item("Export1", "Export", "Export naměřených údajů do formátu *.dbf", 0);
-    Barevalarm = item("Barevalarm", "Barevné rozlišení alarmů",
-                      "Zapnutí/vypnutí barevného rozlišení alarmových stavů", 19);
-    SynchroTab = item("SynchroTab", "Synchronizace tabulek", nullptr, 0);
-    Statistickdaje1 = item("Statistickdaje1", "Statistické údaje", nullptr, 0);
+    Parametry1 = item("Parametry1", ResLater("Parametry"), ResLater("Přehled parametrů záznamu tohoto souboru"), 18);
+    Zmna1 = item("Zmna1", ResLater("Výpadky měření"), ResLater("Seznam výpadků měření"), 23);
+    Export1 = item("Export1", ResLater("Export"), ResLater("Export naměřených údajů do formátu *.dbf"), 0);
+    Barevalarm = item("Barevalarm", ResLater("Barevné rozlišení alarmů"),
+                      ResLater("Zapnutí/vypnutí barevného rozlišení alarmových stavů"), 19);
+    SynchroTab = item("SynchroTab", ResLater("Synchronizace tabulek"), nullptr, 0);
+    Statistickdaje1 = item("Statistickdaje1", ResLater("Statistické údaje"), nullptr, 0);
     Barevalarm->setCheckable(true);
     SynchroTab->setCheckable(true);
     SynchroTab->setEnabled(false);

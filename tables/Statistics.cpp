@@ -572,7 +572,8 @@ void TfStatistics::ComputeAnalog()
         mktRow = true;
         SGrid->setRowCount(AnalogRows + 1);
     }
-    const char *labels[] = {"Minimum", "Maximum", "Průměr", "Směrodatná odchylka", "Počet měření"};
+    const char *labels[] = {ResLater("Minimum"), ResLater("Maximum"), ResLater("Průměr"),
+                            ResLater("Směrodatná odchylka"), ResLater("Počet měření")};
     setCell(SGrid, 0, 0, QString(), true);
     setCell(SGrid, 1, 0, QString(), true);
     for (int r = 0; r < 5; ++r)

@@ -81,7 +81,9 @@ QString DurationText(double days)
 
     QStringList parts;
     if (wholeDays != 0) {
-        const char *word = wholeDays == 1 ? "den" : (wholeDays >= 2 && wholeDays <= 4) ? "dny" : "dnů";
+        const char *word = wholeDays == 1                       ? ResLater("den")
+                           : (wholeDays >= 2 && wholeDays <= 4) ? ResLater("dny")
+                                                                : ResLater("dnů");
         parts << QString::number(wholeDays) + QLatin1Char(' ') + Res(word);
     }
     if (hours != 0)

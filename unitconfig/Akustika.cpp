@@ -29,10 +29,10 @@ TfAkustika::TfAkustika(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
         QCheckBox **box;
         const char *name;
         const char *caption;
-    } items[] = {{&DBCheckBox1, "DBCheckBox1", "Signalizace okamžiku měření"},
-                 {&DBCheckBox2, "DBCheckBox2", "Signalizace přeplnění paměti"},
-                 {&DBCheckBox3, "DBCheckBox3", "Interní signalizace alarmu"},
-                 {&DBCheckBox4, "DBCheckBox4", "Externí signalizace alarmu"}};
+    } items[] = {{&DBCheckBox1, "DBCheckBox1", ResLater("Signalizace okamžiku měření")},
+                 {&DBCheckBox2, "DBCheckBox2", ResLater("Signalizace přeplnění paměti")},
+                 {&DBCheckBox3, "DBCheckBox3", ResLater("Interní signalizace alarmu")},
+                 {&DBCheckBox4, "DBCheckBox4", ResLater("Externí signalizace alarmu")}};
     for (const auto &item : items) {
         *item.box = new QCheckBox(Res(item.caption), panel);
         (*item.box)->setObjectName(QLatin1String(item.name));

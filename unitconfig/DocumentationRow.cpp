@@ -1,5 +1,6 @@
 #include "unitconfig/DocumentationRow.h"
 
+#include "core/AppEnv.h"
 #include "unitconfig/KXInfo.h"
 #include "unitconfig/KonstList.h"
 
@@ -31,8 +32,8 @@ std::array<DocumentationRow, 16> Rows(const KonstList &konsts, const std::array<
         row.channel = QString::number(n) + QLatin1Char(':');
         if (rsMapped) {
             row.type = QStringLiteral("---");
-            row.description = english ? QStringLiteral("Mapped as RS input")
-                                      : QStringLiteral("Mapped as RS input /mapován jako RS vstup");
+            row.description = english ? FixedText("Mapped as RS input")
+                                      : FixedText("Mapped as RS input /mapován jako RS vstup");
             continue;
         }
         const KonstRecord *record = konsts.FindKonstByInput(moduleInfo[size_t(n - 1)]);
@@ -75,9 +76,9 @@ TemplateValues Values(int unitType, const QString &serial, int capacityKb, const
     v.Company = company;
     v.Dimensions = largeBox ? QStringLiteral("250 x 320 x 110 mm") : QStringLiteral("220 x 180 x 90 mm");
     v.Note = note;
-    v.Cell(0, 0) = english ? QStringLiteral("Channel") : QStringLiteral("Channel|Kanál");
-    v.Cell(1, 0) = english ? QStringLiteral("Type") : QStringLiteral("Type|Typ");
-    v.Cell(2, 0) = english ? QStringLiteral("Description") : QStringLiteral("Description|Popis");
+    v.Cell(0, 0) = english ? FixedText("Channel") : FixedText("Channel|Kanál");
+    v.Cell(1, 0) = english ? FixedText("Type") : FixedText("Type|Typ");
+    v.Cell(2, 0) = english ? FixedText("Description") : FixedText("Description|Popis");
     for (int r = 1; r <= 16; ++r) {
         const DocumentationRow &row = rows[size_t(r - 1)];
         v.Cell(0, r) = row.channel;

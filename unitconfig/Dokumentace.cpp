@@ -61,7 +61,7 @@ TfDokumentace::TfDokumentace(TfKomunikace &komunikace, KonstList &list, TPreview
     Skrin = new QButtonGroup(this);
     auto *boxLayout = new QVBoxLayout(rgSkrin);
     int id = 0;
-    for (const char *caption : {"Malá (220 x 180 x 90)", "Velká (250 x 320 x 110)"}) {
+    for (const char *caption : {ResLater("Malá (220 x 180 x 90)"), ResLater("Velká (250 x 320 x 110)")}) {
         auto *b = new QRadioButton(Res(caption), rgSkrin);
         Skrin->addButton(b, id++);
         boxLayout->addWidget(b);

@@ -1,5 +1,6 @@
 #include "unitconfig/FieldBinder.h"
 
+#include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
@@ -57,7 +58,7 @@ public:
     bool take(QString *refusal) override
     {
         const QString typed = editor()->text();
-        *refusal = QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ nepřijímá znaky %3, které ústředna neuloží.")
+        *refusal = Res("Hodnotu '%1' nelze použít: pole „%2“ nepřijímá znaky %3, které ústředna neuloží.")
                        .arg(typed, caption(), CharsWithoutCp1250(typed));
         return false;
     }

@@ -102,7 +102,7 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     EProcPam = readOnlyEdit(memory, "EProcPam", 5);
     memoryGrid->addWidget(new QLabel(Res("Kapacita:"), memory), 0, 0);
     memoryGrid->addWidget(EKapPam, 0, 1);
-    memoryGrid->addWidget(new QLabel(QStringLiteral("kB"), memory), 0, 2);
+    memoryGrid->addWidget(new QLabel(FixedText("kB"), memory), 0, 2);
     memoryGrid->addWidget(new QLabel(Res("Zaplnění:"), memory), 1, 0);
     memoryGrid->addWidget(EProcPam, 1, 1);
     memoryGrid->addWidget(new QLabel(QStringLiteral("%"), memory), 1, 2);
@@ -117,7 +117,7 @@ TFInformace::TFInformace(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     RecordingMode = new QButtonGroup(this);
     auto *modeLayout = new QVBoxLayout(DBRadioGroup1);
     int id = 0;
-    for (const char *caption : {"Cyklický", "Necyklický"}) {
+    for (const char *caption : {ResLater("Cyklický"), ResLater("Necyklický")}) {
         auto *b = new QRadioButton(Res(caption), DBRadioGroup1);
         displayOnly(b);
         RecordingMode->addButton(b, id++);

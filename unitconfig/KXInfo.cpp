@@ -103,11 +103,15 @@ TfKXInfo::TfKXInfo(TfKomunikace &komunikace, KonstList &list, QWidget *parent)
         const char *caption;
         QLabel **label;
         const char *name;
-    } rows[] = {{"Výrobní číslo :", &lVyrobniCislo, "lVyrobniCislo"}, {"Název :", &lNazev, "lNazev"},
-                {"Záznam :", &lZaznam, "lZaznam"},                   {"RAM :", &lRAM, "lRAM"},
-                {"Interval :", &lInterval, "lInterval"},             {"Mod :", &lMod, "lMod"},
-                {"Adresa 485 :", &lAdresa485, "lAdresa485"},         {"CTS :", &lCTS, "lCTS"},
-                {"Verze programu :", &lVerzeProgramu, "lVerzeProgramu"}};
+    } rows[] = {{ResLater("Výrobní číslo :"), &lVyrobniCislo, "lVyrobniCislo"},
+                {ResLater("Název :"), &lNazev, "lNazev"},
+                {ResLater("Záznam :"), &lZaznam, "lZaznam"},
+                {ResLater("RAM :"), &lRAM, "lRAM"},
+                {ResLater("Interval :"), &lInterval, "lInterval"},
+                {ResLater("Mod :"), &lMod, "lMod"},
+                {ResLater("Adresa 485 :"), &lAdresa485, "lAdresa485"},
+                {ResLater("CTS :"), &lCTS, "lCTS"},
+                {ResLater("Verze programu :"), &lVerzeProgramu, "lVerzeProgramu"}};
     int r = 0;
     for (const auto &row : rows) {
         unit->addWidget(new QLabel(Res(row.caption), this), r, 0, Qt::AlignRight);
@@ -188,7 +192,7 @@ void TfKXInfo::FormShow()
     lNazev->setText(values.name);
     lKX->setText(KXInfoText::ModelText(values.unitType));
     lZaznam->setText(KXInfoText::RecordingText(values.cyclic));
-    lRAM->setText(QString::number(values.ramKb) + QStringLiteral(" kB"));
+    lRAM->setText(QString::number(values.ramKb) + FixedText(" kB"));
     lInterval->setText(KXInfoText::PeriodText(values.periodHours, values.periodMinutes, values.periodSeconds));
     lMod->setText(ByteToHex2(values.modeByte));
     lAdresa485->setText(QString::number(values.rs485Address));

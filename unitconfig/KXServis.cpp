@@ -49,18 +49,18 @@ TfKXServis::TfKXServis(TfKomunikace &komunikace, KonstList &list, QWidget *paren
         b->setAutoDefault(false);
         return b;
     };
-    bSelAll = button("bSelAll", "Vybrat vše");
-    bDesel = button("bDesel", "Zrušit výběr");
-    bInvert = button("bInvert", "Invertovat výběr");
+    bSelAll = button("bSelAll", ResLater("Vybrat vše"));
+    bDesel = button("bDesel", ResLater("Zrušit výběr"));
+    bInvert = button("bInvert", ResLater("Invertovat výběr"));
     selection->addWidget(bSelAll);
     selection->addWidget(bDesel);
     selection->addWidget(bInvert);
     top->addLayout(selection);
 
     auto *actions = new QHBoxLayout;
-    bZavest = button("bZavest", "Zavést označené vstupy");
+    bZavest = button("bZavest", ResLater("Zavést označené vstupy"));
     bZavest->setEnabled(false);
-    bCancel = button("bCancel", "Zavřít");
+    bCancel = button("bCancel", ResLater("Zavřít"));
     actions->addWidget(bZavest);
     actions->addStretch();
     actions->addWidget(bCancel);

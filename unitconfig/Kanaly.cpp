@@ -69,10 +69,10 @@ QString alarmPairRefusal(Table &t, const QString &field, double value, const QSt
                              : QString();
     const int alarm = n.toInt();
     if (limitField)
-        return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hysterezi %3 jen hodnotu, u které "
+        return Res("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hysterezi %3 jen hodnotu, u které "
                               "ji ústředna uchová%4.")
             .arg(typed, alarmCaption(alarm, Res("Hodnota")), TypedDecimalText(hysteresis), kept);
-    return QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hodnotě alarmu %3 jen hysterezi, "
+    return Res("Hodnotu '%1' nelze použít: pole „%2“ přijímá při hodnotě alarmu %3 jen hysterezi, "
                           "kterou ústředna uchová%4.")
         .arg(typed, alarmCaption(alarm, Res("Hystereze")), TypedDecimalText(limit), kept);
 }
@@ -352,7 +352,7 @@ TfKanaly::TfKanaly(TfKomunikace &komunikace, QWidget *parent) : QDialog(parent),
         auto *wait = new QHBoxLayout;
         wait->addWidget(number(QStringLiteral("DBEdit18"), QStringLiteral("WAIT"),
                                wholeRule(Res("Maximální čekací doba [ms]"), 30, 210)));
-        wait->addWidget(new QLabel(QStringLiteral("ms"), TabSheet11));
+        wait->addWidget(new QLabel(FixedText("ms"), TabSheet11));
         f->addRow(Res("Maximální čekací doba:"), wait);
         ComboBox1 = new QComboBox(TabSheet11);
         ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

@@ -40,34 +40,43 @@ struct FieldDef {
 
 // Columns of the record area: the numbers, the documentation texts, the Czech and English texts.
 const FieldDef NumberFields[] = {
-    {1, "eKodVstupu", "Kód vstupu :", Kind::Whole, 0}, {2, "eTyp", "Typ :", Kind::Text, KonstRecord::TypMax},
-    {3, "eKodJedn", "Kód jednotky :", Kind::Whole, 0}, {4, "eDP", "DP :", Kind::Whole, 0},
-    {5, "eFixLo", "fixLo :", Kind::Number, 0},          {6, "eFixHi", "fixHi :", Kind::Number, 0},
-    {7, "eSetLo", "SetLo :", Kind::Number, 0},          {8, "eSetHi", "SetHi :", Kind::Number, 0},
-    {9, "eAl1", "Al 1 :", Kind::Number, 0},             {10, "eAl2", "Al 2 :", Kind::Number, 0},
-    {11, "eHyst1", "Hyst 1 :", Kind::Number, 0},        {12, "eHyst2", "Hyst 2 :", Kind::Number, 0},
-    {13, "eCalLo", "CalLo :", Kind::Number, 0},         {14, "eCalHi", "CalHi :", Kind::Number, 0},
-    {15, "eZdroj", "Zdroj :", Kind::Whole, 0},          {16, "eNelin", "Nelin :", Kind::Whole, 0},
-    {18, "eADC", "ADC :", Kind::Whole, 0},              {20, "eTest", "Test :", Kind::Number, 0},
-    {21, "cbAutoKalibrace", "Auto kalibrace :", Kind::Check, 0},
+    {1, "eKodVstupu", ResLater("Kód vstupu :"), Kind::Whole, 0},
+    {2, "eTyp", ResLater("Typ :"), Kind::Text, KonstRecord::TypMax},
+    {3, "eKodJedn", ResLater("Kód jednotky :"), Kind::Whole, 0},
+    {4, "eDP", ResLater("DP :"), Kind::Whole, 0},
+    {5, "eFixLo", ResLater("fixLo :"), Kind::Number, 0},
+    {6, "eFixHi", ResLater("fixHi :"), Kind::Number, 0},
+    {7, "eSetLo", ResLater("SetLo :"), Kind::Number, 0},
+    {8, "eSetHi", ResLater("SetHi :"), Kind::Number, 0},
+    {9, "eAl1", ResLater("Al 1 :"), Kind::Number, 0},
+    {10, "eAl2", ResLater("Al 2 :"), Kind::Number, 0},
+    {11, "eHyst1", ResLater("Hyst 1 :"), Kind::Number, 0},
+    {12, "eHyst2", ResLater("Hyst 2 :"), Kind::Number, 0},
+    {13, "eCalLo", ResLater("CalLo :"), Kind::Number, 0},
+    {14, "eCalHi", ResLater("CalHi :"), Kind::Number, 0},
+    {15, "eZdroj", ResLater("Zdroj :"), Kind::Whole, 0},
+    {16, "eNelin", ResLater("Nelin :"), Kind::Whole, 0},
+    {18, "eADC", ResLater("ADC :"), Kind::Whole, 0},
+    {20, "eTest", ResLater("Test :"), Kind::Number, 0},
+    {21, "cbAutoKalibrace", ResLater("Auto kalibrace :"), Kind::Check, 0},
 };
 const FieldDef DocFields[] = {
-    {17, "eZarukaCZ", "Záruka CZ :", Kind::Text, KonstRecord::ZarukaMax},
-    {117, "eZarukaEN", "Záruka EN :", Kind::Text, KonstRecord::ZarukaMax},
-    {19, "eStitekCZ", "Štítek CZ :", Kind::Text, KonstRecord::StitekMax},
-    {119, "eStitekEN", "Štítek EN :", Kind::Text, KonstRecord::StitekMax},
+    {17, "eZarukaCZ", ResLater("Záruka CZ :"), Kind::Text, KonstRecord::ZarukaMax},
+    {117, "eZarukaEN", ResLater("Záruka EN :"), Kind::Text, KonstRecord::ZarukaMax},
+    {19, "eStitekCZ", ResLater("Štítek CZ :"), Kind::Text, KonstRecord::StitekMax},
+    {119, "eStitekEN", ResLater("Štítek EN :"), Kind::Text, KonstRecord::StitekMax},
 };
 const FieldDef CzechFields[] = {
-    {22, "ePopisHi1", "PopisHi :", Kind::Text, KonstRecord::PopisHiMax},
-    {23, "ePopisLo1", "PopisLo :", Kind::Text, KonstRecord::PopisLoMax},
-    {24, "ePopisLo11", "PopisLo1 :", Kind::Text, KonstRecord::PopisStateMax},
-    {25, "ePopisLo21", "PopisLo2 :", Kind::Text, KonstRecord::PopisStateMax},
+    {22, "ePopisHi1", ResLater("PopisHi :"), Kind::Text, KonstRecord::PopisHiMax},
+    {23, "ePopisLo1", ResLater("PopisLo :"), Kind::Text, KonstRecord::PopisLoMax},
+    {24, "ePopisLo11", ResLater("PopisLo1 :"), Kind::Text, KonstRecord::PopisStateMax},
+    {25, "ePopisLo21", ResLater("PopisLo2 :"), Kind::Text, KonstRecord::PopisStateMax},
 };
 const FieldDef EnglishFields[] = {
-    {26, "ePopisHi2", "PopisHi :", Kind::Text, KonstRecord::PopisHiMax},
-    {27, "ePopisLo2", "PopisLo :", Kind::Text, KonstRecord::PopisLoMax},
-    {28, "ePopisLo12", "PopisLo1 :", Kind::Text, KonstRecord::PopisStateMax},
-    {29, "ePopisLo22", "PopisLo2 :", Kind::Text, KonstRecord::PopisStateMax},
+    {26, "ePopisHi2", ResLater("PopisHi :"), Kind::Text, KonstRecord::PopisHiMax},
+    {27, "ePopisLo2", ResLater("PopisLo :"), Kind::Text, KonstRecord::PopisLoMax},
+    {28, "ePopisLo12", ResLater("PopisLo1 :"), Kind::Text, KonstRecord::PopisStateMax},
+    {29, "ePopisLo22", ResLater("PopisLo2 :"), Kind::Text, KonstRecord::PopisStateMax},
 };
 
 const FieldDef *findDef(int tag)
@@ -316,8 +325,8 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
         groups.append(box);
         right->addWidget(box);
     };
-    group("České popisy", std::begin(CzechFields), std::end(CzechFields));
-    group("Anglické popisy", std::begin(EnglishFields), std::end(EnglishFields));
+    group(ResLater("České popisy"), std::begin(CzechFields), std::end(CzechFields));
+    group(ResLater("Anglické popisy"), std::begin(EnglishFields), std::end(EnglishFields));
     right->addStretch();
 
     auto *buttons = new QGridLayout;
@@ -327,12 +336,12 @@ TfKonstDlg::TfKonstDlg(KonstList &list, QWidget *parent) : QDialog(parent), kons
         b->setAutoDefault(false);
         return b;
     };
-    bLoad = button("bLoad", "Načíst ze souboru");
-    bSave = button("bSave", "Uložit do souboru");
-    bApply = button("bApply", "Použít");
-    bNew = button("bNew", "Nový vstup");
-    bDelete = button("bDelete", "Smazat vstup");
-    bExit = button("bExit", "Zavřít");
+    bLoad = button("bLoad", ResLater("Načíst ze souboru"));
+    bSave = button("bSave", ResLater("Uložit do souboru"));
+    bApply = button("bApply", ResLater("Použít"));
+    bNew = button("bNew", ResLater("Nový vstup"));
+    bDelete = button("bDelete", ResLater("Smazat vstup"));
+    bExit = button("bExit", ResLater("Zavřít"));
     MarkCancelButton(bExit);   // the edit copy is kept only by Použít
     buttons->addWidget(bLoad, 0, 0);
     buttons->addWidget(bSave, 0, 1);

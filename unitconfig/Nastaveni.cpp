@@ -41,7 +41,7 @@ TfNastaveni::TfNastaveni(TfKomunikace &komunikace, QWidget *parent) : QDialog(pa
     RecordingMode = new QButtonGroup(this);
     auto *modeLayout = new QVBoxLayout(DBRadioGroup1);
     int id = 0;
-    for (const char *caption : {"Cyklický", "Necyklický"}) {
+    for (const char *caption : {ResLater("Cyklický"), ResLater("Necyklický")}) {
         auto *b = new QRadioButton(Res(caption), DBRadioGroup1);
         RecordingMode->addButton(b, id++);
         modeLayout->addWidget(b);

@@ -11,7 +11,7 @@ Table &WorkTable(Table *TDataUnit::*member)
 {
     Table *t = DataUnit ? DataUnit->*member : nullptr;
     if (!t)
-        throw EKxError(QStringLiteral("Pracovní tabulky nejsou otevřeny."));
+        throw EKxError(Res("Pracovní tabulky nejsou otevřeny."));
     if (!t->isOpen())
         t->open();
     return *t;

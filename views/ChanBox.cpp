@@ -160,7 +160,7 @@ void TChanBoxGrid::drawBinaryRow(QPainter &p, const QRect &cell, const ChanBoxBi
 // that window only, not above the print preview or the program's other windows.
 TfChanBox::TfChanBox(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool)
 {
-    setWindowTitle(QStringLiteral("Channels"));
+    setWindowTitle(Res("Channels"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // A key to the graph window that takes no keys: showing it or clicking into it leaves the
     // focus with the graph.

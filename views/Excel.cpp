@@ -1,5 +1,7 @@
 #include "views/Excel.h"
 
+#include "core/AppEnv.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -7,10 +9,10 @@
 TfExcel::TfExcel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fExcel"));
-    setWindowTitle(QStringLiteral("Excel"));
+    setWindowTitle(Res("Excel"));
     auto *layout = new QVBoxLayout(this);
     auto addButton = [&](const char *name, const char *caption, int result) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        auto *b = new QPushButton(Res(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setMinimumWidth(220);
@@ -18,12 +20,12 @@ TfExcel::TfExcel(QWidget *parent) : QDialog(parent)
         layout->addWidget(b);
         return b;
     };
-    BitBtn1 = addButton("BitBtn1", "Založit &nový sešit", NewWorkbook);
-    BitBtn2 = addButton("BitBtn2", "Použít &aktuální sešit", ActiveWorkbook);
-    BitBtn3 = addButton("BitBtn3", "Otevřít z &disku", OpenFromDisk);
+    BitBtn1 = addButton("BitBtn1", ResLater("Založit &nový sešit"), NewWorkbook);
+    BitBtn2 = addButton("BitBtn2", ResLater("Použít &aktuální sešit"), ActiveWorkbook);
+    BitBtn3 = addButton("BitBtn3", ResLater("Otevřít z &disku"), OpenFromDisk);
     layout->addSpacing(8);
-    BitBtn4 = addButton("BitBtn4", "Storno", Storno);
-    CheckBox1 = new QCheckBox(QString::fromUtf8("Řádkový výpis"), this);
+    BitBtn4 = addButton("BitBtn4", ResLater("Storno"), Storno);
+    CheckBox1 = new QCheckBox(Res("Řádkový výpis"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(false);
     CheckBox1->hide();

@@ -199,7 +199,7 @@ bool ReadGraphSettingsFile(TxyGraph &graph, const QString &fileName, TChannelArr
 TfGraf::TfGraf(TDataUnit &dataUnit, QWidget *parent) : QWidget(parent), du(dataUnit)
 {
     setObjectName(QStringLiteral("fGraf"));
-    setWindowTitle(QStringLiteral("Graf"));
+    setWindowTitle(Res("Graf"));
     setAutoFillBackground(true);   // docked over the table window
 
     RxSplitter1 = new QSplitter(Qt::Vertical, this);
@@ -371,30 +371,30 @@ void TfGraf::buildMenus()
         connect(a, &QAction::triggered, this, [handler] { GuardedCall(handler); });
         return a;
     };
-    Parametryzznamu1 = add(PopupMenu1, "Parametryzznamu1", QStringLiteral("Parametry záznamu"),
+    Parametryzznamu1 = add(PopupMenu1, "Parametryzznamu1", Res("Parametry záznamu"),
                            [this] { ParametryzznamuClick(); });
     ZobrAlarm1 = add(PopupMenu1, "ZobrAlarm1", QStringLiteral("Zobrazovat alarmy"), [this] { ZobrAlarm1Click(); });
     ZobrAlarm1->setCheckable(true);
     ZobrAlarm1->setEnabled(false);
-    PrirazBarev = add(PopupMenu1, "PrirazBarev", QStringLiteral("Přiřazení barev"),
+    PrirazBarev = add(PopupMenu1, "PrirazBarev", Res("Přiřazení barev"),
                       [this] { PrirazBarevClick(PrirazBarev); });
     PrirazBarev->setCheckable(true);
-    Koprovatdoschrnky1 = add(PopupMenu1, "Koprovatdoschrnky1", QStringLiteral("Kopírovat do schránky"),
+    Koprovatdoschrnky1 = add(PopupMenu1, "Koprovatdoschrnky1", Res("Kopírovat do schránky"),
                              [this] { CopyToClipboard(xyGraph1); });
-    Uloitbitmapu1 = add(PopupMenu1, "Uloitbitmapu1", QStringLiteral("Uložit bitmapu"),
+    Uloitbitmapu1 = add(PopupMenu1, "Uloitbitmapu1", Res("Uložit bitmapu"),
                         [this] { SaveBitmap(xyGraph1, QStringLiteral("graph.bmp")); });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Parametryzznamu2 = add(PopupMenu2, "Parametryzznamu2", QStringLiteral("Parametry záznamu"),
+    Parametryzznamu2 = add(PopupMenu2, "Parametryzznamu2", Res("Parametry záznamu"),
                            [this] { ParametryzznamuClick(); });
-    MenuItem4 = add(PopupMenu2, "MenuItem4", QStringLiteral("Kopírovat do schránky"),
+    MenuItem4 = add(PopupMenu2, "MenuItem4", Res("Kopírovat do schránky"),
                     [this] { CopyToClipboard(xyGraph2); });
-    Prirazbarev1 = add(PopupMenu2, "Prirazbarev1", QStringLiteral("Přiřazení barev"),
+    Prirazbarev1 = add(PopupMenu2, "Prirazbarev1", Res("Přiřazení barev"),
                        [this] { PrirazBarevClick(Prirazbarev1); });
     Prirazbarev1->setCheckable(true);
     Prirazbarev1->setVisible(false);
-    Ulo6itbitmapu1 = add(PopupMenu2, "Ulo6itbitmapu1", QStringLiteral("Uložit bitmapu"),
+    Ulo6itbitmapu1 = add(PopupMenu2, "Ulo6itbitmapu1", Res("Uložit bitmapu"),
                          [this] { SaveBitmap(xyGraph2, QStringLiteral("graphbin.bmp")); });
     xyGraph1->PopupMenu = PopupMenu1;
     xyGraph2->PopupMenu = PopupMenu2;

@@ -14,21 +14,21 @@
 TfJmenoSoub::TfJmenoSoub(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fJmenoSoub"));
-    setWindowTitle(QString::fromUtf8("Jméno souboru"));
+    setWindowTitle(Res("Jméno souboru"));
     auto *grid = new QGridLayout(this);
-    Label1 = new QLabel(QString::fromUtf8("Jméno souboru:"), this);
+    Label1 = new QLabel(Res("Jméno souboru:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMinimumWidth(360);
     Label1->setBuddy(Edit1);
-    Button1 = new QPushButton(QString::fromUtf8("Procházet"), this);
+    Button1 = new QPushButton(Res("Procházet"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
-    BitBtn1 = new QPushButton(QString::fromUtf8("&OK"), this);
+    BitBtn1 = new QPushButton(Res("&OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QString::fromUtf8("&Storno"), this);
+    BitBtn2 = new QPushButton(Res("&Storno"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
     grid->addWidget(Label1, 0, 0, 1, 2);
@@ -53,7 +53,7 @@ void TfJmenoSoub::Button1Click()
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromUtf8("Sešit Excel (*.xls)"));
+    dialog.setNameFilter(Res("Sešit Excel (*.xls)"));
     dialog.setDefaultSuffix(QStringLiteral("xls"));
     const QFileInfo current(Edit1->text().trimmed());
     if (!Edit1->text().trimmed().isEmpty() && current.absoluteDir().exists())

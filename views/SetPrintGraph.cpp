@@ -89,7 +89,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     rg->addWidget(Edit1, 2, 1);
     rg->addWidget(Edit3, 2, 2);
     CheckBox1 = named(new QCheckBox(Res("Nastavená velikost stránky:"), range), "CheckBox1");
-    SpinEdit4 = spin(range, "SpinEdit4", 1, 60, "Nastavená velikost stránky");
+    SpinEdit4 = spin(range, "SpinEdit4", 1, 60, ResLater("Nastavená velikost stránky"));
     SpinEdit4->setValue(1);
     ComboBox1 = named(new QComboBox(range), "ComboBox1");
     ComboBox1->addItems({Res("minut"), Res("hodin"), Res("dnů"), Res("měsíců")});
@@ -101,14 +101,17 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     // Printed line widths.
     auto *widths = named(new QGroupBox(Res("Tloušťka čáry:"), this), "GroupBox2");
     auto *wg = new QGridLayout(widths);
-    SpinEdit1 = spin(widths, "SpinEdit1", 1, 10, "Tloušťka čáry průběhů");
-    SpinEdit2 = spin(widths, "SpinEdit2", 1, 10, "Tloušťka čáry os");
-    SpinEdit3 = spin(widths, "SpinEdit3", 1, 10, "Tloušťka čáry mřížky");
-    SpinEdit9 = spin(widths, "SpinEdit9", 1, 10, "Tloušťka čáry alarmů");
+    SpinEdit1 = spin(widths, "SpinEdit1", 1, 10, ResLater("Tloušťka čáry průběhů"));
+    SpinEdit2 = spin(widths, "SpinEdit2", 1, 10, ResLater("Tloušťka čáry os"));
+    SpinEdit3 = spin(widths, "SpinEdit3", 1, 10, ResLater("Tloušťka čáry mřížky"));
+    SpinEdit9 = spin(widths, "SpinEdit9", 1, 10, ResLater("Tloušťka čáry alarmů"));
     const struct {
         const char *caption;
         WholeNumberBox *edit;
-    } widthRows[] = {{"Průběhy:", SpinEdit1}, {"Osy:", SpinEdit2}, {"Mřížka:", SpinEdit3}, {"Alarmy:", SpinEdit9}};
+    } widthRows[] = {{ResLater("Průběhy:"), SpinEdit1},
+                     {ResLater("Osy:"), SpinEdit2},
+                     {ResLater("Mřížka:"), SpinEdit3},
+                     {ResLater("Alarmy:"), SpinEdit9}};
     int row = 0;
     for (const auto &w : widthRows) {
         auto *label = new QLabel(Res(w.caption), widths);
@@ -160,21 +163,24 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     // Margins, legend, black and white.
     auto *margins = named(new QGroupBox(Res("Okraje:"), this), "GroupBox4");
     auto *mg = new QGridLayout(margins);
-    SpinEdit5 = spin(margins, "SpinEdit5", 0, 100, "Levý okraj");
-    SpinEdit6 = spin(margins, "SpinEdit6", 0, 100, "Pravý okraj");
-    SpinEdit7 = spin(margins, "SpinEdit7", 0, 80, "Horní okraj");
-    SpinEdit8 = spin(margins, "SpinEdit8", 0, 80, "Dolní okraj");
+    SpinEdit5 = spin(margins, "SpinEdit5", 0, 100, ResLater("Levý okraj"));
+    SpinEdit6 = spin(margins, "SpinEdit6", 0, 100, ResLater("Pravý okraj"));
+    SpinEdit7 = spin(margins, "SpinEdit7", 0, 80, ResLater("Horní okraj"));
+    SpinEdit8 = spin(margins, "SpinEdit8", 0, 80, ResLater("Dolní okraj"));
     const struct {
         const char *caption;
         WholeNumberBox *edit;
-    } marginRows[] = {{"Vlevo:", SpinEdit5}, {"Vpravo:", SpinEdit6}, {"Nahoře:", SpinEdit7}, {"Dole:", SpinEdit8}};
+    } marginRows[] = {{ResLater("Vlevo:"), SpinEdit5},
+                      {ResLater("Vpravo:"), SpinEdit6},
+                      {ResLater("Nahoře:"), SpinEdit7},
+                      {ResLater("Dole:"), SpinEdit8}};
     row = 0;
     for (const auto &m : marginRows) {
         auto *label = new QLabel(Res(m.caption), margins);
         label->setBuddy(m.edit);
         mg->addWidget(label, row, 0);
         mg->addWidget(m.edit, row, 1);
-        mg->addWidget(new QLabel(QStringLiteral("mm"), margins), row, 2);
+        mg->addWidget(new QLabel(FixedText("mm"), margins), row, 2);
         ++row;
     }
     right->addWidget(margins);
@@ -194,7 +200,7 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     right->addLayout(options);
     right->addStretch(1);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn1 = named(new QPushButton(Res("OK"), this), "BitBtn1");
     BitBtn2 = named(new QPushButton(Res("&Storno"), this), "BitBtn2");
     BitBtn1->setDefault(true);
     auto *buttons = new QHBoxLayout;

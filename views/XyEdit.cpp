@@ -5,6 +5,7 @@
 #include "widgets/TypedLineEdit.h"
 #include "widgets/TypedRange.h"
 #include "widgets/WholeNumberBox.h"
+#include "core/AppEnv.h"
 #include "core/Prompts.h"
 #include "graph/XyGraph.h"
 
@@ -55,13 +56,13 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
 TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("xyEdit"));
-    setWindowTitle(QStringLiteral("Nastavení parametrů grafu"));
+    setWindowTitle(Res("Nastavení parametrů grafu"));
     setMinimumWidth(460);   // the caption fits the title bar
     auto *root = new QVBoxLayout(this);
     PageControl1 = new QTabBar(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (const char *t : {"Obecné", "Osa X", "Osa Y", "Druhá osa Y"})
-        PageControl1->addTab(QString::fromUtf8(t));
+    for (const char *t : {ResLater("Obecné"), ResLater("Osa X"), ResLater("Osa Y"), ResLater("Druhá osa Y")})
+        PageControl1->addTab(Res(t));
     root->addWidget(PageControl1);
 
     // General tab.
@@ -69,38 +70,38 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout(GeneralPanel);
     Edit1 = new QLineEdit(GeneralPanel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setToolTip(QStringLiteral("Titulek grafu"));
-    Button3 = button(GeneralPanel, "Button3", QStringLiteral("Font..."), QStringLiteral("Nastavení fontu pro titulek grafu"));
-    SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400, QStringLiteral("Vzdálenost titulku"));
-    SpinEdit1->setToolTip(QStringLiteral("Vzdálenost titulku grafu od horní hrany grafu"));
-    g->addWidget(new QLabel(QStringLiteral("Titulek grafu"), GeneralPanel), 0, 0);
+    Edit1->setToolTip(Res("Titulek grafu"));
+    Button3 = button(GeneralPanel, "Button3", QStringLiteral("Font..."), Res("Nastavení fontu pro titulek grafu"));
+    SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400, Res("Vzdálenost titulku"));
+    SpinEdit1->setToolTip(Res("Vzdálenost titulku grafu od horní hrany grafu"));
+    g->addWidget(new QLabel(Res("Titulek grafu"), GeneralPanel), 0, 0);
     g->addWidget(Edit1, 0, 1, 1, 3);
     g->addWidget(Button3, 0, 4);
-    g->addWidget(new QLabel(QStringLiteral("Vzdálenost titulku"), GeneralPanel), 1, 0);
+    g->addWidget(new QLabel(Res("Vzdálenost titulku"), GeneralPanel), 1, 0);
     g->addWidget(SpinEdit1, 1, 1);
 
-    auto *margins = new QGroupBox(QStringLiteral("Okraje"), GeneralPanel);
+    auto *margins = new QGroupBox(Res("Okraje"), GeneralPanel);
     auto *m = new QGridLayout(margins);
-    SpinEdit8 = spin(margins, "SpinEdit8", 2, 400, QStringLiteral("Horní okraj"));
-    SpinEdit9 = spin(margins, "SpinEdit9", 2, 400, QStringLiteral("Dolní okraj"));
-    SpinEdit10 = spin(margins, "SpinEdit10", 2, 400, QStringLiteral("Levý okraj"));
-    SpinEdit11 = spin(margins, "SpinEdit11", 2, 400, QStringLiteral("Pravý okraj"));
-    m->addWidget(new QLabel(QStringLiteral("Horní"), margins), 0, 0);
+    SpinEdit8 = spin(margins, "SpinEdit8", 2, 400, Res("Horní okraj"));
+    SpinEdit9 = spin(margins, "SpinEdit9", 2, 400, Res("Dolní okraj"));
+    SpinEdit10 = spin(margins, "SpinEdit10", 2, 400, Res("Levý okraj"));
+    SpinEdit11 = spin(margins, "SpinEdit11", 2, 400, Res("Pravý okraj"));
+    m->addWidget(new QLabel(Res("Horní"), margins), 0, 0);
     m->addWidget(SpinEdit8, 0, 1);
-    m->addWidget(new QLabel(QStringLiteral("Dolní"), margins), 0, 2);
+    m->addWidget(new QLabel(Res("Dolní"), margins), 0, 2);
     m->addWidget(SpinEdit9, 0, 3);
-    m->addWidget(new QLabel(QStringLiteral("Levý"), margins), 1, 0);
+    m->addWidget(new QLabel(Res("Levý"), margins), 1, 0);
     m->addWidget(SpinEdit10, 1, 1);
-    m->addWidget(new QLabel(QStringLiteral("Pravý"), margins), 1, 2);
+    m->addWidget(new QLabel(Res("Pravý"), margins), 1, 2);
     m->addWidget(SpinEdit11, 1, 3);
     g->addWidget(margins, 2, 0, 1, 5);
 
-    auto *colours = new QGroupBox(QStringLiteral("Barvy"), GeneralPanel);
+    auto *colours = new QGroupBox(Res("Barvy"), GeneralPanel);
     auto *c = new QGridLayout(colours);
     Button7 = button(colours, "Button7", QStringLiteral("Plocha"), QStringLiteral("Barva plochy grafu"));
-    Button11 = button(colours, "Button11", QStringLiteral("Okraje"), QStringLiteral("Barva okrajů grafu"));
+    Button11 = button(colours, "Button11", QStringLiteral("Okraje"), Res("Barva okrajů grafu"));
     Button9 = button(colours, "Button9", QStringLiteral("Osy"), QStringLiteral("Barva os grafu"));
-    Button10 = button(colours, "Button10", QStringLiteral("Mřížka"), QString());
+    Button10 = button(colours, "Button10", Res("Mřížka"), QString());
     Button4 = button(colours, "Button4", QStringLiteral("Alarm 1"), QString());
     Button5 = button(colours, "Button5", QStringLiteral("Alarm 2"), QString());
     c->addWidget(Button7, 0, 0);
@@ -112,15 +113,15 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     g->addWidget(colours, 3, 0, 1, 5);
 
     Button1 = button(GeneralPanel, "Button1", QStringLiteral("Popisy os..."), QStringLiteral("Typ fontu pro popisy os"));
-    Button2 = button(GeneralPanel, "Button2", QStringLiteral("Značky na osách..."),
-                     QStringLiteral("Typ fontu pro značky na osách"));
+    Button2 = button(GeneralPanel, "Button2", Res("Značky na osách..."),
+                     Res("Typ fontu pro značky na osách"));
     g->addWidget(Button1, 4, 0, 1, 2);
     g->addWidget(Button2, 4, 2, 1, 3);
 
-    auto *grid = new QGroupBox(QStringLiteral("Mřížka"), GeneralPanel);
+    auto *grid = new QGroupBox(Res("Mřížka"), GeneralPanel);
     auto *gl = new QHBoxLayout(grid);
-    GridSolid = new QRadioButton(QStringLiteral("Plná"), grid);
-    GridDotted = new QRadioButton(QStringLiteral("Čárkovaná"), grid);
+    GridSolid = new QRadioButton(Res("Plná"), grid);
+    GridDotted = new QRadioButton(Res("Čárkovaná"), grid);
     GridStyle = new QButtonGroup(this);
     GridStyle->setObjectName(QStringLiteral("GridStyle"));
     GridStyle->addButton(GridSolid, 0);
@@ -128,43 +129,43 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     gl->addWidget(GridSolid);
     gl->addWidget(GridDotted);
     g->addWidget(grid, 5, 0, 1, 3);
-    SpinEdit2 = spin(GeneralPanel, "SpinEdit2", 1, 3, QStringLiteral("Tloušťka čar"));
-    g->addWidget(new QLabel(QStringLiteral("Tloušťka čar"), GeneralPanel), 5, 3);
+    SpinEdit2 = spin(GeneralPanel, "SpinEdit2", 1, 3, Res("Tloušťka čar"));
+    g->addWidget(new QLabel(Res("Tloušťka čar"), GeneralPanel), 5, 3);
     g->addWidget(SpinEdit2, 5, 4);
     root->addWidget(GeneralPanel);
 
     // The axis panel shared by the three axis tabs.
     AxisPanel = new QWidget(this);
     auto *a = new QGridLayout(AxisPanel);
-    CheckBox7 = new QCheckBox(QStringLiteral("Zobrazovat osu"), AxisPanel);
+    CheckBox7 = new QCheckBox(Res("Zobrazovat osu"), AxisPanel);
     CheckBox7->setObjectName(QStringLiteral("CheckBox7"));
-    CheckBox9 = new QCheckBox(QStringLiteral("Zobrazovat mřížku"), AxisPanel);
+    CheckBox9 = new QCheckBox(Res("Zobrazovat mřížku"), AxisPanel);
     CheckBox9->setObjectName(QStringLiteral("CheckBox9"));
     Edit3 = new QLineEdit(AxisPanel);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    SpinEdit12 = spin(AxisPanel, "SpinEdit12", -400, 400, QStringLiteral("Vzdálenost popisu od osy"));
-    SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400, QStringLiteral("Vzdálenost popisu značek od osy"));
-    CheckBox10 = new QCheckBox(QStringLiteral("Měřítko Automaticky"), AxisPanel);
+    SpinEdit12 = spin(AxisPanel, "SpinEdit12", -400, 400, Res("Vzdálenost popisu od osy"));
+    SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400, Res("Vzdálenost popisu značek od osy"));
+    CheckBox10 = new QCheckBox(Res("Měřítko Automaticky"), AxisPanel);
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
     Edit4 = typed(AxisPanel, "Edit4", QStringLiteral("Minimum"));
     Edit5 = typed(AxisPanel, "Edit5", QStringLiteral("Maximum"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Krok automaticky"), AxisPanel);
+    CheckBox1 = new QCheckBox(Res("Krok automaticky"), AxisPanel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
     Edit2->setPositiveOnly(true);
     TypedLineEdit::shareOneNotation({Edit4, Edit5, Edit2});
     a->addWidget(CheckBox7, 0, 0);
     a->addWidget(CheckBox9, 0, 1);
-    a->addWidget(new QLabel(QStringLiteral("Popis osy"), AxisPanel), 1, 0);
+    a->addWidget(new QLabel(Res("Popis osy"), AxisPanel), 1, 0);
     a->addWidget(Edit3, 1, 1);
-    a->addWidget(new QLabel(QStringLiteral("Vzdálenost popisu od osy"), AxisPanel), 2, 0);
+    a->addWidget(new QLabel(Res("Vzdálenost popisu od osy"), AxisPanel), 2, 0);
     a->addWidget(SpinEdit12, 2, 1);
-    a->addWidget(new QLabel(QStringLiteral("Vzdálenost popisu značek od osy"), AxisPanel), 3, 0);
+    a->addWidget(new QLabel(Res("Vzdálenost popisu značek od osy"), AxisPanel), 3, 0);
     a->addWidget(SpinEdit13, 3, 1);
     a->addWidget(CheckBox10, 4, 0, 1, 2);
-    a->addWidget(new QLabel(QStringLiteral("Minimum"), AxisPanel), 5, 0);
+    a->addWidget(new QLabel(Res("Minimum"), AxisPanel), 5, 0);
     a->addWidget(Edit4, 5, 1);
-    a->addWidget(new QLabel(QStringLiteral("Maximum"), AxisPanel), 6, 0);
+    a->addWidget(new QLabel(Res("Maximum"), AxisPanel), 6, 0);
     a->addWidget(Edit5, 6, 1);
     a->addWidget(CheckBox1, 7, 0);
     a->addWidget(Edit2, 7, 1);

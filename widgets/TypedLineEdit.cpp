@@ -1,5 +1,6 @@
 #include "widgets/TypedLineEdit.h"
 
+#include "core/AppEnv.h"
 #include "core/Routines.h"
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"
@@ -106,7 +107,7 @@ bool TypedLineEdit::take(QString *refusal)
     } else {
         v = TakeTypedDecimal(typed, caption(), -DBL_MAX, DBL_MAX, false, refusal);
         if (positiveOnly && !(v && *v > 0)) {
-            *refusal = TypedRangeMessage(caption(), typed, QStringLiteral("jen číslo větší než 0"), QString(), QString());
+            *refusal = TypedRangeMessage(caption(), typed, Res("jen číslo větší než 0"), QString(), QString());
             v.reset();
         }
     }

@@ -1,6 +1,7 @@
 #include "widgets/TypedRange.h"
 
 #include "widgets/TypedLineEdit.h"
+#include "core/AppEnv.h"
 #include "core/Prompts.h"
 
 TypedRange::TypedRange(TypedLineEdit *minimum, TypedLineEdit *maximum, QObject *parent)
@@ -29,7 +30,7 @@ bool TypedRange::inOrder() const
 
 QString TypedRange::refusal() const
 {
-    return QStringLiteral("Hodnota „%1“ musí být menší než hodnota „%2“!").arg(min->caption(), max->caption());
+    return Res("Hodnota „%1“ musí být menší než hodnota „%2“!").arg(min->caption(), max->caption());
 }
 
 bool TypedRange::check()
