@@ -172,12 +172,15 @@ void MessageBoxPrompter::notice(PromptKind kind, const QString &caption, const Q
 {
     // The same notice again is the one shown, brought to the front.
     static QPointer<QMessageBox> last;
-    if (last && last->isVisible() && last->text() == text && last->parentWidget() == parent) {
+    // A window not shown (the communication object at start-up) has no place on the screen: the
+    // notice then stands in the middle of it. Not over the splash window, which goes with the notice.
+    QWidget *owner = parent && parent->window()->isVisible() ? parent : nullptr;
+    if (last && last->isVisible() && last->text() == text && last->parentWidget() == owner) {
         last->raise();
         last->activateWindow();
         return;
     }
-    auto *box = new QMessageBox(iconOf(kind), captionOf(kind, caption), text, QMessageBox::NoButton, parent);
+    auto *box = new QMessageBox(iconOf(kind), captionOf(kind, caption), text, QMessageBox::NoButton, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     QAbstractButton *ok = box->addButton(Res("&OK"), QMessageBox::AcceptRole);

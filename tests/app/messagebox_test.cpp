@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -95,6 +96,33 @@ TEST(MessageBoxPrompterTest, AMessageOfAHiddenWindowStandsOverTheWindowOnTop)
     // Within what the toolkit allows for a window frame.
     EXPECT_LE(std::abs(boxCentre.x() - splashCentre.x()), 20) << boxCentre.x() << " " << splashCentre.x();
     EXPECT_LE(std::abs(boxCentre.y() - splashCentre.y()), 50) << boxCentre.y() << " " << splashCentre.y();
+}
+
+// A notice of a window that is not shown (the communication object saying at start-up that the
+// unit cannot be reached) stands in the middle of the screen, where the main window comes, not
+// over the place the hidden window would have.
+TEST(MessageBoxPrompterTest, ANoticeOfAHiddenWindowStandsInTheMiddleOfTheScreen)
+{
+    MessageBoxPrompter boxes;
+    SetPrompter(&boxes);
+    QDialog hidden;
+    hidden.setGeometry(0, 0, 80, 60);
+    const QString text = QStringLiteral("Nelze se připojit k 127.0.0.1:1: spojení bylo odmítnuto.");
+    Prompts().notice(PromptKind::Error, QString(), text, &hidden);
+    SetPrompter(nullptr);
+    QMessageBox *notice = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->text() == text)
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    const QPointer<QMessageBox> alive(notice);
+    const QPoint centre = notice->frameGeometry().center();
+    const QPoint middle = notice->screen()->availableGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - middle.x()), 20) << centre.x() << " " << middle.x();
+    EXPECT_LE(std::abs(centre.y() - middle.y()), 50) << centre.y() << " " << middle.y();
+    notice->defaultButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
 }
 
 // A notice stays in front of the program's windows until it is answered: on top of them, and a
