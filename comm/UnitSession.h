@@ -110,8 +110,8 @@ public:
     }
 };
 
-// The fixed pauses of the configuration writes in milliseconds (tests shrink them). They are part
-// of the unit's protocol and block the thread without processing events.
+// The fixed pauses of the configuration writes in milliseconds. They are part of the unit's
+// protocol; like every wait of the session they go through the clock and process events.
 struct TConfigWriteTimings {
     uint32_t beforeRestart = 300;          // calibration constants written, before the restart
     uint32_t beforeServiceCommand = 1300;  // after that restart, before command 0x1C
