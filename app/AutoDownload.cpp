@@ -34,9 +34,7 @@ bool KomunikaceAutoDownloadLink::rs485Mode() const { return k.Rs485Mode; }
 bool KomunikaceAutoDownloadLink::modemConnected() const { return k.ModemConnected; }
 void KomunikaceAutoDownloadLink::connectUnit() { k.ConnectUnit(); }
 void KomunikaceAutoDownloadLink::connectUnitAuto() { k.ConnectUnitAuto(); }
-int KomunikaceAutoDownloadLink::downloadData(QString &fileName) { return k.DownloadData(fileName, true); }
-QString KomunikaceAutoDownloadLink::downloadFailure() const { return k.session().DownloadFailure; }
-QStringList KomunikaceAutoDownloadLink::downloadNotes() const { return k.session().DownloadNotes; }
+DownloadResult KomunikaceAutoDownloadLink::downloadData() { return k.DownloadData(true); }
 void KomunikaceAutoDownloadLink::modemHangUp() { k.ModemHangUp(false); }
 void KomunikaceAutoDownloadLink::hideWindow() { k.hide(); }
 void KomunikaceAutoDownloadLink::passEnds()
@@ -322,15 +320,15 @@ void TAutoDownload::Timer1Timer()
     });
 }
 
-// The current link alone. A failure is one line of the log (in the pass after a success only)
-// and a retry in five minutes, as for a unit of the list: nothing waits for an answer, so an
-// unattended program goes on trying.
 void TAutoDownload::restartTimer()
 {
     timer.setInterval(sched.RetryPending ? AutoDownloadRetryMs : AutoDownloadTickMs);
     timer.start();
 }
 
+// The current link alone. A failure is one line of the log (in the pass after a success only)
+// and a retry in five minutes, as for a unit of the list: nothing waits for an answer, so an
+// unattended program goes on trying.
 void TAutoDownload::emptyListPass(bool due)
 {
     AutoDownloadLink &l = *theLink();
@@ -341,15 +339,12 @@ void TAutoDownload::emptyListPass(bool due)
     passBroken = false;
     QString why;
     bool communication = true;
-    bool downloaded = false;
-    int result = -1;
-    QString fileName;
+    DownloadResult result;   // failed until a download returns
     try {
         l.connectUnit();
-        downloaded = true;
-        result = l.downloadData(fileName);
-        if (result == -1) {
-            why = l.downloadFailure();
+        result = l.downloadData();
+        if (result.status == DownloadResult::Status::Failed) {
+            why = result.failure;
             communication = why.isEmpty();
         }
     } catch (const ECommError &e) {
@@ -359,17 +354,16 @@ void TAutoDownload::emptyListPass(bool due)
         communication = false;
     }
     l.hideWindow();
-    if (downloaded)
-        for (const QString &note : l.downloadNotes())
-            appendLog(now() + QStringLiteral("  ") + Res("Po přenosu dat: ") + oneLine(note));
-    const bool failed = result == -1;
+    for (const QString &note : result.notes)
+        appendLog(now() + QStringLiteral("  ") + Res("Po přenosu dat: ") + oneLine(note));
+    const bool failed = result.status == DownloadResult::Status::Failed;
     if (failed && !retryPass)
         appendLog(AutoDownloadLinkFailureLine(now(), why, communication));
     if (!failed && retryPass)
         appendLog(AutoDownloadLinkSuccessLine(now()));
     sched.RetryPending = failed;
-    if (result == 0 && sched.AutoExport)
-        exportFile(fileName);   // a failure ends the pass, said by the application's error message
+    if (result.written() && sched.AutoExport)
+        exportFile(result.fileName);   // a failure ends the pass, said by the application's error message
 }
 
 void TAutoDownload::unitListPass(bool due)
@@ -440,30 +434,30 @@ void TAutoDownload::unitListPass(bool due)
                 countFailure(t, l.modemMode());
                 continue;
             }
-            QString fileName;
+            DownloadResult result;
             QString why;
-            int result;
             try {
-                result = l.downloadData(fileName);
-                if (result == -1)
-                    why = l.downloadFailure();
+                result = l.downloadData();
+                if (result.status == DownloadResult::Status::Failed)
+                    why = result.failure;
             } catch (const std::exception &e) {
-                result = -1;
+                result = DownloadResult();
                 why = ExceptionText(e);
             }
             t.gotoBookmark(b);
-            for (const QString &note : l.downloadNotes())
+            for (const QString &note : result.notes)
                 appendLog(rowLine(AutoDownloadNoteLine, note));
-            if (result == 0 && sched.AutoExport)
-                exportFile(fileName);   // a failure ends the pass
-            if (result == -1) {
+            if (result.written() && sched.AutoExport)
+                exportFile(result.fileName);   // a failure ends the pass
+            const bool failed = result.status == DownloadResult::Status::Failed;
+            if (failed) {
                 failedNow.emplace_back(b, why);
                 countFailure(t, l.modemMode());
             } else {
                 readBeforeBreak.push_back(b);
                 setRow(t, false, intField(t, "FAILS"));
             }
-            if (!due && result != -1)
+            if (!due && !failed)
                 appendLog(AutoDownloadSuccessLine(now(), field(t, "JMENO"), l.rs485Mode(), l.modemMode(),
                                                   field(t, "ADRESA"), field(t, "TELEFON"), field(t, "COMMPARAMS")));
             hangUpIfModem(l);

@@ -5,6 +5,7 @@
 // minutes, and writes one line per result into the error log.
 
 #include "app/AutoReadSchedule.h"
+#include "comm/DownloadResult.h"
 
 #include <QObject>
 #include <QString>
@@ -28,14 +29,8 @@ public:
     virtual bool modemConnected() const = 0;
     virtual void connectUnit() = 0;        // raises on failure
     virtual void connectUnitAuto() = 0;    // raises on failure
-    // 0 written, 1 no data, -1 failed; fileName receives the new file.
-    virtual int downloadData(QString &fileName) = 0;
-    // Why the last download returned -1 (the file and the system's reason); empty when it does
-    // not say.
-    virtual QString downloadFailure() const { return QString(); }
-    // What the last download left undone after writing its file (clock not set, memory not
-    // erased), one text each.
-    virtual QStringList downloadNotes() const { return {}; }
+    // The automatic download; raises as the session does.
+    virtual DownloadResult downloadData() = 0;
     virtual void modemHangUp() = 0;        // without the question
     virtual void hideWindow() = 0;
     // A pass has ended: the serial port it used is released.
@@ -52,9 +47,7 @@ public:
     bool modemConnected() const override;
     void connectUnit() override;
     void connectUnitAuto() override;
-    int downloadData(QString &fileName) override;
-    QString downloadFailure() const override;
-    QStringList downloadNotes() const override;
+    DownloadResult downloadData() override;
     void modemHangUp() override;
     void hideWindow() override;
     void passEnds() override;

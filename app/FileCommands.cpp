@@ -227,9 +227,10 @@ void TfHlavniFormular::Zstedny1Click()
     } hideAtEnd;
 
     fKomunikace->ConnectUnit();
-    QString name;
-    if (fKomunikace->DownloadData(name, false) != 0)
+    const DownloadResult download = fKomunikace->DownloadData(false);
+    if (!download.written())
         return;
+    const QString name = download.fileName;
 
     releaseDataWindows();
     fKomunikace->hide();

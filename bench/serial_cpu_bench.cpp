@@ -82,7 +82,9 @@ void BM_SerialDownloadCpu(benchmark::State &state)
         clock.start();
         const double cpuBefore = threadCpuSeconds();
         k->show();
-        result = k->DownloadData(name, true);
+        const DownloadResult download = k->DownloadData(true);
+        name = download.fileName;
+        result = download.written() ? 0 : -1;
         k->hide();
         cpu += threadCpuSeconds() - cpuBefore;
         real += clock.nsecsElapsed() / 1e9;

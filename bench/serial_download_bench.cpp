@@ -71,7 +71,9 @@ void BM_SerialDownload(benchmark::State &state)
     for (auto _ : state) {
         clock.start();
         k->show();
-        result = k->DownloadData(name, true);
+        const DownloadResult download = k->DownloadData(true);
+        name = download.fileName;
+        result = download.written() ? 0 : -1;
         k->hide();
         measured += clock.nsecsElapsed() / 1e9;
     }

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -118,7 +117,7 @@ bool UnitSession::LoadConfigFile(const QString &fileName, bool service)
     EraseAfterConfigWrite();
     RestartAfterConfigWrite();
     if (ConfigWriteTimes.afterRestore > 0)
-        QThread::msleep(ConfigWriteTimes.afterRestore);
+        Wait(ConfigWriteTimes.afterRestore);   // through the clock, the windows painting
     // The measured data of the old configuration go; an erase the unit did not confirm is told.
     if (!EraseUnitMemory(true))
         TellEraseNotConfirmed();

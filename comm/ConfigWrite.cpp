@@ -11,7 +11,6 @@
 #include "comm/UnitConfigMemory.h"
 #include "data/DataUnit.h"
 
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -63,12 +62,6 @@ double floatField(Table &t, const QString &name)
 int intField(Table &t, const QString &name)
 {
     return t.fieldByName(name).asInteger();
-}
-
-void sleepMs(uint32_t ms)
-{
-    if (ms > 0)
-        QThread::msleep(ms);
 }
 
 } // namespace
@@ -342,14 +335,19 @@ bool UnitSession::WriteUserConstants()
         }
     }
 
-    // The unit recomputes its constants after a restart; these pauses are its own timing.
-    sleepMs(ConfigWriteTimes.beforeRestart);
+    // The unit recomputes its constants after a restart; these pauses are its own timing, waited
+    // through the clock with the windows painting.
+    auto pause = [this](uint32_t ms) {
+        if (ms > 0)
+            Wait(ms);
+    };
+    pause(ConfigWriteTimes.beforeRestart);
     RestartUnit();
     SetProgress(55);
-    sleepMs(ConfigWriteTimes.beforeServiceCommand);
+    pause(ConfigWriteTimes.beforeServiceCommand);
     ServiceCommand1C();
     SetProgress(60);
-    sleepMs(ConfigWriteTimes.beforeErrorCodes);
+    pause(ConfigWriteTimes.beforeErrorCodes);
     int errors[16] = {};
     ReadErrorCodes(errors);
     for (int n = 1; n <= 16; ++n) {

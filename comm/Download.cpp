@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
+#include "core/ScopeExit.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
 #include "comm/MeasuredDataFile.h"
@@ -232,397 +233,457 @@ QString UnitSession::DownloadPartFolder() const
 
 // ---------------------------------------------------------------- the download
 
-int UnitSession::DownloadData(QString &fileName, bool automatic)
-{
-    const DownloadAutoReadFlags autoRead = AutoReadFlags ? AutoReadFlags() : DownloadAutoReadFlags();
-    const QString partFolder = DownloadPartFolder();
-    PartFile sysPart(partFolder + QStringLiteral("syspart.bin"));
-    PartFile anaPart(partFolder + QStringLiteral("anapart.bin"));
-    PartFile binPart(partFolder + QStringLiteral("binpart.bin"));
-    bool logOpen = false;
-
-    auto log = [this](const QStringList &lines) {
-        if (CommLogEnabled)
-            WriteLogEntry(QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
-    };
-    auto finish = [&] {
-        mon->showStopButton(false);
-        sysPart.abandon();
-        anaPart.abandon();
-        binPart.abandon();
-        try {
-            const uint32_t start = CurrentClock().tickMs();
-            while (TicksSince(start) < 300)
-                pumpEvents(300 - TicksSince(start));
-        } catch (...) {
-        }
-        if (logOpen)
-            CloseDownloadLog();
-    };
-
-    DownloadFailure.clear();
-    DownloadNotes.clear();
-    int result = -1;
-    try {
-        // ---- start
-        mon->markBusy();
-        mon->showStopButton(!automatic);
-        mon->clearStop();
-        auto checkStop = [this] {
-            if (mon->stopPressed())
-                throw EUserInterrupt();
-        };
-
-        MemoryFill = ReadMemoryFill();
-        FirmwareVersion = ReadFirmwareVersion();
-
-        ReplyRecords probe;
-        TransmitAnalogPage(false, probe);
-        for (int again = 0; again < 2 && probe[0].type == EndMarker; ++again) {
-            ReadVersionReply();
-            TransmitAnalogPage(false, probe);
-        }
-        if (probe[0].type == EndMarker) {
-            ReadAdcTypes(AdcType.data());
-            const bool binary = std::any_of(AdcType.begin(), AdcType.end(), [](uint8_t t) { return t == 5; });
-            if (!binary && MemoryFill == 0) {
-                if (!automatic)
-                    Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk,
-                                      mon->dialogParent());
-                finish();
-                return 1;
-            }
-        }
-
-        checkStop();
-        ReadRecordParams();
-        ReadChannelConfig(false);
-        checkStop();
-        ReadAlarmConfig(false);
-        checkStop();
-
-        int analogCount = 0, binaryCount = 0, counterCount = 0;
-        for (uint8_t t : AdcType) {
-            if ((t >= 1 && t <= 4) || (t >= 6 && t <= 8))
-                ++analogCount;
-            if (t == 5)
-                ++binaryCount;
-            if (t == 6)
-                ++counterCount;
-        }
-        std::array<float, 16> multipliers{};
-        std::array<uint8_t, 16> counterFlags{};
-        if (counterCount > 0) {
-            ReadChannelBlockFloats(0, multipliers);
-            for (int n = 1; n <= 16; ++n) {
-                if (AdcType[size_t(n - 1)] != 6)
-                    continue;
-                const int address = UnitConfigMemory::ChannelBlock(n);
-                uint8_t bytes[8];
-                ReadEeprom(uint8_t(address >> 8), uint8_t(address & 0xFF), bytes);
-                counterFlags[size_t(n - 1)] = bytes[0];
-            }
-        }
-
-        // ---- file name
-        mon->status(Res("Probíhá čtení dat z ústředny."));
-        QString folder = DataFolder;
-        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        folder += UnitFolderName(UnitName(), SerialNumber) + QLatin1Char('/');
-        ForceFolder(folder);
-        const QString proposed = MakeUniqueDataFileName(folder);
-
-        QString target;
-        for (;;) {
-            QString chosen = proposed;
-            if (!automatic) {
-                // The overwrite question comes below.
-                if (!mon->chooseSaveFile(folder, QFileInfo(proposed).fileName(), chosen)) {
-                    finish();
-                    return -1;
-                }
-                if (chosen.isEmpty()) {
-                    finish();
-                    return -1;
-                }
-            }
-            const QString ext = extensionOf(chosen);
-            if (ext.isEmpty()) {
-                chosen += DataExtension;
-            } else if (ext != DataExtension) {
-                const int answer = Prompts().message(
-                    PromptKind::Confirmation, Res("Potvrzení"),
-                    Res("Přípona souboru s naměřenými daty má být") + QStringLiteral("\r\n")
-                        + Res("přejete si doplnit správnou příponu?"),
-                    PbYes | PbNo, mon->dialogParent());
-                if (answer == PbYes)
-                    chosen = withExtension(chosen, DataExtension);
-            }
-            chosen = QFileInfo(chosen).absoluteFilePath();
-            // Never over an existing file without asking (also when the extension changed the name).
-            if (!automatic && QFileInfo::exists(chosen)) {
-                const int answer = Prompts().message(
-                    PromptKind::Confirmation, Res("Potvrzení"),
-                    Res("Soubor") + QLatin1Char(' ') + QDir::toNativeSeparators(chosen) + QLatin1Char(' ')
-                        + Res("již existuje.") + QStringLiteral("\r\n") + Res("Chcete ho přepsat?"),
-                    PbYes | PbNo | PbDefaultNo, mon->dialogParent());
-                if (answer != PbYes)
-                    continue;
-            }
-            target = chosen;
-            break;
-        }
-        if (automatic && QFileInfo::exists(target))
-            throw EKxError(writeErrorText(target, Res("soubor již existuje")));
-        CheckSaveTarget(target);   // before the pages are read: a folder that takes no file fails here
-        const QString callersName = fileName;
-        fileName = target;
-
-        // ---- erase afterwards?
-        bool erase = false;
-        if (automatic) {
-            erase = autoRead.Clear;
-        } else if (CheckAccess(AccessRight::EraseMemory, true)) {
-            erase = Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
-                                      Res("Chcete po přenesení dat vymazat paměť ústředny?"),
-                                      PbYes | PbNo | PbDefaultNo, mon->dialogParent())
-                    == PbYes;
-        }
-
-        if (CommLogEnabled)
-            logOpen = OpenDownloadLog(withExtension(target, QStringLiteral(".log")));
-
-        // ---- header
-        KxrHeader header;
-        header.serialNumber = uint32_t(SerialNumber);
-        header.unitType = uint8_t(UnitType());
-        for (int i = 0; i < 3; ++i)
-            header.period[i] = RecordPeriod[size_t(i)];
-        header.unitName = UnicodeToCp1250(UnitName());
-        header.firmware = uint8_t(FirmwareVersion);
-        for (size_t i = 0; i < 16; ++i) {
-            KxrChannel &c = header.channels[i];
-            c.adcType = AdcType[i];
-            c.exponent = Exponents[i];
-            c.decimals = RawDecimals[i];
-            c.name = UnicodeToCp1250(ChannelNames(int(i)));
-            c.unit = UnicodeToCp1250(ChannelUnits(int(i)));
-            if (c.isCounter()) {
-                c.multiplier = multipliers[i];
-                c.counterFlags = counterFlags[i];
-            }
-            c.alarmMode[0] = alarmMode(AlarmActive1(int(i)), AlarmUpward1(int(i)));
-            c.alarmMode[1] = alarmMode(AlarmActive2(int(i)), AlarmUpward2(int(i)));
-            c.alarmLimit[0] = AlarmLimit1(int(i));
-            c.alarmLimit[1] = AlarmLimit2(int(i));
-            c.onText = UnicodeToCp1250(OnTexts[i]);
-            c.offText = UnicodeToCp1250(OffTexts[i]);
-        }
-        sysPart.create(target);
-        sysPart.write(EncodeKxrHeader(header));
-        sysPart.close();
-
-        // ---- transfers
-        bool gotData = false;
-        auto progress = [this](int stored, int expected) {
-            SetProgress(expected <= 0 ? 0 : std::min(100, roundHalfEven(stored * 100.0 / expected)));
-        };
-        auto writePage = [](PartFile &part, const ReplyRecords &reply) {
-            QByteArray bytes;
-            bytes.reserve(8 * ReplyRecord::MaxData);
-            for (int r = 0; r < 8; ++r)
-                bytes.append(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
-            part.write(bytes);
-        };
-        // A unit that never sends the end marker: the loop ends after more pages than its memory holds.
-        const int pageLimit = std::max(MemoryCapacity(), 128) * 1024 / PageBytes + PageLoopMargin;
-        auto countPage = [pageLimit](int &received) {
-            if (++received > pageLimit)
-                RaiseCommError(Res("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
-        };
-        auto fills = [this](int &fill, int &eventFill) {
-            fill = ReadMemoryFill();
-            eventFill = Reply[0].data[1];
-            if (eventFill > 100)
-                eventFill = 50;
-        };
-
-        if (analogCount > 0) {
-            for (int attempts = 0;;) {
-                anaPart.create(target);
-                int stored = 0;
-                int fill = 0, eventFill = 0;
-                fills(fill, eventFill);
-                int e = binaryCount > 0 ? eventFill : 0;
-                if (FirmwareVersion < KxrNewFirmware)
-                    e = 0;
-                const int expected = ExpectedPages(fill - e, MemoryCapacity());
-                log({QStringLiteral("Analog pages expected: %1").arg(expected)});
-                std::array<uint8_t, 32> previous{};
-
-                if (CyclicMode() && fill > 98) {
-                    for (int t = 0; t < CyclicStartTries; ++t) {
-                        ReadVersionReply();
-                        ReplyRecords first, second;
-                        try {
-                            TransmitAnalogPage(true, first);
-                            if (first[0].type == EndMarker)
-                                continue;
-                            TransmitAnalogPage(true, second);
-                        } catch (const ECommError &) {
-                            continue;
-                        }
-                        if (second[0].type == Cmd::TransmitAnalogPage || second[0].type == Cmd::RepeatAnalogPage) {
-                            writePage(anaPart, first);
-                            writePage(anaPart, second);
-                            gotData = true;
-                            break;
-                        }
-                    }
-                } else {
-                    ReadVersionReply();
-                }
-
-                ReplyRecords page;
-                int received = 0;
-                for (;;) {
-                    progress(stored, expected);
-                    TransmitAnalogPage(false, page);
-                    const uint8_t type = page[0].type;
-                    if (type != Cmd::TransmitAnalogPage && type != Cmd::RepeatAnalogPage)
-                        break;   // the end marker (or a reply that holds no page)
-                    countPage(received);
-                    if (std::memcmp(page[0].data.data(), previous.data(), 7) != 0) {
-                        writePage(anaPart, page);
-                        ++stored;
-                    }
-                    std::copy_n(page[0].data.begin(), 32, previous.begin());
-                    gotData = true;
-                    checkStop();
-                }
-                anaPart.close();
-                ++attempts;
-                log({QStringLiteral("Analog pages transferred: %1").arg(stored),
-                     QStringLiteral("Attempt No.: %1").arg(attempts)});
-                if (stored < expected && attempts == 1)
-                    continue;
-                break;
-            }
-        }
-
-        if (binaryCount > 0) {
-            for (int attempts = 0;;) {
-                binPart.create(target);
-                int stored = 0;
-                int fill = 0, eventFill = 0;
-                fills(fill, eventFill);
-                const int expected = ExpectedPages(eventFill, MemoryCapacity());
-                log({QStringLiteral("Binary pages expected: %1").arg(expected)});
-                mon->status(Res("Probíhá čtení binárních dat z ústředny."));
-                PrepareBinaryRead();
-                ReplyRecords page;
-                int received = 0;
-                for (;;) {
-                    progress(stored, expected);
-                    TransmitBinaryPage(page);
-                    const uint8_t type = page[0].type;
-                    if (type != Cmd::TransmitBinaryPage && type != Cmd::RepeatBinaryPage)
-                        break;
-                    countPage(received);
-                    writePage(binPart, page);
-                    ++stored;
-                    gotData = true;
-                    checkStop();
-                }
-                binPart.close();
-                ++attempts;
-                log({QStringLiteral("Binary pages transferred: %1").arg(stored),
-                     QStringLiteral("Attempt No.: %1").arg(attempts)});
-                if (stored < expected && attempts == 1)
-                    continue;
-                break;
-            }
-        }
-        SetProgress(100);
-
-        // No page arrived: the unit answered every request with its end marker, so its memory is
-        // empty, as in the start steps (an on/off channel only let the download go on this far).
-        // No file is written (one of that name stays as it was).
-        if (!gotData) {
-            if (!automatic)
-                Prompts().message(PromptKind::Error, Res("Chyba"),
-                                  Res("V ústředně nejsou žádná data!") + QLatin1Char('\n')
-                                      + Res("Soubor nebyl uložen."),
-                                  PbOk, mon->dialogParent());
-            fileName = callersName;
-            finish();
-            return 1;
-        }
-
-        // ---- join: a temporary file renamed into place, so a failure leaves no partial file and
-        // keeps a file that was there before.
-        bool written = false;
-        QString failure;
-        {
-            SafeSaveFile out(target);
-            std::vector<const PartFile *> parts{&sysPart};
-            if (analogCount > 0)
-                parts.push_back(&anaPart);
-            if (binaryCount > 0)
-                parts.push_back(&binPart);
-            try {
-                out.open();
-                for (const PartFile *part : parts)
-                    out.write(part->read());
-                out.commit();
-                written = true;
-            } catch (const EFileError &e) {
-                failure = writeErrorText(target, e.reason());
-            }
-        }
-        if (!written) {
-            DownloadFailure = failure;
-            if (!automatic)
-                Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());
-        }
-
-        // ---- afterwards
-        if (written && erase) {
-            if (automatic && autoRead.Clear && autoRead.TimeSync) {
-                // A PC date the unit would read back as another year is not sent.
-                const TDateTime now = CurrentClock().now();
-                if (const auto clock = UnitClockBytes(now))
-                    WriteClock(clock->data());
-                else
-                    DownloadNotes << clockNotSetText(now);
-            }
-            bool confirmed = true;
-            if (autoRead.Clear && autoRead.ClearCounters) {
-                ClearCounters(true, &confirmed);
-                if (!CanClearCounters()) {
-                    DownloadNotes << notErasedWithoutCounterClearingText();
-                    if (!automatic)
-                        Prompts().message(PromptKind::Warning, Res("Varování"), DownloadNotes.last(), PbOk,
-                                          mon->dialogParent());
-                }
-            } else {
-                confirmed = EraseUnitMemory(true);
-            }
-            if (!confirmed) {
-                DownloadNotes << EraseNotConfirmedText();
-                if (!automatic)
-                    TellEraseNotConfirmed();
-            }
-        }
-
-        result = written ? 0 : -1;
-        if (automatic && autoRead.Enabled && AutoReadStampLast)
-            AutoReadStampLast(CurrentClock().now());
-    } catch (...) {
-        finish();
-        throw;
+// What the phases of one download share.
+struct UnitSession::DownloadRun {
+    DownloadRun(bool isAutomatic, const DownloadAutoReadFlags &flags, const QString &partFolder)
+        : automatic(isAutomatic),
+          autoRead(flags),
+          sysPart(partFolder + QStringLiteral("syspart.bin")),
+          anaPart(partFolder + QStringLiteral("anapart.bin")),
+          binPart(partFolder + QStringLiteral("binpart.bin"))
+    {
     }
-    finish();
+
+    const bool automatic;
+    const DownloadAutoReadFlags autoRead;
+    PartFile sysPart;
+    PartFile anaPart;
+    PartFile binPart;
+    bool logOpen = false;
+    // From the channel types: analog channels (types 1 to 4 and 6 to 8), on/off inputs (5),
+    // counters (6), with the counters' multipliers and flag bytes.
+    int analogCount = 0;
+    int binaryCount = 0;
+    int counterCount = 0;
+    std::array<float, 16> multipliers{};
+    std::array<uint8_t, 16> counterFlags{};
+    QString target;        // the file the data go to, once settled
+    bool erase = false;    // the unit's memory is erased after the transfer
+    bool gotData = false;  // a page arrived
+};
+
+namespace {
+
+void raiseIfStopPressed(UnitSessionMonitor &mon)
+{
+    if (mon.stopPressed())
+        throw EUserInterrupt();
+}
+
+// A page as the part file holds it: its eight records of 32 data bytes.
+void writePage(PartFile &part, const ReplyRecords &reply)
+{
+    QByteArray bytes;
+    bytes.reserve(8 * ReplyRecord::MaxData);
+    for (int r = 0; r < 8; ++r)
+        bytes.append(reinterpret_cast<const char *>(reply[size_t(r)].data.data()), ReplyRecord::MaxData);
+    part.write(bytes);
+}
+
+// The event-memory fill percent, the second byte of the memory-fill reply; above 100 counts as 50.
+int eventFillOf(const ReplyRecords &fillReply)
+{
+    const int eventFill = fillReply[0].data[1];
+    return eventFill > 100 ? 50 : eventFill;
+}
+
+// A unit that never sends the end marker: a page loop ends after more pages than its memory holds.
+class PageCounter {
+public:
+    explicit PageCounter(int capacityKb) : limit(std::max(capacityKb, 128) * 1024 / PageBytes + PageLoopMargin) {}
+    void count()
+    {
+        if (++received > limit)
+            UnitSession::RaiseCommError(Res("Ústředna neukončila přenos dat, přenos byl přerušen."), 1);
+    }
+
+private:
+    int limit;
+    int received = 0;
+};
+
+} // namespace
+
+DownloadResult UnitSession::DownloadData(bool automatic)
+{
+    DownloadRun run(automatic, AutoReadFlags ? AutoReadFlags() : DownloadAutoReadFlags(), DownloadPartFolder());
+    const ScopeExit end([&] { endDownload(run); });
+    beginDownload(run);
+
+    DownloadResult result;
+    if (!probeForData(run)) {
+        result.status = DownloadResult::Status::NoData;
+        return result;
+    }
+    readChannelLayout(run);
+    if (!settleTargetFile(run))
+        return result;   // the save dialog was cancelled
+    result.fileName = run.target;
+    run.erase = eraseWanted(run);
+    if (CommLogEnabled)
+        run.logOpen = OpenDownloadLog(withExtension(run.target, QStringLiteral(".log")));
+
+    writeHeaderPart(run);
+    if (run.analogCount > 0)
+        transferAnalogPages(run);
+    if (run.binaryCount > 0)
+        transferEventPages(run);
+    SetProgress(100);
+
+    // No page arrived: the unit answered every request with its end marker, so its memory is
+    // empty, as in the start steps (an on/off channel only let the download go on this far).
+    // No file is written (one of that name stays as it was).
+    if (!run.gotData) {
+        if (!automatic)
+            Prompts().message(PromptKind::Error, Res("Chyba"),
+                              Res("V ústředně nejsou žádná data!") + QLatin1Char('\n') + Res("Soubor nebyl uložen."),
+                              PbOk, mon->dialogParent());
+        result.fileName.clear();
+        result.status = DownloadResult::Status::NoData;
+        return result;
+    }
+
+    if (joinParts(run, result.failure)) {
+        result.status = DownloadResult::Status::Written;
+        if (run.erase)
+            eraseAfterDownload(run, result.notes);
+    }
+    if (automatic && run.autoRead.Enabled && AutoReadStampLast)
+        AutoReadStampLast(CurrentClock().now());
     return result;
+}
+
+void UnitSession::beginDownload(DownloadRun &run)
+{
+    mon->markBusy();
+    mon->showStopButton(!run.automatic);
+    mon->clearStop();
+}
+
+bool UnitSession::probeForData(const DownloadRun &run)
+{
+    MemoryFill = ReadMemoryFill();
+    FirmwareVersion = ReadFirmwareVersion();
+
+    ReplyRecords probe;
+    TransmitAnalogPage(false, probe);
+    for (int again = 0; again < 2 && probe[0].type == EndMarker; ++again) {
+        ReadVersionReply();
+        TransmitAnalogPage(false, probe);
+    }
+    if (probe[0].type != EndMarker)
+        return true;
+    ReadAdcTypes(AdcType.data());
+    const bool binary = std::any_of(AdcType.begin(), AdcType.end(), [](uint8_t t) { return t == 5; });
+    if (binary || MemoryFill != 0)
+        return true;
+    if (!run.automatic)
+        Prompts().message(PromptKind::Error, Res("Chyba"), Res("V ústředně nejsou žádná data!"), PbOk,
+                          mon->dialogParent());
+    return false;
+}
+
+void UnitSession::readChannelLayout(DownloadRun &run)
+{
+    raiseIfStopPressed(*mon);
+    ReadRecordParams();
+    ReadChannelConfig(false);
+    raiseIfStopPressed(*mon);
+    ReadAlarmConfig(false);
+    raiseIfStopPressed(*mon);
+
+    for (uint8_t t : AdcType) {
+        if ((t >= 1 && t <= 4) || (t >= 6 && t <= 8))
+            ++run.analogCount;
+        if (t == 5)
+            ++run.binaryCount;
+        if (t == 6)
+            ++run.counterCount;
+    }
+    if (run.counterCount == 0)
+        return;
+    ReadChannelBlockFloats(0, run.multipliers);
+    for (int n = 1; n <= 16; ++n) {
+        if (AdcType[size_t(n - 1)] != 6)
+            continue;
+        const int address = UnitConfigMemory::ChannelBlock(n);
+        uint8_t bytes[8];
+        ReadEeprom(uint8_t(address >> 8), uint8_t(address & 0xFF), bytes);
+        run.counterFlags[size_t(n - 1)] = bytes[0];
+    }
+}
+
+bool UnitSession::settleTargetFile(DownloadRun &run)
+{
+    mon->status(Res("Probíhá čtení dat z ústředny."));
+    QString folder = DataFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    folder += UnitFolderName(UnitName(), SerialNumber) + QLatin1Char('/');
+    ForceFolder(folder);
+    const QString proposed = MakeUniqueDataFileName(folder);
+
+    QString target;
+    for (;;) {
+        QString chosen = proposed;
+        if (!run.automatic) {
+            // The overwrite question comes below.
+            if (!mon->chooseSaveFile(folder, QFileInfo(proposed).fileName(), chosen))
+                return false;
+            if (chosen.isEmpty())
+                return false;
+        }
+        const QString ext = extensionOf(chosen);
+        if (ext.isEmpty()) {
+            chosen += DataExtension;
+        } else if (ext != DataExtension) {
+            const int answer = Prompts().message(
+                PromptKind::Confirmation, Res("Potvrzení"),
+                Res("Přípona souboru s naměřenými daty má být") + QStringLiteral("\r\n")
+                    + Res("přejete si doplnit správnou příponu?"),
+                PbYes | PbNo, mon->dialogParent());
+            if (answer == PbYes)
+                chosen = withExtension(chosen, DataExtension);
+        }
+        chosen = QFileInfo(chosen).absoluteFilePath();
+        // Never over an existing file without asking (also when the extension changed the name).
+        if (!run.automatic && QFileInfo::exists(chosen)) {
+            const int answer = Prompts().message(
+                PromptKind::Confirmation, Res("Potvrzení"),
+                Res("Soubor") + QLatin1Char(' ') + QDir::toNativeSeparators(chosen) + QLatin1Char(' ')
+                    + Res("již existuje.") + QStringLiteral("\r\n") + Res("Chcete ho přepsat?"),
+                PbYes | PbNo | PbDefaultNo, mon->dialogParent());
+            if (answer != PbYes)
+                continue;
+        }
+        target = chosen;
+        break;
+    }
+    if (run.automatic && QFileInfo::exists(target))
+        throw EKxError(writeErrorText(target, Res("soubor již existuje")));
+    CheckSaveTarget(target);   // before the pages are read: a folder that takes no file fails here
+    run.target = target;
+    return true;
+}
+
+bool UnitSession::eraseWanted(const DownloadRun &run)
+{
+    if (run.automatic)
+        return run.autoRead.Clear;
+    if (!CheckAccess(AccessRight::EraseMemory, true))
+        return false;
+    return Prompts().message(PromptKind::Confirmation, Res("Potvrzení"),
+                             Res("Chcete po přenesení dat vymazat paměť ústředny?"), PbYes | PbNo | PbDefaultNo,
+                             mon->dialogParent())
+           == PbYes;
+}
+
+void UnitSession::writeHeaderPart(DownloadRun &run)
+{
+    KxrHeader header;
+    header.serialNumber = uint32_t(SerialNumber);
+    header.unitType = uint8_t(UnitType());
+    for (int i = 0; i < 3; ++i)
+        header.period[i] = RecordPeriod[size_t(i)];
+    header.unitName = UnicodeToCp1250(UnitName());
+    header.firmware = uint8_t(FirmwareVersion);
+    for (size_t i = 0; i < 16; ++i) {
+        KxrChannel &c = header.channels[i];
+        c.adcType = AdcType[i];
+        c.exponent = Exponents[i];
+        c.decimals = RawDecimals[i];
+        c.name = UnicodeToCp1250(ChannelNames(int(i)));
+        c.unit = UnicodeToCp1250(ChannelUnits(int(i)));
+        if (c.isCounter()) {
+            c.multiplier = run.multipliers[i];
+            c.counterFlags = run.counterFlags[i];
+        }
+        c.alarmMode[0] = alarmMode(AlarmActive1(int(i)), AlarmUpward1(int(i)));
+        c.alarmMode[1] = alarmMode(AlarmActive2(int(i)), AlarmUpward2(int(i)));
+        c.alarmLimit[0] = AlarmLimit1(int(i));
+        c.alarmLimit[1] = AlarmLimit2(int(i));
+        c.onText = UnicodeToCp1250(OnTexts[i]);
+        c.offText = UnicodeToCp1250(OffTexts[i]);
+    }
+    run.sysPart.create(run.target);
+    run.sysPart.write(EncodeKxrHeader(header));
+    run.sysPart.close();
+}
+
+void UnitSession::downloadProgress(int stored, int expected)
+{
+    SetProgress(expected <= 0 ? 0 : std::min(100, roundHalfEven(stored * 100.0 / expected)));
+}
+
+void UnitSession::transferAnalogPages(DownloadRun &run)
+{
+    for (int attempts = 0;;) {
+        run.anaPart.create(run.target);
+        int stored = 0;
+        const int fill = ReadMemoryFill();
+        int e = run.binaryCount > 0 ? eventFillOf(Reply) : 0;
+        if (FirmwareVersion < KxrNewFirmware)
+            e = 0;
+        const int expected = ExpectedPages(fill - e, MemoryCapacity());
+        logDownload({QStringLiteral("Analog pages expected: %1").arg(expected)});
+        std::array<uint8_t, 32> previous{};
+
+        if (CyclicMode() && fill > 98) {
+            for (int t = 0; t < CyclicStartTries; ++t) {
+                ReadVersionReply();
+                ReplyRecords first, second;
+                try {
+                    TransmitAnalogPage(true, first);
+                    if (first[0].type == EndMarker)
+                        continue;
+                    TransmitAnalogPage(true, second);
+                } catch (const ECommError &) {
+                    continue;
+                }
+                if (second[0].type == Cmd::TransmitAnalogPage || second[0].type == Cmd::RepeatAnalogPage) {
+                    writePage(run.anaPart, first);
+                    writePage(run.anaPart, second);
+                    run.gotData = true;
+                    break;
+                }
+            }
+        } else {
+            ReadVersionReply();
+        }
+
+        ReplyRecords page;
+        PageCounter pages(MemoryCapacity());
+        for (;;) {
+            downloadProgress(stored, expected);
+            TransmitAnalogPage(false, page);
+            const uint8_t type = page[0].type;
+            if (type != Cmd::TransmitAnalogPage && type != Cmd::RepeatAnalogPage)
+                break;   // the end marker (or a reply that holds no page)
+            pages.count();
+            if (std::memcmp(page[0].data.data(), previous.data(), 7) != 0) {
+                writePage(run.anaPart, page);
+                ++stored;
+            }
+            std::copy_n(page[0].data.begin(), 32, previous.begin());
+            run.gotData = true;
+            raiseIfStopPressed(*mon);
+        }
+        run.anaPart.close();
+        ++attempts;
+        logDownload({QStringLiteral("Analog pages transferred: %1").arg(stored),
+                     QStringLiteral("Attempt No.: %1").arg(attempts)});
+        if (stored < expected && attempts == 1)
+            continue;
+        break;
+    }
+}
+
+void UnitSession::transferEventPages(DownloadRun &run)
+{
+    for (int attempts = 0;;) {
+        run.binPart.create(run.target);
+        int stored = 0;
+        ReadMemoryFill();
+        const int expected = ExpectedPages(eventFillOf(Reply), MemoryCapacity());
+        logDownload({QStringLiteral("Binary pages expected: %1").arg(expected)});
+        mon->status(Res("Probíhá čtení binárních dat z ústředny."));
+        PrepareBinaryRead();
+        ReplyRecords page;
+        PageCounter pages(MemoryCapacity());
+        for (;;) {
+            downloadProgress(stored, expected);
+            TransmitBinaryPage(page);
+            const uint8_t type = page[0].type;
+            if (type != Cmd::TransmitBinaryPage && type != Cmd::RepeatBinaryPage)
+                break;
+            pages.count();
+            writePage(run.binPart, page);
+            ++stored;
+            run.gotData = true;
+            raiseIfStopPressed(*mon);
+        }
+        run.binPart.close();
+        ++attempts;
+        logDownload({QStringLiteral("Binary pages transferred: %1").arg(stored),
+                     QStringLiteral("Attempt No.: %1").arg(attempts)});
+        if (stored < expected && attempts == 1)
+            continue;
+        break;
+    }
+}
+
+// A temporary file renamed into place, so a failure leaves no partial file and keeps a file that
+// was there before.
+bool UnitSession::joinParts(DownloadRun &run, QString &failure)
+{
+    std::vector<const PartFile *> parts{&run.sysPart};
+    if (run.analogCount > 0)
+        parts.push_back(&run.anaPart);
+    if (run.binaryCount > 0)
+        parts.push_back(&run.binPart);
+    {
+        SafeSaveFile out(run.target);
+        try {
+            out.open();
+            for (const PartFile *part : parts)
+                out.write(part->read());
+            out.commit();
+            return true;
+        } catch (const EFileError &e) {
+            failure = writeErrorText(run.target, e.reason());
+        }
+    }
+    if (!run.automatic)
+        Prompts().message(PromptKind::Error, Res("Chyba"), failure, PbOk, mon->dialogParent());
+    return false;
+}
+
+void UnitSession::eraseAfterDownload(const DownloadRun &run, QStringList &notes)
+{
+    if (run.automatic && run.autoRead.Clear && run.autoRead.TimeSync) {
+        // A PC date the unit would read back as another year is not sent.
+        const TDateTime now = CurrentClock().now();
+        if (const auto clock = UnitClockBytes(now))
+            WriteClock(clock->data());
+        else
+            notes << clockNotSetText(now);
+    }
+    bool confirmed = true;
+    if (run.autoRead.Clear && run.autoRead.ClearCounters) {
+        ClearCounters(true, &confirmed);
+        if (!CanClearCounters()) {
+            notes << notErasedWithoutCounterClearingText();
+            if (!run.automatic)
+                Prompts().message(PromptKind::Warning, Res("Varování"), notes.last(), PbOk, mon->dialogParent());
+        }
+    } else {
+        confirmed = EraseUnitMemory(true);
+    }
+    if (!confirmed) {
+        notes << EraseNotConfirmedText();
+        if (!run.automatic)
+            TellEraseNotConfirmed();
+    }
+}
+
+void UnitSession::endDownload(DownloadRun &run)
+{
+    mon->showStopButton(false);
+    run.sysPart.abandon();
+    run.anaPart.abandon();
+    run.binPart.abandon();
+    try {
+        const uint32_t start = CurrentClock().tickMs();
+        while (TicksSince(start) < 300)
+            pumpEvents(300 - TicksSince(start));
+    } catch (...) {
+    }
+    if (run.logOpen)
+        CloseDownloadLog();
+}
+
+void UnitSession::logDownload(const QStringList &lines)
+{
+    if (CommLogEnabled)
+        WriteLogEntry(QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
 }

@@ -99,7 +99,7 @@ public:
     bool WriteCtsMode(uint8_t ctsMode) { return sess->WriteCtsMode(ctsMode); }
     bool ModemConnect(bool automatic) { return sess->ModemConnect(automatic); }
     bool ModemHangUp(bool ask) { return sess->ModemHangUp(ask); }
-    int DownloadData(QString &fileName, bool automatic) { return sess->DownloadData(fileName, automatic); }
+    DownloadResult DownloadData(bool automatic) { return sess->DownloadData(automatic); }
     QString DownloadPartFolder() const { return sess->DownloadPartFolder(); }
     void EraseUnitMemory(bool silent) { sess->EraseUnitMemory(silent); }
     bool EraseMemory() { return sess->EraseMemory(); }

@@ -11,6 +11,7 @@
 // without one, nothing is shown and nothing can be stopped.
 
 #include "core/Routines.h"
+#include "comm/DownloadResult.h"
 #include "comm/ProtocolEngine.h"
 #include "comm/UnitConfigMemory.h"
 
@@ -110,8 +111,8 @@ public:
     }
 };
 
-// The fixed pauses of the configuration writes in milliseconds (tests shrink them). They are part
-// of the unit's protocol and block the thread without processing events.
+// The fixed pauses of the configuration writes in milliseconds. They are part of the unit's
+// protocol; like every wait of the session they go through the clock and process events.
 struct TConfigWriteTimings {
     uint32_t beforeRestart = 300;          // calibration constants written, before the restart
     uint32_t beforeServiceCommand = 1300;  // after that restart, before command 0x1C
@@ -411,21 +412,12 @@ public:
     std::function<DownloadAutoReadFlags()> AutoReadFlags;
     std::function<void(TDateTime)> AutoReadStampLast;
 
-    // Copies the connected unit's memory into a new measured-data file. fileName returns the full
-    // path of the file once the name is settled (unchanged with result 1 or a cancelled dialog).
-    // 0: written and at least one page received; 1: the unit holds no data, also when it has on/off
-    // channels and no page arrives (nothing written); -1: dialog cancelled, or the file could not
-    // be written.
+    // Copies the connected unit's memory into a new measured-data file: start (memory fill,
+    // firmware, probe, channel layout), file name, erase question, header, analog and event pages,
+    // joining, then what the settings ask of the unit afterwards.
     // Raises ECommError and EUserInterrupt (Stop); a file that existed before is kept then.
     // The work stays shown; the caller hides it.
-    int DownloadData(QString &fileName, bool automatic);
-    // Why the last download returned -1, as the user reads it (the file and the system's reason);
-    // empty otherwise.
-    QString DownloadFailure;
-    // What the last download left undone after writing its file, one text each: the unit's clock
-    // not set (the PC's year is one the unit cannot keep), its memory not erased. A manual download
-    // also tells the user.
-    QStringList DownloadNotes;
+    DownloadResult DownloadData(bool automatic);
     // Pages expected at a fill of x percent of a memory of capacityKb (128 or 512) kB, computed as
     // the unit's makers did in extended precision: 100 % gives 488 and 2009; never negative.
     static int ExpectedPages(int x, int capacityKb);
@@ -563,6 +555,37 @@ private:
     // count bytes of the image at address to the unit (WriteEeprom).
     void writeImageBytes(int address, int count, const QString &stepName, int stepCode);
     bool kanalyRowTexts(QString &openText, QString &closedText) const;
+
+    // The memory download's phases (Download.cpp), on what one download shares.
+    struct DownloadRun;
+    // Busy, the Stop button shown unless automatic, the stop flag cleared.
+    void beginDownload(DownloadRun &run);
+    // Memory fill, firmware version and the probe page; false when the unit holds no data (told
+    // unless automatic).
+    bool probeForData(const DownloadRun &run);
+    // Recording parameters, channel and alarm configuration (Stop tested around them), the channel
+    // counts, the counters' multipliers and flags.
+    void readChannelLayout(DownloadRun &run);
+    // The target in the unit's folder, chosen through the save dialog unless automatic, its
+    // extension settled; false when the dialog was cancelled.
+    bool settleTargetFile(DownloadRun &run);
+    // Whether the unit's memory is erased afterwards: the setting when automatic, else asked of a
+    // user with the right.
+    bool eraseWanted(const DownloadRun &run);
+    void writeHeaderPart(DownloadRun &run);
+    // Up to two attempts each, the second when fewer pages than expected came.
+    void transferAnalogPages(DownloadRun &run);
+    void transferEventPages(DownloadRun &run);
+    void downloadProgress(int stored, int expected);
+    // The part files joined into the target; false with the failure text, told unless automatic.
+    bool joinParts(DownloadRun &run, QString &failure);
+    // The clock set, the counters cleared or the memory erased as the settings ask; what was left
+    // undone goes to notes.
+    void eraseAfterDownload(const DownloadRun &run, QStringList &notes);
+    // Stop button hidden, part files closed, the closing pause, the download's log closed.
+    void endDownload(DownloadRun &run);
+    // An entry of the communication log and the download's log, while the log is on.
+    void logDownload(const QStringList &lines);
 
     UnitSessionMonitor *mon;
     UnitConfigMemory image;

@@ -76,27 +76,26 @@ public:
         rs485 = t.fieldByName("RS485").asBoolean();
         connectRow(t.fieldByName("JMENO").asString().trimmed());
     }
-    int downloadData(QString &fileName) override
+    DownloadResult downloadData() override
     {
         const QString name = current;
         journal << "download " + name;
-        fileName = "/data/" + name + ".kxr";
         if (duringDownload)
             duringDownload();
         if (raises.count(name))
             throw ECommError(raises[name], 1);
-        auto r = results.find(name);
-        return r == results.end() ? 0 : r->second;
-    }
-    QString downloadFailure() const override
-    {
-        auto f = failures.find(current);
-        return f == failures.end() ? QString() : f->second;
-    }
-    QStringList downloadNotes() const override
-    {
-        auto n = notes.find(current);
-        return n == notes.end() ? QStringList() : n->second;
+        DownloadResult r;
+        r.fileName = "/data/" + name + ".kxr";
+        auto code = results.find(name);
+        const int result = code == results.end() ? 0 : code->second;
+        r.status = result == 0 ? DownloadResult::Status::Written
+                   : result == 1 ? DownloadResult::Status::NoData
+                                 : DownloadResult::Status::Failed;
+        if (auto f = failures.find(name); f != failures.end())
+            r.failure = f->second;
+        if (auto n = notes.find(name); n != notes.end())
+            r.notes = n->second;
+        return r;
     }
     void modemHangUp() override
     {

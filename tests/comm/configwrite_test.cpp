@@ -15,11 +15,14 @@
 #include "tests/support/TmpfsMount.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <random>
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -580,6 +583,53 @@ TEST_F(ConfigBackupTest, AnUnconfirmedEraseAfterTheRestoreIsTold)
         if (dropped) {
             ASSERT_EQ(prompts().shown.size(), 1);
             EXPECT_EQ(prompts().shown.value(0).caption, QStringLiteral("Chyba"));
+        }
+    }
+}
+
+// The unit's own pauses (calibration constants written: before the restart, before command 0x1C,
+// before the error codes; a restore: before the second erase) are waits of the clock that process
+// events: the test clock steps through them, so its time lies between the frames and the real time
+// stays far below the pauses.
+TEST_F(ConfigBackupTest, TheUnitsPausesAreWaitsOfTheClock)
+{
+    const TConfigWriteTimings times;
+    k->session().ConfigWriteTimes = times;
+    readAll();
+    const QString file = writeFile(QStringLiteral("own.cfg"), unit.config().toByteArray());
+    struct C {
+        const char *name;
+        std::function<bool()> run;
+        // The last frames' commands (reads 0x09 and 0x30 left out), each with the least clock time
+        // since the frame before it.
+        std::vector<std::pair<uint8_t, uint32_t>> tail;
+    };
+    const C cases[] = {
+        {"constants", [&] { return k->WriteUserConstants(); },
+         {{0x0A, 0}, {0x06, times.beforeRestart}, {0x1C, times.beforeServiceCommand}, {0x1E, times.beforeErrorCodes}, {0x06, 0}}},
+        {"restore", [&] { return k->LoadConfigFile(file, false); }, {{0x08, 0}, {0x06, 0}, {0x08, times.afterRestore}, {0x06, 0}}},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        unit.clearJournal();
+        prompts().clear();
+        uint32_t pauses = 0;
+        for (const auto &step : c.tail)
+            pauses += step.second;
+        QElapsedTimer wall;
+        wall.start();
+        ASSERT_TRUE(c.run());
+        EXPECT_LT(wall.elapsed(), qint64(pauses / 2));
+        std::vector<const FakeUnitFrame *> frames;
+        for (const FakeUnitFrame &f : unit.journal())
+            if (f.valid && f.type != 0x09 && f.type != 0x30)
+                frames.push_back(&f);
+        ASSERT_GT(frames.size(), c.tail.size());
+        const size_t first = frames.size() - c.tail.size();
+        for (size_t i = 0; i < c.tail.size(); ++i) {
+            const FakeUnitFrame &f = *frames[first + i];
+            EXPECT_EQ(f.type, c.tail[i].first) << i;
+            EXPECT_GE(f.tickMs - frames[first + i - 1]->tickMs, c.tail[i].second) << i;
         }
     }
 }

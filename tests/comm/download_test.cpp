@@ -191,11 +191,18 @@ protected:
         });
     }
 
+    // The download as 0 written, 1 no data, -1 failed; name gets the file once it is settled.
     int download(QString &name, bool automatic = false)
     {
-        const int result = k->DownloadData(name, automatic);
+        lastDownload = k->DownloadData(automatic);
         k->hide();
-        return result;
+        return outcome(lastDownload, name);
+    }
+    static int outcome(const DownloadResult &result, QString &name)
+    {
+        if (!result.fileName.isEmpty())
+            name = result.fileName;
+        return result.written() ? 0 : result.status == DownloadResult::Status::NoData ? 1 : -1;
     }
 
     QString unitFolder() const { return DataFolder + QStringLiteral("Sklad 1/"); }
@@ -205,6 +212,7 @@ protected:
     }
     int frames(uint8_t type) const { return unit.frameCount(type); }
 
+    DownloadResult lastDownload;   // of the latest download()
     QTemporaryDir dir;
     QString savedDataDir, savedDataFolder;
     std::unique_ptr<TDataUnit> du;
@@ -281,7 +289,7 @@ TEST_F(DownloadTest, TheSessionDownloadsWithNoWindow)
     UnitSession session({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())}, &monitor);
     session.ConnectUnitAuto();
     QString name;
-    ASSERT_EQ(session.DownloadData(name, true), 0);
+    ASSERT_EQ(outcome(session.DownloadData(true), name), 0);
     EXPECT_TRUE(readFile(name) == recorded);
     EXPECT_EQ(session.UnitName(), QStringLiteral("Sklad 1 "));
     EXPECT_TRUE(session.ChannelNames(0).startsWith(QString::fromUtf8("Teplota °C")));
@@ -295,7 +303,7 @@ TEST_F(DownloadTest, TheSessionDownloadsWithNoWindow)
     int pages = 0;
     monitor.stop = [&pages] { return ++pages > 40; };
     QString stopped;
-    EXPECT_THROW(session.DownloadData(stopped, true), EUserInterrupt);
+    EXPECT_THROW(outcome(session.DownloadData(true), stopped), EUserInterrupt);
     EXPECT_FALSE(QFileInfo::exists(stopped));
     EXPECT_EQ(filesInUnitFolder(), QStringList{QFileInfo(name).fileName()});
 }
@@ -451,9 +459,9 @@ TEST_P(DownloadAfterTest, EraseClockAndCountersFollowTheSettings)
                                                 "starším neumí nulovat čítací vstupy (volba „Nulovat čítací vstupy“).");
     const bool eraseAsked = c.automatic ? c.clear : c.answer == PbYes;
     const bool told = eraseAsked && c.clear && c.clearCounters && c.firmware <= 44;
-    EXPECT_EQ(k->session().DownloadNotes, told ? QStringList{notErased} : QStringList());
+    EXPECT_EQ(lastDownload.notes, told ? QStringList{notErased} : QStringList());
     EXPECT_EQ(DefaultTestPrompter().anyTextContains(notErased), told && !c.automatic);
-    EXPECT_TRUE(k->session().DownloadFailure.isEmpty());
+    EXPECT_TRUE(lastDownload.failure.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,7 +506,7 @@ TEST_P(DownloadTimeSyncTest, OnlyADateTheUnitGivesBackIsSent)
     // A clock not set is one note for the log.
     const QString notSet = QString::fromUtf8("Čas v ústředně nebyl nastaven, rok %1 ústředna neumí uchovat "
                                              "(jen roky 1991 až 2059).").arg(year);
-    EXPECT_EQ(k->session().DownloadNotes, sent ? QStringList() : QStringList{notSet});
+    EXPECT_EQ(lastDownload.notes, sent ? QStringList() : QStringList{notSet});
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, DownloadTimeSyncTest, ::testing::Values(1990, 1991, 2059, 2060, 2077),
@@ -543,7 +551,7 @@ TEST_F(DownloadTest, AnEraseTheUnitDoesNotConfirmIsTold)
         EXPECT_EQ(download(name, c.automatic), 0);   // the data are in the file
         EXPECT_TRUE(QFileInfo::exists(name));
         EXPECT_EQ(DefaultTestPrompter().anyTextContains(notConfirmed), c.told);
-        EXPECT_EQ(k->session().DownloadNotes, QStringList{notConfirmed});   // for the automatic download's log
+        EXPECT_EQ(lastDownload.notes, QStringList{notConfirmed});   // for the automatic download's log
         EXPECT_GE(frames(0x08), 1);
     }
 
@@ -643,7 +651,7 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     EXPECT_EQ(filesInUnitFolder(), QStringList{QStringLiteral("mine.kxr")});
     EXPECT_EQ(unit.eraseCount(), 0);
     EXPECT_EQ(readFile(victim), QByteArray("victim"));
-    EXPECT_EQ(k->session().DownloadFailure, p.lastText());
+    EXPECT_EQ(lastDownload.failure, p.lastText());
 
     // An automatic download says nothing, and keeps the same text for its log.
     p.clear();
@@ -655,10 +663,10 @@ TEST_F(DownloadTest, AFailedJoinKeepsTheOldFileShowsTheMessageAndDoesNotErase)
     QFile::remove(sysPart);
     EXPECT_EQ(download(name, true), -1);
     EXPECT_TRUE(p.shown.isEmpty()) << p.lastText().toStdString();
-    EXPECT_TRUE(k->session().DownloadFailure.startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(name)))
-        << k->session().DownloadFailure.toStdString();
+    EXPECT_TRUE(lastDownload.failure.startsWith(WriteError + QStringLiteral("\nSoubor %1 nelze uložit: ").arg(name)))
+        << lastDownload.failure.toStdString();
     EXPECT_EQ(unit.eraseCount(), 0);
-    EXPECT_TRUE(k->session().DownloadNotes.isEmpty());
+    EXPECT_TRUE(lastDownload.notes.isEmpty());
 }
 
 // A chosen name that stands for something other than a file (a device, a FIFO, a socket, a folder,

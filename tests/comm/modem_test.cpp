@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/MainControls.h"
 #include "comm/Komunikace.h"
+#include "comm/MeasuredDataFile.h"
 #include "comm/Modem.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
@@ -334,8 +335,9 @@ TEST_F(ModemTest, ADroppedLineEndsTheDownloadAndTheConnection)
             modem.dropLine(true);
     });
     ASSERT_TRUE(k->ModemConnect(true));
-    QString name;
-    EXPECT_THROW(k->DownloadData(name, true), ECommError);
+    // The name the download settles on, within the same minute.
+    const QString name = MakeUniqueDataFileName(DataFolder + QStringLiteral("Sklad 1/"));
+    EXPECT_THROW(k->DownloadData(true), ECommError);
     k->hide();
     EXPECT_FALSE(k->ModemConnected);
     EXPECT_FALSE(k->Timer1->isActive());
