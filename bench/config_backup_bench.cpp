@@ -7,6 +7,7 @@
 //   ms_per_block        measured time per block;
 //   ceiling_ms_per_block the protocol's waits per block (50 for a read, 0 for a write);
 //   overhead_ms_per_block what the program and the loopback add per block.
+#include "bench/ConnectedRun.h"
 #include "core/AppEnv.h"
 #include "comm/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
@@ -119,18 +120,7 @@ int main(int argc, char **argv)
         TfKomunikace komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
         unit = &fakeUnit;
         k = &komunikace;
-        try {
-            komunikace.ConnectUnit();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "no connection to the fake unit: %s\n", e.what());
-            result = 2;
-        }
-        komunikace.hide();
-        if (result == 0) {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
+        result = RunBenchmarksConnected(komunikace, argc, argv);
         k = nullptr;
     }
     return result;

@@ -8,6 +8,7 @@
 //   cpu_ms_per_frame    the program thread's CPU time
 //   wakes_per_frame     how often the program's event loop woke up
 //   cpu_share           the program thread's CPU time / the download's real time (1 = a whole core)
+#include "bench/ConnectedRun.h"
 #include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
 #include "core/Routines.h"
@@ -154,18 +155,7 @@ int main(int argc, char **argv)
         WriteSettingInt(comm, QStringLiteral("Bd"), LineSpeed);
         TfKomunikace komunikace({});
         k = &komunikace;
-        try {
-            komunikace.ConnectUnit();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "no connection to the fake unit: %s\n", e.what());
-            result = 2;
-        }
-        komunikace.hide();
-        if (result == 0) {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
+        result = RunBenchmarksConnected(komunikace, argc, argv);
         k = nullptr;
     }
     QMetaObject::invokeMethod(

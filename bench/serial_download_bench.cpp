@@ -16,6 +16,7 @@
 //
 // One iteration: a full 512 kB memory (2048 pages, the biggest the unit holds) takes about two
 // minutes. The pacing timer of the fake unit runs on the same thread, so CPU time is mostly its own.
+#include "bench/ConnectedRun.h"
 #include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
 #include "core/Routines.h"
@@ -148,18 +149,7 @@ int main(int argc, char **argv)
         unit = &fakeUnit;
         pty = &fakePty;
         k = &komunikace;
-        try {
-            komunikace.ConnectUnit();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "no connection to the fake unit: %s\n", e.what());
-            result = 2;
-        }
-        komunikace.hide();
-        if (result == 0) {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
+        result = RunBenchmarksConnected(komunikace, argc, argv);
         k = nullptr;
     }
     return result;
