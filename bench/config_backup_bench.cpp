@@ -7,6 +7,7 @@
 //   ms_per_block        measured time per block;
 //   ceiling_ms_per_block the protocol's waits per block (50 for a read, 0 for a write);
 //   overhead_ms_per_block what the program and the loopback add per block.
+#include "bench/BenchSandbox.h"
 #include "bench/ConnectedRun.h"
 #include "core/AppEnv.h"
 #include "comm/Komunikace.h"
@@ -95,16 +96,8 @@ BENCHMARK(BM_ConfigRestore)->Iterations(2)->UseRealTime()->Unit(benchmark::kSeco
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", sandbox.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", sandbox.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings, part files and data in a folder of their own
     QApplication app(argc, argv);
-    DataDir = sandbox.path() + QStringLiteral("/common/");
-    DataFolder = sandbox.path() + QStringLiteral("/data/");
-    QDir().mkpath(DataDir);
-    QDir().mkpath(DataFolder);
     backupFile = sandbox.path() + QStringLiteral("/bench.cfg");
 
     FakeUnit fakeUnit(4);

@@ -9,6 +9,7 @@
 //                       whole history.
 // The wall clock is a fake one that moves 2 s a reading (the display samples on the unit's second);
 // the tick is real.
+#include "bench/BenchSandbox.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Routines.h"
@@ -169,15 +170,8 @@ BENCHMARK(BM_SpanChangeRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", sandbox.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", sandbox.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings, part files and data in a folder of their own
     QApplication app(argc, argv);
-    DataDir = sandbox.path() + QStringLiteral("/common/");
-    DataFolder = sandbox.path() + QStringLiteral("/data/");
-    QDir().mkpath(DataDir);
     for (int n = 1; n <= MaxComPort; ++n)
         SetComPortDevice(n, QStringLiteral("/nonexistent/kx234-port%1").arg(n));
 

@@ -8,6 +8,7 @@
 //   cpu_ms_per_frame    the program thread's CPU time
 //   wakes_per_frame     how often the program's event loop woke up
 //   cpu_share           the program thread's CPU time / the download's real time (1 = a whole core)
+#include "bench/BenchSandbox.h"
 #include "bench/ConnectedRun.h"
 #include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
@@ -116,15 +117,8 @@ BENCHMARK(BM_SerialDownloadCpu)->Arg(32)->Iterations(1)->UseRealTime()->Unit(ben
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", sandbox.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", sandbox.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings, part files and data in a folder of their own
     QApplication app(argc, argv);
-    DataDir = sandbox.path() + QStringLiteral("/common/");
-    DataFolder = sandbox.path() + QStringLiteral("/data/");
-    QDir().mkpath(DataDir);
 
     // The fake unit on its own thread, with its own event loop.
     peerThread = new QThread;

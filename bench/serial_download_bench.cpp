@@ -16,6 +16,7 @@
 //
 // One iteration: a full 512 kB memory (2048 pages, the biggest the unit holds) takes about two
 // minutes. The pacing timer of the fake unit runs on the same thread, so CPU time is mostly its own.
+#include "bench/BenchSandbox.h"
 #include "bench/ConnectedRun.h"
 #include "bench/FullMemoryFile.h"
 #include "core/AppEnv.h"
@@ -120,16 +121,8 @@ BENCHMARK(BM_SerialDownload)->Arg(2048)->Iterations(1)->UseRealTime()->Unit(benc
 
 int main(int argc, char **argv)
 {
-    // Settings, logs and data stay in a folder of their own.
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", sandbox.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", sandbox.path().toLocal8Bit());   // the download's part files
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings, part files and data in a folder of their own
     QApplication app(argc, argv);
-    DataDir = sandbox.path() + QStringLiteral("/common/");
-    DataFolder = sandbox.path() + QStringLiteral("/data/");
-    QDir().mkpath(DataDir);
 
     FakeUnit fakeUnit(4);
     FakeUnitPty fakePty(&fakeUnit);
