@@ -1,7 +1,8 @@
 #pragma once
 // A benchmark's own folders: settings, the download's part files, the common and the data folder
 // live in a temporary folder, removed at the end; windows go offscreen unless a platform is given.
-// Made before the application object.
+// Made before the application object. The folder lives until the process ends: the toolkit writes
+// its settings at exit, after main.
 #include "core/AppEnv.h"
 
 #include <QDir>
@@ -23,5 +24,11 @@ public:
     QString path() const { return dir.path(); }
 
 private:
-    QTemporaryDir dir;
+    // Made before the toolkit's own statics, so removed after them.
+    static QTemporaryDir &folder()
+    {
+        static QTemporaryDir d;
+        return d;
+    }
+    QTemporaryDir &dir = folder();
 };
