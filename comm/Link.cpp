@@ -3,6 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/SystemError.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 
@@ -96,6 +97,12 @@ QString TSerialLink::openFailure() const
 {
     if (port->isOpen())
         return QString();
+    if (port->error() == QSerialPort::NoError)
+        return QString();
+    // The toolkit takes the port's lock file before it opens the device: a missing device whose
+    // name another program has locked would read as busy.
+    if (!QFileInfo::exists(path))
+        return Res("zařízení neexistuje");
     switch (port->error()) {
     case QSerialPort::NoError: return QString();
     case QSerialPort::DeviceNotFoundError: return Res("zařízení neexistuje");
