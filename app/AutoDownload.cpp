@@ -9,7 +9,7 @@
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
 #include "core/SystemError.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/Database.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"

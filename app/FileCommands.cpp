@@ -9,9 +9,9 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
-#include "comm/DataFileLoader.h"
-#include "comm/Komunikace.h"
-#include "comm/Nacitani.h"
+#include "datafile/DataFileLoader.h"
+#include "commwin/Komunikace.h"
+#include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
 #include "print/ExportDbf.h"
 #include "print/MeasurementProtocol.h"
@@ -315,7 +315,7 @@ void TfHlavniFormular::Export1Click()
 {
     if (!DataUnit)
         return;
-    ProgramDbfExportUi ui(fKomunikace, fNacitani);
+    ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
 }
 

@@ -5,7 +5,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/ScopeExit.h"
-#include "comm/Nacitani.h"
+#include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
 #include "graph/XyGraph.h"
 #include "views/ChanBox.h"

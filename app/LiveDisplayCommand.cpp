@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "views/DisplejGraph.h"
 
 void TfHlavniFormular::Displej2Click()

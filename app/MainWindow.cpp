@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 
 #include "app/About.h"
 #include "app/AutoDownload.h"
@@ -20,7 +20,7 @@
 #include "core/SettingsSync.h"
 #include "core/CaptionWidth.h"
 #include "core/WindowPlace.h"
-#include "comm/Nacitani.h"
+#include "commwin/Nacitani.h"
 #include "print/DbfExport.h"
 #include "print/PrintProgress.h"
 #include "tables/DataView.h"

@@ -11,8 +11,8 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
-#include "comm/Nacitani.h"
+#include "commwin/Komunikace.h"
+#include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "core/ScopeExit.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "print/PreviewPrinter.h"
 #include "unitconfig/Dokumentace.h"
 #include "unitconfig/KXInfo.h"

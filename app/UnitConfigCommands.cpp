@@ -7,7 +7,7 @@
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/UnitFolderName.h"
 #include "data/DataUnit.h"
 #include "unitconfig/Kanaly.h"

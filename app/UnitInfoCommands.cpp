@@ -6,7 +6,7 @@
 
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/Akustika.h"
 #include "unitconfig/Informace.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks that talk to the fake unit: the communication object connects, then they run.
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

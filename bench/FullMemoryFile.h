@@ -2,7 +2,7 @@
 // The files the download writes for a unit whose memory holds analog pages of one or more channels
 // (one-minute records from 15 March 2023): a full memory is 2048 pages. Shared by the benchmarks.
 #include "core/Routines.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include <QByteArray>
 

@@ -10,7 +10,7 @@
 #include "bench/BenchSandbox.h"
 #include "bench/ConnectedRun.h"
 #include "core/AppEnv.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"

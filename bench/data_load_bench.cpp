@@ -2,8 +2,8 @@
 // (about 250,000 records), once with 16 channels. Also the decoding alone, and the same rows through
 // a bare prepared SQLite insert (compare with BM_BareSqliteInsert of table_insert_bench too).
 #include "bench/FullMemoryFile.h"
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include "core/Routines.h" // before the table headers, which use TDateTime
 #include "data/DataUnit.h"

@@ -5,8 +5,8 @@
 // - Export of the opened data: 250,000 rows x 16 channels from DATA, beside reading the same rows
 //   and fields through the table layer (target: at most twice that).
 #include "bench/FullMemoryFile.h"
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 #include "print/DbfExport.h"
 #include "print/ExportDbf.h"
 

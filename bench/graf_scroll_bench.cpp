@@ -2,8 +2,8 @@
 // (about 250,000 records a minute apart) loaded into the window, zoomed to one hour; each step moves
 // the bar and redraws both graphs (the on/off graph follows the analog graph's X range). Also the
 // window's loading of the same file, beside the data-file loader's time.
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include "core/Routines.h"
 #include "data/DataUnit.h"

@@ -5,8 +5,8 @@
 #include "views/GraphLoad.h"
 
 #include "core/Routines.h" // before the table headers, which use TDateTime
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 #include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"

@@ -3,8 +3,8 @@
 // and the print engine at 600 dpi, then written to PDF. The target is under 5 s.
 #include "core/Prompts.h"
 #include "core/Routines.h" // before the table headers, which use TDateTime
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
 #include "data/DataUnit.h"

@@ -13,7 +13,7 @@
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Routines.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "graph/Series.h"

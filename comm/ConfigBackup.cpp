@@ -9,7 +9,7 @@
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
 

@@ -9,7 +9,7 @@
 #include "core/Cp1250.h"
 #include "core/TypedNumber.h"
 #include "comm/UnitConfigMemory.h"
-#include "comm/UnitYears.h"
+#include "datafile/UnitYears.h"
 #include "data/DataUnit.h"
 
 #include <algorithm>

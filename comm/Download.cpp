@@ -13,10 +13,10 @@
 #include "core/ScopeExit.h"
 #include "core/SafeSaveFile.h"
 #include "core/SystemError.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
-#include "comm/UnitYears.h"
+#include "datafile/UnitYears.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // libFuzzer target: the measured-data file decoder on arbitrary bytes. Besides the sanitizers'
 // checks it aborts when a decode breaks the invariants the loader relies on or is not repeatable.
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include <QByteArray>
 #include <cmath>

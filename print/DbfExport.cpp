@@ -4,7 +4,7 @@
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "print/DbfTable.h"
 
 #include <QDir>

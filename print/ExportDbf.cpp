@@ -3,9 +3,8 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
-#include "comm/MeasuredDataFile.h"
-#include "comm/Nacitani.h"
+#include "core/WorkProgress.h"
+#include "datafile/MeasuredDataFile.h"
 #include "print/PrintProgress.h"
 #include "data/DataUnit.h"
 #include "print/DbfExport.h"
@@ -14,9 +13,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <cmath>
 #include <map>
 
@@ -103,9 +99,9 @@ QString BinaryDbfDialogCaption()
 bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                                     QString &chosen)
 {
-    if (!k || !k->SaveDialog1)
+    if (!saveDialog)
         return false;
-    QFileDialog &d = *k->SaveDialog1;
+    QFileDialog &d = *saveDialog;
     // The dialog's own caption again afterwards: the download uses the same dialog.
     const QString ownCaption = d.windowTitle();
     const struct Restore {
@@ -135,7 +131,10 @@ bool ProgramDbfExportUi::askDbfExtension()
            == PbYes;
 }
 
-ProgramDbfExportUi::ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading) : k(komunikace), n(loading) {}
+ProgramDbfExportUi::ProgramDbfExportUi(QFileDialog *dialog, WorkProgressWindow *loading)
+    : saveDialog(dialog), n(loading)
+{
+}
 
 ProgramDbfExportUi::~ProgramDbfExportUi() = default;
 
@@ -144,7 +143,7 @@ void ProgramDbfExportUi::showProgress(const QString &status)
     if (!n)
         return;
     work.reset();
-    n->progressbar1->setValue(0);
+    n->setWorkGauge(0);
     work = std::make_unique<TPrintProgress>(n, status, false);
 }
 
@@ -153,14 +152,14 @@ void ProgramDbfExportUi::setProgress(int percent)
     if (work)
         work->Step(percent, 100);
     else if (n)
-        n->SetProgress(percent);
+        n->setWorkProgress(percent);
 }
 
 void ProgramDbfExportUi::hideProgress()
 {
     work.reset();
     if (n)
-        n->hide();
+        n->setWorkShown(false);
 }
 
 void ProgramDbfExportUi::showError(const QString &message)

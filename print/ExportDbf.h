@@ -13,11 +13,11 @@
 #include <QString>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 class TDataUnit;
-class TfKomunikace;
-class TfNacitani;
 class TPrintProgress;
+class WorkProgressWindow;
 
 // Dialogs and the loading window of an export (the program's: ProgramDbfExportUi).
 class DbfExportUi {
@@ -42,11 +42,11 @@ public:
 // file's dialog keeps the dialog's own.
 QString BinaryDbfDialogCaption();
 
-// The communication object's save dialog ("DBF soubory (*.dbf)", overwrite prompt), the questions
-// through Prompts() and the loading window, modal while a file is written (TPrintProgress).
+// The given save dialog (the communication object's: "DBF soubory (*.dbf)", overwrite prompt), the
+// questions through Prompts() and the work window, modal while a file is written (TPrintProgress).
 class ProgramDbfExportUi : public DbfExportUi {
 public:
-    ProgramDbfExportUi(TfKomunikace *komunikace, TfNacitani *loading);
+    ProgramDbfExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading);
     ~ProgramDbfExportUi() override;
     bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                     QString &chosen) override;
@@ -57,8 +57,8 @@ public:
     void showError(const QString &text) override;
 
 private:
-    TfKomunikace *k;
-    TfNacitani *n;
+    QFileDialog *saveDialog;
+    WorkProgressWindow *n;
     std::unique_ptr<TPrintProgress> work;
 };
 

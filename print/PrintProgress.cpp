@@ -1,13 +1,10 @@
 #include "print/PrintProgress.h"
 
-#include "comm/Nacitani.h"
 #include "core/Errors.h"
+#include "core/WorkProgress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -28,25 +25,28 @@ qint64 nowMs()
 
 } // namespace
 
-TPrintProgress::TPrintProgress(const QString &text, bool canStop) : TPrintProgress(fNacitani, text, canStop) {}
+TPrintProgress::TPrintProgress(const QString &text, bool canStop) : TPrintProgress(ProgramWorkWindow(), text, canStop)
+{
+}
 
-TPrintProgress::TPrintProgress(TfNacitani *loading, const QString &text, bool canStop) : window(loading)
+TPrintProgress::TPrintProgress(WorkProgressWindow *loading, const QString &text, bool canStop)
+    : window(loading), windowObject(dynamic_cast<QObject *>(loading)), isObject(!windowObject.isNull())
 {
     ++running;
     if (!window)
         return;
-    wasVisible = window->isVisible();
-    modalityBefore = window->windowModality();
-    stopWasVisible = !window->BitBtn1->isHidden();
-    textBefore = window->Label1->text();
-    window->Label1->setText(text);
-    window->BitBtn1->setVisible(canStop);
+    wasVisible = window->workShown();
+    modalityBefore = window->workModality();
+    stopWasVisible = window->stopButtonShown();
+    textBefore = window->workText();
+    window->setWorkText(text);
+    window->setStopButtonShown(canStop);
     if (!wasVisible) {
-        window->progressbar1->setValue(0);
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
+        window->setWorkGauge(0);
+        window->setWorkModality(Qt::ApplicationModal);
+        window->setWorkShown(true);
     }
-    window->StopRequested = false;
+    window->clearWorkStop();
     lastEvents = nowMs();
     QCoreApplication::processEvents();
 }
@@ -54,36 +54,44 @@ TPrintProgress::TPrintProgress(TfNacitani *loading, const QString &text, bool ca
 TPrintProgress::~TPrintProgress()
 {
     --running;
-    if (!window)
+    WorkProgressWindow *w = live();
+    if (!w)
         return;
-    window->BitBtn1->setVisible(stopWasVisible);
-    window->Label1->setText(textBefore);
+    w->setStopButtonShown(stopWasVisible);
+    w->setWorkText(textBefore);
     if (!wasVisible) {
-        window->hide();
-        window->setWindowModality(modalityBefore);
+        w->setWorkShown(false);
+        w->setWorkModality(modalityBefore);
     }
 }
 
 void TPrintProgress::Step(qint64 done, qint64 total)
 {
-    if (window && window->StopRequested)
+    WorkProgressWindow *w = live();
+    if (w && w->workStopRequested())
         throw EUserInterrupt();
     const int percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
     const qint64 now = nowMs();
     if (percent == lastPercent && now - lastEvents < EventsEveryMs)
         return;
     lastPercent = percent;
-    if (now - lastEvents >= EventsEveryMs || !window) {
+    if (now - lastEvents >= EventsEveryMs || !w) {
         lastEvents = now;
-        if (window)
-            window->SetProgress(percent);   // processes pending events
+        if (w)
+            w->setWorkProgress(percent);   // processes pending events
         else
             QCoreApplication::processEvents();
-    } else if (window) {
-        window->progressbar1->setValue(percent);
+    } else if (w) {
+        w->setWorkGauge(percent);
     }
-    if (window && window->StopRequested)
+    w = live();   // the events may have taken the window away
+    if (w && w->workStopRequested())
         throw EUserInterrupt();
+}
+
+WorkProgressWindow *TPrintProgress::live() const
+{
+    return isObject && !windowObject ? nullptr : window;
 }
 
 bool TPrintProgress::Running()

@@ -4,19 +4,20 @@
 // program's windows keep painting but take no input: nothing changes the data being printed and
 // no command of the window that started the work runs in the middle of it.
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
-class TfNacitani;
+class WorkProgressWindow;
 
 class TPrintProgress {
 public:
-    // Shows the loading window (the program's, when there is one) with text and, when the work
-    // can be stopped, the Stop button.
+    // Shows the loading window (the program's work window, when there is one) with text and, when
+    // the work can be stopped, the Stop button.
     explicit TPrintProgress(const QString &text, bool canStop = true);
-    // The same in the given loading window (none: the events are still processed).
-    TPrintProgress(TfNacitani *window, const QString &text, bool canStop);
+    // The same in the given work window (none: the events are still processed).
+    TPrintProgress(WorkProgressWindow *window, const QString &text, bool canStop);
     // Hides the window again (a window shown before keeps showing, with its own text).
     ~TPrintProgress();
     TPrintProgress(const TPrintProgress &) = delete;
@@ -30,7 +31,12 @@ public:
     static bool Running();
 
 private:
-    QPointer<TfNacitani> window;
+    // The window; when it is an object that has been deleted since, none.
+    WorkProgressWindow *live() const;
+
+    WorkProgressWindow *window;
+    QPointer<QObject> windowObject;
+    bool isObject = false;
     bool wasVisible = false;
     Qt::WindowModality modalityBefore = Qt::NonModal;
     bool stopWasVisible = false;

@@ -3,8 +3,8 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
-#include "comm/Komunikace.h"
-#include "comm/Nacitani.h"
+#include "commwin/Komunikace.h"
+#include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
 #include "print/ExportDbf.h"
 #include "print/SetMargins.h"
@@ -483,7 +483,7 @@ void TfDataTab::Export1Click()
 {
     if (!DataUnit)
         return;
-    ProgramDbfExportUi ui(fKomunikace, fNacitani);
+    ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
 }
 

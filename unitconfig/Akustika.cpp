@@ -5,7 +5,7 @@
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "widgets/TypedField.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
 #include "unitconfig/WorkTables.h"

@@ -8,8 +8,8 @@
 #include "core/Prompts.h"
 #include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
-#include "comm/Komunikace.h"
-#include "comm/UnitYears.h"
+#include "commwin/Komunikace.h"
+#include "datafile/UnitYears.h"
 #include "unitconfig/WorkTables.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/UnitSession.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"

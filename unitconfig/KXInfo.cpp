@@ -4,7 +4,7 @@
 #include "core/Cp1250.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "unitconfig/KonstList.h"
 
 #include <QDialogButtonBox>

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/ScopeExit.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "unitconfig/KXInfo.h"
 #include "unitconfig/KonstList.h"
 

@@ -6,7 +6,7 @@
 #include "core/Prompts.h"
 #include "core/TypedNumber.h"
 #include "widgets/TypedField.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/FieldBinder.h"
 #include "unitconfig/WorkTables.h"

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "widgets/TypedField.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "unitconfig/DateTime.h"
 #include "unitconfig/FieldBinder.h"

@@ -4,7 +4,7 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/AppEnv.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "comm/UnitFolderName.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "core/AppEnv.h"
 #include "core/ScopeExit.h"
-#include "comm/Nacitani.h"
+#include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "graph/Appearance.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A small measured-data file: one page of `records` samples of the one analog channel "Voda" of
 // the unit 815 "Sklep", recorded on 3 February of the given year.
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include <QByteArray>
 

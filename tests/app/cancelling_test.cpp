@@ -2,7 +2,7 @@
 // refused text in a field; Tab refuses the text, which stays as typed with the focus on the field,
 // and Enter refuses it again.
 #include "app/Options.h"
-#include "comm/LinkDialogs.h"
+#include "commwin/LinkDialogs.h"
 #include "widgets/TypedDateTimeEdit.h"
 #include "widgets/TypedField.h"
 #include "widgets/TypedLineEdit.h"

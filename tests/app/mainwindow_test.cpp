@@ -4,7 +4,7 @@
 #include "app/Users.h"
 #include "core/AppEnv.h"
 #include "core/MainControls.h"
-#include "comm/Nacitani.h"
+#include "commwin/Nacitani.h"
 #include "core/SettingsSync.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TmpfsMount.h"

@@ -7,7 +7,7 @@
 #include "app/SplashWindow.h"
 #include "bench/FullMemoryFile.h"
 #include "comm/CommLog.h"
-#include "comm/DataFileLoader.h"
+#include "datafile/DataFileLoader.h"
 #include "comm/UnitConfigMemory.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"

@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "tests/support/FakeUnit.h"

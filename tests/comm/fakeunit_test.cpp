@@ -1,5 +1,5 @@
 // The fake central unit, driven by hand-built frames over TCP, a pseudo-terminal and the fake modem.
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "tests/support/FakeModem.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitPty.h"

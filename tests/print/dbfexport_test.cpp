@@ -4,14 +4,14 @@
 #include "print/DbfTable.h"
 #include "print/ExportDbf.h"
 #include "tests/print/DbfFolderFixture.h"
-#include "tests/comm/fixtures/KxrFixture.h"
+#include "tests/datafile/fixtures/KxrFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Routines.h"
-#include "comm/DataFileLoader.h"
-#include "comm/Komunikace.h"
+#include "datafile/DataFileLoader.h"
+#include "widgets/FileDialog.h"
 #include "data/DataUnit.h"
 
 #include <QDateTime>
@@ -406,10 +406,13 @@ TEST_F(ExportDbfTest, TheSaveDialogsOpenOverTheProgramsWindowAndTheSecondNamesIt
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QTest::qWait(200);
-    TfKomunikace k(QStringList{});
-    ASSERT_NE(k.SaveDialog1, nullptr);
-    const QString ownCaption = k.SaveDialog1->windowTitle();
-    ProgramDbfExportUi programUi(&k, nullptr);
+    // The save dialog as the communication window holds it: owned by a window never shown.
+    QDialog owner;
+    FileDialog saveDialog(&owner);
+    saveDialog.setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog.setFileMode(QFileDialog::AnyFile);
+    const QString ownCaption = saveDialog.windowTitle();
+    ProgramDbfExportUi programUi(&saveDialog, nullptr);
     choose({3, 6});
     struct Seen {
         QString caption;
@@ -428,7 +431,7 @@ TEST_F(ExportDbfTest, TheSaveDialogsOpenOverTheProgramsWindowAndTheSecondNamesIt
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0].caption, ownCaption);
     EXPECT_EQ(seen[1].caption, BinaryDbfDialogCaption());
-    EXPECT_EQ(k.SaveDialog1->windowTitle(), ownCaption);
+    EXPECT_EQ(saveDialog.windowTitle(), ownCaption);
     const QRect over = main.frameGeometry();
     for (const Seen &d : std::as_const(seen)) {
         SCOPED_TRACE(d.caption.toStdString());

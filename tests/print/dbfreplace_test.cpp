@@ -9,8 +9,8 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/Routines.h"
-#include "comm/DataFileLoader.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/DataFileLoader.h"
+#include "datafile/MeasuredDataFile.h"
 #include "data/DataUnit.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Common ground of the tests that drive the communication object.
 
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 
 #include <QStringList>

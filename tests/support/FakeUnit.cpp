@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Routines.h"
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 #include "tests/support/LineTimer.h"
 
 #include <QStringList>

@@ -3,8 +3,8 @@
 // record parameters window.
 
 #include "core/AppEnv.h"
-#include "comm/DataFileLoader.h"
-#include "comm/Nacitani.h"
+#include "datafile/DataFileLoader.h"
+#include "commwin/Nacitani.h"
 #include "tables/DataView.h"
 #include "tables/ParamSoub.h"
 #include "tables/Vypadky.h"

@@ -3,7 +3,7 @@
 // and a constants list of the test's own.
 
 #include "core/AccessCheck.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"
 #include "tests/support/FakeUnitTcpServer.h"

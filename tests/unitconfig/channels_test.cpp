@@ -5,7 +5,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/TypedNumber.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/CommFixture.h"

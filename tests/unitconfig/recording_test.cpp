@@ -3,7 +3,7 @@
 #include "core/AccessCheck.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"

@@ -6,7 +6,7 @@
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"

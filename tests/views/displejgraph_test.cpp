@@ -6,7 +6,7 @@
 #include "core/Errors.h"
 #include "core/Routines.h"
 #include "comm/PortMap.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"

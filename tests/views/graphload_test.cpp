@@ -1,10 +1,10 @@
 #include "tests/views/GraphFixture.h"
 
 #include "core/Errors.h"
-#include "comm/DataFileLoader.h"
-#include "comm/Nacitani.h"
+#include "datafile/DataFileLoader.h"
+#include "commwin/Nacitani.h"
 #include "graph/Legend.h"
-#include "tests/comm/fixtures/KxrFixture.h"
+#include "tests/datafile/fixtures/KxrFixture.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // The test clock: fake time stands still while bytes are on their way over a fake line, moves by
 // what a wait really lasts, and a line that never settles fails the test loudly.
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/PortMap.h"
 #include "comm/ProtocolEngine.h"
 #include "core/AppEnv.h"

@@ -9,8 +9,8 @@
 // and Stop was pressed, the session's next wait raises EUserInterrupt.
 
 #include "comm/UnitSession.h"
+#include "commwin/WorkWindow.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,7 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TfKomunikace : public QDialog, public UnitSessionMonitor {
+class TfKomunikace : public TWorkWindow, public UnitSessionMonitor {
     Q_OBJECT
 public:
     // Start-up: the session (ports probed, settings and switches read, the link made), then the
@@ -32,14 +32,11 @@ public:
     const UnitSession &session() const { return *sess; }
 
     // ------------------------------------------------------------ window
-    QLabel *Label1 = nullptr;             // status text
-    QProgressBar *Progressbar1 = nullptr; // percentage gauge
+    QProgressBar *&Progressbar1 = Gauge;  // percentage gauge
     QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;  // statistics captions (hidden)
     QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;  // statistics values (hidden)
-    QPushButton *BitBtn1 = nullptr;       // "&Zastavit", hidden unless an operation shows it
     QFileDialog *SaveDialog1 = nullptr;   // save dialog with overwrite prompt
 
-    bool StopRequested = false;
     bool Busy = false;                    // the window is shown
     int Progress = 0;
 
@@ -137,9 +134,6 @@ public:
         UnitSession::RaiseCommError(message, code);
     }
 
-    // Greys the main window's commands unless this window already did; hiding gives them back.
-    void DisableMainControls();
-
     // ------------------------------------------------------------ the monitor
     void status(const QString &text) override;
     void progress(int percent) override;
@@ -161,18 +155,10 @@ signals:
     // The modem connection came up or went down (the main window shows its hang-up button).
     void modemConnectionChanged(bool connected);
 
-public slots:
-    void BitBtn1Click();
-    void reject() override;               // Esc does not close the window
-    // Showing clears the stop flag, sets Busy and greys the main window's commands; hiding (also
-    // when already hidden) clears Busy and gives the commands back.
-    void setVisible(bool visible) override;
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    bool controlsGreyed = false;
+    // Showing also sets Busy and the progress to 0; hiding clears Busy.
+    void showing() override;
+    void hidden() override;
 };
 
 // The single instance (nullptr until CreateKomunikace).

@@ -1,18 +1,14 @@
-#include "comm/DataFileLoader.h"
+#include "datafile/DataFileLoader.h"
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h" // before the table headers, which use TDateTime
-#include "comm/MeasuredDataFile.h"
-#include "comm/Nacitani.h"
+#include "datafile/MeasuredDataFile.h"
 #include "data/DataUnit.h"
 #include "data/Schema.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 namespace {
 
@@ -22,8 +18,6 @@ static_assert(MissingValue == MissingValueMarker, "the decoder stores the marker
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // Rows are committed after this many pages of a section.
 constexpr int CommitEveryPages = 128;
-
-QString loadingText() { return Res("Probíhá načítání souboru z disku!"); }
 
 QByteArray readWholeFile(const QString &fileName)
 {
@@ -244,41 +238,6 @@ class NullMonitor : public DataLoadMonitor {};
 
 } // namespace
 
-// -- loading window ----------------------------------------------------------------------------
-
-void NacitaniLoadMonitor::loadStarted()
-{
-    if (!w)
-        return;
-    w->Label1->setText(loadingText());
-    w->BitBtn1->show();
-    w->show();
-    w->SetProgress(0);
-    sinceUpdate.start();
-}
-
-void NacitaniLoadMonitor::setProgress(int percent)
-{
-    if (!w || (sinceUpdate.isValid() && sinceUpdate.elapsed() < ProgressIntervalMs))
-        return;
-    sinceUpdate.start();
-    w->SetProgress(percent);
-}
-
-bool NacitaniLoadMonitor::stopRequested()
-{
-    return w && w->StopRequested;
-}
-
-void NacitaniLoadMonitor::loadFinished()
-{
-    if (!w)
-        return;
-    w->BitBtn1->hide();
-    w->repaint();
-    w->progressbar1->setValue(100);
-}
-
 // -- the load ----------------------------------------------------------------------------------
 
 bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, DataLoadMonitor *monitor)
@@ -455,12 +414,4 @@ bool LoadMeasuredDataFile(TDataUnit &dm, const QString &fileName, bool append, D
     if (file.damage != KxrDamage::None)
         throw EDamagedDataFile(file.damageMessage(fileName), file.hasData());
     return true;
-}
-
-bool LoadMeasuredDataFile(const QString &fileName, bool append)
-{
-    if (!DataUnit)
-        throw EKxError(Res("Datový modul neexistuje."));
-    NacitaniLoadMonitor monitor(fNacitani);
-    return LoadMeasuredDataFile(*DataUnit, fileName, append, &monitor);
 }

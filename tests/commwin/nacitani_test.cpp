@@ -1,7 +1,7 @@
 // The loading window: stop flag, greying of the main window's commands, no closing by the user.
 #include "core/Errors.h"
 #include "core/MainControls.h"
-#include "comm/Nacitani.h"
+#include "commwin/Nacitani.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 // the frames it receives (command, address, data, order), the bytes it ends with, the faults.
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/PortMap.h"
 #include "comm/UnitConfigMemory.h"
 #include "data/DataUnit.h"

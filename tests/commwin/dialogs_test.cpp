@@ -1,6 +1,6 @@
 // The link dialogs: unit choice, link kind, RS485 address and speed.
-#include "comm/Komunikace.h"
-#include "comm/LinkDialogs.h"
+#include "commwin/Komunikace.h"
+#include "commwin/LinkDialogs.h"
 #include "core/CaptionWidth.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

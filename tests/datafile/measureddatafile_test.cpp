@@ -1,8 +1,8 @@
 // The measured-data file codec: header fields, sample and time rules, page search, outages, events,
 // damaged files, the encoder, and the file-name routines.
 
-#include "comm/MeasuredDataFile.h"
-#include "tests/comm/fixtures/KxrFixture.h"
+#include "datafile/MeasuredDataFile.h"
+#include "tests/datafile/fixtures/KxrFixture.h"
 
 #include "core/Clock.h"
 #include "tests/support/TestClock.h"

@@ -1,10 +1,10 @@
-#include "comm/MeasuredDataFile.h"
+#include "datafile/MeasuredDataFile.h"
 
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Cp1250.h"
 #include "core/Errors.h"
-#include "comm/UnitYears.h"
+#include "datafile/UnitYears.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,7 +2,7 @@
 // single-command read, live values, alarm states, input modules, page transfers, the readers of
 // the configuration regions and the writer of the on/off state texts.
 #include "core/Errors.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"
 #include "tests/support/FakeUnit.h"

@@ -3,8 +3,8 @@
 // and the test and search runs of the unit list.
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "comm/Komunikace.h"
-#include "comm/LinkDialogs.h"
+#include "commwin/Komunikace.h"
+#include "commwin/LinkDialogs.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
 #include "tests/support/CommFixture.h"

@@ -2,7 +2,7 @@
 // configuration mirror and the work tables Zazn_par and Kanaly, with old (44) and new (50) firmware.
 #include "core/AppEnv.h"
 #include "core/Errors.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
 #include "comm/UnitFolderName.h"
 #include "data/DataUnit.h"

@@ -5,13 +5,11 @@
 
 #include "core/Errors.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 class TDataUnit;
-class TfNacitani;
 
-// Progress and Stop of a load. The program uses the loading window (NacitaniLoadMonitor); tests
+// Progress and Stop of a load. The program passes the loading window's (commwin/Nacitani.h); tests
 // script their own.
 class DataLoadMonitor {
 public:
@@ -22,21 +20,6 @@ public:
     virtual void loadFinished() {}                 // Stop hidden, gauge at 100 (also after an error)
     // The table window's "Synchronizace tabulek" item: off while event pages load.
     virtual void setSynchroTabEnabled(bool enabled) { (void)enabled; }
-};
-
-// The loading window as monitor. The gauge is set (and pending events, Stop among them, processed)
-// at most every ProgressIntervalMs, not for every page.
-class NacitaniLoadMonitor : public DataLoadMonitor {
-public:
-    static constexpr int ProgressIntervalMs = 50;
-    explicit NacitaniLoadMonitor(TfNacitani *window) : w(window) {}
-    void loadStarted() override;
-    void setProgress(int percent) override;
-    bool stopRequested() override;
-    void loadFinished() override;
-private:
-    TfNacitani *w;
-    QElapsedTimer sinceUpdate;
 };
 
 // A file that is not a whole measured-data file. dataLoaded: rows read before the damage were
@@ -58,5 +41,3 @@ private:
 // A file that cannot be read as a measured-data file changes nothing; an error during the rows keeps
 // (commits) the rows stored so far, as a stop does.
 bool LoadMeasuredDataFile(TDataUnit &data, const QString &fileName, bool append, DataLoadMonitor *monitor = nullptr);
-// The program's form: the data module DataUnit and the loading window fNacitani (when it exists).
-bool LoadMeasuredDataFile(const QString &fileName, bool append);

@@ -1,42 +1,30 @@
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 
 #include "core/AppEnv.h"
-#include "core/MainControls.h"
 #include "core/Prompts.h"
-#include "comm/LinkDialogs.h"
-#include "comm/Modem.h"
+#include "commwin/LinkDialogs.h"
+#include "commwin/OdpojModem.h"
 #include "widgets/FileDialog.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 TfKomunikace *fKomunikace = nullptr;
 
 // ---------------------------------------------------------------- creation
 
 TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    : TWorkWindow(QStringLiteral("fKomunikace"), QStringLiteral("Progressbar1"), 380, parent),
       sess(std::make_unique<UnitSession>(arguments, this))
 {
-    setObjectName(QStringLiteral("fKomunikace"));
     setWindowTitle(Res("Komunikace"));
-    setModal(false);
-
-    Label1 = new QLabel(Res("Probíhá načítání souboru z disku!"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Progressbar1 = new QProgressBar(this);
-    Progressbar1->setObjectName(QStringLiteral("Progressbar1"));
-    Progressbar1->setRange(0, 100);
+    // Nothing the session reported while it started stays on the window.
+    Label1->setText(Res("Probíhá načítání souboru z disku!"));
     Progressbar1->setValue(0);
+    BitBtn1->hide();
+
     auto makeLabel = [this](const char *name, const QString &text) {
         auto *l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
@@ -49,12 +37,6 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
     Label5 = makeLabel("Label5", QString());
     Label6 = makeLabel("Label6", QString());
     Label7 = makeLabel("Label7", QString());
-    BitBtn1 = new QPushButton(Res("&Zastavit"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->hide();
-    connect(BitBtn1, &QPushButton::clicked, this, &TfKomunikace::BitBtn1Click);
-
     auto *stats = new QGridLayout;
     stats->addWidget(Label2, 0, 0);
     stats->addWidget(Label5, 0, 1);
@@ -62,16 +44,7 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
     stats->addWidget(Label6, 1, 1);
     stats->addWidget(Label4, 2, 0);
     stats->addWidget(Label7, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Progressbar1);
-    layout->addLayout(stats);
-    layout->addLayout(buttons);
-    setMinimumWidth(380);
+    addBelowGauge(stats);
 
     SaveDialog1 = new FileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -86,8 +59,6 @@ TfKomunikace::TfKomunikace(const QStringList &arguments, QWidget *parent)
 TfKomunikace::~TfKomunikace()
 {
     sess.reset();
-    if (controlsGreyed)
-        EnableMainControls(true);
 }
 
 TfKomunikace *CreateKomunikace(const QStringList &arguments)
@@ -186,47 +157,15 @@ bool TfKomunikace::confirmIdleHangUp(int countdownTickMs)
 
 // ---------------------------------------------------------------- window
 
-void TfKomunikace::DisableMainControls()
+void TfKomunikace::showing()
 {
-    if (!controlsGreyed) {
-        controlsGreyed = true;
-        EnableMainControls(false);
-    }
+    Busy = true;
+    Progress = 0;
 }
 
-void TfKomunikace::BitBtn1Click()
+void TfKomunikace::hidden()
 {
-    StopRequested = true;
-}
-
-void TfKomunikace::reject()
-{
-}
-
-void TfKomunikace::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-}
-
-void TfKomunikace::setVisible(bool visible)
-{
-    if (visible) {
-        if (!isVisible()) {
-            StopRequested = false;
-            Busy = true;
-            Progress = 0;
-            adjustSize();   // centred at the size it is shown with, also before its first showing
-            if (QScreen *screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-            DisableMainControls();
-        }
-        QDialog::setVisible(true);
-    } else {
-        QDialog::setVisible(false);
-        Busy = false;
-        controlsGreyed = false;
-        EnableMainControls(true);
-    }
+    Busy = false;
 }
 
 // ---------------------------------------------------------------- window scope

@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/MainControls.h"
 #include "comm/CommLog.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "comm/Link.h"
 #include "comm/PortMap.h"
 #include "tests/support/CommFixture.h"

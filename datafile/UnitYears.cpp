@@ -1,4 +1,4 @@
-#include "comm/UnitYears.h"
+#include "datafile/UnitYears.h"
 
 #include "core/TypedDateTime.h"
 #include "core/TypedNumber.h"

@@ -45,7 +45,7 @@ struct KxrStamp {
     uint8_t second = 0, minute = 0, hour = 0, day = 1, month = 1, year = 0;   // binary values
 
     static KxrStamp fromTime(KxrTime t);
-    // Reads six BCD bytes; the year as StampYear reads it (comm/UnitYears.h). A date or time that is
+    // Reads six BCD bytes; the year as StampYear reads it (datafile/UnitYears.h). A date or time that is
     // not valid becomes 1 January 1980 or midnight.
     static KxrTime decode(const uint8_t bcd[6]);
     void encode(uint8_t bcd[6]) const;

@@ -1,12 +1,12 @@
 // The link dialogs: unit choice, link kind, RS485 address and serial speed.
 
-#include "comm/LinkDialogs.h"
+#include "commwin/LinkDialogs.h"
 
 #include "core/AppEnv.h"
 #include "core/CaptionWidth.h"
 #include "core/Errors.h"
 #include "core/Prompts.h"
-#include "comm/Komunikace.h"
+#include "commwin/Komunikace.h"
 #include "widgets/TypedField.h"
 #include "widgets/WholeNumberBox.h"
 #include "data/DataUnit.h"

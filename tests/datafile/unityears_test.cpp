@@ -1,6 +1,6 @@
 // The years a unit gives back: the clock's and the time stamps' two-digit year rules and the range
 // of dates that may be sent to a unit.
-#include "comm/UnitYears.h"
+#include "datafile/UnitYears.h"
 #include "core/Routines.h"
 
 #include <QLocale>
