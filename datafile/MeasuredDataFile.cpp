@@ -7,8 +7,6 @@
 #include "datafile/UnitYears.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -673,44 +671,4 @@ void AppendKxrSample32(QByteArray &records, uint32_t sample)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         records.append(char((sample >> shift) & 0xFF));
-}
-
-// -- placement and names -----------------------------------------------------------------------
-
-void ForceFolder(const QString &path)
-{
-    if (!path.isEmpty() && !QFileInfo(path).isDir())
-        QDir().mkpath(path);
-}
-
-QString MakeUniqueDataFileName(const QString &folder)
-{
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(CurrentClock().now(), y, mo, d, h, mi, s, ms);
-    const QString base = folder + QStringLiteral("%1-%2-%3-%4%5")
-                                      .arg(y, 4, 10, QLatin1Char('0'))
-                                      .arg(IntToStr2(uint8_t(mo)), IntToStr2(uint8_t(d)), IntToStr2(uint8_t(h)),
-                                           IntToStr2(uint8_t(mi)));
-    const QString ext = QStringLiteral(".kxr");
-    if (!QFileInfo::exists(base + ext))
-        return base;
-    for (int counter = 1; counter <= 99999; ++counter) {
-        const QString name = base + (counter < 100 ? IntToStr2(uint8_t(counter)) : QString::number(counter));
-        if (!QFileInfo::exists(name + ext))
-            return name;
-    }
-    throw EKxError(Res("Pro nový soubor s naměřenými daty nelze najít volné jméno: %1").arg(base + ext));
-}
-
-QString NextFreeNumberedName(const QString &fileName)
-{
-    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > slash ? fileName.left(dot) : fileName;
-    for (int n = 0; n <= 999999; ++n) {
-        const QString name = base + QLatin1Char('.') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-    throw EKxError(Res("Pro soubor nelze najít volné číslované jméno: %1").arg(fileName));
 }

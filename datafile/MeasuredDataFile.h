@@ -201,15 +201,3 @@ struct KxrEventData {
 QByteArray EncodeKxrEventPage(const std::vector<KxrEventData> &events);
 void AppendKxrSample16(QByteArray &records, int16_t sample);
 void AppendKxrSample32(QByteArray &records, uint32_t sample);
-
-// -- names of files (the unit folder below the data folder: UnitFolderName) ----------------------
-
-// Creates the folder with any missing parents; errors are ignored.
-void ForceFolder(const QString &path);
-// folder (ending in '/') + "yyyy-mm-dd-hhmm" from the current clock; when that name with ".kxr"
-// exists, a counter of two digits (three from 100) is appended, 01 upwards. Never a name that
-// exists. Returned without extension.
-QString MakeUniqueDataFileName(const QString &folder);
-// <name>.000, <name>.001, ... (the extension replaced, at least three digits): the first that does
-// not exist.
-QString NextFreeNumberedName(const QString &fileName);

@@ -5,7 +5,7 @@
 #include "core/Prompts.h"
 #include "core/RegularFile.h"
 #include "commwin/Komunikace.h"
-#include "datafile/MeasuredDataFile.h"
+#include "comm/UnitFolderName.h"
 #include "data/DataUnit.h"
 #include "print/PageCanvas.h"
 #include "print/PreviewPrinter.h"

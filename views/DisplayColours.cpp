@@ -3,7 +3,6 @@
 #include "core/AppEnv.h"
 #include "core/RegularFile.h"
 #include "core/SafeSaveFile.h"
-#include "datafile/MeasuredDataFile.h"
 #include "comm/UnitFolderName.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
-#include "datafile/MeasuredDataFile.h"
+#include "comm/UnitFolderName.h"
 #include "comm/UnitSession.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"

@@ -6,6 +6,7 @@
 #include "core/MainControls.h"
 #include "commwin/Komunikace.h"
 #include "datafile/MeasuredDataFile.h"
+#include "comm/UnitFolderName.h"
 #include "commwin/OdpojModem.h"
 #include "comm/PortMap.h"
 #include "data/DataUnit.h"
