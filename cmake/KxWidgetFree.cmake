@@ -68,6 +68,7 @@ function(kx_widget_free)
                             -DKX_TARGET=${_t} -P ${_kx_widget_free_script}
                     RESULT_VARIABLE _rc ERROR_VARIABLE _err)
     if(NOT _rc EQUAL 0)
+      string(REGEX REPLACE "^.*\\(message\\):[ \n]*" "" _err "${_err}")
       message(FATAL_ERROR "${_err}")
     endif()
     file(GLOB _src CONFIGURE_DEPENDS ${_folder}/*.cpp ${_folder}/*.h)
