@@ -107,9 +107,10 @@ TEST_F(CsvFileTest, WritesUtf8WithAByteOrderMarkAndCrLfLines)
     CsvFileWriter w(path("a.csv"), CsvFormat{});
     w.open();
     w.writeRow({QString::fromUtf8("Čas"), QString::fromUtf8("Teplota [°C]")});
-    w.writeRow({"1,5", ""});
+    w.writeRow({"1,5", "a;b", ""});
     w.commit();
-    EXPECT_EQ(read("a.csv"), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Čas;Teplota [°C]\r\n\"1,5\";\r\n").toUtf8());
+    EXPECT_EQ(read("a.csv"),
+              QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Čas;Teplota [°C]\r\n1,5;\"a;b\";\r\n").toUtf8());
 }
 
 TEST_F(CsvFileTest, AFailedSaveRaisesTheFileErrorAndKeepsTheOldFile)
@@ -141,7 +142,7 @@ QByteArray fixture()
 {
     KxrFixture f;
     f.serialBcd(0x12, 0x34, 0x56, 0x78).unitType(3).periodBcd(0x00, 0x10, 0x00).unitName("HALA 1").firmware(46);
-    f.channel(1, 1, 1, 1).channelName(1, "Tlak \"A\";x,y").channelUnit(1, "\xDF" "C");
+    f.channel(1, 1, 1, 1).channelName(1, "Tlak \"A\";x,y").channelUnit(1, "\xB0" "C");
     f.channel(2, 5).channelName(2, "Dvere");
     f.channel(3, 2, 2, 2);
     f.stateTexts({{}, {"OTEVRENO", "ZAVRENO"}});
