@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -40,12 +41,15 @@ public:
         if (dayNumber != cachedDay) {
             int y, m, d, h, mi, s, ms;
             DecodeDateTime(double(dayNumber), y, m, d, h, mi, s, ms);
-            date = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))
-                       .arg(d, 2, 10, QLatin1Char('0'));
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+            date = QString::fromLatin1(buf);
             cachedDay = dayNumber;
         }
-        time = QStringLiteral("%1:%2:%3").arg(int(inDay / 3600), 2, 10, QLatin1Char('0'))
-                   .arg(int(inDay / 60 % 60), 2, 10, QLatin1Char('0')).arg(int(inDay % 60), 2, 10, QLatin1Char('0'));
+        const int h = int(inDay / 3600), mi = int(inDay / 60 % 60), s = int(inDay % 60);
+        const char t[8] = {char('0' + h / 10), char('0' + h % 10), ':', char('0' + mi / 10),
+                           char('0' + mi % 10), ':', char('0' + s / 10), char('0' + s % 10)};
+        time = QString::fromLatin1(t, 8);
     }
     QString date, time;
 

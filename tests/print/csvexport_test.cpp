@@ -256,6 +256,14 @@ protected:
 TEST_F(ExportCsvTest, ProposesCsvNamesAndAsksForTheExtension)
 {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    // Channel 1 not chosen.
+    Table &k = *dm->tKanalyS;
+    for (k.first(); !k.eof(); k.next())
+        if (k.fieldByName("CISLO").asInteger() == 1) {
+            k.edit();
+            k.fieldByName("TISK").setBoolean(false);
+            k.post();
+        }
     ui.chosen = QStringList{dir.filePath("out.txt"), QString()};
     {
         TDbfExportTables tables(*dm);
@@ -266,7 +274,9 @@ TEST_F(ExportCsvTest, ProposesCsvNamesAndAsksForTheExtension)
     EXPECT_EQ(ui.journal, (QStringList{"save " + folder + "/m.csv", "extension?",
                                        QString::fromUtf8("Probíhá export analogových kanálů do CSV."),
                                        "save " + folder + "/out_bin.csv"}));
-    EXPECT_FALSE(read("out.csv").isEmpty());
+    const QByteArray written = read("out.csv");
+    EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF" + QString::fromUtf8("Datum;Čas;Výpadek;CHANN3\r\n").toUtf8()))
+        << written.left(60).toStdString();
     EXPECT_FALSE(QFile::exists(path("out.txt")));
     // The period is reset after the export as after the dBase export.
     EXPECT_EQ(dm->RangeEnd, EncodeDateTime(2099, 1, 1));
