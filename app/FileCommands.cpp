@@ -13,6 +13,7 @@
 #include "commwin/Komunikace.h"
 #include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/ExportCsv.h"
 #include "print/ExportDbf.h"
 #include "print/MeasurementProtocol.h"
 #include "print/PreviewPrinter.h"
@@ -95,13 +96,13 @@ void TfHlavniFormular::disableGraphControls()
 
 void TfHlavniFormular::enableDataCommands()
 {
-    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, Tabulka1, Graf1})
+    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, ExportCsv1, Tabulka1, Graf1})
         setCommandEnabled(a, true);
 }
 
 void TfHlavniFormular::disableDataCommands()
 {
-    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, Tabulka1, Graf1}) {
+    for (QAction *a : {ToolButton4, ToolButton5, ToolButton6, Tisk1, Export1, ExportCsv1, Tabulka1, Graf1}) {
         a->setEnabled(false);
         for (int i = 0; fControlsDisabled && i < mainControls.size(); ++i)
             if (mainControls[i].action == a)
@@ -317,6 +318,14 @@ void TfHlavniFormular::Export1Click()
         return;
     ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
+}
+
+void TfHlavniFormular::ExportCsv1Click()
+{
+    if (!DataUnit)
+        return;
+    ProgramCsvExportUi ui(fKomunikace, fNacitani);
+    ExportCsv(*DataUnit, ui, this);
 }
 
 void TfHlavniFormular::Tisk1Click()

@@ -71,7 +71,7 @@ void splitHint(const QString &hint, QString &tip, QString &status)
 const std::set<TfHlavniFormular::Command> &TfHlavniFormular::ImplementedCommands()
 {
     static const std::set<Command> implemented = {Command::OpenFile, Command::AppendFile, Command::Download,
-                                                  Command::Print, Command::Export, Command::PrinterSetup,
+                                                  Command::Print, Command::Export, Command::ExportCsv, Command::PrinterSetup,
                                                   Command::Exit, Command::Help, Command::Options, Command::Table,
                                                   Command::CommSettings,
                                                   Command::RecordingParams, Command::Channels,
@@ -143,7 +143,7 @@ TfHlavniFormular::TfHlavniFormular(const QStringList &args, QWidget *parent) : Q
         {nullptr, Edit972},
         {Soubor1->menuAction(), nullptr}, {Zobrazit1->menuAction(), nullptr},
         {Konfigurace1->menuAction(), nullptr}, {Npovda1->menuAction(), nullptr},
-        {Tisk1, nullptr}, {Export1, nullptr}, {Servis1->menuAction(), nullptr},
+        {Tisk1, nullptr}, {Export1, nullptr}, {ExportCsv1, nullptr}, {Servis1->menuAction(), nullptr},
     };
     savedStates.resize(mainControls.size());
 
@@ -255,6 +255,8 @@ void TfHlavniFormular::createMenus()
                        Res("Přenos naměřených údajů z paměti ústředny do počítače"), Command::Download);
     Tisk1 = addItem(Soubor1, "Tisk1", ResLater("&Tisk"), none, Res("Tisk"), Command::Print, Initial::Disabled);
     Export1 = addItem(Soubor1, "Export1", ResLater("&Export"), none, QString(), Command::Export, Initial::Disabled);
+    ExportCsv1 = addItem(Soubor1, "ExportCsv1", ResLater("Export do &CSV"), none,
+                         Res("Export naměřených údajů do formátu *.csv"), Command::ExportCsv, Initial::Disabled);
     Nastaventiskrny1 = addItem(Soubor1, "Nastaventiskrny1", ResLater("&Nastavení tiskárny"), none,
                                Res("Výběr tiskárny a nastavení jejích parametrů"), Command::PrinterSetup);
     Monosti1 = addItem(Soubor1, "Monosti1", ResLater("&Možnosti"), none, Res("Nastavení možností programu"),
@@ -772,6 +774,9 @@ void TfHlavniFormular::runCommand(Command cmd)
         break;
     case Command::Export:
         Export1Click();
+        break;
+    case Command::ExportCsv:
+        ExportCsv1Click();
         break;
     case Command::LiveDisplay:
         Displej2Click();

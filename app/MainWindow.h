@@ -31,7 +31,7 @@ class TfHlavniFormular : public QMainWindow {
 public:
     // The commands behind the menu items and toolbar buttons.
     enum class Command {
-        None, OpenFile, AppendFile, Download, Print, Export, PrinterSetup, Options, Language, Exit,
+        None, OpenFile, AppendFile, Download, Print, Export, ExportCsv, PrinterSetup, Options, Language, Exit,
         Table, Graph, UnitInfo, RecordingParams, Channels, EraseMemory, ClearCounters, Acoustics,
         CommSettings, ConfigBackup, ConfigRestore, LiveDisplay, SelfTest, Help, About,
         ModuleInstall, ConfigInfo, Documentation, ConstantsEditor, ServiceRestore, ModemHangUp,
@@ -73,7 +73,7 @@ public:
     // Menus and items
     QMenu *Soubor1 = nullptr;
     QAction *Zdisku1 = nullptr, *Pidatsoubor1 = nullptr, *Zstedny1 = nullptr, *Tisk1 = nullptr,
-            *Export1 = nullptr, *Nastaventiskrny1 = nullptr, *Monosti1 = nullptr, *N1 = nullptr,
+            *Export1 = nullptr, *ExportCsv1 = nullptr, *Nastaventiskrny1 = nullptr, *Monosti1 = nullptr, *N1 = nullptr,
             *Konec1 = nullptr;
     QMenu *Jazyk1 = nullptr;
     QMenu *Zobrazit1 = nullptr;
@@ -152,6 +152,8 @@ public:
     void Tisk1Click();
     // "&Export": dBase export of the opened data after the print choice.
     void Export1Click();
+    // "Export do &CSV": the same rows and channels into CSV files.
+    void ExportCsv1Click();
     // The program's one print engine (a child of the window), recording on Printer().
     TPreviewPrinter *Preview = nullptr;
 

@@ -128,14 +128,19 @@ void DbfFileWriter::set(int field, const DbfValue &v)
         fail();
 }
 
-void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
+long long ExportSeconds(TDateTime value)
 {
     if (!std::isfinite(value))
         value = 0;
     // Whole seconds, the fraction of the day taken by its size as the date-time routines do.
     const double day = std::trunc(value);
-    long long seconds = std::llround(std::fabs(value - day) * 86400.0);
-    setDateTimeSeconds(dateField, timeField, static_cast<long long>(day) * 86400 + seconds);
+    const long long seconds = std::llround(std::fabs(value - day) * 86400.0);
+    return static_cast<long long>(day) * 86400 + seconds;
+}
+
+void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
+{
+    setDateTimeSeconds(dateField, timeField, ExportSeconds(value));
 }
 
 void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long seconds)

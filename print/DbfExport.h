@@ -40,6 +40,9 @@ private:
     char cachedDate[8] = {};
 };
 
+// The whole seconds since 30 December 1899 00:00 that the exports write for a date-time.
+long long ExportSeconds(TDateTime value);
+
 // dd.mm.yyyy and hh:mm:ss of a date-time.
 QString DbfDateText(TDateTime t);
 QString DbfTimeText(TDateTime t);

@@ -20,13 +20,10 @@ namespace {
 
 constexpr int ProgressEveryRows = 512;
 
-struct ChannelChoice {
-    bool chosen = false;
-    int decimals = 0;
-};
+} // namespace
 
 // TISK and decimals of each channel of the opened file (kanalys, read through a cursor of its own).
-std::map<int, ChannelChoice> channelChoices(TDataUnit &dm)
+std::map<int, ChannelChoice> ExportChannelChoices(TDataUnit &dm)
 {
     std::map<int, ChannelChoice> out;
     Table k(dm.KXNexusDatabase, QStringLiteral("kanalys"));
@@ -50,12 +47,7 @@ int channelOfField(const QString &name)
     return ok && n >= 1 && n <= KxrChannelCount ? n : 0;
 }
 
-struct ChosenField {
-    int field;      // index in the table
-    int channel;
-};
-
-std::vector<ChosenField> chosenFields(Table &t, const std::map<int, ChannelChoice> &choices)
+std::vector<ChosenField> ExportChosenFields(Table &t, const std::map<int, ChannelChoice> &choices)
 {
     std::vector<ChosenField> out;
     for (int i = 0; i < t.fieldCount(); ++i) {
@@ -66,6 +58,25 @@ std::vector<ChosenField> chosenFields(Table &t, const std::map<int, ChannelChoic
     }
     return out;
 }
+
+std::optional<double> ExportedValue(const Field &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const double v = value.asFloat();
+    if (IsMissingValue(v))
+        return std::nullopt;
+    return v;
+}
+
+void ExportEveryDataBinRow(TDataUnit &dm)
+{
+    dm.BinaryEventsOnly = false;
+    dm.tDataBin->setFiltered(false);
+    dm.tDataBin->setFiltered(true);
+}
+
+namespace {
 
 void progressAfter(int done, int total, DbfExportUi *ui)
 {
@@ -213,8 +224,8 @@ void WriteDataDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
     Table &data = *dm.tData;
     if (!data.isOpen())
         data.open();
-    const std::map<int, ChannelChoice> choices = channelChoices(dm);
-    const std::vector<ChosenField> fields = chosenFields(data, choices);
+    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
+    const std::vector<ChosenField> fields = ExportChosenFields(data, choices);
 
     DbfFileWriter w(fileName);
     w.addFixedFields();
@@ -247,8 +258,8 @@ void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
     Table &bin = *dm.tDataBin;
     if (!bin.isOpen())
         bin.open();
-    const std::map<int, ChannelChoice> choices = channelChoices(dm);
-    const std::vector<ChosenField> fields = chosenFields(bin, choices);
+    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
+    const std::vector<ChosenField> fields = ExportChosenFields(bin, choices);
 
     DbfFileWriter w(fileName);
     w.addFixedFields();
@@ -257,10 +268,7 @@ void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
         w.addField(DbfChannelColumnName(f.channel, bin.field(f.field).name().toUpper()), 'L', 1, 0);
     w.create();
 
-    // Rows of type 0 too.
-    dm.BinaryEventsOnly = false;
-    bin.setFiltered(false);
-    bin.setFiltered(true);
+    ExportEveryDataBinRow(dm);
 
     const Field datum = bin.fieldByName(QStringLiteral("DATUM"));
     const Field outage = bin.fieldByName(QStringLiteral("VYPADEK"));

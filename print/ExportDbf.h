@@ -11,7 +11,10 @@
 #include "data/Table.h"
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -92,3 +95,26 @@ void ExportDbf(TDataUnit &dataUnit, DbfExportUi &ui, QWidget *parent);
 // Progress every 512 rows. Raise EKxError naming the file when it cannot be written.
 void WriteDataDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);
 void WriteDataBinDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);
+
+// -- what both exports of the opened data (dBase and CSV) take from the tables ------------------
+
+struct ChannelChoice {
+    bool chosen = false;   // TISK
+    int decimals = 0;      // POCET DES. MIST
+};
+// The choice of each channel of the opened file by channel number.
+std::map<int, ChannelChoice> ExportChannelChoices(TDataUnit &dataUnit);
+
+struct ChosenField {
+    int field;      // index in the table
+    int channel;
+};
+// The chosen channel fields of DATA or DataBin, in field order.
+std::vector<ChosenField> ExportChosenFields(Table &table, const std::map<int, ChannelChoice> &choices);
+
+// The value of an analog or counter field; none when it is empty or missing by the data module's
+// rule (the dBase file keeps the stored marker instead).
+std::optional<double> ExportedValue(const Field &value);
+
+// DataBin with the rows of type 0 too (the export writes every row of the period).
+void ExportEveryDataBinRow(TDataUnit &dataUnit);

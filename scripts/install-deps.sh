@@ -11,7 +11,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6sql6-sqlite
       qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev xvfb xauth openbox x11-utils fonts-dejavu-core python3-dbfread fonts-liberation poppler-utils)
+      clang libclang-rt-14-dev xvfb xauth openbox x11-utils fonts-dejavu-core python3 python3-dbfread fonts-liberation poppler-utils)
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }

@@ -6,6 +6,7 @@
 #include "commwin/Komunikace.h"
 #include "commwin/Nacitani.h"
 #include "data/DataUnit.h"
+#include "print/ExportCsv.h"
 #include "print/ExportDbf.h"
 #include "print/SetMargins.h"
 #include "tables/ParamSoub.h"
@@ -172,6 +173,7 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
     Parametry1 = item("Parametry1", ResLater("Parametry"), ResLater("Přehled parametrů záznamu tohoto souboru"), 18);
     Zmna1 = item("Zmna1", ResLater("Výpadky měření"), ResLater("Seznam výpadků měření"), 23);
     Export1 = item("Export1", ResLater("Export"), ResLater("Export naměřených údajů do formátu *.dbf"), 0);
+    ExportCsv1 = item("ExportCsv1", ResLater("Export do CSV"), ResLater("Export naměřených údajů do formátu *.csv"), 0);
     Barevalarm = item("Barevalarm", ResLater("Barevné rozlišení alarmů"),
                       ResLater("Zapnutí/vypnutí barevného rozlišení alarmových stavů"), 19);
     SynchroTab = item("SynchroTab", ResLater("Synchronizace tabulek"), nullptr, 0);
@@ -182,6 +184,7 @@ TfDataTab::TfDataTab(QWidget *parent) : QWidget(parent)
     connect(Parametry1, &QAction::triggered, this, [this] { GuardedCall([&] { Parametry1Click(); }); });
     connect(Zmna1, &QAction::triggered, this, [this] { GuardedCall([&] { Zmna1Click(); }); });
     connect(Export1, &QAction::triggered, this, [this] { GuardedCall([&] { Export1Click(); }); });
+    connect(ExportCsv1, &QAction::triggered, this, [this] { GuardedCall([&] { ExportCsv1Click(); }); });
     connect(Barevalarm, &QAction::triggered, this, [this] { GuardedCall([&] { BarevalarmClick(); }); });
     connect(SynchroTab, &QAction::triggered, this, [this] { GuardedCall([&] { SynchroTabClick(); }); });
     connect(Statistickdaje1, &QAction::triggered, this, [this] { GuardedCall([&] { Statistickdaje1Click(); }); });
@@ -485,6 +488,14 @@ void TfDataTab::Export1Click()
         return;
     ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
+}
+
+void TfDataTab::ExportCsv1Click()
+{
+    if (!DataUnit)
+        return;
+    ProgramCsvExportUi ui(fKomunikace, fNacitani);
+    ExportCsv(*DataUnit, ui, this);
 }
 
 void TfDataTab::Statistickdaje1Click()

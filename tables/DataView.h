@@ -36,7 +36,7 @@ public:
     QSplitter *RxSplitter1 = nullptr;
     TRxKXDBGrid *BinGrid = nullptr;       // DataBin, one title row
     QMenu *PopupMenu1 = nullptr;
-    QAction *Parametry1 = nullptr, *Zmna1 = nullptr, *Export1 = nullptr, *Barevalarm = nullptr,
+    QAction *Parametry1 = nullptr, *Zmna1 = nullptr, *Export1 = nullptr, *ExportCsv1 = nullptr, *Barevalarm = nullptr,
             *SynchroTab = nullptr, *Statistickdaje1 = nullptr;
 
     // Colour cells by alarm state (off for a unit type without alarms). The rules are those of the
@@ -47,6 +47,7 @@ public:
     void Zmna1Click();
     // dBase export of the opened data after the print choice.
     void Export1Click();
+    void ExportCsv1Click();
     void BarevalarmClick();
     // The statistics window over the grids shown, modal.
     void Statistickdaje1Click();

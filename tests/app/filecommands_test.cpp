@@ -114,8 +114,8 @@ protected:
     void expectNothingShown()
     {
         EXPECT_EQ(table(), nullptr);
-        for (QAction *a : {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->Tabulka1,
-                           w->Graf1, w->ToolButton16})
+        for (QAction *a : {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->ExportCsv1,
+                           w->Tabulka1, w->Graf1, w->ToolButton16})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_FALSE(w->controlsDisabled());
         EXPECT_FALSE(fNacitani->isVisible());
@@ -296,7 +296,8 @@ TEST_F(FileCommandsTest, ACutFileShowsWhatWasRead)
         }
         expectDataShownOf(name, c.dataRows);
         EXPECT_EQ(rows(du->tDataBin), c.binRows);
-        for (QAction *a : {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->Tabulka1, w->Graf1})
+        for (QAction *a :
+             {w->ToolButton4, w->ToolButton5, w->ToolButton6, w->Tisk1, w->Export1, w->ExportCsv1, w->Tabulka1, w->Graf1})
             EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_FALSE(w->controlsDisabled());
         EXPECT_FALSE(fNacitani->isVisible());

@@ -87,6 +87,7 @@ TEST_F(MainWindowTest, MenuItemsHaveCaptionsShortcutsAndInitialStates)
         {"Zstedny1", "Z &ústředny", QKeySequence(Qt::Key_F4), true},
         {"Tisk1", "&Tisk", {}, false},
         {"Export1", "&Export", {}, false},
+        {"ExportCsv1", "Export do &CSV", {}, false},
         {"Nastaventiskrny1", "&Nastavení tiskárny", {}, true},
         {"Monosti1", "&Možnosti", {}, true},
         {"Konec1", "&Konec", QKeySequence(Qt::CTRL | Qt::Key_X), true},
