@@ -324,7 +324,7 @@ void TfHlavniFormular::ExportCsv1Click()
 {
     if (!DataUnit)
         return;
-    ProgramCsvExportUi ui(fKomunikace, fNacitani);
+    ProgramCsvExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportCsv(*DataUnit, ui, this);
 }
 

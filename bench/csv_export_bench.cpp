@@ -2,7 +2,7 @@
 // (1 and 16 analog channels; with one channel 246,000 rows), every channel chosen, written by the
 // table-based exports of the export command.
 #include "bench/FullMemoryFile.h"
-#include "comm/DataFileLoader.h"
+#include "datafile/DataFileLoader.h"
 #include "print/CsvWriter.h"
 #include "print/ExportCsv.h"
 #include "print/ExportDbf.h"

@@ -4,7 +4,6 @@
 #include "core/Errors.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
-#include "comm/Komunikace.h"
 #include "data/DataUnit.h"
 #include "print/DbfExport.h"
 #include "print/ExportDbf.h"
@@ -97,8 +96,8 @@ QString chooseName(CsvExportUi &ui, const QString &caption, const QString &folde
 
 // -- the program's dialogs ------------------------------------------------------------------------
 
-ProgramCsvExportUi::ProgramCsvExportUi(TfKomunikace *komunikace, TfNacitani *loading)
-    : k(komunikace), shown(std::make_unique<ProgramDbfExportUi>(komunikace, loading))
+ProgramCsvExportUi::ProgramCsvExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading)
+    : saveDialog(saveDialog), shown(std::make_unique<ProgramDbfExportUi>(saveDialog, loading))
 {
 }
 
@@ -107,9 +106,9 @@ ProgramCsvExportUi::~ProgramCsvExportUi() = default;
 bool ProgramCsvExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                                     QString &chosen)
 {
-    if (!k || !k->SaveDialog1)
+    if (!saveDialog)
         return false;
-    QFileDialog &d = *k->SaveDialog1;
+    QFileDialog &d = *saveDialog;
     // The dialog's own caption, filter and extension again afterwards: the download and the dBase
     // export use the same dialog.
     const struct Restore {

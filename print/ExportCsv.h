@@ -13,8 +13,8 @@
 
 class QWidget;
 class TDataUnit;
-class TfKomunikace;
-class TfNacitani;
+class QFileDialog;
+class WorkProgressWindow;
 class ProgramDbfExportUi;
 
 // Dialogs and the loading window of a CSV export (the program's: ProgramCsvExportUi).
@@ -33,11 +33,11 @@ public:
     virtual void showError(const QString &text) = 0;
 };
 
-// The communication object's save dialog with the filter "CSV soubory (*.csv)", the question through
+// The program's save dialog with the filter "CSV soubory (*.csv)", the question through
 // Prompts() and the loading window as the dBase export shows them.
 class ProgramCsvExportUi : public CsvExportUi {
 public:
-    ProgramCsvExportUi(TfKomunikace *komunikace, TfNacitani *loading);
+    ProgramCsvExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading);
     ~ProgramCsvExportUi() override;
     bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                     QString &chosen) override;
@@ -48,7 +48,7 @@ public:
     void showError(const QString &text) override;
 
 private:
-    TfKomunikace *k;
+    QFileDialog *saveDialog;
     std::unique_ptr<ProgramDbfExportUi> shown;
 };
 

@@ -494,7 +494,7 @@ void TfDataTab::ExportCsv1Click()
 {
     if (!DataUnit)
         return;
-    ProgramCsvExportUi ui(fKomunikace, fNacitani);
+    ProgramCsvExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportCsv(*DataUnit, ui, this);
 }
 

@@ -10,7 +10,7 @@
 #include "core/Errors.h"
 #include "core/RegularFile.h"
 #include "core/Routines.h"
-#include "comm/DataFileLoader.h"
+#include "datafile/DataFileLoader.h"
 #include "data/DataUnit.h"
 
 #include <QDir>
