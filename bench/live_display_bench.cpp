@@ -9,13 +9,13 @@
 //                       whole history.
 // The wall clock is a fake one that moves 2 s a reading (the display samples on the unit's second);
 // the tick is real.
+#include "bench/BenchDataUnit.h"
 #include "bench/BenchSandbox.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Routines.h"
 #include "comm/Komunikace.h"
 #include "comm/PortMap.h"
-#include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "tests/support/FakeUnit.h"
@@ -178,9 +178,7 @@ int main(int argc, char **argv)
     BenchClock clock;
     benchClock = &clock;
     SetCurrentClock(&clock);
-    TDataUnit dataUnit(sandbox.path() + QStringLiteral("/NxDatabase/"));
-    DataUnit = &dataUnit;
-    dataUnit.RefreshWorkTables();
+    const BenchDataUnit dataUnit;   // the program's data module while the benchmarks run
 
     FakeUnit unit(4);
     unit.loadSample(QDateTime::currentDateTime());
@@ -214,7 +212,6 @@ int main(int argc, char **argv)
         }
         k = nullptr;
     }
-    DataUnit = nullptr;
     SetCurrentClock(nullptr);
     return result;
 }
