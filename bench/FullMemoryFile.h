@@ -20,8 +20,8 @@ inline int16_t sawSample(int n) { return int16_t(n % 20000 - 10000); }
 struct FileLayout {
     int channels = 1;                        // analog channels
     int analogPages = MemoryPages;
-    // With event pages, one on/off channel after the analog ones ("Zap"/"Vyp"), switching every
-    // half hour from the first record on, 28 switchings a page.
+    // With event pages, one on/off channel after the analog ones ("Zap"/"Vyp"; fewer than 16
+    // analog channels), switching every half hour from the first record on, 28 switchings a page.
     int eventPages = 0;
     int16_t (*sample)(int n) = sawSample;
 };
@@ -39,7 +39,7 @@ inline QByteArray memoryFile(const FileLayout &l)
         h.channels[size_t(c)].exponent = 1;
         h.channels[size_t(c)].decimals = 1;
     }
-    if (l.eventPages > 0) {
+    if (l.eventPages > 0 && l.channels < KxrChannelCount) {
         h.channels[size_t(l.channels)].adcType = 5;
         h.channels[size_t(l.channels)].onText = "Zap";
         h.channels[size_t(l.channels)].offText = "Vyp";
