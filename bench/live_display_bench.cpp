@@ -11,6 +11,7 @@
 // the tick is real.
 #include "bench/BenchDataUnit.h"
 #include "bench/BenchSandbox.h"
+#include "bench/ConnectedRun.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Routines.h"
@@ -18,8 +19,6 @@
 #include "comm/PortMap.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
-#include "tests/support/FakeUnit.h"
-#include "tests/support/FakeUnitTcpServer.h"
 #include "views/DisplejGraph.h"
 
 #include <QApplication>
@@ -180,16 +179,13 @@ int main(int argc, char **argv)
     SetCurrentClock(&clock);
     const BenchDataUnit dataUnit;   // the program's data module while the benchmarks run
 
-    FakeUnit unit(4);
-    unit.loadSample(QDateTime::currentDateTime());
-    FakeUnitTcpServer server(&unit);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "no port for the fake unit\n");
+    LoopbackUnit loopback;
+    loopback.unit.loadSample(QDateTime::currentDateTime());
+    if (!loopback.listen())
         return 2;
-    }
     int result = 0;
     {
-        TfKomunikace komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
+        TfKomunikace komunikace(loopback.arguments());
         k = &komunikace;
         try {
             komunikace.session().ReadRecordParams();
