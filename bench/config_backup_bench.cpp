@@ -12,8 +12,6 @@
 #include "core/AppEnv.h"
 #include "commwin/Komunikace.h"
 #include "comm/UnitConfigMemory.h"
-#include "tests/support/FakeUnit.h"
-#include "tests/support/FakeUnitTcpServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,18 +98,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     backupFile = sandbox.path() + QStringLiteral("/bench.cfg");
 
-    FakeUnit fakeUnit(4);
+    LoopbackUnit loopback;
     for (int a = 0x20; a < UnitConfigMemory::Size; ++a)
-        fakeUnit.config().setByteAt(a, uint8_t(a * 13));
-    FakeUnitTcpServer server(&fakeUnit);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "cannot listen on loopback\n");
+        loopback.unit.config().setByteAt(a, uint8_t(a * 13));
+    if (!loopback.listen())
         return 2;
-    }
     int result = 0;
     {
-        TfKomunikace komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
-        unit = &fakeUnit;
+        TfKomunikace komunikace(loopback.arguments());
+        unit = &loopback.unit;
         k = &komunikace;
         result = RunBenchmarksConnected(komunikace, argc, argv);
         k = nullptr;

@@ -1,16 +1,11 @@
 // Loading a full unit memory (512 kB of analog pages) into the tables: once with one analog channel
 // (about 250,000 records), once with 16 channels. Also the decoding alone, and the same rows through
 // a bare prepared SQLite insert (compare with BM_BareSqliteInsert of table_insert_bench too).
-#include "bench/FullMemoryFile.h"
-#include "datafile/DataFileLoader.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "datafile/MeasuredDataFile.h"
 
-#include "core/Routines.h" // before the table headers, which use TDateTime
-#include "data/DataUnit.h"
-#include "data/Schema.h"
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -44,15 +39,9 @@ double peakRssMb()
 
 void BM_LoadFullMemory(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/full.kxr");
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(fullMemoryFile(int(state.range(0))));
-    }
-    auto dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-    dm->RefreshWorkTables();
+    BenchDataUnit data;
+    TDataUnit *dm = &data.dm();
+    const QString path = BenchFiles::writeFile(data.path(), QStringLiteral("full.kxr"), fullMemoryFile(int(state.range(0))));
     const double peakBefore = peakRssMb();
     int rows = 0;
     for (auto _ : state) {
@@ -124,6 +113,7 @@ BENCHMARK(BM_BareInsertSameRows)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
+    const BenchSandbox sandbox;   // settings and data in a folder of their own
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,22 +1,19 @@
 // The measured-values window over 250,000 analog records (16 channels, alarm colouring on):
 // time from creating the window to its first painted grid, and one page down with its repaint,
 // page by page to the end of the table.
-#include "core/Routines.h"
-#include "data/DataUnit.h"
-#include "data/Schema.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "tables/DataView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
 constexpr int Rows = 250000;
-constexpr int Channels = 16;
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
@@ -30,55 +27,16 @@ public:
     }
 };
 
+// 16 analog channels with an alarm limit.
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> du;
-
+    BenchDataUnit data;
+    TDataUnit *du = &data.dm();
     Fixture()
     {
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        du->RefreshWorkTables();
-        DataUnit = du.get();
-        Table &k = *du->tKanalyS;
-        k.first();
-        QVector<int> numbers;
-        for (int n = 1; n <= Channels; ++n, k.next()) {
-            numbers << n;
-            k.edit();
-            k.fieldByName(QStringLiteral("MERI SE")).setBoolean(true);
-            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(1);
-            k.fieldByName(QStringLiteral("POPIS KANALU")).setString(QStringLiteral("Kanal %1").arg(n));
-            k.fieldByName(QStringLiteral("JEDNOTKA")).setString(QStringLiteral("°C"));
-            k.fieldByName(QStringLiteral("POCET DES. MIST")).setInteger(1);
-            k.fieldByName(QStringLiteral("AKTIVNI 1")).setBoolean(true);
-            k.fieldByName(QStringLiteral("SMER 1")).setBoolean(true);
-            k.fieldByName(QStringLiteral("ALARM 1")).setFloat(80.0);
-            k.post();
-        }
-        du->OpenedFile.readTables(du->KXNexusDatabase);
-        du->OpenedFile.setUnitHasAlarms(true);
-        TableDef def;
-        BuildDataDictionary(def, numbers);
-        Table &t = *du->tData;
-        t.createTable(def);
-        t.open();
-        du->KXNexusDatabase.startTransaction();
-        const TDateTime start = EncodeDateTime(2023, 3, 15);
-        for (int i = 0; i < Rows; ++i) {
-            const TDateTime when = start + i / 1440.0;
-            t.append();
-            t.field(1).setDateTime(when);
-            t.field(2).setDateTime(when);
-            t.field(3).setBoolean(i % 5000 == 0);
-            for (int c = 0; c < Channels; ++c)
-                t.field(4 + c).setFloat(i % 7 == 0 ? -99999999.0 : (i % 1000) * 0.1 + c);
-            t.post();
-        }
-        du->KXNexusDatabase.commit();
-    }
-    ~Fixture()
-    {
-        DataUnit = nullptr;
+        AnalogRecords r;
+        r.rows = Rows;
+        r.alarms = true;
+        data.putAnalogRecords(r);
     }
 };
 
@@ -172,8 +130,7 @@ BENCHMARK(BM_DataTabPageDown)->Unit(benchmark::kMicrosecond)->Iterations(Rows / 
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();

@@ -4,14 +4,11 @@
 //   followed by one sync (target: at most five times that).
 // - Export of the opened data: 250,000 rows x 16 channels from DATA, beside reading the same rows
 //   and fields through the table layer (target: at most twice that).
-#include "bench/FullMemoryFile.h"
-#include "datafile/DataFileLoader.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "datafile/MeasuredDataFile.h"
 #include "print/DbfExport.h"
 #include "print/ExportDbf.h"
-
-#include "core/Routines.h" // before the table headers, which use TDateTime
-#include "data/DataUnit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,20 +23,12 @@ namespace {
 
 using BenchFiles::analogFile;
 using BenchFiles::MemoryPages;
-
-QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
+using BenchFiles::writeFile;
 
 void BM_DirectExportFullMemory(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = writeTemp(dir, "m.kxr", analogFile(int(state.range(0)), MemoryPages));
+    const QString path = writeFile(dir.path(), QStringLiteral("m.kxr"), analogFile(int(state.range(0)), MemoryPages));
     for (auto _ : state)
         ExportDataFileToDbf(path);
     state.counters["bytes"] = double(QFileInfo(dir.filePath("m.dbf")).size());
@@ -60,7 +49,7 @@ void BM_DecodeFullMemory(benchmark::State &state)
 void BM_RawWriteAndSyncSameBytes(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = writeTemp(dir, "m.kxr", analogFile(int(state.range(0)), MemoryPages));
+    const QString path = writeFile(dir.path(), QStringLiteral("m.kxr"), analogFile(int(state.range(0)), MemoryPages));
     ExportDataFileToDbf(path);
     const qint64 size = QFileInfo(dir.filePath("m.dbf")).size();
     const QByteArray block(256 * 1024, 'x');
@@ -77,15 +66,12 @@ void BM_RawWriteAndSyncSameBytes(benchmark::State &state)
 
 // 250,000 rows of 16 channels loaded into the tables, every channel chosen.
 struct OpenedData {
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> dm;
+    BenchDataUnit data;
+    TDataUnit *dm = &data.dm();
     OpenedData()
     {
         const int perPage = (255 - KxrAnalogPageHeaderSize) / 32;
-        const QString path = writeTemp(dir, "big.kxr", analogFile(16, (250000 + perPage - 1) / perPage));
-        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        dm->RefreshWorkTables();
-        LoadMeasuredDataFile(*dm, path, false);
+        data.load(analogFile(16, (250000 + perPage - 1) / perPage));
         Table &k = *dm->tKanalyS;
         for (k.first(); !k.eof(); k.next()) {
             k.edit();
@@ -105,7 +91,7 @@ void BM_ExportDbfRows(benchmark::State &state)
 {
     OpenedData &d = opened();
     for (auto _ : state)
-        WriteDataDbf(*d.dm, d.dir.filePath("t.dbf"));
+        WriteDataDbf(*d.dm, d.data.filePath(QStringLiteral("t.dbf")));
     state.counters["rows"] = double(d.dm->tData->recordCount());
 }
 
@@ -141,6 +127,7 @@ BENCHMARK(BM_ReadRowsThroughTables)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char **argv)
 {
+    const BenchSandbox sandbox;   // settings and data in a folder of their own
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // The unit documentation page at 600 dpi: recording it from the program's template, painting it
 // in the preview window (whole page) and saving it as the numbered one-page PDF; each step alone
 // and the three together, as the documentation command runs them.
+#include "bench/BenchSandbox.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
 #include "unitconfig/Dokumentace.h"
@@ -109,8 +110,7 @@ BENCHMARK(BM_DocumentationAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,90 +2,31 @@
 // (about 250,000 records a minute apart) loaded into the window, zoomed to one hour; each step moves
 // the bar and redraws both graphs (the on/off graph follows the analog graph's X range). Also the
 // window's loading of the same file, beside the data-file loader's time.
-#include "datafile/DataFileLoader.h"
-#include "datafile/MeasuredDataFile.h"
-
-#include "core/Routines.h"
-#include "data/DataUnit.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "graph/XyGraph.h"
 #include "views/Graf.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-constexpr int MemoryPages = 512 * 1024 / KxrPageSize;
-
-// A full memory: analog pages of `channels` channels; with `binary`, one on/off channel as well
+// A full memory of `channels` analog channels, loaded; with `binary`, one on/off channel as well
 // and the last 148 pages of the memory hold its events (two switchings an hour).
-QByteArray fullMemoryFile(int channels, bool binary = false)
-{
-    KxrHeader h;
-    h.serialNumber = 12345678;
-    h.unitType = 4;
-    h.period[1] = 0x01;   // one minute
-    h.unitName = "BENCH";
-    h.firmware = 50;
-    for (int c = 0; c < channels; ++c) {
-        h.channels[size_t(c)].adcType = 1;
-        h.channels[size_t(c)].exponent = 1;
-        h.channels[size_t(c)].decimals = 1;
-    }
-    const int eventPages = binary ? 148 : 0;
-    if (binary) {
-        h.channels[size_t(channels)].adcType = 5;
-        h.channels[size_t(channels)].onText = "Zap";
-        h.channels[size_t(channels)].offText = "Vyp";
-    }
-    QByteArray file = EncodeKxrHeader(h);
-    const int recordSize = 2 * channels;
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / recordSize;
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
-    int sample = 0;
-    const KxrTime start = t;
-    for (int p = 0; p < MemoryPages - eventPages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r)
-            for (int c = 0; c < channels; ++c)
-                AppendKxrSample16(records, int16_t(sample++ % 20000 - 10000));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    KxrTime e = start;
-    for (int p = 0; p < eventPages; ++p) {
-        std::vector<KxrEventData> events;
-        for (int i = 0; i < 28; ++i, e += 1800) {
-            KxrEventData d;
-            d.mask = uint16_t((p * 28 + i) % 2 ? 0xFFFF : 0xFFFE);
-            d.time = KxrStamp::fromTime(e);
-            events.push_back(d);
-        }
-        file += EncodeKxrEventPage(events);
-    }
-    return file;
-}
-
 struct LoadedFile {
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> dm;
+    BenchDataUnit data;
+    TDataUnit *dm = &data.dm();
     explicit LoadedFile(int channels, bool binary = false)
     {
-        const QString path = dir.path() + QStringLiteral("/full.kxr");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(fullMemoryFile(channels, binary));
-        f.close();
-        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        dm->RefreshWorkTables();
-        LoadMeasuredDataFile(*dm, path, false);
-        DataUnit = dm.get();
+        BenchFiles::FileLayout l;
+        l.channels = channels;
+        l.eventPages = binary ? 148 : 0;
+        l.analogPages = BenchFiles::MemoryPages - l.eventPages;
+        data.load(BenchFiles::memoryFile(l));
     }
-    ~LoadedFile() { DataUnit = nullptr; }
 };
 
 // Argument 1: with an on/off channel, so that the lower graph shows its data too.
@@ -140,7 +81,7 @@ BENCHMARK(BM_GraphWindowLoad)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 void BM_FileLoaderSameFile(benchmark::State &state)
 {
     LoadedFile file(int(state.range(0)));
-    const QString path = file.dir.path() + QStringLiteral("/full.kxr");
+    const QString path = file.data.filePath(QStringLiteral("full.kxr"));
     for (auto _ : state)
         LoadMeasuredDataFile(*file.dm, path, false);
 }
@@ -150,8 +91,7 @@ BENCHMARK(BM_FileLoaderSameFile)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

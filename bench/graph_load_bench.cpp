@@ -1,19 +1,15 @@
 // The graph of a full unit memory (512 kB of analog pages): one analog channel (about 250,000
 // records) and 16 channels, loaded into the graph window's two graphs, beside the loader's time for
 // the same file (compare with BM_LoadFullMemory of data_load_bench).
-#include "bench/FullMemoryFile.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "views/GraphLoad.h"
 
-#include "core/Routines.h" // before the table headers, which use TDateTime
-#include "datafile/DataFileLoader.h"
 #include "datafile/MeasuredDataFile.h"
-#include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -21,20 +17,15 @@ namespace {
 
 using BenchFiles::fullMemoryFile;
 
+// The file written once, loaded again by each load().
 struct LoadedFile {
-    QTemporaryDir dir;
+    BenchDataUnit data;
+    TDataUnit *dm = &data.dm();
     QString path;
-    std::unique_ptr<TDataUnit> dm;
 
     explicit LoadedFile(int channels)
+        : path(BenchFiles::writeFile(data.path(), QStringLiteral("full.kxr"), fullMemoryFile(channels)))
     {
-        path = dir.path() + QStringLiteral("/full.kxr");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(fullMemoryFile(channels));
-        f.close();
-        dm = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        dm->RefreshWorkTables();
     }
     bool load() { return LoadMeasuredDataFile(*dm, path, false); }
 };
@@ -62,7 +53,6 @@ void BM_GraphLoadFullMemory(benchmark::State &state)
         state.SkipWithError("load failed");
         return;
     }
-    DataUnit = file.dm.get();
     int points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,7 +67,7 @@ void BM_GraphLoadFullMemory(benchmark::State &state)
         c.xyGraph1 = graph1.get();
         c.xyGraph2 = graph2.get();
         c.State = &channels;
-        c.Data = file.dm.get();
+        c.Data = file.dm;
         state.ResumeTiming();
         LoadGraphData(c);
         state.PauseTiming();
@@ -88,7 +78,6 @@ void BM_GraphLoadFullMemory(benchmark::State &state)
         graph2.reset();
         state.ResumeTiming();
     }
-    DataUnit = nullptr;
     state.counters["rows"] = file.dm->tData->recordCount();
     state.counters["points"] = points;
 }
@@ -100,8 +89,7 @@ BENCHMARK(BM_GraphLoadFullMemory)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // both alarm zones hatched, a title, a 16-entry legend and 16 series of a few points each. Beside it
 // the same graph with a bare frame (no legend, grid, alarms, axes or title) as the baseline, and an
 // on/off graph with its bands and a 16-entry state legend.
+#include "bench/BenchSandbox.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
@@ -73,8 +74,7 @@ BENCHMARK(BM_FullDrawing_BareFrame_Baseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

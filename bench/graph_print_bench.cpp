@@ -1,6 +1,7 @@
 // A graph printout through the print engine: 250,000 points over ten page windows recorded at
 // 600 dpi and written to PDF. Each page draws only the points of its own window; the counters
 // compare a page's recorded size with that of one page over the whole range.
+#include "bench/BenchSandbox.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 #include "print/GraphPrintPage.h"
@@ -88,8 +89,7 @@ BENCHMARK(BM_GraphPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

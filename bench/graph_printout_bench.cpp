@@ -1,13 +1,11 @@
 // The graph window's printout of a full unit memory (one channel, about 250,000 records a minute
 // apart): the whole record, 15 March to 5 September, in ten pages of 18 days each through the print settings, the page loop
 // and the print engine at 600 dpi, then written to PDF. The target is under 5 s.
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "core/Prompts.h"
-#include "core/Routines.h" // before the table headers, which use TDateTime
-#include "datafile/DataFileLoader.h"
-#include "datafile/MeasuredDataFile.h"
 #include "widgets/TypedLineEdit.h"
 #include "widgets/WholeNumberBox.h"
-#include "data/DataUnit.h"
 #include "data/Table.h"
 #include "graph/XyGraph.h"
 #include "print/PreviewPrinter.h"
@@ -23,37 +21,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-constexpr int MemoryPages = 512 * 1024 / KxrPageSize;
-
-QByteArray fullMemoryFile()
+// One channel of a slow wave with a daily drift.
+int16_t waveSample(int n)
 {
-    KxrHeader h;
-    h.serialNumber = 12345678;
-    h.unitType = 4;
-    h.period[1] = 0x01;   // one minute
-    h.unitName = "BENCH";
-    h.firmware = 50;
-    h.channels[0].adcType = 1;
-    h.channels[0].exponent = 1;
-    h.channels[0].decimals = 1;
-    QByteArray file = EncodeKxrHeader(h);
-    const int perPage = (255 - KxrAnalogPageHeaderSize) / 2;
-    KxrTime t = DateTimeToKxrTime(EncodeDateTime(2023, 3, 15));
-    int sample = 0;
-    for (int p = 0; p < MemoryPages; ++p) {
-        QByteArray records;
-        for (int r = 0; r < perPage; ++r, ++sample)
-            AppendKxrSample16(records, int16_t((sample * 7) % 2000 - 1000 + (sample / 1440) % 300));
-        file += EncodeKxrAnalogPage(KxrStamp::fromTime(t), records);
-        t += 60 * perPage;
-    }
-    return file;
+    return int16_t((n * 7) % 2000 - 1000 + (n / 1440) % 300);
 }
 
 // Confirms the print settings with the data's range in 18-day pages and closes the preview.
@@ -79,20 +55,14 @@ public:
 
 void BM_GraphPrintoutWholeRecordToPdf(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("full.kxr"));
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(fullMemoryFile());
-    }
-    TDataUnit dm(dir.filePath(QStringLiteral("NxDatabase/")));
-    dm.RefreshWorkTables();
-    if (!LoadMeasuredDataFile(dm, path, false)) {
+    BenchDataUnit data;
+    TDataUnit &dm = data.dm();
+    BenchFiles::FileLayout layout;
+    layout.sample = waveSample;
+    if (!data.load(BenchFiles::memoryFile(layout))) {
         state.SkipWithError("load failed");
         return;
     }
-    DataUnit = &dm;
     TfGraf graf(dm);
     graf.resize(1000, 700);
     graf.LoadGraphData();
@@ -105,7 +75,7 @@ void BM_GraphPrintoutWholeRecordToPdf(benchmark::State &state)
     TPreviewPrinter engine;
     engine.UsePrinter = false;
     engine.FallbackDpi = 600;
-    const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
+    const QString pdf = data.filePath(QStringLiteral("graph.pdf"));
     for (auto _ : state) {
         PrintGraph(graf, engine, false);
         engine.PrintToPdf(pdf, 0, engine.GetPageCount() - 1);
@@ -116,7 +86,6 @@ void BM_GraphPrintoutWholeRecordToPdf(benchmark::State &state)
     state.counters["rows"] = dm.tData->recordCount();
     state.counters["pages"] = engine.GetPageCount();
     state.counters["pdf_kB"] = QFileInfo(pdf).size() / 1024.0;
-    DataUnit = nullptr;
 }
 BENCHMARK(BM_GraphPrintoutWholeRecordToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -124,8 +93,7 @@ BENCHMARK(BM_GraphPrintoutWholeRecordToPdf)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // Redrawing a 1000 x 600 graph offscreen with one series of 250,000 points (a noisy wave, in X
 // order): the whole series in view, and zoomed so that 1 % of it is in view. Lines only and lines
 // with symbols.
+#include "bench/BenchSandbox.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
 
@@ -68,8 +69,7 @@ BENCHMARK(BM_FullRedraw_LinesSymbols_Plain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // The graph settings stream: the memory variant of a graph with every property set written and read
 // back into a second graph (limit 0.2 ms), and the settings file with three arrays of 256 values
 // written through its temporary file and read back (limit 5 ms), also read alone.
+#include "bench/BenchSandbox.h"
 #include "graph/GraphSettingsStream.h"
 
 #include "graph/XyGraph.h"
@@ -97,7 +98,7 @@ BENCHMARK(BM_SettingsFileRead)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,17 +9,16 @@
 //                       whole history.
 // The wall clock is a fake one that moves 2 s a reading (the display samples on the unit's second);
 // the tick is real.
+#include "bench/BenchDataUnit.h"
 #include "bench/BenchSandbox.h"
+#include "bench/ConnectedRun.h"
 #include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Routines.h"
 #include "commwin/Komunikace.h"
 #include "comm/PortMap.h"
-#include "data/DataUnit.h"
 #include "graph/Series.h"
 #include "graph/XyGraph.h"
-#include "tests/support/FakeUnit.h"
-#include "tests/support/FakeUnitTcpServer.h"
 #include "views/DisplejGraph.h"
 
 #include <QApplication>
@@ -178,20 +177,15 @@ int main(int argc, char **argv)
     BenchClock clock;
     benchClock = &clock;
     SetCurrentClock(&clock);
-    TDataUnit dataUnit(sandbox.path() + QStringLiteral("/NxDatabase/"));
-    DataUnit = &dataUnit;
-    dataUnit.RefreshWorkTables();
+    const BenchDataUnit dataUnit;   // the program's data module while the benchmarks run
 
-    FakeUnit unit(4);
-    unit.loadSample(QDateTime::currentDateTime());
-    FakeUnitTcpServer server(&unit);
-    if (!server.listen(0)) {
-        std::fprintf(stderr, "no port for the fake unit\n");
+    LoopbackUnit loopback;
+    loopback.unit.loadSample(QDateTime::currentDateTime());
+    if (!loopback.listen())
         return 2;
-    }
     int result = 0;
     {
-        TfKomunikace komunikace({QStringLiteral("/T127.0.0.1"), QStringLiteral("/P%1").arg(server.port())});
+        TfKomunikace komunikace(loopback.arguments());
         k = &komunikace;
         try {
             komunikace.session().ReadRecordParams();
@@ -214,7 +208,6 @@ int main(int argc, char **argv)
         }
         k = nullptr;
     }
-    DataUnit = nullptr;
     SetCurrentClock(nullptr);
     return result;
 }

@@ -8,6 +8,7 @@
 //
 //   page_read_bench [--peer <path to kx234-peer>] [benchmark options]
 // Without --peer the program looks for ../bin/kx234-peer beside itself, then $KX234_PEER.
+#include "bench/BenchSandbox.h"
 #include "core/AppEnv.h"
 #include "comm/UnitSession.h"
 
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -105,13 +105,8 @@ QString findPeer(QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // Settings, logs and data stay in a folder of their own.
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", sandbox.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings, logs and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
-    DataDir = sandbox.path() + QLatin1Char('/');
 
     QStringList args = app.arguments();
     const QString peerPath = findPeer(args);

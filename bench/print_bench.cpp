@@ -1,6 +1,7 @@
 // The print engine and the preview: recording table-like pages (60 rows x 17 columns of text in a
 // grid) at 600 dpi, writing them to PDF, and painting one page in the preview at the whole-page
 // view and at 400 %.
+#include "bench/BenchSandbox.h"
 #include "print/PageCanvas.h"
 #include "print/PreviewForm.h"
 #include "print/PreviewPrinter.h"
@@ -117,8 +118,7 @@ BENCHMARK(BM_PreviewPaint)->Arg(0)->Arg(11)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

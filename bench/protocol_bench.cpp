@@ -3,9 +3,8 @@
 // off: rows per second, the pages, the bytes a recorded page holds and the peak memory added; then
 // the same document written to a PDF file: pages per second. KX_ROWS sets another record count;
 // KX_COUNTERS=1 makes every channel a counter of ten-digit values (columns measured beforehand).
-#include "core/Routines.h"
-#include "data/DataUnit.h"
-#include "data/Schema.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "print/MeasurementProtocol.h"
 #include "print/PreviewPrinter.h"
 #include "print/SetMargins.h"
@@ -21,7 +20,6 @@
 namespace {
 
 const int Rows = qEnvironmentVariableIntValue("KX_ROWS") ? qEnvironmentVariableIntValue("KX_ROWS") : 250000;
-constexpr int Channels = 16;
 const bool Counters = qEnvironmentVariableIntValue("KX_COUNTERS") != 0;
 bool colouring = true;
 
@@ -33,57 +31,19 @@ double peakRssMb()
 }
 
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> du;
-
+    BenchDataUnit data;
+    TDataUnit *du = &data.dm();
     Fixture()
     {
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        du->RefreshWorkTables();
-        DataUnit = du.get();
-        Table &k = *du->tKanalyS;
-        k.first();
-        QVector<int> numbers;
-        for (int n = 1; n <= Channels; ++n, k.next()) {
-            numbers << n;
-            k.edit();
-            k.fieldByName(QStringLiteral("MERI SE")).setBoolean(true);
-            k.fieldByName(QStringLiteral("TISK")).setBoolean(true);
-            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(Counters ? 6 : 1);
-            k.fieldByName(QStringLiteral("POPIS KANALU")).setString(QStringLiteral("Kanal %1").arg(n));
-            k.fieldByName(QStringLiteral("JEDNOTKA")).setString(QStringLiteral("°C"));
-            k.fieldByName(QStringLiteral("POCET DES. MIST")).setInteger(1);
-            k.fieldByName(QStringLiteral("AKTIVNI 1")).setBoolean(true);
-            k.fieldByName(QStringLiteral("SMER 1")).setBoolean(true);
-            k.fieldByName(QStringLiteral("ALARM 1")).setFloat(80.0);
-            k.post();
-        }
-        du->OpenedFile.readTables(du->KXNexusDatabase);
-        du->OpenedFile.setUnitHasAlarms(true);
-        TableDef def;
-        BuildDataDictionary(def, numbers);
-        Table &t = *du->tData;
-        t.createTable(def);
-        t.open();
-        {
-            TableAppender add(t);
-            const TDateTime start = EncodeDateTime(2023, 3, 15);
-            for (int i = 0; i < Rows; ++i) {
-                const TDateTime when = start + i / 1440.0;
-                add.setDateTime(1, when);
-                add.setDateTime(2, when);
-                add.setBoolean(3, i % 5000 == 0);
-                for (int c = 0; c < Channels; ++c)
-                    add.setFloat(4 + c, i % 7 == 0 ? -99999999.0
-                                        : Counters  ? 1073741769.0 + i + c
-                                                    : (i % 1000) * 0.1 + c);
-                add.post();
-            }
-        }
+        AnalogRecords r;
+        r.rows = Rows;
+        r.counters = Counters;
+        r.alarms = true;
+        r.chosen = true;
+        data.putAnalogRecords(r);
         ConfirmedTablePrint() = TTablePrintSettings{QStringLiteral("Courier New"), 8, false};
         ProtocolInputs().AlarmColoring = [] { return colouring; };
     }
-    ~Fixture() { DataUnit = nullptr; }
 };
 
 Fixture &fixture()
@@ -146,8 +106,7 @@ BENCHMARK(BM_ProtocolPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

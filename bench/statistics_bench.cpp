@@ -1,66 +1,29 @@
 // Statistics of 250,000 analog records x 16 channels over the whole interval, against reading the
 // same rows through the table layer (date and every channel value of each row, first to last).
-#include "core/Routines.h"
-#include "data/DataUnit.h"
-#include "data/Schema.h"
+#include "bench/BenchDataUnit.h"
+#include "bench/BenchSandbox.h"
 #include "tables/DataView.h"
 #include "tables/Statistics.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
 constexpr int Rows = 250000;
-constexpr int Channels = 16;
+constexpr int Channels = BenchDataUnit::Channels;
 
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TDataUnit> du;
-
+    BenchDataUnit data;
+    TDataUnit *du = &data.dm();
     Fixture()
     {
-        du = std::make_unique<TDataUnit>(dir.path() + QStringLiteral("/NxDatabase/"));
-        du->RefreshWorkTables();
-        DataUnit = du.get();
-        Table &k = *du->tKanalyS;
-        k.first();
-        QVector<int> numbers;
-        for (int n = 1; n <= Channels; ++n, k.next()) {
-            numbers << n;
-            k.edit();
-            k.fieldByName(QStringLiteral("MERI SE")).setBoolean(true);
-            k.fieldByName(QStringLiteral("TYP_ADC")).setInteger(1);
-            k.fieldByName(QStringLiteral("POPIS KANALU")).setString(QStringLiteral("Kanal %1").arg(n));
-            k.fieldByName(QStringLiteral("JEDNOTKA")).setString(QStringLiteral("°C"));
-            k.fieldByName(QStringLiteral("POCET DES. MIST")).setInteger(1);
-            k.post();
-        }
-        du->OpenedFile.readTables(du->KXNexusDatabase);
-        du->OpenedFile.setUnitHasAlarms(true);
-        TableDef def;
-        BuildDataDictionary(def, numbers);
-        Table &t = *du->tData;
-        t.createTable(def);
-        t.open();
-        {
-            TableAppender rows(t);
-            const TDateTime start = EncodeDateTime(2023, 3, 15);
-            for (int i = 0; i < Rows; ++i) {
-                const TDateTime when = start + i / 1440.0;
-                rows.setDateTime(1, when);
-                rows.setDateTime(2, when);
-                rows.setBoolean(3, i % 5000 == 0);
-                for (int c = 0; c < Channels; ++c)
-                    rows.setFloat(4 + c, i % 7 == 0 ? -99999999.0 : (i % 1000) * 0.1 + c);
-                rows.post();
-            }
-        }
-        t.first();
+        AnalogRecords r;
+        r.rows = Rows;
+        data.putAnalogRecords(r);
+        du->tData->first();
     }
-    ~Fixture() { DataUnit = nullptr; }
 };
 
 Fixture &fixture()
@@ -124,8 +87,7 @@ BENCHMARK(BM_StatisticsWindowOpenClose)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    const BenchSandbox sandbox;   // settings and data in a folder of their own, windows offscreen
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();

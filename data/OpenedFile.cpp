@@ -48,7 +48,7 @@ ChannelAlarmRule OpenedChannel::analogRule() const
 
 ChannelAlarmRule OpenedChannel::binaryRule() const
 {
-    return ChannelAlarmRule{alarmLimit[0], alarmLimit[1], alarmAbove[0], alarmAbove[1], alarmActive[0], alarmActive[1]};
+    return ChannelAlarmRule{float(alarmLimit[0]), float(alarmLimit[1]), alarmAbove[0], alarmAbove[1], alarmActive[0], alarmActive[1]};
 }
 
 void OpenedFileModel::clear()
@@ -82,33 +82,9 @@ void OpenedFileModel::readTables(Database &db)
     if (!k)
         return;
     int n = 1;
-    for (k->first(); !k->eof() && n <= 16; k->next(), ++n) {
-        auto text = [&](const char *name) { return k->fieldByName(QLatin1String(name)).asString(); };
-        auto flag = [&](const char *name) { return k->fieldByName(QLatin1String(name)).asBoolean(); };
-        auto number = [&](const char *name) { return k->fieldByName(QLatin1String(name)).asInteger(); };
-        auto real = [&](const char *name) { return k->fieldByName(QLatin1String(name)).asFloat(); };
+    for (const ChannelRow &row : ReadChannelRows(*k, 16)) {
         OpenedChannel &c = channels[size_t(n)];
-        c.number = n;
-        c.adcType = number("TYP_ADC");
-        c.measured = flag("MERI SE");
-        c.binary = flag("BINARNI");
-        c.graph = flag("GRAF");
-        c.exponent = number("EXPONENT");
-        c.decimals = number("DESTEC");
-        c.shownDecimals = number("POCET DES. MIST");
-        c.name = text("POPIS KANALU");
-        c.unit = text("JEDNOTKA");
-        c.onText = text("BIN_SEPNUT");
-        c.offText = text("BIN_ROZEPNUT");
-        c.colour = number("BARVA");
-        c.multiplier = real("POZADOVANA2");
-        c.filter = flag("FILTR");
-        c.difference = flag("DIFERENCE");
-        c.alarmLimit[0] = float(real("ALARM 1"));
-        c.alarmLimit[1] = float(real("ALARM 2"));
-        c.alarmAbove[0] = flag("SMER 1");
-        c.alarmAbove[1] = flag("SMER 2");
-        c.alarmActive[0] = flag("AKTIVNI 1");
-        c.alarmActive[1] = flag("AKTIVNI 2");
+        static_cast<ChannelRow &>(c) = row;
+        c.number = n++;
     }
 }

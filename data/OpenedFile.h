@@ -5,6 +5,7 @@
 // by the data module, no widget involved.
 
 #include "core/Routines.h"
+#include "data/ChannelRow.h"
 
 #include <QString>
 #include <array>
@@ -38,28 +39,9 @@ AlarmHit AnalogAlarmHit(const ChannelAlarmRule &rule, float value);
 // An on/off state (true = contact closed, log. 1); a limit whose Above flag is set is hit at log. 0.
 AlarmHit BinaryAlarmHit(const ChannelAlarmRule &rule, bool closed);
 
-// One row of kanalys.
-struct OpenedChannel {
-    int number = 0;               // 1..16
-    int adcType = 0;              // TYP_ADC: 1..4, 7, 8 analog, 5 on/off, 6 counter, 0 none
-    bool measured = false;        // MERI SE
-    bool binary = false;          // BINARNI
-    bool graph = false;           // GRAF
-    int exponent = 0;             // EXPONENT
-    int decimals = 0;             // DESTEC
-    int shownDecimals = 0;        // POCET DES. MIST
-    QString name;                 // POPIS KANALU
-    QString unit;                 // JEDNOTKA
-    QString onText;               // BIN_SEPNUT (empty: the default text)
-    QString offText;              // BIN_ROZEPNUT
-    int colour = 0;               // BARVA, Windows colour value
-    double multiplier = 0;        // POZADOVANA2 (counters)
-    bool filter = false;          // FILTR
-    bool difference = false;      // DIFERENCE
-    float alarmLimit[2] = {0, 0}; // ALARM 1, ALARM 2
-    bool alarmAbove[2] = {false, false};    // SMER 1, SMER 2
-    bool alarmActive[2] = {false, false};   // AKTIVNI 1, AKTIVNI 2
-
+// A channel of the opened file: its row of kanalys (number: the row's position, 1..16) with the
+// alarm rules it gives.
+struct OpenedChannel : ChannelRow {
     bool isCounter() const { return adcType == 6; }
     // The rule of its values: a counter's alarms never apply.
     ChannelAlarmRule analogRule() const;

@@ -151,20 +151,13 @@ struct OutageFields {
 // The stored channel settings an appended file must match.
 bool channelsMatch(Table &kanalys, const KxrHeader &h)
 {
-    kanalys.first();
+    std::vector<ChannelRow> rows = ReadChannelRows(kanalys, KxrChannelCount);
+    rows.resize(KxrChannelCount);   // a missing row reads as an empty one
     for (int i = 0; i < KxrChannelCount; ++i) {
         const KxrChannel &c = h.channels[size_t(i)];
-        int exponent = 0, decimals = 0;
-        bool measured = false, binary = false;
-        if (!kanalys.eof()) {
-            exponent = kanalys.fieldByName(QStringLiteral("EXPONENT")).asInteger();
-            measured = kanalys.fieldByName(QStringLiteral("MERI SE")).asBoolean();
-            binary = kanalys.fieldByName(QStringLiteral("BINARNI")).asBoolean();
-            decimals = kanalys.fieldByName(QStringLiteral("DESTEC")).asInteger();
-            kanalys.next();
-        }
-        if (exponent != c.exponent || measured != c.isMeasured() || binary != c.isBinary()
-            || decimals != std::min<int>(c.decimals, 4))
+        const ChannelRow &r = rows[size_t(i)];
+        if (r.exponent != c.exponent || r.measured != c.isMeasured() || r.binary != c.isBinary()
+            || r.decimals != std::min<int>(c.decimals, 4))
             return false;
     }
     kanalys.first();

@@ -28,12 +28,8 @@ std::map<int, ChannelChoice> ExportChannelChoices(TDataUnit &dm)
     std::map<int, ChannelChoice> out;
     Table k(dm.KXNexusDatabase, QStringLiteral("kanalys"));
     k.open();
-    for (k.first(); !k.eof(); k.next()) {
-        ChannelChoice c;
-        c.chosen = k.fieldByName(QStringLiteral("TISK")).asBoolean();
-        c.decimals = k.fieldByName(QStringLiteral("POCET DES. MIST")).asInteger();
-        out[k.fieldByName(QStringLiteral("CISLO")).asInteger()] = c;
-    }
+    for (const ChannelRow &row : ReadChannelRows(k))
+        out[row.number] = ChannelChoice{row.print, row.shownDecimals};
     return out;
 }
 

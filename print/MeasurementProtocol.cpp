@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "core/ScopeExit.h"
+#include "data/ChannelRow.h"
 #include "data/DataUnit.h"
 #include "data/DisplayFormat.h"
 #include "print/PageCanvas.h"
@@ -68,17 +69,6 @@ int channelOfField(const QString &name)
 {
     return name.mid(5, 2).trimmed().toInt();
 }
-
-struct ChannelRow {
-    int number = 0;
-    bool measured = false;
-    bool print = false;
-    bool binary = false;
-    QString name;
-    QString unit;
-    QString onText;
-    QString offText;
-};
 
 struct Column {
     int field = -1;       // value or state field of DATA / DataBin; -1 none
@@ -321,16 +311,9 @@ void Protocol::readChannels()
     k.setFiltered(false);
     channels.assign(17, ChannelRow());
     order.clear();
-    for (k.first(); !k.eof(); k.next()) {
-        ChannelRow r;
-        r.number = k.fieldByName(QStringLiteral("CISLO")).asInteger();
-        r.measured = k.fieldByName(QStringLiteral("MERI SE")).asBoolean();
-        r.print = k.fieldByName(QStringLiteral("TISK")).asBoolean();
-        r.binary = k.fieldByName(QStringLiteral("BINARNI")).asBoolean();
-        r.name = k.fieldByName(QStringLiteral("POPIS KANALU")).asString();
-        r.unit = k.fieldByName(QStringLiteral("JEDNOTKA")).asString();
-        r.onText = k.fieldByName(QStringLiteral("BIN_SEPNUT")).asString().left(16);
-        r.offText = k.fieldByName(QStringLiteral("BIN_ROZEPNUT")).asString().left(16);
+    for (ChannelRow &r : ReadChannelRows(k)) {
+        r.onText = r.onText.left(16);
+        r.offText = r.offText.left(16);
         if (r.onText.isEmpty())
             r.onText = Res("Sepnuto");
         if (r.offText.isEmpty())

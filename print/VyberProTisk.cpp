@@ -9,6 +9,7 @@
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
 #include "core/TypedDateTime.h"
+#include "data/ChannelRow.h"
 #include "data/DataUnit.h"
 
 #include <QGridLayout>
@@ -204,14 +205,12 @@ void TfVyberProTisk::FormShow()
 
     if (!kanalys.isOpen())
         kanalys.open();
-    for (kanalys.first(); !kanalys.eof(); kanalys.next()) {
-        if (!kanalys.fieldByName(QStringLiteral("MERI SE")).asBoolean())
+    for (const ChannelRow &row : ReadChannelRows(kanalys)) {
+        if (!row.measured)
             continue;
-        if (!IncludeBinary && kanalys.fieldByName(QStringLiteral("BINARNI")).asBoolean())
+        if (!IncludeBinary && row.binary)
             continue;
-        const int number = kanalys.fieldByName(QStringLiteral("CISLO")).asInteger();
-        ListBox2->addItem(IntToStr2(uint8_t(std::clamp(number, 0, 99))) + QStringLiteral(" - ")
-                          + kanalys.fieldByName(QStringLiteral("POPIS KANALU")).asString());
+        ListBox2->addItem(IntToStr2(uint8_t(std::clamp(row.number, 0, 99))) + QStringLiteral(" - ") + row.name);
     }
 }
 
@@ -281,11 +280,12 @@ void TfVyberProTisk::OkButClick()
     if (!kanalys.isOpen())
         kanalys.open();
     for (kanalys.first(); !kanalys.eof(); kanalys.next()) {
-        if (!kanalys.fieldByName(QStringLiteral("MERI SE")).asBoolean())
+        const ChannelRow row = ReadChannelRow(kanalys);
+        if (!row.measured)
             continue;
-        const bool print = chosen.contains(kanalys.fieldByName(QStringLiteral("CISLO")).asInteger());
+        const bool print = chosen.contains(row.number);
         if (print)
-            ++(kanalys.fieldByName(QStringLiteral("BINARNI")).asBoolean() ? ChosenBinaryCount : ChosenAnalogCount);
+            ++(row.binary ? ChosenBinaryCount : ChosenAnalogCount);
         kanalys.edit();
         kanalys.fieldByName(QStringLiteral("TISK")).setBoolean(print);
         kanalys.post();

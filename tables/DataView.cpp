@@ -443,7 +443,7 @@ void TfDataTab::Parametry1Click()
     Table &kanalys = *DataUnit->tKanalyS;
     if (!kanalys.isOpen())
         kanalys.open();
-    kanalys.setOnFilterRecord([](Table &t) { return t.fieldByName(QStringLiteral("MERI SE")).asBoolean(); });
+    kanalys.setOnFilterRecord([](Table &t) { return ReadChannelRow(t).measured; });
     kanalys.setFiltered(true);
     struct FilterOff {
         Table &t;

@@ -2,6 +2,7 @@
 #include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "widgets/ReadOnlyField.h"
+#include "data/ChannelRow.h"
 #include "data/DataUnit.h"
 
 #include <QCheckBox>
@@ -78,19 +79,12 @@ QString text(Table &t, const char *field)
     return f.isValid() ? f.asString() : QString();
 }
 
-bool flag(Table &t, const char *field)
+// Alarm limit i: a single-precision value, shown with the locale's decimal point.
+QString limitText(const ChannelRow &row, int i)
 {
-    const Field f = t.findField(QLatin1String(field));
-    return f.isValid() && f.asBoolean();
-}
-
-// Alarm limit: a single-precision value, shown with the locale's decimal point.
-QString limitText(Table &t, const char *field)
-{
-    const Field f = t.findField(QLatin1String(field));
-    if (!f.isValid() || f.isNull())
+    if (!row.hasAlarmLimit[i])
         return QString();
-    return QLocale().toString(double(float(f.asFloat())), 'g', 7);
+    return QLocale().toString(double(float(row.alarmLimit[i])), 'g', 7);
 }
 
 } // namespace
@@ -270,7 +264,7 @@ void TfParamSoub::FormShow()
         return;
     k->first();
     showRecord();
-    showPanels(flag(*k, "BINARNI"));
+    showPanels(ReadChannelRow(*k).binary);
 }
 
 void TfParamSoub::DBNavigator1Click()
@@ -279,7 +273,7 @@ void TfParamSoub::DBNavigator1Click()
     if (!k || !k->isOpen())
         return;
     showRecord();
-    showPanels(k->findField(QStringLiteral("TYP_ADC")).asInteger() == 5);
+    showPanels(ReadChannelRow(*k).adcType == 5);
 }
 
 void TfParamSoub::Button1Click()
@@ -311,25 +305,25 @@ void TfParamSoub::showRecord()
 {
     Table &k = *kanalys();
     const bool empty = k.isEmpty();
-    DBEdit5->setText(empty ? QString() : text(k, "CISLO"));
-    const QString unit = text(k, "JEDNOTKA");
-    EditPopis->setText(text(k, "POPIS KANALU"));
-    EditJednotka->setText(unit);
-    EditAlarm1->setText(limitText(k, "ALARM 1"));
-    EditAlarm2->setText(limitText(k, "ALARM 2"));
-    EditUnit1->setText(unit);
-    EditUnit2->setText(unit);
-    Smer1Up->setChecked(flag(k, "SMER 1"));
-    Smer1Down->setChecked(!flag(k, "SMER 1"));
-    Smer2Up->setChecked(flag(k, "SMER 2"));
-    Smer2Down->setChecked(!flag(k, "SMER 2"));
-    CheckFiltr->setChecked(flag(k, "FILTR"));
-    CheckDiference->setChecked(flag(k, "DIFERENCE"));
-    EditPopisBin->setText(text(k, "POPIS KANALU"));
-    Bin1Open->setChecked(flag(k, "SMER 1"));
-    Bin1Closed->setChecked(!flag(k, "SMER 1"));
-    Bin2Open->setChecked(flag(k, "SMER 2"));
-    Bin2Closed->setChecked(!flag(k, "SMER 2"));
+    const ChannelRow row = ReadChannelRow(k);
+    DBEdit5->setText(empty ? QString() : QString::number(row.number));
+    EditPopis->setText(row.name);
+    EditJednotka->setText(row.unit);
+    EditAlarm1->setText(limitText(row, 0));
+    EditAlarm2->setText(limitText(row, 1));
+    EditUnit1->setText(row.unit);
+    EditUnit2->setText(row.unit);
+    Smer1Up->setChecked(row.alarmAbove[0]);
+    Smer1Down->setChecked(!row.alarmAbove[0]);
+    Smer2Up->setChecked(row.alarmAbove[1]);
+    Smer2Down->setChecked(!row.alarmAbove[1]);
+    CheckFiltr->setChecked(row.filter);
+    CheckDiference->setChecked(row.difference);
+    EditPopisBin->setText(row.name);
+    Bin1Open->setChecked(row.alarmAbove[0]);
+    Bin1Closed->setChecked(!row.alarmAbove[0]);
+    Bin2Open->setChecked(row.alarmAbove[1]);
+    Bin2Closed->setChecked(!row.alarmAbove[1]);
     const int recNo = empty ? 0 : k.recNo();
     const int count = k.recordCount();
     NavFirst->setEnabled(recNo > 1);
@@ -343,12 +337,13 @@ void TfParamSoub::showPanels(bool binary)
     Table &k = *kanalys();
     PanelBinary->setVisible(binary);
     PanelAnalog->setVisible(!binary);
-    const bool active1 = flag(k, "AKTIVNI 1"), active2 = flag(k, "AKTIVNI 2");
+    const ChannelRow row = ReadChannelRow(k);
+    const bool active1 = row.alarmActive[0], active2 = row.alarmActive[1];
     GroupBin1->setVisible(active1);
     LabelInactive1->setVisible(!active1);
     GroupBin2->setVisible(active2);
     LabelInactive2->setVisible(!active2);
-    const bool counter = k.findField(QStringLiteral("TYP_ADC")).asInteger() == 6;
+    const bool counter = row.adcType == 6;
     for (QWidget *w : {static_cast<QWidget *>(LabelAlarm1), static_cast<QWidget *>(LabelAlarm2),
                        static_cast<QWidget *>(EditAlarm1), static_cast<QWidget *>(EditAlarm2),
                        static_cast<QWidget *>(EditUnit1), static_cast<QWidget *>(EditUnit2),

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/CaptionWidth.h"
 #include "core/WindowPlace.h"
+#include "data/ChannelRow.h"
 #include "data/DataUnit.h"
 #include "data/Table.h"
 #include "views/GraphWindowMath.h"
@@ -238,26 +239,16 @@ void TfChanBox::LoadChannels(Table &kanalys)
     binaryRows.clear();
     Table scan(kanalys.database(), kanalys.tableName());
     scan.open();
-    const Field measured = scan.fieldByName(QStringLiteral("MERI SE"));
-    const Field graph = scan.fieldByName(QStringLiteral("GRAF"));
-    const Field binary = scan.fieldByName(QStringLiteral("BINARNI"));
-    const Field name = scan.fieldByName(QStringLiteral("POPIS KANALU"));
-    const Field unit = scan.fieldByName(QStringLiteral("JEDNOTKA"));
-    const Field colour = scan.fieldByName(QStringLiteral("BARVA"));
-    const Field axis = scan.fieldByName(QStringLiteral("OSA2"));
-    const Field off = scan.fieldByName(QStringLiteral("BIN_ROZEPNUT"));
-    const Field on = scan.fieldByName(QStringLiteral("BIN_SEPNUT"));
-    for (scan.first(); !scan.eof(); scan.next()) {
-        if (!measured.asBoolean())
+    for (const ChannelRow &row : ReadChannelRows(scan)) {
+        if (!row.measured)
             continue;
-        if (binary.asBoolean()) {
-            binaryRows.push_back({WithoutTrailingBlanks(name.asString()).left(16),
-                                  WithoutTrailingBlanks(off.asString()).left(16),
-                                  WithoutTrailingBlanks(on.asString()).left(16), colour.asInteger()});
-        } else if (graph.asBoolean()) {
-            analogRows.push_back({WithoutTrailingBlanks(name.asString()).left(16),
-                                  (QStringLiteral("[") + WithoutTrailingBlanks(unit.asString()) + QStringLiteral("]")).left(8),
-                                  colour.asInteger(), axis.asBoolean()});
+        if (row.binary) {
+            binaryRows.push_back({WithoutTrailingBlanks(row.name).left(16), WithoutTrailingBlanks(row.offText).left(16),
+                                  WithoutTrailingBlanks(row.onText).left(16), row.colour});
+        } else if (row.graph) {
+            analogRows.push_back({WithoutTrailingBlanks(row.name).left(16),
+                                  (QStringLiteral("[") + WithoutTrailingBlanks(row.unit) + QStringLiteral("]")).left(8),
+                                  row.colour, row.secondAxis});
         }
     }
     fitHeight();

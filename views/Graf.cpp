@@ -7,6 +7,7 @@
 #include "core/RegularFile.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
+#include "data/ChannelRow.h"
 #include "data/DataUnit.h"
 #include "graph/GraphSettingsStream.h"
 #include "graph/Series.h"
@@ -60,12 +61,13 @@ TSeries *seriesByNumber(TxyGraph &graph, int number)
 
 bool isMeasured(Table &t)
 {
-    return t.fieldByName(QStringLiteral("MERI SE")).asBoolean();
+    return ReadChannelRow(t).measured;
 }
 
 bool isMeasuredAnalog(Table &t)
 {
-    return isMeasured(t) && !t.fieldByName(QStringLiteral("BINARNI")).asBoolean();
+    const ChannelRow row = ReadChannelRow(t);
+    return row.measured && !row.binary;
 }
 
 // A graph that neither paints nor notifies while the window changes it, quietly plotting again
@@ -823,13 +825,11 @@ void TfGraf::ShowChannel(int n, QString &caption)
         k.setFiltered(true);
         k.first();
         k.moveBy(n - 1);
-        caption = k.fieldByName(QStringLiteral("CISLO")).asString() + QStringLiteral(" - ") +
-                  WithoutTrailingBlanks(k.fieldByName(QStringLiteral("POPIS KANALU")).asString());
-        const TChannelAlarms alarms = ChannelAlarmsFor(
-            k.fieldByName(QStringLiteral("TYP_ADC")).asInteger(), k.fieldByName(QStringLiteral("ALARM 1")).asFloat(),
-            k.fieldByName(QStringLiteral("ALARM 2")).asFloat(), k.fieldByName(QStringLiteral("SMER 1")).asBoolean(),
-            k.fieldByName(QStringLiteral("SMER 2")).asBoolean(), k.fieldByName(QStringLiteral("OSA2")).asBoolean(),
-            k.fieldByName(QStringLiteral("AKTIVNI 1")).asBoolean(), k.fieldByName(QStringLiteral("AKTIVNI 2")).asBoolean());
+        const ChannelRow row = ReadChannelRow(k);
+        caption = QString::number(row.number) + QStringLiteral(" - ") + WithoutTrailingBlanks(row.name);
+        const TChannelAlarms alarms =
+            ChannelAlarmsFor(row.adcType, row.alarmLimit[0], row.alarmLimit[1], row.alarmAbove[0], row.alarmAbove[1],
+                             row.secondAxis, row.alarmActive[0], row.alarmActive[1]);
         xyGraph1->AlarmLimit1 = alarms.limit1;
         xyGraph1->AlarmLimit2 = alarms.limit2;
         xyGraph1->Alarm1Above = alarms.above1;
@@ -875,19 +875,20 @@ void TfGraf::ReadChannelChoices()
     if (!k.isOpen())
         k.open();
     k.setFiltered(false);
-    k.first();
+    const std::vector<ChannelRow> rows = ReadChannelRows(k, std::min(ChannelCount, GraphChannelSlots));
     bool any = false;
-    for (int row = 1; row <= ChannelCount && row <= GraphChannelSlots && !k.eof(); ++row, k.next()) {
-        const int a = AnalogIndex[size_t(row)];
-        const int b = BinaryIndex[size_t(row)];
+    for (size_t row = 1; row <= rows.size(); ++row) {
+        const ChannelRow &r = rows[row - 1];
+        const int a = AnalogIndex[row];
+        const int b = BinaryIndex[row];
         if (a > 0 && a <= GraphChannelSlots) {
-            ChannelShown[size_t(a)] = k.fieldByName(QStringLiteral("GRAF")).asBoolean();
-            SecondAxis[size_t(a)] = k.fieldByName(QStringLiteral("OSA2")).asBoolean();
-            AnalogColours[size_t(a)] = TColor(k.fieldByName(QStringLiteral("BARVA")).asInteger());
+            ChannelShown[size_t(a)] = r.graph;
+            SecondAxis[size_t(a)] = r.secondAxis;
+            AnalogColours[size_t(a)] = TColor(r.colour);
             any = any || (ChannelShown[size_t(a)] && SecondAxis[size_t(a)]);
         }
         if (b > 0 && b <= GraphChannelSlots)
-            BinaryColours[size_t(b)] = TColor(k.fieldByName(QStringLiteral("BARVA")).asInteger());
+            BinaryColours[size_t(b)] = TColor(r.colour);
     }
     AnySecondAxis = any;
     k.first();

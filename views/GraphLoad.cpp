@@ -99,48 +99,15 @@ void requireContext(const GraphLoadContext &c)
         throw EKxError(QStringLiteral("The graph loading has no graphs, state or data module"));
 }
 
-// A channel row of kanalys as the loading reads it.
-struct ChannelRow {
-    bool measured = false;
-    bool binary = false;
-    bool graph = false;
-    bool secondAxis = false;
-    TColor colour = 0;
-    QString name;
-    QString unit;
-    QString onText;
-    QString offText;
-};
-
-// The first ChannelCount rows of kanalys (fewer when the table ends), with its filter off.
+// The first ChannelCount rows of kanalys (fewer when the table ends), with its filter off; texts
+// without trailing blanks.
 std::vector<ChannelRow> readChannels(Table &kanalys, int channelCount)
 {
     kanalys.setFiltered(false);
-    kanalys.first();
-    std::vector<ChannelRow> rows;
-    const Field measured = kanalys.fieldByName(fieldName("MERI SE"));
-    const Field binary = kanalys.fieldByName(fieldName("BINARNI"));
-    const Field graph = kanalys.fieldByName(fieldName("GRAF"));
-    const Field axis = kanalys.fieldByName(fieldName("OSA2"));
-    const Field colour = kanalys.fieldByName(fieldName("BARVA"));
-    const Field name = kanalys.fieldByName(fieldName("POPIS KANALU"));
-    const Field unit = kanalys.fieldByName(fieldName("JEDNOTKA"));
-    const Field on = kanalys.fieldByName(fieldName("BIN_SEPNUT"));
-    const Field off = kanalys.fieldByName(fieldName("BIN_ROZEPNUT"));
-    for (int k = 1; k <= channelCount && !kanalys.eof(); ++k) {
-        ChannelRow r;
-        r.measured = measured.asBoolean();
-        r.binary = binary.asBoolean();
-        r.graph = graph.asBoolean();
-        r.secondAxis = axis.asBoolean();
-        r.colour = colour.asInteger();
-        r.name = WithoutTrailingBlanks(name.asString());
-        r.unit = WithoutTrailingBlanks(unit.asString());
-        r.onText = WithoutTrailingBlanks(on.asString());
-        r.offText = WithoutTrailingBlanks(off.asString());
-        rows.push_back(r);
-        kanalys.next();
-    }
+    std::vector<ChannelRow> rows = ReadChannelRows(kanalys, channelCount);
+    for (ChannelRow &r : rows)
+        for (QString *text : {&r.name, &r.unit, &r.onText, &r.offText})
+            *text = WithoutTrailingBlanks(*text);
     return rows;
 }
 
