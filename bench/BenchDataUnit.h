@@ -3,7 +3,7 @@
 // made, the program's DataUnit while it lives. Filled by loading a measured-data file written into
 // the folder, or by putting 16 analog channels of records into the tables directly.
 #include "bench/FullMemoryFile.h"
-#include "comm/DataFileLoader.h"
+#include "datafile/DataFileLoader.h"
 #include "core/Routines.h" // before the table headers, which use TDateTime
 #include "data/DataUnit.h"
 #include "data/Schema.h"

@@ -3,7 +3,8 @@
 # Usage: install-deps.sh [run|test]
 #   run   also the Python bridge, and LibreOffice Calc for the live spreadsheet when no Calc is
 #         installed
-#   test  also the Python bridge, and the window-less Calc when no Calc is installed
+#   test  also the Python bridge, the window-less Calc when no Calc is installed, and the desktop
+#         tools that check the installed tree and make the .deb
 # The two Calc flavours conflict: whichever is installed stays, never replaced by the other.
 set -euo pipefail
 mode="${1:-}"
@@ -27,7 +28,7 @@ case "$mode" in
     fi
     ;;
   test)
-    pkgs+=(python3-uno)
+    pkgs+=(python3-uno desktop-file-utils shared-mime-info libglib2.0-bin dpkg-dev)
     if ! installed libreoffice-calc && ! installed libreoffice-calc-nogui; then
       pkgs+=(libreoffice-calc-nogui)
     fi
