@@ -4,7 +4,7 @@
 #include "print/ExportCsv.h"
 #include "print/ExportDbf.h"
 #include "tests/print/DbfFolderFixture.h"
-#include "tests/comm/fixtures/KxrFixture.h"
+#include "tests/datafile/fixtures/KxrFixture.h"
 
 #include "core/AppEnv.h"
 #include "core/Errors.h"
