@@ -77,8 +77,8 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton1 = named(new QRadioButton(Res("Celý průběh"), range), "RadioButton1");
     RadioButton2 = named(new QRadioButton(Res("Na obrazovce"), range), "RadioButton2");
     RadioButton3 = named(new QRadioButton(Res("Od - do:"), range), "RadioButton3");
-    Edit1 = typed(range, "Edit1", TypedLineEdit::Kind::DateTime, "Od");
-    Edit3 = typed(range, "Edit3", TypedLineEdit::Kind::DateTime, "Do");
+    Edit1 = typed(range, "Edit1", TypedLineEdit::Kind::DateTime, ResLater("Od"));
+    Edit3 = typed(range, "Edit3", TypedLineEdit::Kind::DateTime, ResLater("Do"));
     RadioButton1->setChecked(true);
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16;
     Edit1->setMinimumWidth(dateWidth);

@@ -71,7 +71,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     Edit1 = new QLineEdit(GeneralPanel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(Res("Titulek grafu"));
-    Button3 = button(GeneralPanel, "Button3", QStringLiteral("Font..."), Res("Nastavení fontu pro titulek grafu"));
+    Button3 = button(GeneralPanel, "Button3", Res("Font..."), Res("Nastavení fontu pro titulek grafu"));
     SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400, Res("Vzdálenost titulku"));
     SpinEdit1->setToolTip(Res("Vzdálenost titulku grafu od horní hrany grafu"));
     g->addWidget(new QLabel(Res("Titulek grafu"), GeneralPanel), 0, 0);
@@ -98,12 +98,12 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 
     auto *colours = new QGroupBox(Res("Barvy"), GeneralPanel);
     auto *c = new QGridLayout(colours);
-    Button7 = button(colours, "Button7", QStringLiteral("Plocha"), QStringLiteral("Barva plochy grafu"));
-    Button11 = button(colours, "Button11", QStringLiteral("Okraje"), Res("Barva okrajů grafu"));
-    Button9 = button(colours, "Button9", QStringLiteral("Osy"), QStringLiteral("Barva os grafu"));
+    Button7 = button(colours, "Button7", Res("Plocha"), Res("Barva plochy grafu"));
+    Button11 = button(colours, "Button11", Res("Okraje"), Res("Barva okrajů grafu"));
+    Button9 = button(colours, "Button9", Res("Osy"), Res("Barva os grafu"));
     Button10 = button(colours, "Button10", Res("Mřížka"), QString());
-    Button4 = button(colours, "Button4", QStringLiteral("Alarm 1"), QString());
-    Button5 = button(colours, "Button5", QStringLiteral("Alarm 2"), QString());
+    Button4 = button(colours, "Button4", Res("Alarm 1"), QString());
+    Button5 = button(colours, "Button5", Res("Alarm 2"), QString());
     c->addWidget(Button7, 0, 0);
     c->addWidget(Button11, 0, 1);
     c->addWidget(Button9, 0, 2);
@@ -112,7 +112,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     c->addWidget(Button5, 1, 2);
     g->addWidget(colours, 3, 0, 1, 5);
 
-    Button1 = button(GeneralPanel, "Button1", QStringLiteral("Popisy os..."), QStringLiteral("Typ fontu pro popisy os"));
+    Button1 = button(GeneralPanel, "Button1", Res("Popisy os..."), Res("Typ fontu pro popisy os"));
     Button2 = button(GeneralPanel, "Button2", Res("Značky na osách..."),
                      Res("Typ fontu pro značky na osách"));
     g->addWidget(Button1, 4, 0, 1, 2);
