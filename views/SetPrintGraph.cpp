@@ -129,10 +129,10 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton8 = named(new QRadioButton(Res("Měřítko ručně:"), PanelY), "RadioButton8");
     RadioButton9 = named(new QRadioButton(Res("Měřítko podle obrazovky"), PanelY), "RadioButton9");
     RadioButton7->setChecked(true);
-    Edit5 = typed(PanelY, "Edit5", TypedLineEdit::Kind::Decimal, "Minimum Y");
-    Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, "Maximum Y");
-    Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, "Minimum Y2");
-    Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, "Maximum Y2");
+    Edit5 = typed(PanelY, "Edit5", TypedLineEdit::Kind::Decimal, ResLater("Minimum Y"));
+    Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, ResLater("Maximum Y"));
+    Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, ResLater("Minimum Y2"));
+    Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, ResLater("Maximum Y2"));
     TypedLineEdit::shareOneNotation({Edit5, Edit6, Edit7, Edit8});
     yg->addWidget(RadioButton7, 0, 0, 1, 3);
     yg->addWidget(RadioButton8, 1, 0, 1, 3);

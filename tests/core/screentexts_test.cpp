@@ -7,12 +7,15 @@
 //   - has a word of the program's own Czech (the words of the route's Czech texts), unless it names
 //     something (capitals only, an object's name, an argument of a naming call);
 //   - is converted and handed to a call beside a screen text (a file's own helper taking a caption
-//     and a tip, a concatenation handed to a message).
+//     and a tip, a concatenation handed to a message);
+//   - stands in an argument of a call that takes a ResLater text elsewhere in its file (a file's own
+//     helper that shows its argument through Res).
 #include "tests/support/SourceTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -64,15 +67,15 @@ QStringList wordsOf(const QString &text)
 // Words of the program's Czech texts that are as well English or technical tokens, so a literal
 // with one of them alone is not taken for Czech.
 const QStringList NotCzech = {
-    QStringLiteral("admin"),  QStringLiteral("com"),      QStringLiteral("cts"),     QStringLiteral("cz"),
-    QStringLiteral("dat"),    QStringLiteral("data"),     QStringLiteral("dbase"),   QStringLiteral("dbf"),
-    QStringLiteral("disk"),   QStringLiteral("do"),       QStringLiteral("en"),      QStringLiteral("excel"),
-    QStringLiteral("export"), QStringLiteral("index"),    QStringLiteral("info"),    QStringLiteral("interval"),
-    QStringLiteral("kdt"),    QStringLiteral("konsts"),   QStringLiteral("limit"),   QStringLiteral("log"),
-    QStringLiteral("modem"),  QStringLiteral("ms"),       QStringLiteral("pdf"),     QStringLiteral("port"),
-    QStringLiteral("program"), QStringLiteral("proces"),  QStringLiteral("report"),  QStringLiteral("restart"),
-    QStringLiteral("rs"),     QStringLiteral("selftest"), QStringLiteral("text"),    QStringLiteral("to"),
-    QStringLiteral("utf"),    QStringLiteral("xls"),      QStringLiteral("za")};
+    QStringLiteral("admin"), QStringLiteral("com"), QStringLiteral("cts"), QStringLiteral("cz"),
+    QStringLiteral("dat"), QStringLiteral("data"), QStringLiteral("dbase"), QStringLiteral("dbf"),
+    QStringLiteral("disk"), QStringLiteral("en"), QStringLiteral("excel"), QStringLiteral("export"),
+    QStringLiteral("index"), QStringLiteral("info"), QStringLiteral("interval"), QStringLiteral("kdt"),
+    QStringLiteral("konsts"), QStringLiteral("limit"), QStringLiteral("log"), QStringLiteral("modem"),
+    QStringLiteral("ms"), QStringLiteral("pdf"), QStringLiteral("port"), QStringLiteral("program"),
+    QStringLiteral("proces"), QStringLiteral("report"), QStringLiteral("restart"), QStringLiteral("rs"),
+    QStringLiteral("selftest"), QStringLiteral("text"), QStringLiteral("to"), QStringLiteral("utf"),
+    QStringLiteral("xls"), QStringLiteral("za")};
 
 // The program's own Czech words: those of every Res and ResLater text with a Czech letter.
 class Vocabulary
@@ -116,9 +119,14 @@ const QStringList Naming = {QStringLiteral("fieldByName"), QStringLiteral("setUs
 const QStringList ProtocolNaming = {QStringLiteral("Transact"), QStringLiteral("simpleRead"),
                                     QStringLiteral("forOperation")};
 
+// Where a file hands texts to a helper: the call's name and the argument.
+using Slot = QPair<QString, int>;
+
 // Why a literal is a screen text off the route; empty when it is not. shownCalls: the calls that
-// take a screen text (on the route or off it) among their arguments.
-QString offRoute(const SourceText &t, const Vocabulary &czech, const QSet<int> &shownCalls = {})
+// take a screen text (on the route or off it) among their arguments; laterSlots: the arguments of
+// the file's calls that take a ResLater text.
+QString offRoute(const SourceText &t, const Vocabulary &czech, const QSet<int> &shownCalls = {},
+                 const QSet<Slot> &laterSlots = {})
 {
     if (!t.calls.isEmpty() && Route.contains(t.calls.first()))
         return QString();
@@ -140,6 +148,8 @@ QString offRoute(const SourceText &t, const Vocabulary &czech, const QSet<int> &
     if (outer > 0 && !call.isEmpty() && shownCalls.contains(t.callIds.at(outer))
         && hasWord(QString(t.text).remove(filePattern)))
         return QStringLiteral("beside a screen text in ") + call;
+    if (!call.isEmpty() && laterSlots.contains(Slot(call, t.arguments.at(outer))) && hasWord(t.text))
+        return QStringLiteral("where %1 takes a ResLater text").arg(call);
     return QString();
 }
 
@@ -172,7 +182,10 @@ QStringList offRouteIn(const QString &source, const Vocabulary &czech, const QSt
     const QList<SourceText> texts = SourceTextsOf(source);
     // The calls a screen text is handed to, a converted literal beside it is shown as well.
     QSet<int> shownCalls;
+    QSet<Slot> laterSlots;
     for (const SourceText &t : texts) {
+        if (t.calls.size() > 1 && t.calls.first() == QLatin1String("ResLater") && t.calls.at(1) != QLatin1String("{"))
+            laterSlots.insert(Slot(t.calls.at(1), t.arguments.at(1)));
         const bool onRoute = !t.calls.isEmpty() && Route.contains(t.calls.first());
         if (!onRoute && offRoute(t, czech).isEmpty())
             continue;
@@ -184,7 +197,7 @@ QStringList offRouteIn(const QString &source, const Vocabulary &czech, const QSt
     }
     QStringList found;
     for (const SourceText &t : texts) {
-        const QString why = offRoute(t, czech, shownCalls);
+        const QString why = offRoute(t, czech, shownCalls, laterSlots);
         if (!why.isEmpty() && !isNotShown(file, t.text))
             found << QStringLiteral("%1 [%2]: %3").arg(t.line).arg(why, t.text);
     }
@@ -222,10 +235,10 @@ TEST(ScreenTexts, TheScanTellsTheRouteFromBareTexts)
 
 TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
 {
-    // The vocabulary comes from the route's texts with a Czech letter; "do" is English as well.
+    // The vocabulary comes from the route's texts with a Czech letter; "to" is English as well.
     const QString source = QString::fromUtf8(
         "a = Res(\"Zobrazit graf ústředny\"); b = ResLater(\"Hodnota od %1 do %2 – přepočet\"); "
-        "c = Res(\"Osa grafu je příliš dlouhá\");\n"
+        "c = Res(\"To je příliš dlouhá osa grafu\");\n"
         "takes += QStringLiteral(\" od \") + low; takes += QStringLiteral(\" do \") + high;\n"
         "d = QStringLiteral(\"GRAF\"); e = add(m, \"Graf1\", QStringLiteral(\"\\nZobrazit\"));\n"
         "f = t.fieldByName(QStringLiteral(\"Hodnota\")); g = QStringLiteral(\"Graph to file\");\n"
@@ -234,13 +247,16 @@ TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
         "button(p, \"Button9\", QStringLiteral(\"Osy\"), QStringLiteral(\"Barva os grafu\")); "
         "x.setValue(QStringLiteral(\"Key\"), 1);\n"
         "d.setNameFilter(Res(\"Data grafu\") + QStringLiteral(\" (*.kxr)\")); "
-        "ini.value(QStringLiteral(\"dbf\"), QStringLiteral(\"date\"), Res(\"DATUM\"));\n");
+        "ini.value(QStringLiteral(\"dbf\"), QStringLiteral(\"date\"), Res(\"DATUM\"));\n"
+        "typed(p, \"Edit1\", ResLater(\"Začátek\")); typed(p, \"Edit5\", \"Minimum Y\");\n");
     EXPECT_EQ(offRouteIn(source),
-              (QStringList{QStringLiteral("2 [Czech word]:  od "), QStringLiteral("3 [Czech word]: \\nZobrazit"),
+              (QStringList{QStringLiteral("2 [Czech word]:  od "), QStringLiteral("2 [Czech word]:  do "),
+                           QStringLiteral("3 [Czech word]: \\nZobrazit"),
                            QStringLiteral("5 [Czech word]: Osa Y"),
                            QStringLiteral("6 [beside a screen text in button]: Plocha"),
                            QStringLiteral("7 [beside a screen text in button]: Osy"),
-                           QStringLiteral("7 [Czech word]: Barva os grafu")}));
+                           QStringLiteral("7 [Czech word]: Barva os grafu"),
+                           QStringLiteral("9 [where typed takes a ResLater text]: Minimum Y")}));
 }
 
 TEST(ScreenTexts, EveryScreenTextGoesThroughTheOneRoute)
