@@ -147,11 +147,11 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400, Res("Vzdálenost popisu značek od osy"));
     CheckBox10 = new QCheckBox(Res("Měřítko Automaticky"), AxisPanel);
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
-    Edit4 = typed(AxisPanel, "Edit4", QStringLiteral("Minimum"));
-    Edit5 = typed(AxisPanel, "Edit5", QStringLiteral("Maximum"));
+    Edit4 = typed(AxisPanel, "Edit4", Res("Minimum"));
+    Edit5 = typed(AxisPanel, "Edit5", Res("Maximum"));
     CheckBox1 = new QCheckBox(Res("Krok automaticky"), AxisPanel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
+    Edit2 = typed(AxisPanel, "Edit2", Res("Krok"));
     Edit2->setPositiveOnly(true);
     TypedLineEdit::shareOneNotation({Edit4, Edit5, Edit2});
     a->addWidget(CheckBox7, 0, 0);
@@ -175,8 +175,8 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    OKButton = button(this, "OKButton", QStringLiteral("&OK"), QString());
-    CancelButton = button(this, "CancelButton", QStringLiteral("&Storno"), QString());
+    OKButton = button(this, "OKButton", Res("&OK"), QString());
+    CancelButton = button(this, "CancelButton", Res("&Storno"), QString());
     OKButton->setDefault(true);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);

@@ -64,27 +64,28 @@ QStringList wordsOf(const QString &text)
     return words;
 }
 
-// Words of the program's Czech texts that are as well English or technical tokens, so a literal
-// with one of them alone is not taken for Czech.
+// Words of the program's Czech texts that are as well English or technical tokens (units, file
+// types, abbreviations of the unit's fields), so a literal with one of them alone is not taken for Czech.
 const QStringList NotCzech = {
-    QStringLiteral("admin"), QStringLiteral("com"), QStringLiteral("cts"), QStringLiteral("cz"),
-    QStringLiteral("dat"), QStringLiteral("data"), QStringLiteral("dbase"), QStringLiteral("dbf"),
-    QStringLiteral("disk"), QStringLiteral("en"), QStringLiteral("excel"), QStringLiteral("export"),
-    QStringLiteral("index"), QStringLiteral("info"), QStringLiteral("interval"), QStringLiteral("kdt"),
-    QStringLiteral("konsts"), QStringLiteral("limit"), QStringLiteral("log"), QStringLiteral("modem"),
-    QStringLiteral("ms"), QStringLiteral("pdf"), QStringLiteral("port"), QStringLiteral("program"),
-    QStringLiteral("proces"), QStringLiteral("report"), QStringLiteral("restart"), QStringLiteral("rs"),
-    QStringLiteral("selftest"), QStringLiteral("text"), QStringLiteral("to"), QStringLiteral("utf"),
+    QStringLiteral("admin"), QStringLiteral("al"), QStringLiteral("all"), QStringLiteral("analog"), QStringLiteral("com"), QStringLiteral("cts"),
+    QStringLiteral("cz"), QStringLiteral("dat"), QStringLiteral("data"), QStringLiteral("dbase"), QStringLiteral("dbf"), QStringLiteral("disk"),
+    QStringLiteral("en"), QStringLiteral("excel"), QStringLiteral("export"), QStringLiteral("from"), QStringLiteral("index"), QStringLiteral("info"),
+    QStringLiteral("interval"), QStringLiteral("kdt"), QStringLiteral("konsts"), QStringLiteral("limit"), QStringLiteral("log"), QStringLiteral("min"),
+    QStringLiteral("mod"), QStringLiteral("modem"), QStringLiteral("ms"), QStringLiteral("pages"), QStringLiteral("pdf"), QStringLiteral("port"),
+    QStringLiteral("print"), QStringLiteral("proces"), QStringLiteral("program"), QStringLiteral("range"), QStringLiteral("report"), QStringLiteral("restart"),
+    QStringLiteral("rs"), QStringLiteral("selftest"), QStringLiteral("test"), QStringLiteral("text"), QStringLiteral("to"), QStringLiteral("utf"),
     QStringLiteral("xls"), QStringLiteral("za")};
 
-// The program's own Czech words: those of every Res and ResLater text with a Czech letter.
+// The program's own Czech words: those of every Res and ResLater text with a Czech letter or of one
+// word (the English texts on the route have no Czech letter and more words, but for the few in NotCzech).
 class Vocabulary
 {
 public:
     void learn(const QList<SourceText> &texts)
     {
         for (const SourceText &t : texts)
-            if (!t.calls.isEmpty() && Translated.contains(t.calls.first()) && hasCzechLetter(t.text))
+            if (!t.calls.isEmpty() && Translated.contains(t.calls.first())
+                && (hasCzechLetter(t.text) || wordsOf(t.text).size() == 1))
                 for (const QString &w : wordsOf(t.text))
                     if (!NotCzech.contains(w))
                         words.insert(w);
@@ -117,7 +118,7 @@ const QStringList Naming = {QStringLiteral("fieldByName"), QStringLiteral("setUs
 // Calls whose literal argument names a command of the unit's protocol, shown as it is in every
 // language (inside the communication failure).
 const QStringList ProtocolNaming = {QStringLiteral("Transact"), QStringLiteral("simpleRead"),
-                                    QStringLiteral("forOperation")};
+                                    QStringLiteral("forOperation"), QStringLiteral("writeImageBytes")};
 
 // Where a file hands texts to a helper: the call's name and the argument.
 using Slot = QPair<QString, int>;
@@ -165,8 +166,10 @@ const QList<NotShownText> NotShown = {
     {QStringLiteral("data/Schema.cpp"), QStringLiteral("Parametry")},
     // the field descriptions of the tables' dictionaries, kept with the table
     {QStringLiteral("data/Schema.cpp"), QStringLiteral("Adresa")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Cas")},
     {QStringLiteral("data/Schema.cpp"), QStringLiteral("Datum")},
     {QStringLiteral("data/Schema.cpp"), QStringLiteral("Typ")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Vypadek")},
 };
 
 bool isNotShown(const QString &file, const QString &text)
@@ -235,7 +238,7 @@ TEST(ScreenTexts, TheScanTellsTheRouteFromBareTexts)
 
 TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
 {
-    // The vocabulary comes from the route's texts with a Czech letter; "to" is English as well.
+    // The vocabulary comes from the route's texts with a Czech letter or of one word; "to" is English as well.
     const QString source = QString::fromUtf8(
         "a = Res(\"Zobrazit graf ústředny\"); b = ResLater(\"Hodnota od %1 do %2 – přepočet\"); "
         "c = Res(\"To je příliš dlouhá osa grafu\");\n"
@@ -248,7 +251,8 @@ TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
         "x.setValue(QStringLiteral(\"Key\"), 1);\n"
         "d.setNameFilter(Res(\"Data grafu\") + QStringLiteral(\" (*.kxr)\")); "
         "ini.value(QStringLiteral(\"dbf\"), QStringLiteral(\"date\"), Res(\"DATUM\"));\n"
-        "typed(p, \"Edit1\", ResLater(\"Začátek\")); typed(p, \"Edit5\", \"Minimum Y\");\n");
+        "typed(p, \"Edit1\", ResLater(\"Začátek\")); typed(p, \"Edit5\", \"Minimum Y\");\n"
+        "m = Res(\"Storno\"); n = Res(\"Close window\"); ok(QStringLiteral(\"&Storno\")); w = QStringLiteral(\"window\");\n");
     EXPECT_EQ(offRouteIn(source),
               (QStringList{QStringLiteral("2 [Czech word]:  od "), QStringLiteral("2 [Czech word]:  do "),
                            QStringLiteral("3 [Czech word]: \\nZobrazit"),
@@ -256,7 +260,8 @@ TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
                            QStringLiteral("6 [beside a screen text in button]: Plocha"),
                            QStringLiteral("7 [beside a screen text in button]: Osy"),
                            QStringLiteral("7 [Czech word]: Barva os grafu"),
-                           QStringLiteral("9 [where typed takes a ResLater text]: Minimum Y")}));
+                           QStringLiteral("9 [where typed takes a ResLater text]: Minimum Y"),
+                           QStringLiteral("10 [Czech word]: &Storno")}));
 }
 
 TEST(ScreenTexts, EveryScreenTextGoesThroughTheOneRoute)
