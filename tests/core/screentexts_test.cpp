@@ -4,8 +4,9 @@
 // literal is a screen text when it
 //   - has a Czech letter;
 //   - is handed straight to a caption, label, tip or message as its first argument;
-//   - has a word of the program's own Czech (the words of the route's Czech texts), unless it names
-//     something (capitals only, an object's name, an argument of a naming call);
+//   - has a word of the program's own Czech (the words of the route's texts with a Czech letter or
+//     of one word), unless it names something (capitals only, an object's name, an argument of a
+//     naming call);
 //   - is converted and handed to a call beside a screen text (a file's own helper taking a caption
 //     and a tip, a concatenation handed to a message);
 //   - stands in an argument of a call that takes a ResLater text elsewhere in its file (a file's own
@@ -66,15 +67,10 @@ QStringList wordsOf(const QString &text)
 
 // Words of the program's Czech texts that are as well English or technical tokens (units, file
 // types, abbreviations of the unit's fields), so a literal with one of them alone is not taken for Czech.
-const QStringList NotCzech = {
-    QStringLiteral("admin"), QStringLiteral("al"), QStringLiteral("all"), QStringLiteral("analog"), QStringLiteral("com"), QStringLiteral("cts"),
-    QStringLiteral("cz"), QStringLiteral("dat"), QStringLiteral("data"), QStringLiteral("dbase"), QStringLiteral("dbf"), QStringLiteral("disk"),
-    QStringLiteral("en"), QStringLiteral("excel"), QStringLiteral("export"), QStringLiteral("from"), QStringLiteral("index"), QStringLiteral("info"),
-    QStringLiteral("interval"), QStringLiteral("kdt"), QStringLiteral("konsts"), QStringLiteral("limit"), QStringLiteral("log"), QStringLiteral("min"),
-    QStringLiteral("mod"), QStringLiteral("modem"), QStringLiteral("ms"), QStringLiteral("pages"), QStringLiteral("pdf"), QStringLiteral("port"),
-    QStringLiteral("print"), QStringLiteral("proces"), QStringLiteral("program"), QStringLiteral("range"), QStringLiteral("report"), QStringLiteral("restart"),
-    QStringLiteral("rs"), QStringLiteral("selftest"), QStringLiteral("test"), QStringLiteral("text"), QStringLiteral("to"), QStringLiteral("utf"),
-    QStringLiteral("xls"), QStringLiteral("za")};
+const QStringList NotCzech = QString::fromLatin1(
+    "admin al all analog com cts cz dat data dbase dbf disk en excel export from index info "
+    "interval kdt konsts limit log min mod modem ms pages pdf port print proces program range "
+    "report restart rs selftest test text to utf xls za").split(QLatin1Char(' '));
 
 // The program's own Czech words: those of every Res and ResLater text with a Czech letter or of one
 // word (the English texts on the route have no Czech letter and more words, but for the few in NotCzech).
@@ -252,7 +248,8 @@ TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
         "d.setNameFilter(Res(\"Data grafu\") + QStringLiteral(\" (*.kxr)\")); "
         "ini.value(QStringLiteral(\"dbf\"), QStringLiteral(\"date\"), Res(\"DATUM\"));\n"
         "typed(p, \"Edit1\", ResLater(\"Začátek\")); typed(p, \"Edit5\", \"Minimum Y\");\n"
-        "m = Res(\"Storno\"); n = Res(\"Close window\"); ok(QStringLiteral(\"&Storno\")); w = QStringLiteral(\"window\");\n");
+        "m = Res(\"Storno\"); n = Res(\"Close window\"); "
+        "ok(QStringLiteral(\"&Storno\")); w = QStringLiteral(\"window\");\n");
     EXPECT_EQ(offRouteIn(source),
               (QStringList{QStringLiteral("2 [Czech word]:  od "), QStringLiteral("2 [Czech word]:  do "),
                            QStringLiteral("3 [Czech word]: \\nZobrazit"),
