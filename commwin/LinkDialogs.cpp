@@ -134,7 +134,7 @@ TfVyberUstrednu::TfVyberUstrednu(TfKomunikace &komunikace, QWidget *parent)
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
 
-    makeOkCancel(this, QStringLiteral("&OK"), QStringLiteral("&Storno"), BitBtn1, BitBtn2);
+    makeOkCancel(this, Res("&OK"), Res("&Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
 
     auto *layout = new QVBoxLayout(this);
@@ -193,7 +193,7 @@ TfKomRozhrani::TfKomRozhrani(TfKomunikace &komunikace, QWidget *parent)
     groupLayout->addWidget(RadioButton2);
     groupLayout->addWidget(RadioButton3);
 
-    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
+    makeOkCancel(this, Res("OK"), Res("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
 
     auto *layout = new QVBoxLayout(this);
@@ -237,7 +237,7 @@ TfAdr485::TfAdr485(QWidget *parent) : QDialog(parent, DialogFlags)
     SpinEdit1->setValue(1);
     label->setBuddy(SpinEdit1);
 
-    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
+    makeOkCancel(this, Res("OK"), Res("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
 
     auto *row = new QHBoxLayout;
@@ -311,7 +311,7 @@ TfKomRychlost::TfKomRychlost(QWidget *parent) : QDialog(parent, DialogFlags)
         groupLayout->addWidget(button);
     }
 
-    makeOkCancel(this, QStringLiteral("OK"), QStringLiteral("Storno"), BitBtn1, BitBtn2);
+    makeOkCancel(this, Res("OK"), Res("Storno"), BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);

@@ -20,8 +20,8 @@
 
 ECommError ECommError::forOperation(const QString &operation, int code)
 {
-    return ECommError(Res("Chyba komunikace") + QStringLiteral(" - proc ") + operation
-                          + QStringLiteral(" (Error: %1) ").arg(code),
+    return ECommError(Res("Chyba komunikace") + FixedText(" - proc ") + operation
+                          + FixedText(" (Error: %1) ").arg(code),
                       code);
 }
 

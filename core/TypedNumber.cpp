@@ -239,9 +239,9 @@ QString TypedRangeMessage(const QString &field, const QString &typed, const QStr
 {
     QString takes = what;
     if (!low.isEmpty())
-        takes += QStringLiteral(" od ") + low;
+        takes += Res(" od ") + low;
     if (!high.isEmpty())
-        takes += QStringLiteral(" do ") + high;
+        takes += Res(" do ") + high;
     return Res("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.").arg(typed, field, takes);
 }
 

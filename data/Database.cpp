@@ -347,7 +347,7 @@ void Database::openFile(const QString &path)
         const QString file = path + QLatin1String(suffix);
         const QString why = NotRegularFileReason(file);
         if (refused.isEmpty() && !why.isEmpty() && !(*suffix == '\0' && QFileInfo(file).isDir()))
-            refused = QStringLiteral("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
+            refused = Res("soubor %1 – %2").arg(QDir::toNativeSeparators(file), why);
     }
     if (!refused.isEmpty()) {
         d->openFailure = Res("Databázi %1 nelze otevřít: %2.").arg(QDir::toNativeSeparators(path), refused);
@@ -555,7 +555,7 @@ bool Database::sqlTableExists(const QString &name) const
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(QStringLiteral("Tabulku %1 nelze vyhledat").arg(name));
+        raise(Res("Tabulku %1 nelze vyhledat").arg(name));
     return rc == SQLITE_ROW;
 }
 
@@ -563,7 +563,7 @@ std::optional<Database::CatalogueEntry> Database::existingTable(const QString &n
 {
     auto entry = catalogueEntry(name);
     if (!entry && !sqlTableExists(name))
-        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
+        throw EDatabaseError(Res("Tabulka %1 neexistuje").arg(name));
     return entry;
 }
 
@@ -615,7 +615,7 @@ TableDef Database::tableDef(const QString &name) const
     requireOpen();
     auto m = meta(name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
+        throw EDatabaseError(Res("Tabulka %1 neexistuje").arg(name));
     return m->def;
 }
 
@@ -675,7 +675,7 @@ void Database::emptyTable(const QString &name)
     requireOpen();
     auto m = meta(name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(name));
+        throw EDatabaseError(Res("Tabulka %1 neexistuje").arg(name));
     inDdlSavepoint(Res("Tabulku %1 nelze vyprázdnit").arg(name), false, [&] {
         exec(QStringLiteral("DELETE FROM %1").arg(quoted(m->name)));
         sqlite3_stmt *st = statement(QByteArrayLiteral("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"));
@@ -694,7 +694,7 @@ void Database::deleteTable(const QString &name)
     const auto entry = existingTable(name);
     closeCursors(name);
     dropStatements();
-    inDdlSavepoint(QStringLiteral("Tabulku %1 nelze smazat").arg(name), true, [&] {
+    inDdlSavepoint(Res("Tabulku %1 nelze smazat").arg(name), true, [&] {
         exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(entry ? entry->name : name)));
         if (entry) {
             sqlite3_stmt *st = statement(QStringLiteral("DELETE FROM %1 WHERE id = ?")

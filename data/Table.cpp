@@ -527,7 +527,7 @@ struct Table::Impl {
     {
         const QByteArray s = sql.toUtf8();
         if (sqlite3_prepare_v2(db->handle(), s.constData(), int(s.size()), &own.st, nullptr) != SQLITE_OK)
-            db->raise(QStringLiteral("Tabulka %1").arg(name));
+            db->raise(Res("Tabulka %1").arg(name));
     }
 
     [[noreturn]] void writeFailed(sqlite3_stmt *st)
@@ -569,7 +569,7 @@ struct Table::Impl {
         for (int i = 0; i < def.indexes.size(); ++i)
             if (def.indexes[i].name.compare(index, Qt::CaseInsensitive) == 0)
                 return i;
-        throw EDatabaseError(QStringLiteral("Index %1 v tabulce %2 neexistuje").arg(index, name));
+        throw EDatabaseError(Res("Index %1 v tabulce %2 neexistuje").arg(index, name));
     }
 
     void useIndex(int no)
@@ -1225,7 +1225,7 @@ void Table::open()
         throw EDatabaseError(Res("Tabulku %1 nelze otevřít: databáze není otevřena").arg(d->name));
     auto m = d->db->meta(d->name);
     if (!m)
-        throw EDatabaseError(QStringLiteral("Tabulka %1 neexistuje").arg(d->name));
+        throw EDatabaseError(Res("Tabulka %1 neexistuje").arg(d->name));
     const int no = d->indexNumber(m->def, d->chosenIndex ? *d->chosenIndex : m->def.defaultIndex);
     d->meta = m;
     d->layout();
@@ -1332,7 +1332,7 @@ Field Table::fieldByName(const QString &name)
 {
     const int i = d->fieldIndexOf(name);
     if (i < 0)
-        throw EDatabaseError(QStringLiteral("Pole \"%1\" v tabulce %2 neexistuje").arg(name, d->name));
+        throw EDatabaseError(Res("Pole \"%1\" v tabulce %2 neexistuje").arg(name, d->name));
     return Field(this, i);
 }
 
@@ -1808,7 +1808,7 @@ QString Table::displayText(const FieldDef &field, const QVariant &value)
     const QString &fmt = field.displayFormat;
     switch (field.type) {
     case FieldType::Boolean:
-        return value.toBool() ? QStringLiteral("Ano") : QStringLiteral("Ne");
+        return value.toBool() ? Res("Ano") : Res("Ne");
     case FieldType::Double: {
         QString out;
         if (!fmt.isEmpty() && formatNumber(fmt, value.toDouble(), out))

@@ -224,7 +224,7 @@ void putBytes(DbfTable &t, int field, const char *text, int length)
         return;
     }
     if (field < 1 || field > t.fieldCount) {
-        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
+        setError(t, DbfFieldNotFound, Res("Pole %1 neexistuje.").arg(field));
         return;
     }
     const DbfField &f = t.fields[size_t(field - 1)];
@@ -394,7 +394,7 @@ void DbfSetFieldByName(DbfTable &t, const QString &name, const DbfValue &value)
 {
     const int field = findField(t, name);
     if (field == 0) {
-        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
+        setError(t, DbfFieldNotFound, Res("Pole %1 neexistuje.").arg(name));
         return;
     }
     setOk(t);
@@ -406,7 +406,7 @@ void DbfSetField(DbfTable &t, int field, const DbfValue &value)
     if (t.error != 0)
         return;
     if (field < 1 || field > t.fieldCount) {
-        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(field));
+        setError(t, DbfFieldNotFound, Res("Pole %1 neexistuje.").arg(field));
         return;
     }
     const DbfField &f = t.fields[size_t(field - 1)];
@@ -432,7 +432,7 @@ void DbfPutText(DbfTable &t, const QString &name, const QByteArray &text)
     }
     const int field = findField(t, name);
     if (field == 0) {
-        setError(t, DbfFieldNotFound, QStringLiteral("Pole %1 neexistuje.").arg(name));
+        setError(t, DbfFieldNotFound, Res("Pole %1 neexistuje.").arg(name));
         return;
     }
     putText(t, field, text);

@@ -64,7 +64,7 @@ QString alarmPairRefusal(Table &t, const QString &field, double value, const QSt
         && std::fabs(std::fabs(double(float(limit)) - double(float(release))) - hysteresis) <= 1e-3 * std::fabs(hysteresis))
         return QString();
     const QString kept = FitsFloat(release)
-                             ? QStringLiteral(" (uchovala by hysterezi %1)")
+                             ? Res(" (uchovala by hysterezi %1)")
                                    .arg(TypedDecimalText(FloatDistanceAsTyped(float(limit), float(release))))
                              : QString();
     const int alarm = n.toInt();

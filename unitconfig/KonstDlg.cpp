@@ -501,7 +501,7 @@ void TfKonstDlg::bLoadClick()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Konstant data file (*.kdt)"));
+    dialog.setNameFilter(Res("Konstant data file (*.kdt)"));
     dialog.setDefaultSuffix(QStringLiteral("kdt"));
     startIn(dialog);
     if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -515,7 +515,7 @@ void TfKonstDlg::bSaveClick()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Konstant data file (*.kdt)"));
+    dialog.setNameFilter(Res("Konstant data file (*.kdt)"));
     dialog.setDefaultSuffix(QStringLiteral("kdt"));
     startIn(dialog);
     if (Prompts().execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

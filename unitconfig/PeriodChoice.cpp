@@ -1,5 +1,7 @@
 #include "unitconfig/PeriodChoice.h"
 
+#include "core/AppEnv.h"
+
 #include <cmath>
 
 namespace PeriodChoice {
@@ -20,11 +22,11 @@ long wholeSeconds(TDateTime period)
 
 QStringList ItemTexts()
 {
-    return {QStringLiteral("1 s"),    QStringLiteral("2 s"),    QStringLiteral("5 s"),    QStringLiteral("10 s"),
-            QStringLiteral("15 s"),   QStringLiteral("30 s"),   QStringLiteral("1 min"),  QStringLiteral("2 min"),
-            QStringLiteral("5 min"),  QStringLiteral("10 min"), QStringLiteral("15 min"), QStringLiteral("30 min"),
-            QStringLiteral("1 hod"),  QStringLiteral("2 hod"),  QStringLiteral("3 hod"),  QStringLiteral("4 hod"),
-            QStringLiteral("6 hod"),  QStringLiteral("8 hod"),  QStringLiteral("12 hod"), QStringLiteral("24 hod")};
+    return {Res("1 s"),    Res("2 s"),    Res("5 s"),    Res("10 s"),
+            Res("15 s"),   Res("30 s"),   Res("1 min"),  Res("2 min"),
+            Res("5 min"),  Res("10 min"), Res("15 min"), Res("30 min"),
+            Res("1 hod"),  Res("2 hod"),  Res("3 hod"),  Res("4 hod"),
+            Res("6 hod"),  Res("8 hod"),  Res("12 hod"), Res("24 hod")};
 }
 
 int ItemForPeriod(TDateTime period)

@@ -375,7 +375,7 @@ void TfGraf::buildMenus()
     };
     Parametryzznamu1 = add(PopupMenu1, "Parametryzznamu1", Res("Parametry záznamu"),
                            [this] { ParametryzznamuClick(); });
-    ZobrAlarm1 = add(PopupMenu1, "ZobrAlarm1", QStringLiteral("Zobrazovat alarmy"), [this] { ZobrAlarm1Click(); });
+    ZobrAlarm1 = add(PopupMenu1, "ZobrAlarm1", Res("Zobrazovat alarmy"), [this] { ZobrAlarm1Click(); });
     ZobrAlarm1->setCheckable(true);
     ZobrAlarm1->setEnabled(false);
     PrirazBarev = add(PopupMenu1, "PrirazBarev", Res("Přiřazení barev"),

@@ -77,8 +77,8 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton1 = named(new QRadioButton(Res("Celý průběh"), range), "RadioButton1");
     RadioButton2 = named(new QRadioButton(Res("Na obrazovce"), range), "RadioButton2");
     RadioButton3 = named(new QRadioButton(Res("Od - do:"), range), "RadioButton3");
-    Edit1 = typed(range, "Edit1", TypedLineEdit::Kind::DateTime, "Od");
-    Edit3 = typed(range, "Edit3", TypedLineEdit::Kind::DateTime, "Do");
+    Edit1 = typed(range, "Edit1", TypedLineEdit::Kind::DateTime, ResLater("Od"));
+    Edit3 = typed(range, "Edit3", TypedLineEdit::Kind::DateTime, ResLater("Do"));
     RadioButton1->setChecked(true);
     const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16;
     Edit1->setMinimumWidth(dateWidth);
@@ -129,10 +129,10 @@ TfSetPrintGraph::TfSetPrintGraph(TxyGraph &graph, TPreviewPrinter *printer, QWid
     RadioButton8 = named(new QRadioButton(Res("Měřítko ručně:"), PanelY), "RadioButton8");
     RadioButton9 = named(new QRadioButton(Res("Měřítko podle obrazovky"), PanelY), "RadioButton9");
     RadioButton7->setChecked(true);
-    Edit5 = typed(PanelY, "Edit5", TypedLineEdit::Kind::Decimal, "Minimum Y");
-    Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, "Maximum Y");
-    Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, "Minimum Y2");
-    Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, "Maximum Y2");
+    Edit5 = typed(PanelY, "Edit5", TypedLineEdit::Kind::Decimal, ResLater("Minimum Y"));
+    Edit6 = typed(PanelY, "Edit6", TypedLineEdit::Kind::Decimal, ResLater("Maximum Y"));
+    Edit7 = typed(PanelY, "Edit7", TypedLineEdit::Kind::Decimal, ResLater("Minimum Y2"));
+    Edit8 = typed(PanelY, "Edit8", TypedLineEdit::Kind::Decimal, ResLater("Maximum Y2"));
     TypedLineEdit::shareOneNotation({Edit5, Edit6, Edit7, Edit8});
     yg->addWidget(RadioButton7, 0, 0, 1, 3);
     yg->addWidget(RadioButton8, 1, 0, 1, 3);

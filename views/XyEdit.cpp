@@ -71,7 +71,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     Edit1 = new QLineEdit(GeneralPanel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(Res("Titulek grafu"));
-    Button3 = button(GeneralPanel, "Button3", QStringLiteral("Font..."), Res("Nastavení fontu pro titulek grafu"));
+    Button3 = button(GeneralPanel, "Button3", Res("Font..."), Res("Nastavení fontu pro titulek grafu"));
     SpinEdit1 = spin(GeneralPanel, "SpinEdit1", 0, 400, Res("Vzdálenost titulku"));
     SpinEdit1->setToolTip(Res("Vzdálenost titulku grafu od horní hrany grafu"));
     g->addWidget(new QLabel(Res("Titulek grafu"), GeneralPanel), 0, 0);
@@ -98,12 +98,12 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 
     auto *colours = new QGroupBox(Res("Barvy"), GeneralPanel);
     auto *c = new QGridLayout(colours);
-    Button7 = button(colours, "Button7", QStringLiteral("Plocha"), QStringLiteral("Barva plochy grafu"));
-    Button11 = button(colours, "Button11", QStringLiteral("Okraje"), Res("Barva okrajů grafu"));
-    Button9 = button(colours, "Button9", QStringLiteral("Osy"), QStringLiteral("Barva os grafu"));
+    Button7 = button(colours, "Button7", Res("Plocha"), Res("Barva plochy grafu"));
+    Button11 = button(colours, "Button11", Res("Okraje"), Res("Barva okrajů grafu"));
+    Button9 = button(colours, "Button9", Res("Osy"), Res("Barva os grafu"));
     Button10 = button(colours, "Button10", Res("Mřížka"), QString());
-    Button4 = button(colours, "Button4", QStringLiteral("Alarm 1"), QString());
-    Button5 = button(colours, "Button5", QStringLiteral("Alarm 2"), QString());
+    Button4 = button(colours, "Button4", Res("Alarm 1"), QString());
+    Button5 = button(colours, "Button5", Res("Alarm 2"), QString());
     c->addWidget(Button7, 0, 0);
     c->addWidget(Button11, 0, 1);
     c->addWidget(Button9, 0, 2);
@@ -112,7 +112,7 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     c->addWidget(Button5, 1, 2);
     g->addWidget(colours, 3, 0, 1, 5);
 
-    Button1 = button(GeneralPanel, "Button1", QStringLiteral("Popisy os..."), QStringLiteral("Typ fontu pro popisy os"));
+    Button1 = button(GeneralPanel, "Button1", Res("Popisy os..."), Res("Typ fontu pro popisy os"));
     Button2 = button(GeneralPanel, "Button2", Res("Značky na osách..."),
                      Res("Typ fontu pro značky na osách"));
     g->addWidget(Button1, 4, 0, 1, 2);
@@ -147,11 +147,11 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
     SpinEdit13 = spin(AxisPanel, "SpinEdit13", -400, 400, Res("Vzdálenost popisu značek od osy"));
     CheckBox10 = new QCheckBox(Res("Měřítko Automaticky"), AxisPanel);
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
-    Edit4 = typed(AxisPanel, "Edit4", QStringLiteral("Minimum"));
-    Edit5 = typed(AxisPanel, "Edit5", QStringLiteral("Maximum"));
+    Edit4 = typed(AxisPanel, "Edit4", Res("Minimum"));
+    Edit5 = typed(AxisPanel, "Edit5", Res("Maximum"));
     CheckBox1 = new QCheckBox(Res("Krok automaticky"), AxisPanel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit2 = typed(AxisPanel, "Edit2", QStringLiteral("Krok"));
+    Edit2 = typed(AxisPanel, "Edit2", Res("Krok"));
     Edit2->setPositiveOnly(true);
     TypedLineEdit::shareOneNotation({Edit4, Edit5, Edit2});
     a->addWidget(CheckBox7, 0, 0);
@@ -175,8 +175,8 @@ TxyEdit::TxyEdit(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    OKButton = button(this, "OKButton", QStringLiteral("&OK"), QString());
-    CancelButton = button(this, "CancelButton", QStringLiteral("&Storno"), QString());
+    OKButton = button(this, "OKButton", Res("&OK"), QString());
+    CancelButton = button(this, "CancelButton", Res("&Storno"), QString());
     OKButton->setDefault(true);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);

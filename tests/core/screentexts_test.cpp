@@ -1,12 +1,24 @@
 // Every text a user reads reaches the screen through one route: Res (the language resource),
 // ResLater for a text kept until Res shows it, or FixedText for a text that is the same in every
-// language. A screen text is a literal with a Czech letter, or one handed straight to a caption,
-// label, tip or message as its first argument; a literal on the route is written directly inside one of the three.
+// language. A literal on the route is written directly inside one of the three. Off the route, a
+// literal is a screen text when it
+//   - has a Czech letter;
+//   - is handed straight to a caption, label, tip or message as its first argument;
+//   - has a word of the program's own Czech (the words of the route's texts with a Czech letter or
+//     of one word), unless it names something (capitals only, an object's name, an argument of a
+//     naming call);
+//   - is converted and handed to a call beside a screen text (a file's own helper taking a caption
+//     and a tip, a concatenation handed to a message);
+//   - stands in an argument of a call that takes a ResLater text elsewhere in its file (a file's own
+//     helper that shows its argument through Res).
 #include "tests/support/SourceTexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -17,6 +29,7 @@ const QStringList Converting = {QStringLiteral("QStringLiteral"), QStringLiteral
                                 QStringLiteral("QLatin1String"), QStringLiteral("QString"),
                                 QStringLiteral("QLatin1StringView"), QStringLiteral("QStringView")};
 const QStringList Route = {QStringLiteral("Res"), QStringLiteral("ResLater"), QStringLiteral("FixedText")};
+const QStringList Translated = {QStringLiteral("Res"), QStringLiteral("ResLater")};
 // Calls whose text argument is shown as it is.
 const QStringList Showing = {
     QStringLiteral("setWindowTitle"), QStringLiteral("setText"), QStringLiteral("setToolTip"),
@@ -40,8 +53,77 @@ bool hasWord(const QString &text)
     return word.match(text).hasMatch();
 }
 
-// Why a literal is a screen text off the route; empty when it is not.
-QString offRoute(const SourceText &t)
+// The words of a literal as written (escapes are no letters), lower case.
+QStringList wordsOf(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("\\\\."));
+    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    QStringList words;
+    const QString plain = QString(text).replace(escape, QStringLiteral(" "));
+    for (auto it = word.globalMatch(plain); it.hasNext();)
+        words << it.next().captured().toLower();
+    return words;
+}
+
+// Words of the program's Czech texts that are as well English or technical tokens (units, file
+// types, abbreviations of the unit's fields), so a literal with one of them alone is not taken for Czech.
+const QStringList NotCzech = QString::fromLatin1(
+    "admin al all analog com cts cz dat data dbase dbf disk en excel export from index info "
+    "interval kdt konsts limit log min mod modem ms pages pdf port print proces program range "
+    "report restart rs selftest test text to utf xls za").split(QLatin1Char(' '));
+
+// The program's own Czech words: those of every Res and ResLater text with a Czech letter or of one
+// word (the English texts on the route have no Czech letter and more words, but for the few in NotCzech).
+class Vocabulary
+{
+public:
+    void learn(const QList<SourceText> &texts)
+    {
+        for (const SourceText &t : texts)
+            if (!t.calls.isEmpty() && Translated.contains(t.calls.first())
+                && (hasCzechLetter(t.text) || wordsOf(t.text).size() == 1))
+                for (const QString &w : wordsOf(t.text))
+                    if (!NotCzech.contains(w))
+                        words.insert(w);
+    }
+    bool speaks(const QString &text) const
+    {
+        for (const QString &w : wordsOf(text))
+            if (words.contains(w))
+                return true;
+        return false;
+    }
+
+private:
+    QSet<QString> words;
+};
+
+// A literal that names something rather than says it: no small letter (a table's field, a key, a
+// command) or one word ending in a number (an object's name).
+bool isName(const QString &text)
+{
+    static const QRegularExpression objectName(QStringLiteral("^[A-Za-z_]+[0-9]+$"));
+    return text == text.toUpper() || objectName.match(text).hasMatch();
+}
+
+// Calls whose literal arguments without a Czech letter are names (of fields, rights, objects,
+// folders, settings), never shown.
+const QStringList Naming = {QStringLiteral("fieldByName"), QStringLiteral("setUserRight"),
+                            QStringLiteral("setObjectName"), QStringLiteral("OutputFolder"),
+                            QStringLiteral("value"), QStringLiteral("setValue")};
+// Calls whose literal argument names a command of the unit's protocol, shown as it is in every
+// language (inside the communication failure).
+const QStringList ProtocolNaming = {QStringLiteral("Transact"), QStringLiteral("simpleRead"),
+                                    QStringLiteral("forOperation"), QStringLiteral("writeImageBytes")};
+
+// Where a file hands texts to a helper: the call's name and the argument.
+using Slot = QPair<QString, int>;
+
+// Why a literal is a screen text off the route; empty when it is not. shownCalls: the calls that
+// take a screen text (on the route or off it) among their arguments; laterSlots: the arguments of
+// the file's calls that take a ResLater text.
+QString offRoute(const SourceText &t, const Vocabulary &czech, const QSet<int> &shownCalls = {},
+                 const QSet<Slot> &laterSlots = {})
 {
     if (!t.calls.isEmpty() && Route.contains(t.calls.first()))
         return QString();
@@ -50,24 +132,82 @@ QString offRoute(const SourceText &t)
         ++outer;
     if (hasCzechLetter(t.text))
         return QStringLiteral("Czech");
-    if (outer < t.calls.size() && Showing.contains(t.calls.at(outer)) && t.arguments.at(outer) == 0 && hasWord(t.text))
-        return t.calls.at(outer);
+    const QString call = outer < t.calls.size() ? t.calls.at(outer) : QString();
+    if (Naming.contains(call) || ProtocolNaming.contains(call))
+        return QString();
+    if (Showing.contains(call) && t.arguments.at(outer) == 0 && hasWord(t.text))
+        return call;
+    if (isName(t.text))
+        return QString();
+    if (czech.speaks(t.text))
+        return QStringLiteral("Czech word");
+    static const QRegularExpression filePattern(QStringLiteral("\\*\\.\\w+"));
+    if (outer > 0 && !call.isEmpty() && shownCalls.contains(t.callIds.at(outer))
+        && hasWord(QString(t.text).remove(filePattern)))
+        return QStringLiteral("beside a screen text in ") + call;
+    if (!call.isEmpty() && laterSlots.contains(Slot(call, t.arguments.at(outer))) && hasWord(t.text))
+        return QStringLiteral("where %1 takes a ResLater text").arg(call);
     return QString();
 }
 
-// Literals the rules take for screen texts that the program never shows (settings keys, file names,
-// SQL, format patterns); none today.
-const QStringList NotShown = {};
+// Literals, by file, that the rules take for screen texts but the program never shows.
+struct NotShownText {
+    QString file;
+    QString text;
+};
+const QList<NotShownText> NotShown = {
+    // the rights of the user table, by field name
+    {QStringLiteral("app/Options.cpp"), QStringLiteral("Parametry")},
+    {QStringLiteral("data/DataUnit.cpp"), QStringLiteral("Parametry")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Parametry")},
+    // the field descriptions of the tables' dictionaries, kept with the table
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Adresa")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Cas")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Datum")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Typ")},
+    {QStringLiteral("data/Schema.cpp"), QStringLiteral("Vypadek")},
+};
 
-QStringList offRouteIn(const QString &source)
+bool isNotShown(const QString &file, const QString &text)
 {
+    for (const NotShownText &n : NotShown)
+        if (n.file == file && n.text == text)
+            return true;
+    return false;
+}
+
+QStringList offRouteIn(const QString &source, const Vocabulary &czech, const QString &file = QString())
+{
+    const QList<SourceText> texts = SourceTextsOf(source);
+    // The calls a screen text is handed to, a converted literal beside it is shown as well.
+    QSet<int> shownCalls;
+    QSet<Slot> laterSlots;
+    for (const SourceText &t : texts) {
+        if (t.calls.size() > 1 && t.calls.first() == QLatin1String("ResLater") && t.calls.at(1) != QLatin1String("{"))
+            laterSlots.insert(Slot(t.calls.at(1), t.arguments.at(1)));
+        const bool onRoute = !t.calls.isEmpty() && Route.contains(t.calls.first());
+        if (!onRoute && offRoute(t, czech).isEmpty())
+            continue;
+        qsizetype outer = onRoute ? 1 : 0;
+        while (outer < t.calls.size() && Converting.contains(t.calls.at(outer)))
+            ++outer;
+        if (outer < t.calls.size() && t.calls.at(outer) != QLatin1String("{"))
+            shownCalls.insert(t.callIds.at(outer));
+    }
     QStringList found;
-    for (const SourceText &t : SourceTextsOf(source)) {
-        const QString why = offRoute(t);
-        if (!why.isEmpty() && !NotShown.contains(t.text))
+    for (const SourceText &t : texts) {
+        const QString why = offRoute(t, czech, shownCalls, laterSlots);
+        if (!why.isEmpty() && !isNotShown(file, t.text))
             found << QStringLiteral("%1 [%2]: %3").arg(t.line).arg(why, t.text);
     }
     return found;
+}
+
+QStringList offRouteIn(const QString &source)
+{
+    Vocabulary czech;
+    czech.learn(SourceTextsOf(source));
+    return offRouteIn(source, czech);
 }
 
 } // namespace
@@ -92,19 +232,51 @@ TEST(ScreenTexts, TheScanTellsTheRouteFromBareTexts)
                            QStringLiteral("10 [addAction]: &Open")}));
 }
 
+TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
+{
+    // The vocabulary comes from the route's texts with a Czech letter or of one word; "to" is English as well.
+    const QString source = QString::fromUtf8(
+        "a = Res(\"Zobrazit graf ústředny\"); b = ResLater(\"Hodnota od %1 do %2 – přepočet\"); "
+        "c = Res(\"To je příliš dlouhá osa grafu\");\n"
+        "takes += QStringLiteral(\" od \") + low; takes += QStringLiteral(\" do \") + high;\n"
+        "d = QStringLiteral(\"GRAF\"); e = add(m, \"Graf1\", QStringLiteral(\"\\nZobrazit\"));\n"
+        "f = t.fieldByName(QStringLiteral(\"Hodnota\")); g = QStringLiteral(\"Graph to file\");\n"
+        "Transact(1, 2, QStringLiteral(\"Read Hodnota\")); h = QLatin1String(\"Osa Y\");\n"
+        "button(p, \"Button7\", QStringLiteral(\"Plocha\"), Res(\"Barva plochy\"));\n"
+        "button(p, \"Button9\", QStringLiteral(\"Osy\"), QStringLiteral(\"Barva os grafu\")); "
+        "x.setValue(QStringLiteral(\"Key\"), 1);\n"
+        "d.setNameFilter(Res(\"Data grafu\") + QStringLiteral(\" (*.kxr)\")); "
+        "ini.value(QStringLiteral(\"dbf\"), QStringLiteral(\"date\"), Res(\"DATUM\"));\n"
+        "typed(p, \"Edit1\", ResLater(\"Začátek\")); typed(p, \"Edit5\", \"Minimum Y\");\n"
+        "m = Res(\"Storno\"); n = Res(\"Close window\"); "
+        "ok(QStringLiteral(\"&Storno\")); w = QStringLiteral(\"window\");\n");
+    EXPECT_EQ(offRouteIn(source),
+              (QStringList{QStringLiteral("2 [Czech word]:  od "), QStringLiteral("2 [Czech word]:  do "),
+                           QStringLiteral("3 [Czech word]: \\nZobrazit"),
+                           QStringLiteral("5 [Czech word]: Osa Y"),
+                           QStringLiteral("6 [beside a screen text in button]: Plocha"),
+                           QStringLiteral("7 [beside a screen text in button]: Osy"),
+                           QStringLiteral("7 [Czech word]: Barva os grafu"),
+                           QStringLiteral("9 [where typed takes a ResLater text]: Minimum Y"),
+                           QStringLiteral("10 [Czech word]: &Storno")}));
+}
+
 TEST(ScreenTexts, EveryScreenTextGoesThroughTheOneRoute)
 {
-    QStringList found;
-    int files = 0;
+    QMap<QString, QString> sources;
+    Vocabulary czech;
     for (const QString &path : ProgramSourceFiles(QStringLiteral(KX_SOURCE_DIR))) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        ++files;
         const QString name = QDir(QStringLiteral(KX_SOURCE_DIR)).relativeFilePath(path);
-        for (const QString &line : offRouteIn(QString::fromUtf8(f.readAll())))
-            found << name + QLatin1Char(':') + line;
+        sources.insert(name, QString::fromUtf8(f.readAll()));
+        czech.learn(SourceTextsOf(sources.value(name)));
     }
-    EXPECT_GT(files, 100);
+    EXPECT_GT(sources.size(), 100);
+    QStringList found;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+        for (const QString &line : offRouteIn(it.value(), czech, it.key()))
+            found << it.key() + QLatin1Char(':') + line;
     EXPECT_EQ(found, QStringList()) << found.size() << " texts off the route:\n"
                                     << found.join(QLatin1Char('\n')).toStdString();
 }

@@ -31,6 +31,8 @@ QList<SourceText> SourceTextsOf(const QString &source)
     QList<SourceText> texts;
     QStringList calls;   // open brackets, outermost first
     QList<int> arguments;   // the argument each of them has reached
+    QList<int> ids;   // the number of each of them
+    int brackets = 0;
     bool joining = false;
     bool lineStart = true;
     int line = 1;
@@ -81,6 +83,7 @@ QList<SourceText> SourceTextsOf(const QString &source)
                 for (qsizetype k = calls.size() - 1; k >= 0; --k) {
                     t.calls << calls.at(k);
                     t.arguments << arguments.at(k);
+                    t.callIds << ids.at(k);
                 }
                 texts << t;
             }
@@ -95,9 +98,11 @@ QList<SourceText> SourceTextsOf(const QString &source)
         if (c == QLatin1Char('(') || c == QLatin1Char('{')) {
             calls << (c == QLatin1Char('(') ? callName(source, i) : QStringLiteral("{"));
             arguments << 0;
+            ids << brackets++;
         } else if ((c == QLatin1Char(')') || c == QLatin1Char('}')) && !calls.isEmpty()) {
             calls.removeLast();
             arguments.removeLast();
+            ids.removeLast();
         } else if (c == QLatin1Char(',') && !arguments.isEmpty()) {
             ++arguments.last();
         }

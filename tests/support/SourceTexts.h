@@ -10,6 +10,7 @@ struct SourceText {
     int line = 0;        // line of the first literal
     QStringList calls;   // names of the calls the literal stands in, innermost first ("{" for a brace)
     QList<int> arguments;   // which argument of each of those calls it stands in, from 0
+    QList<int> callIds;   // each of those calls numbered in the order of its bracket in the source, from 0
 };
 
 // The literals of one source, comments and preprocessor lines left out.
