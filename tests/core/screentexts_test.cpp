@@ -68,7 +68,7 @@ QStringList wordsOf(const QString &text)
 // Words of the program's Czech texts that are as well English or technical tokens (units, file
 // types, abbreviations of the unit's fields), so a literal with one of them alone is not taken for Czech.
 const QStringList NotCzech = QString::fromLatin1(
-    "admin al all analog com cts cz dat data dbase dbf disk en excel export from index info "
+    "admin al all analog com csv cts cz dat data dbase dbf disk en excel export from index info "
     "interval kdt konsts limit log min mod modem ms pages pdf port print proces program range "
     "report restart rs selftest test text to utf xls za").split(QLatin1Char(' '));
 
