@@ -379,25 +379,25 @@ int RunProgram(const QStringList &args, bool runLoop)
             return 0;
 
         splash = std::make_unique<SplashWindow>();
-        splash->setStatus(QStringLiteral("Loading ..."), false);
+        splash->setStatus(FixedText("Loading ..."), false);
         splash->show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         splash->repaint();
 
-        splash->setStatus(QStringLiteral("Loading DataUnit"));
+        splash->setStatus(FixedText("Loading DataUnit"));
         DataUnit = new TDataUnit(DatabaseDir);
         SplashWindow *splashWindow = splash.get();
         DataUnit->statusCallback = [splashWindow](const QString &text) { splashWindow->setStatus(text); };
 
-        splash->setStatus(QStringLiteral("Loading Refresh"));
+        splash->setStatus(FixedText("Loading Refresh"));
         DataUnit->RefreshWorkTables();
 
         InstallAccessChecker();
 
-        splash->setStatus(QStringLiteral("Loading Main"));
+        splash->setStatus(FixedText("Loading Main"));
         new TfHlavniFormular(commandLine.switches);
 
-        splash->setStatus(QStringLiteral("Loading Comm"));
+        splash->setStatus(FixedText("Loading Comm"));
         CreateKomunikace(commandLine.switches);
         fKomunikace->AutoReadFlags = [] {
             TfKomunikace::DownloadAutoReadFlags flags;
@@ -410,7 +410,7 @@ int RunProgram(const QStringList &args, bool runLoop)
         fKomunikace->AutoReadStampLast = [](TDateTime now) { AutoRead.Last = now; };
         QObject::connect(fKomunikace, &TfKomunikace::modemConnectionChanged, fHlavniFormular->TbModemHangUp,
                          &QAction::setVisible);
-        splash->setStatus(QStringLiteral("Loading fNacitani"), false);
+        splash->setStatus(FixedText("Loading fNacitani"), false);
         CreateNacitani();
 
         DataUnit->statusCallback = nullptr;

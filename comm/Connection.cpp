@@ -180,7 +180,7 @@ int tryPortSpeed(UnitSession &k, int port, int speed, const QString &status)
         k.Wait(100);
         k.CloseSerialPort();
         if (k.SerialPortOpen())
-            k.monitor().status(QStringLiteral("XXX") + status);
+            k.monitor().status(FixedText("XXX") + status);
         k.Wait(100);
         if (!k.OpenSerialPort(port, speed))
             return -1;
@@ -291,7 +291,7 @@ void UnitSession::EstablishConnection(int &port, int &speed, bool automatic)
                 if (failed.isEmpty())
                     RaiseCommError(notFoundText(), 1);
                 // One message: the unit not found, and why the connection could not be made.
-                throw ECommError(notFoundText() + QStringLiteral(" (Error: 1)\r\n") + failed, 1);
+                throw ECommError(notFoundText() + FixedText(" (Error: 1)\r\n") + failed, 1);
             }
         }
         return;

@@ -497,7 +497,7 @@ void UnitSession::ResetPacketStats()
 
 void UnitSession::RaiseCommError(const QString &message, int code)
 {
-    throw ECommError(message + QStringLiteral(" (Error: %1) ").arg(code), code);
+    throw ECommError(message + FixedText(" (Error: %1) ").arg(code), code);
 }
 
 // ---------------------------------------------------------------- protocol

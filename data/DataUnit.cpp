@@ -224,7 +224,7 @@ void TDataUnit::tDataBinAfterScroll()
 
 void TDataUnit::RefreshWorkTables()
 {
-    status(QStringLiteral("Loading Refresh Start"));
+    status(FixedText("Loading Refresh Start"));
     if (!KXNexusDatabase.isOpen()) {
         try {
             MakeOwnerOnlyFolder(databaseFolder);
@@ -243,7 +243,7 @@ void TDataUnit::RefreshWorkTables()
         rebuildWorkTable(*tKanalyP, limited);
     }
 
-    status(QStringLiteral("Loading Par Refresh Start"));
+    status(FixedText("Loading Par Refresh Start"));
     {
         TableDef def;
         BuildZaznParDictionary(def);
@@ -252,15 +252,15 @@ void TDataUnit::RefreshWorkTables()
     }
 
     tZaznPar->open();
-    status(QStringLiteral("Loading Refresh Empty2"));
-    status(QStringLiteral("Loading Refresh Open1"));
+    status(FixedText("Loading Refresh Empty2"));
+    status(FixedText("Loading Refresh Open1"));
     tKanaly->open();
-    status(QStringLiteral("Loading Refresh Open2"));
+    status(FixedText("Loading Refresh Open2"));
     tKanalyS->open();
-    status(QStringLiteral("Loading Refresh Open3"));
+    status(FixedText("Loading Refresh Open3"));
     tKanalyP->open();
-    status(QStringLiteral("Loading Refresh Edit"));
-    status(QStringLiteral("Loading Refresh For"));
+    status(FixedText("Loading Refresh Edit"));
+    status(FixedText("Loading Refresh For"));
     for (int n = 1; n <= 16; ++n) {
         for (Table *t : {tKanalyS, tKanalyP}) {
             t->append();
@@ -268,13 +268,13 @@ void TDataUnit::RefreshWorkTables()
             t->post();
         }
     }
-    status(QStringLiteral("Loading Refresh Post"));
+    status(FixedText("Loading Refresh Post"));
     tKanaly->first();
     tKanalyS->first();
     tKanalyP->first();
     OpenedFile.clear();   // no file is open after the rebuild
 
-    status(QStringLiteral("Loading Refresh Ust"));
+    status(FixedText("Loading Refresh Ust"));
     if (!tUstredny->exists())
         CreateUstrednyTable();
     if (!tUstredny->isOpen())
@@ -282,7 +282,7 @@ void TDataUnit::RefreshWorkTables()
     tUstredny->setIndexName(QStringLiteral("INDEX"));
     RefreshCommColumns();
 
-    status(QStringLiteral("Loading Refresh Uz"));
+    status(FixedText("Loading Refresh Uz"));
     openUsersTable();
 }
 
@@ -353,7 +353,7 @@ void TDataUnit::openUsersTable()
 
 void TDataUnit::CreateUstrednyTable()
 {
-    status(QStringLiteral("Loading Refresh Reb Ust"));
+    status(FixedText("Loading Refresh Reb Ust"));
     TableDef def;
     BuildUstrednyDictionary(def);
     tUstredny->createTable(def);
@@ -363,7 +363,7 @@ void TDataUnit::CreateUstrednyTable()
 
 void TDataUnit::CreateUsersTable()
 {
-    status(QStringLiteral("Loading Refresh Reb Uz"));
+    status(FixedText("Loading Refresh Reb Uz"));
     TableDef def;
     BuildUzivateleDictionary(def);
     tUzivatel->close();

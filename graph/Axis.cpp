@@ -1,5 +1,6 @@
 #include "graph/Axis.h"
 
+#include "core/AppEnv.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
 
@@ -275,7 +276,7 @@ void TAxis::RebuildDecadeTable()
 void TAxis::linearRange(double a, double b)
 {
     if (a > b)
-        throw EKxError(QStringLiteral("Impossible: oMin > oMax in SetMinMax!"));
+        throw EKxError(FixedText("Impossible: oMin > oMax in SetMinMax!"));
     if (a == b) {
         if (a == 0) {
             min = -1;
@@ -312,7 +313,7 @@ void TAxis::linearRange(double a, double b)
     else if (b < 0 && -b / (max - min) < 0.25)
         max = 0;
     if (min >= max)
-        throw EKxError(QStringLiteral("SetMinMax failed"));
+        throw EKxError(FixedText("SetMinMax failed"));
 }
 
 void TAxis::logRange(double a, double b)
@@ -418,7 +419,7 @@ void TAxis::ApplyAutoStepping()
 void TAxis::CalcMetrics(double plotLength)
 {
     if (!(min < max))
-        throw EKxError(title + QStringLiteral("CalcMetrics: XMin>=XMax"));
+        throw EKxError(title + FixedText("CalcMetrics: XMin>=XMax"));
     scale = logScale ? plotLength / (std::log(max) - std::log(min)) : plotLength / (max - min);
 }
 

@@ -1,5 +1,6 @@
 #include "graph/AxisMath.h"
 
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 
@@ -146,7 +147,7 @@ double DecimalStep(double a, double b, int n)
 {
     const double d = b - a;
     if (!(d > 0) || !std::isfinite(d))
-        throw EKxError(QStringLiteral("GetStep entered with bad range"));
+        throw EKxError(FixedText("GetStep entered with bad range"));
     const double e = std::log10(d);
     const double e1 = e >= 0 ? e : e - 1;
     const double m = std::pow(10.0, std::trunc(e1 * 1.001));

@@ -166,7 +166,7 @@ void writeSections(TxyWriter &w, const TxyGraph &g)
 void writeAll(QIODevice &device, const char *data, qint64 size)
 {
     if (device.write(data, size) != size)
-        throw EItemStreamError(QStringLiteral("Stream write error"));
+        throw EItemStreamError(FixedText("Stream write error"));
 }
 
 // ---- reading -------------------------------------------------------------------------------
@@ -372,9 +372,9 @@ void readHeader(TxyReader &r)
 {
     const QString header = r.ReadString();
     if (!header.startsWith(QLatin1String("xygg")))
-        throw EItemStreamError(QStringLiteral("Not a valid graph file"));
+        throw EItemStreamError(FixedText("Not a valid graph file"));
     if (header.size() < 5 || header[4] != QLatin1Char('0'))
-        throw EItemStreamError(QStringLiteral("Wrong Graph version"));
+        throw EItemStreamError(FixedText("Wrong Graph version"));
 }
 
 void readSections(TxyReader &r, TxyGraph &g)
@@ -439,17 +439,17 @@ void LoadSettingsFromStream(TxyGraph &graph, QIODevice &stream)
     }
     char raw[4];
     if (stream.read(raw, 4) != 4)
-        throw EItemStreamError(QStringLiteral("Stream read error"));
+        throw EItemStreamError(FixedText("Stream read error"));
     const qint32 extension = qint32(quint32(uchar(raw[0])) | quint32(uchar(raw[1])) << 8
                                     | quint32(uchar(raw[2])) << 16 | quint32(uchar(raw[3])) << 24);
     if (extension < 0 || extension > stream.bytesAvailable())
-        throw EItemStreamError(QStringLiteral("Stream read error"));
+        throw EItemStreamError(FixedText("Stream read error"));
     if (extension > 0) {
         if (stream.isSequential()) {
             if (stream.skip(extension) != extension)
-                throw EItemStreamError(QStringLiteral("Stream read error"));
+                throw EItemStreamError(FixedText("Stream read error"));
         } else if (!stream.seek(stream.pos() + extension)) {
-            throw EItemStreamError(QStringLiteral("Stream read error"));
+            throw EItemStreamError(FixedText("Stream read error"));
         }
     }
 }

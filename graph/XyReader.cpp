@@ -1,5 +1,6 @@
 #include "graph/XyReader.h"
 
+#include "core/AppEnv.h"
 #include "core/Cp1250.h"
 #include "graph/Extended80.h"
 
@@ -11,24 +12,24 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *text)
+[[noreturn]] void fail(const QString &text)
 {
-    throw EItemStreamError(QString::fromLatin1(text));
+    throw EItemStreamError(text);
 }
 
 [[noreturn]] void readError()
 {
-    fail("Stream read error");
+    fail(FixedText("Stream read error"));
 }
 
 [[noreturn]] void invalidValue()
 {
-    fail("Invalid property value");
+    fail(FixedText("Invalid property value"));
 }
 
 [[noreturn]] void conversionError()
 {
-    fail("conversion error");
+    fail(FixedText("conversion error"));
 }
 
 } // namespace
@@ -232,7 +233,7 @@ QString TxyReader::ReadString()
 int TxyReader::ReadHeader()
 {
     if (pending_)
-        fail("reading error 1");
+        fail(FixedText("reading error 1"));
     const QString header = ReadString();
     qint32 number = 0;
     if (header.size() != 3 || !XyTextToInteger(header.left(2), number))
@@ -250,7 +251,7 @@ int TxyReader::ReadHeader()
 char TxyReader::BeginValue()
 {
     if (!pending_)
-        fail("reading error 2");
+        fail(FixedText("reading error 2"));
     pending_ = false;
     return type_;
 }

@@ -1,5 +1,6 @@
 #include "graph/XyWriter.h"
 
+#include "core/AppEnv.h"
 #include "graph/Extended80.h"
 
 #include <QIODevice>
@@ -24,7 +25,7 @@ void TxyWriter::Flush()
     const QByteArray data = buffer_;
     buffer_.clear();
     if (!device_ || device_->write(data) != data.size())
-        throw EItemStreamError(QStringLiteral("Stream write error"));
+        throw EItemStreamError(FixedText("Stream write error"));
 }
 
 void TxyWriter::Put(const char *data, qsizetype size)
@@ -127,7 +128,7 @@ void TxyWriter::WriteHeader(int number, char type)
 {
     const QString digits = QString::number(number);
     if (digits.size() >= 3)
-        throw EItemStreamError(QStringLiteral("illegal call in savetofile"));
+        throw EItemStreamError(FixedText("illegal call in savetofile"));
     WriteString(digits.rightJustified(2, QLatin1Char(' ')) + QLatin1Char(type));
 }
 

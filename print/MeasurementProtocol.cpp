@@ -986,7 +986,7 @@ void Protocol::run()
     if (!DataUnit)
         throw EKxError(Res("Soubor neobsahuje žádná data!"));
     if (stats && !source)
-        throw EKxError(QStringLiteral("Assertion failed: the statistics protocol without the statistics window"));
+        throw EKxError(FixedText("Assertion failed: the statistics protocol without the statistics window"));
     const TTablePrintSettings settings = TablePrintSettingsInForce();
     tableFontName = settings.TabFontName;
     tableFontSize = settings.TabFontSize;

@@ -31,10 +31,10 @@ namespace {
 
 constexpr qint64 MaxPdfSize = qint64(1) << 30;
 
-void require(bool condition, const char *text)
+void require(bool condition, const QString &text)
 {
     if (!condition)
-        throw EKxError(QString::fromLatin1(text));
+        throw EKxError(text);
 }
 
 // Halves to even, as the conversions of lengths to pixels round.
@@ -149,19 +149,19 @@ std::unique_ptr<PagePicture> TPreviewPrinter::makeFallbackPage()
 
 void TPreviewPrinter::NewPage()
 {
-    require(inDocument, "Assertion failed: NewPage outside BeginDoc and EndDoc");
+    require(inDocument, FixedText("Assertion failed: NewPage outside BeginDoc and EndDoc"));
 
     std::unique_ptr<PagePicture> page;
     if (recordOnPrinter) {
         try {
             QPrinter &p = Printer();
             if (!p.isValid())
-                throw EKxError(QStringLiteral("printer not valid"));
+                throw EKxError(Res("printer not valid"));
             p.setPageOrientation(Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
             ReadDeviceMetrics(p);
             if (metrics.LogPixelsX <= 0 || metrics.LogPixelsY <= 0 || metrics.PhysicalWidth <= 0
                 || metrics.PhysicalHeight <= 0)
-                throw EKxError(QStringLiteral("printer without paper"));
+                throw EKxError(Res("printer without paper"));
             page = std::make_unique<PagePicture>(metrics.LogPixelsX, metrics.LogPixelsY, metrics.PhysicalWidth,
                                                  metrics.PhysicalHeight);
         } catch (const std::exception &) {
@@ -189,12 +189,12 @@ void TPreviewPrinter::NewPage()
     }
     canvas = std::move(next);   // the previous canvas ends its page
     pageUsed = false;
-    status(QStringLiteral("Paginating page %1").arg(pages.size()), int(pages.size()), 0);
+    status(FixedText("Paginating page %1").arg(pages.size()), int(pages.size()), 0);
 }
 
 PageCanvas &TPreviewPrinter::GetCanvas()
 {
-    require(inDocument && canvas, "Canvas is not available before BeginDoc");
+    require(inDocument && canvas, FixedText("Canvas is not available before BeginDoc"));
     pageUsed = true;
     return *canvas;
 }
@@ -207,7 +207,7 @@ void TPreviewPrinter::EndDoc()
     canvas.reset();
     if (!pageUsed && !pages.empty())
         pages.pop_back();
-    status(QStringLiteral("Pagination Complete"), -1, 2);
+    status(FixedText("Pagination Complete"), -1, 2);
 }
 
 void TPreviewPrinter::ClearPages()
@@ -283,7 +283,7 @@ void TPreviewPrinter::Preview()
 
 std::unique_ptr<TPreviewForm> TPreviewPrinter::CreatePreviewForm()
 {
-    require(!inDocument, "Assertion failed: the preview is not available before EndDoc");
+    require(!inDocument, FixedText("Assertion failed: the preview is not available before EndDoc"));
     // Owned by the window that owns the engine (the main window): they minimise and come back
     // together, and the program's other windows stay within reach.
     auto form = std::make_unique<TPreviewForm>(this, qobject_cast<QWidget *>(parent()));
@@ -382,7 +382,7 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
                                    TPrintProgress *progress)
 {
     if (first <= last && (first < 0 || last >= GetPageCount()))
-        throw EKxError(QStringLiteral("Assertion failed: no pages %1 to %2 of %3").arg(first + 1).arg(last + 1)
+        throw EKxError(FixedText("Assertion failed: no pages %1 to %2 of %3").arg(first + 1).arg(last + 1)
                            .arg(GetPageCount()));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ScopeExit restoreCursor([] { QGuiApplication::restoreOverrideCursor(); });
@@ -405,7 +405,7 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
         }
     } abortUnlessEnded{target, painter};
     for (int i = first; i <= last; ++i) {
-        status(QStringLiteral("Printing page %1").arg(i), i, 1);
+        status(FixedText("Printing page %1").arg(i), i, 1);
         const PagePicture &page = *pages[size_t(i)];
         // The recorded origin is the corner of the paper, as is the printer's in full-page mode.
         painter.save();
@@ -419,7 +419,7 @@ void TPreviewPrinter::printPagesTo(QPrinter &target, int first, int last, const 
     }
     if (!painter.end() || target.printerState() == QPrinter::Error)
         failed();
-    status(QStringLiteral("Print Job Complete"), -1, 3);
+    status(FixedText("Print Job Complete"), -1, 3);
 }
 
 void TPreviewPrinter::status(const QString &text, int pageNum, int statusType)

@@ -1,4 +1,5 @@
 #include "tables/KXDBGrid.h"
+#include "core/AppEnv.h"
 #include "core/Errors.h"
 #include "core/LocaleFormats.h"
 #include "core/Prompts.h"
@@ -756,7 +757,7 @@ bool TKXBookmarkList::CurrentRowSelected() const
 {
     Table *t = grid->table;
     if (!t || !t->isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(FixedText("Cannot perform this operation on a closed dataset"));
     return Contains(t->bookmark());
 }
 
@@ -764,7 +765,7 @@ void TKXBookmarkList::SetCurrentRowSelected(bool on)
 {
     Table *t = grid->table;
     if (!t || !t->isOpen())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(FixedText("Cannot perform this operation on a closed dataset"));
     const Bookmark b = t->bookmark();
     if (b == 0)
         return;
@@ -1652,8 +1653,8 @@ void TCustomKXDBGrid::DeleteRecords()
     if (readOnlyGrid || !tableUsable() || table->isEmpty())
         return;
     if (options & dgConfirmDelete) {
-        const QString question = selectedRows->Count() > 1 ? QStringLiteral("Delete all selected records?")
-                                                           : QStringLiteral("Delete record?");
+        const QString question = selectedRows->Count() > 1 ? FixedText("Delete all selected records?")
+                                                           : FixedText("Delete record?");
         if (!ConfirmDelete(question))
             return;
     }

@@ -96,7 +96,7 @@ private:
 void requireContext(const GraphLoadContext &c)
 {
     if (!c.xyGraph1 || !c.xyGraph2 || !c.State || !c.Data)
-        throw EKxError(QStringLiteral("The graph loading has no graphs, state or data module"));
+        throw EKxError(Res("The graph loading has no graphs, state or data module"));
 }
 
 // The first ChannelCount rows of kanalys (fewer when the table ends), with its filter off; texts

@@ -3,7 +3,9 @@
 // language. A literal on the route is written directly inside one of the three. Off the route, a
 // literal is a screen text when it
 //   - has a Czech letter;
-//   - is handed straight to a caption, label, tip or message as its first argument;
+//   - is handed straight to a caption, label, tip, message or status line, or is the message of one
+//     of the program's exceptions (the error box shows it), in the argument that holds the text;
+//   - asks a question (a word and a question mark at its end);
 //   - has a word of the program's own Czech (the words of the route's texts with a Czech letter or
 //     of one word), unless it names something (capitals only, an object's name, an argument of a
 //     naming call);
@@ -30,16 +32,40 @@ const QStringList Converting = {QStringLiteral("QStringLiteral"), QStringLiteral
                                 QStringLiteral("QLatin1StringView"), QStringLiteral("QStringView")};
 const QStringList Route = {QStringLiteral("Res"), QStringLiteral("ResLater"), QStringLiteral("FixedText")};
 const QStringList Translated = {QStringLiteral("Res"), QStringLiteral("ResLater")};
-// Calls whose text argument is shown as it is.
-const QStringList Showing = {
-    QStringLiteral("setWindowTitle"), QStringLiteral("setText"), QStringLiteral("setToolTip"),
-    QStringLiteral("setStatusTip"), QStringLiteral("setWhatsThis"), QStringLiteral("setPlaceholderText"),
-    QStringLiteral("setTitle"), QStringLiteral("setLabelText"), QStringLiteral("setTabText"),
-    QStringLiteral("addTab"), QStringLiteral("addAction"), QStringLiteral("addMenu"), QStringLiteral("showMessage"),
-    QStringLiteral("setFieldCaption"), QStringLiteral("ShowError"), QStringLiteral("ShowWarning"),
-    QStringLiteral("ShowInfo"), QStringLiteral("AskYesNo"), QStringLiteral("QLabel"), QStringLiteral("QPushButton"),
-    QStringLiteral("QCheckBox"), QStringLiteral("QRadioButton"), QStringLiteral("QGroupBox"),
-    QStringLiteral("QAction"), QStringLiteral("QToolButton"), QStringLiteral("QMenu")};
+// Calls that show a text as it is, by the argument that holds it.
+struct ShowingCall {
+    QString name;
+    int argument;
+};
+const QList<ShowingCall> Showing = {
+    // captions, labels, tips, menus, the prompt interface
+    {QStringLiteral("setWindowTitle"), 0}, {QStringLiteral("setText"), 0}, {QStringLiteral("setToolTip"), 0},
+    {QStringLiteral("setStatusTip"), 0}, {QStringLiteral("setWhatsThis"), 0}, {QStringLiteral("setPlaceholderText"), 0},
+    {QStringLiteral("setTitle"), 0}, {QStringLiteral("setLabelText"), 0}, {QStringLiteral("setTabText"), 0},
+    {QStringLiteral("addTab"), 0}, {QStringLiteral("addAction"), 0}, {QStringLiteral("addMenu"), 0},
+    {QStringLiteral("showMessage"), 0}, {QStringLiteral("setFieldCaption"), 0}, {QStringLiteral("ShowError"), 0},
+    {QStringLiteral("ShowWarning"), 0}, {QStringLiteral("ShowInfo"), 0}, {QStringLiteral("AskYesNo"), 0},
+    {QStringLiteral("message"), 1}, {QStringLiteral("message"), 2},   // the prompt's title and text
+    {QStringLiteral("QLabel"), 0}, {QStringLiteral("QPushButton"), 0}, {QStringLiteral("QCheckBox"), 0},
+    {QStringLiteral("QRadioButton"), 0}, {QStringLiteral("QGroupBox"), 0}, {QStringLiteral("QAction"), 0},
+    {QStringLiteral("QToolButton"), 0}, {QStringLiteral("QMenu"), 0},
+    // status lines: the splash window's, the start-up steps of the data module it shows, the print engine's
+    {QStringLiteral("setStatus"), 0}, {QStringLiteral("status"), 0},
+    // the program's exceptions, whose message the error box shows, and the helpers that raise them
+    {QStringLiteral("EKxError"), 0}, {QStringLiteral("ECommError"), 0}, {QStringLiteral("EUserInterrupt"), 0},
+    {QStringLiteral("EItemStreamError"), 0}, {QStringLiteral("EDamagedDataFile"), 0},
+    {QStringLiteral("EFileError"), 1}, {QStringLiteral("EFileError"), 2},   // the reason, a note
+    {QStringLiteral("EDatabaseError"), 0}, {QStringLiteral("EKeyViolation"), 0}, {QStringLiteral("EDatabaseFull"), 0},
+    {QStringLiteral("ERangeError"), 0}, {QStringLiteral("fail"), 0}, {QStringLiteral("require"), 1},
+    {QStringLiteral("raise"), 0}, {QStringLiteral("inDdlSavepoint"), 0}};
+
+bool shows(const QString &call, int argument)
+{
+    for (const ShowingCall &s : Showing)
+        if (s.name == call && s.argument == argument)
+            return true;
+    return false;
+}
 
 bool hasCzechLetter(const QString &text)
 {
@@ -135,13 +161,16 @@ QString offRoute(const SourceText &t, const Vocabulary &czech, const QSet<int> &
     const QString call = outer < t.calls.size() ? t.calls.at(outer) : QString();
     if (Naming.contains(call) || ProtocolNaming.contains(call))
         return QString();
-    if (Showing.contains(call) && t.arguments.at(outer) == 0 && hasWord(t.text))
+    if (!call.isEmpty() && shows(call, t.arguments.at(outer)) && hasWord(t.text))
         return call;
     if (isName(t.text))
         return QString();
+    static const QRegularExpression question(QStringLiteral("[A-Za-z]\\?$"));
+    if (question.match(t.text).hasMatch())
+        return QStringLiteral("question");
     if (czech.speaks(t.text))
         return QStringLiteral("Czech word");
-    static const QRegularExpression filePattern(QStringLiteral("\\*\\.\\w+"));
+    static const QRegularExpression filePattern(QStringLiteral("[*\\w]*\\.\\w+"));   // file names and patterns
     if (outer > 0 && !call.isEmpty() && shownCalls.contains(t.callIds.at(outer))
         && hasWord(QString(t.text).remove(filePattern)))
         return QStringLiteral("beside a screen text in ") + call;
@@ -230,6 +259,32 @@ TEST(ScreenTexts, TheScanTellsTheRouteFromBareTexts)
               (QStringList{QString::fromUtf8("5 [Czech]: Náhled tisku"), QStringLiteral("6 [setWindowTitle]: Stop"),
                            QString::fromUtf8("7 [Czech]: Zápis"), QString::fromUtf8("8 [Czech]: Úterý"),
                            QStringLiteral("10 [addAction]: &Open")}));
+}
+
+TEST(ScreenTexts, EnglishTextsShownAsTheyAreAreFound)
+{
+    // The standard library's exceptions and the log reach no screen; a file's path is no text.
+    const QString source = QString::fromUtf8(
+        "splash->setStatus(QStringLiteral(\"Loading Main\")); status(QStringLiteral(\"Printing page %1\").arg(i), i, 1);\n"
+        "throw EKxError(QStringLiteral(\"SetMinMax failed\")); throw EDatabaseError(FixedText(\"Closed dataset\"));\n"
+        "throw EItemStreamError(QStringLiteral(\"Wrong Graph version\")); fail(\"conversion error\");\n"
+        "require(inDocument, \"Canvas is not available\"); throw EFileError(path, use, QStringLiteral(\"disk full\"));\n"
+        "throw EFileError(QStringLiteral(\"out.pdf\"), FileUse::Save, Res(\"Chyba\"));\n"
+        "throw std::invalid_argument(\"module channel\"); qWarning(\"exception: %s\", e.what());\n"
+        "logDownload({QStringLiteral(\"Analog pages expected: %1\").arg(n)});\n"
+        "const QString q = many ? QStringLiteral(\"Delete all selected records?\") : QStringLiteral(\"Delete record?\");\n"
+        "Prompts().message(kind, QString(), QStringLiteral(\"Proceed anyway\"), PbOk);\n"
+        "x = sql(QStringLiteral(\"delete from t where a = ?\"));\n");
+    EXPECT_EQ(offRouteIn(source),
+              (QStringList{QStringLiteral("1 [setStatus]: Loading Main"), QStringLiteral("1 [status]: Printing page %1"),
+                           QStringLiteral("2 [EKxError]: SetMinMax failed"),
+                           QStringLiteral("3 [EItemStreamError]: Wrong Graph version"),
+                           QStringLiteral("3 [fail]: conversion error"),
+                           QStringLiteral("4 [require]: Canvas is not available"),
+                           QStringLiteral("4 [EFileError]: disk full"),
+                           QStringLiteral("8 [question]: Delete all selected records?"),
+                           QStringLiteral("8 [question]: Delete record?"),
+                           QStringLiteral("9 [message]: Proceed anyway")}));
 }
 
 TEST(ScreenTexts, TheProgramsOwnCzechWordsGiveAwayATextWithoutCzechLetters)
