@@ -406,7 +406,7 @@ QString DateTimeKindWord(const QString &displayFormat)
     const Shown shown = shownBy(formOf(displayFormat).parts);
     return shown.date && shown.time ? Res("datum a čas")
            : shown.time             ? Res("čas")
-                                    : QStringLiteral("datum");
+                                    : Res("datum");
 }
 
 QString PeriodOrderMessage(const QString &start, const QString &end)

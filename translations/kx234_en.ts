@@ -1830,6 +1830,10 @@ The program therefore keeps the database and its records in folder %3.</translat
         <translation>time</translation>
     </message>
     <message>
+        <source>datum</source>
+        <translation>date</translation>
+    </message>
+    <message>
         <source>Konec období (%1) nemůže být dříve než jeho začátek (%2)!</source>
         <translation>The end of the period (%1) cannot be earlier than its start (%2)!</translation>
     </message>

@@ -1,8 +1,10 @@
 // The English language file the build makes: every screen text (every literal written directly in
 // Res or ResLater) has a finished translation in it that keeps the text's placeholders.
+#include "core/TypedDateTime.h"
 #include "tests/core/QStringPrint.h"
 #include "tests/support/SourceTexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -115,4 +117,16 @@ TEST(EnglishFile, ItNamesItsLanguageWhereTheProgramAsksWhichOneIsLoaded)
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(KX_ENGLISH_LANGUAGE_FILE)));
     EXPECT_EQ(english.translate("KX234", "CSY"), QStringLiteral("EN"));
+}
+
+TEST(EnglishFile, TheRefusalOfATypedDateOrTimeNamesWhatTheFieldTakesInEnglish)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(KX_ENGLISH_LANGUAGE_FILE)));
+    QCoreApplication::installTranslator(&english);
+    const struct { const char *form, *word; } cases[] = {
+        {"dd.MM.yyyy HH:mm", "date and time"}, {"HH:mm", "time"}, {"d. MMMM yyyy", "date"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(DateTimeKindWord(QString::fromLatin1(c.form)), QString::fromLatin1(c.word)) << c.form;
+    QCoreApplication::removeTranslator(&english);
 }
