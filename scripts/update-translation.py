@@ -4,9 +4,12 @@
 Every literal written directly inside Res(...) or ResLater(...) in the library folders (the rule of
 tests/support/SourceTexts.cpp: comments and preprocessor lines left out, adjacent literals joined)
 becomes one message of the context "KX234", its C escapes decoded. Translations of texts still in
-the sources are kept; a new text is added unfinished; a text no longer in the sources is dropped.
+the sources are kept; a new text is added unfinished; a text no longer in the sources is kept at the
+end, marked "obsolete" (translated) or "vanished" (not), which the language file leaves out, and
+comes back as it was when the text does; --drop-gone drops those instead.
 
-Usage: scripts/update-translation.py [translations/kx234_en.ts ...]   (default: every .ts there)
+Usage: scripts/update-translation.py [--drop-gone] [translations/kx234_en.ts ...]
+       (default: every .ts in translations/)
 """
 import os
 import re
@@ -143,36 +146,49 @@ def read_ts(path):
         tr = message.find("translation")
         if tr is None:
             continue
-        kept[source] = (tr.text or "", tr.get("type") not in ("unfinished", "vanished", "obsolete"))
+        kept[source] = (tr.text or "", tr.get("type") not in ("unfinished", "vanished"))
     return kept
 
 
-def write_ts(path, language, texts, kept):
+def message(text, translation, state):
+    return ["    <message>", f"        <source>{xml_text(text)}</source>",
+            f"        <translation{state}>{xml_text(translation)}</translation>", "    </message>"]
+
+
+def write_ts(path, language, texts, kept, keep_gone=True):
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
              f'<TS version="2.1" language="{language}" sourcelanguage="cs_CZ">', "<context>",
              f"    <name>{CONTEXT}</name>"]
     for text in texts:
         translation, finished = kept.get(text, ("", False))
-        state = "" if finished and translation else ' type="unfinished"'
-        lines += ["    <message>", f"        <source>{xml_text(text)}</source>",
-                  f"        <translation{state}>{xml_text(translation)}</translation>", "    </message>"]
+        lines += message(text, translation, "" if finished and translation else ' type="unfinished"')
+    if keep_gone:
+        current = set(texts)
+        for text, (translation, finished) in kept.items():
+            if text not in current:
+                lines += message(text, translation, ' type="obsolete"' if finished and translation else ' type="vanished"')
     lines += ["</context>", "</TS>", ""]
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines))
 
 
-def main(paths):
+def main(args):
+    keep_gone = "--drop-gone" not in args
+    paths = [a for a in args if a != "--drop-gone"]
     if not paths:
         folder = os.path.join(ROOT, "translations")
         paths = [os.path.join(folder, n) for n in sorted(os.listdir(folder)) if n.endswith(".ts")]
     texts = program_texts()
     for path in paths:
         kept = read_ts(path)
-        language = re.search(r"_([A-Za-z_]+)\.ts$", path).group(1)
-        write_ts(path, language, texts, kept)
+        named = re.search(r"_([A-Za-z_]+)\.ts$", path)
+        language = ET.parse(path).getroot().get("language") if os.path.exists(path) else None
+        language = language or (named.group(1) if named else "en")
+        write_ts(path, language, texts, kept, keep_gone)
         done = sum(1 for t in texts if kept.get(t, ("", False))[1] and kept[t][0])
+        gone = len(set(kept) - set(texts))
         print(f"{os.path.relpath(path)}: {len(texts)} texts, {done} translated, "
-              f"{len(texts) - done} unfinished, {len(set(kept) - set(texts))} dropped")
+              f"{len(texts) - done} unfinished, {gone} not in the sources {'kept' if keep_gone else 'dropped'}")
 
 
 if __name__ == "__main__":

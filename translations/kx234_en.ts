@@ -3955,5 +3955,209 @@ This input module will not be installed!</translation>
         <source>Hodnota „%1“ musí být menší než hodnota „%2“!</source>
         <translation>The value “%1” must be less than the value “%2”!</translation>
     </message>
+    <message>
+        <source> od </source>
+        <translation type="obsolete"> from </translation>
+    </message>
+    <message>
+        <source> do </source>
+        <translation type="obsolete"> to </translation>
+    </message>
+    <message>
+        <source> (uchovala by hysterezi %1)</source>
+        <translation type="obsolete"> (it would keep hysteresis %1)</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation type="obsolete">Font...</translation>
+    </message>
+    <message>
+        <source>Plocha</source>
+        <translation type="obsolete">Area</translation>
+    </message>
+    <message>
+        <source>Barva plochy grafu</source>
+        <translation type="obsolete">Graph area color</translation>
+    </message>
+    <message>
+        <source>Osy</source>
+        <translation type="obsolete">Axes</translation>
+    </message>
+    <message>
+        <source>Barva os grafu</source>
+        <translation type="obsolete">Graph axis color</translation>
+    </message>
+    <message>
+        <source>Alarm 1</source>
+        <translation type="obsolete">Alarm 1</translation>
+    </message>
+    <message>
+        <source>Alarm 2</source>
+        <translation type="obsolete">Alarm 2</translation>
+    </message>
+    <message>
+        <source>Popisy os...</source>
+        <translation type="obsolete">Axis labels...</translation>
+    </message>
+    <message>
+        <source>Typ fontu pro popisy os</source>
+        <translation type="obsolete">Font for axis labels</translation>
+    </message>
+    <message>
+        <source>Zobrazovat alarmy</source>
+        <translation type="obsolete">Show alarms</translation>
+    </message>
+    <message>
+        <source>Tabulku %1 nelze vyhledat</source>
+        <translation type="obsolete">Cannot look up table %1</translation>
+    </message>
+    <message>
+        <source>Tabulka %1 neexistuje</source>
+        <translation type="obsolete">Table %1 does not exist</translation>
+    </message>
+    <message>
+        <source>Tabulku %1 nelze smazat</source>
+        <translation type="obsolete">Cannot delete table %1</translation>
+    </message>
+    <message>
+        <source>soubor %1 – %2</source>
+        <translation type="obsolete">file %1 – %2</translation>
+    </message>
+    <message>
+        <source>Tabulka %1</source>
+        <translation type="obsolete">Table %1</translation>
+    </message>
+    <message>
+        <source>Index %1 v tabulce %2 neexistuje</source>
+        <translation type="obsolete">Index %1 does not exist in table %2</translation>
+    </message>
+    <message>
+        <source>Pole &quot;%1&quot; v tabulce %2 neexistuje</source>
+        <translation type="obsolete">Field &quot;%1&quot; does not exist in table %2</translation>
+    </message>
+    <message>
+        <source>Ano</source>
+        <translation type="obsolete">Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation type="obsolete">No</translation>
+    </message>
+    <message>
+        <source>Pole %1 neexistuje.</source>
+        <translation type="obsolete">Field %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Konstant data file (*.kdt)</source>
+        <translation type="obsolete">Constants data file (*.kdt)</translation>
+    </message>
+    <message>
+        <source>Od</source>
+        <translation type="obsolete">From</translation>
+    </message>
+    <message>
+        <source>Do</source>
+        <translation type="obsolete">To</translation>
+    </message>
+    <message>
+        <source>Minimum Y</source>
+        <translation type="obsolete">Minimum Y</translation>
+    </message>
+    <message>
+        <source>Maximum Y</source>
+        <translation type="obsolete">Maximum Y</translation>
+    </message>
+    <message>
+        <source>Minimum Y2</source>
+        <translation type="obsolete">Minimum Y2</translation>
+    </message>
+    <message>
+        <source>Maximum Y2</source>
+        <translation type="obsolete">Maximum Y2</translation>
+    </message>
+    <message>
+        <source>1 s</source>
+        <translation type="obsolete">1 s</translation>
+    </message>
+    <message>
+        <source>2 s</source>
+        <translation type="obsolete">2 s</translation>
+    </message>
+    <message>
+        <source>5 s</source>
+        <translation type="obsolete">5 s</translation>
+    </message>
+    <message>
+        <source>10 s</source>
+        <translation type="obsolete">10 s</translation>
+    </message>
+    <message>
+        <source>15 s</source>
+        <translation type="obsolete">15 s</translation>
+    </message>
+    <message>
+        <source>30 s</source>
+        <translation type="obsolete">30 s</translation>
+    </message>
+    <message>
+        <source>1 min</source>
+        <translation type="obsolete">1 min</translation>
+    </message>
+    <message>
+        <source>2 min</source>
+        <translation type="obsolete">2 min</translation>
+    </message>
+    <message>
+        <source>5 min</source>
+        <translation type="obsolete">5 min</translation>
+    </message>
+    <message>
+        <source>10 min</source>
+        <translation type="obsolete">10 min</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation type="obsolete">15 min</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation type="obsolete">30 min</translation>
+    </message>
+    <message>
+        <source>1 hod</source>
+        <translation type="obsolete">1 h</translation>
+    </message>
+    <message>
+        <source>2 hod</source>
+        <translation type="obsolete">2 h</translation>
+    </message>
+    <message>
+        <source>3 hod</source>
+        <translation type="obsolete">3 h</translation>
+    </message>
+    <message>
+        <source>4 hod</source>
+        <translation type="obsolete">4 h</translation>
+    </message>
+    <message>
+        <source>6 hod</source>
+        <translation type="obsolete">6 h</translation>
+    </message>
+    <message>
+        <source>8 hod</source>
+        <translation type="obsolete">8 h</translation>
+    </message>
+    <message>
+        <source>12 hod</source>
+        <translation type="obsolete">12 h</translation>
+    </message>
+    <message>
+        <source>24 hod</source>
+        <translation type="obsolete">24 h</translation>
+    </message>
+    <message>
+        <source>Krok</source>
+        <translation type="obsolete">Step</translation>
+    </message>
 </context>
 </TS>
