@@ -4159,5 +4159,17 @@ This input module will not be installed!</translation>
         <source>Krok</source>
         <translation type="obsolete">Step</translation>
     </message>
+    <message>
+        <source>printer not valid</source>
+        <translation type="obsolete">printer not valid</translation>
+    </message>
+    <message>
+        <source>printer without paper</source>
+        <translation type="obsolete">printer without paper</translation>
+    </message>
+    <message>
+        <source>The graph loading has no graphs, state or data module</source>
+        <translation type="obsolete">The graph loading has no graphs, state or data module</translation>
+    </message>
 </context>
 </TS>
