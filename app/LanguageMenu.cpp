@@ -245,15 +245,11 @@ bool IsAbbreviation(const QString &text)
     return re.match(text).hasMatch();
 }
 
-// Files beside the executable whose name continues the base with an abbreviation (optionally
-// followed by ".qm"), by upper-cased abbreviation.
-QHash<QString, QString> LanguageFiles(const QString &exePath)
+// Files in the folder whose name continues prefix with an abbreviation (optionally followed by
+// ".qm"), by upper-cased abbreviation.
+QHash<QString, QString> LanguageFilesIn(const QDir &dir, const QString &prefix)
 {
     QHash<QString, QString> files;
-    const QString base = LanguageFileBase(exePath);
-    const QFileInfo baseInfo(base);
-    const QString prefix = baseInfo.fileName();   // "kx234."
-    const QDir dir = baseInfo.absoluteDir();
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Readable);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
@@ -268,6 +264,23 @@ QHash<QString, QString> LanguageFiles(const QString &exePath)
         // The exact name without ".qm" wins over the one with it.
         if (!files.contains(key) || !name.endsWith(QLatin1String(".qm"), Qt::CaseInsensitive))
             files.insert(key, entry.absoluteFilePath());
+    }
+    return files;
+}
+
+// The language files of the executable: beside it, then in the installed program's data folder;
+// a file beside the executable wins over the installed one of the same language.
+QHash<QString, QString> LanguageFiles(const QString &exePath)
+{
+    const QFileInfo baseInfo(LanguageFileBase(exePath));
+    const QString prefix = baseInfo.fileName();   // "kx234."
+    QHash<QString, QString> files = LanguageFilesIn(baseInfo.absoluteDir(), prefix);
+    const QDir data(baseInfo.absolutePath() + QStringLiteral("/../share/kx234"));
+    if (data.exists()) {
+        const QHash<QString, QString> installed = LanguageFilesIn(data, prefix);
+        for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+            if (!files.contains(it.key()))
+                files.insert(it.key(), QDir::cleanPath(it.value()));
     }
     return files;
 }

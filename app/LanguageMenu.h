@@ -4,7 +4,9 @@
 //
 // A language file is named like the executable with a Windows language abbreviation as extension
 // ("kx234.CSY", "kx234.DE"; the name may end in ".qm" as well, the letter case of the
-// abbreviation does not matter) and holds Qt translations (.qm) of the program's texts.
+// abbreviation does not matter) and holds Qt translations (.qm) of the program's texts. It is looked
+// for beside the executable, then in the installed program's data folder ("../share/kx234" from
+// the executable's folder, where the document templates are too).
 
 #include <QLocale>
 #include <QString>
@@ -27,7 +29,8 @@ QList<LanguageChoice> KnownLanguages();
 
 // "<folder>/<name of the executable without its extension>." (the dot included).
 QString LanguageFileBase(const QString &exePath);
-// The language file for an abbreviation beside the executable, or empty when there is none.
+// The language file for an abbreviation (beside the executable or in the data folder), or empty
+// when there is none.
 QString LanguageFileFor(const QString &exePath, const QString &abbreviation);
 
 // Fills the menu with one item per language file found (name "<abbreviation>1", caption the

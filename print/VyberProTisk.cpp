@@ -5,6 +5,7 @@
 #include "widgets/TypedDateTimeEdit.h"
 #include "core/AppEnv.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "core/Routines.h"
 #include "core/ScopeExit.h"
@@ -110,13 +111,13 @@ TfVyberProTisk::TfVyberProTisk(QWidget *parent) : QDialog(parent)
         date = new TypedDateTimeEdit(this);
         date->setObjectName(QLatin1String(dateName));
         date->setFieldCaption(Res(caption));
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setDisplayFormat(KXShortDateFormat());
         date->setCalendarPopup(true);
         date->setMinimumDate(QDate(1899, 12, 30));
         time = new TypedDateTimeEdit(this);
         time->setObjectName(QLatin1String(timeName));
         time->setFieldCaption(Res(caption));
-        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        time->setDisplayFormat(KXLongTimeFormat());
         KeepDateTimeInOrder(date);
         KeepDateTimeInOrder(time);
     };

@@ -104,6 +104,29 @@ TEST_F(LanguageMenuTest, AnExtensionOfTheExecutableIsReplaced)
     EXPECT_EQ(LanguageFileBase(winExe), dir.filePath(QStringLiteral("kx234.")));
 }
 
+TEST_F(LanguageMenuTest, TheInstalledProgramFindsItsFilesInItsDataFolder)
+{
+    // <prefix>/bin/kx234 with <prefix>/share/kx234/ beside bin, as the install lays them out.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("share/kx234")));
+    const QString installed = dir.filePath(QStringLiteral("bin/kx234"));
+    writeFile(installed, "ELF");
+    writeQm(QStringLiteral("share/kx234/kx234.EN"));
+    writeQm(QStringLiteral("share/kx234/kx234.DE"));
+    writeQm(QStringLiteral("bin/kx234.DE"));            // beside the executable: wins
+    writeQm(QStringLiteral("share/kx234/other.FRA"));   // another program's
+    QMenu menu;
+    BuildLanguageMenu(&menu, installed);
+    ASSERT_EQ(itemNames(menu), (QStringList{QStringLiteral("Dflt1"), QStringLiteral("DE1"), QStringLiteral("EN1")}));
+    EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("English"));
+    EXPECT_EQ(LanguageFileFor(installed, QStringLiteral("EN")), dir.filePath(QStringLiteral("share/kx234/kx234.EN")));
+    EXPECT_EQ(LanguageFileFor(installed, QStringLiteral("DE")), dir.filePath(QStringLiteral("bin/kx234.DE")));
+
+    // Chosen, it is loaded from there at the next start.
+    StoreChosenLanguage(installed, QStringLiteral("EN"));
+    EXPECT_TRUE(InstallChosenLanguage(installed));
+}
+
 TEST_F(LanguageMenuTest, ChoosingStoresPerExecutableAndAsksForARestart)
 {
     writeQm(QStringLiteral("kx234.SKY"));

@@ -9,6 +9,7 @@
 
 #include "core/AppEnv.h"
 #include "core/Routines.h"
+#include "core/ScopeExit.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -86,6 +87,23 @@ TEST_F(PrintChoiceTest, ListsStartChosenAndMovingKeepsEachChannelInOneList)
         EXPECT_EQ(items(dialog.ListBox1), s.left);
         EXPECT_EQ(items(dialog.ListBox2), s.right);
     }
+}
+
+// The period reads as the program's other dates and times do in its language, not in Czech forms.
+TEST_F(PrintChoiceTest, ThePeriodIsShownInTheFormsOfTheProgramsLanguage)
+{
+    createData({1, 3, 12});
+    addData(EncodeDateTime(2024, 3, 12, 14, 0, 30), {1, 2, 3});
+    addData(EncodeDateTime(2024, 3, 13, 9, 5, 0), {1, 2, 3});
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const ScopeExit restore([&saved] { QLocale::setDefault(saved); });
+    TfVyberProTisk dialog;
+    dialog.FormShow();
+    EXPECT_EQ(dialog.DateEdit1->text(), QStringLiteral("3/12/2024"));
+    EXPECT_EQ(dialog.MaskEdit1->text(), QStringLiteral("2:00:30 PM"));
+    EXPECT_EQ(dialog.DateEdit2->text(), QStringLiteral("3/13/2024"));
+    EXPECT_EQ(dialog.MaskEdit2->text(), QStringLiteral("9:05:00 AM"));
 }
 
 TEST_F(PrintChoiceTest, OkWritesThePeriodWithSecondsTheFlagsAndTheCounts)
@@ -248,7 +266,7 @@ TEST_F(PrintChoiceTest, PeriodFieldsTakeWholeTypedDatesAndRefuseTheRest)
             EXPECT_EQ(DefaultTestPrompter().lastText(),
                       QStringLiteral("Hodnotu '%1' nelze použít: pole „%2“ přijímá %3.")
                           .arg(QString::fromUtf8(c.typed), c.field < 2 ? QStringLiteral("Začátek tisku") : QStringLiteral("Konec tisku"),
-                               date ? QStringLiteral("datum") : QStringLiteral("čas od 00:00:00 do 23:59:59")));
+                               date ? QStringLiteral("datum") : QStringLiteral("čas od 0:00:00 do 23:59:59")));
         }
         EXPECT_EQ(QDateTime(dialog.DateEdit1->date(), dialog.MaskEdit1->time()), c.start);
         EXPECT_EQ(QDateTime(dialog.DateEdit2->date(), dialog.MaskEdit2->time()), c.end);
@@ -281,7 +299,7 @@ TEST_F(PrintChoiceTest, APeriodEndingBeforeItStartsIsRefused)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(DefaultTestPrompter().shown.size(), 1);
     EXPECT_EQ(DefaultTestPrompter().lastText(),
-              QStringLiteral("Konec období (12.03.2024 09:59:59) nemůže být dříve než jeho začátek (12.03.2024 10:00:00)!"));
+              QStringLiteral("Konec období (12.03.2024 9:59:59) nemůže být dříve než jeho začátek (12.03.2024 10:00:00)!"));
     EXPECT_EQ(du->RangeEnd, rangeBefore);
     EXPECT_EQ(items(dialog.ListBox2), AllChannels);   // nothing written, the choice still there
 
