@@ -172,6 +172,14 @@
         <translation>&amp;Export</translation>
     </message>
     <message>
+        <source>Export do &amp;CSV</source>
+        <translation>Export to &amp;CSV</translation>
+    </message>
+    <message>
+        <source>Export naměřených údajů do formátu *.csv</source>
+        <translation>Export of measured data to the *.csv format</translation>
+    </message>
+    <message>
         <source>&amp;Nastavení tiskárny</source>
         <translation>P&amp;rinter Setup</translation>
     </message>
@@ -1236,26 +1244,6 @@
         <translation>Searching for units on RS232 ports!</translation>
     </message>
     <message>
-        <source>Probíhá načítání souboru z disku!</source>
-        <translation>Loading the file from disk!</translation>
-    </message>
-    <message>
-        <source>není to soubor s naměřenými daty (je příliš velký)</source>
-        <translation>it is not a data file (it is too large)</translation>
-    </message>
-    <message>
-        <source>Soubor nelze přidat - nesouhlasí výrobní číslo!</source>
-        <translation>The file cannot be added - the serial number does not match!</translation>
-    </message>
-    <message>
-        <source>Soubor nelze přidat - nesouhlasí konfigurace!</source>
-        <translation>The file cannot be added - the configuration does not match!</translation>
-    </message>
-    <message>
-        <source>Datový modul neexistuje.</source>
-        <translation>The data module does not exist.</translation>
-    </message>
-    <message>
         <source>jen číslice, mezery, pomlčky a volby vytáčení , W @ ! P T * # +</source>
         <translation>only digits, spaces, hyphens and the dialing options , W @ ! P T * # +</translation>
     </message>
@@ -1320,26 +1308,6 @@
         <translation>Reading binary data from the unit.</translation>
     </message>
     <message>
-        <source>Komunikace</source>
-        <translation>Communication</translation>
-    </message>
-    <message>
-        <source>Počet paketů:</source>
-        <translation>Packets:</translation>
-    </message>
-    <message>
-        <source>Chybných paketů:</source>
-        <translation>Bad packets:</translation>
-    </message>
-    <message>
-        <source>Poslední chyba:</source>
-        <translation>Last error:</translation>
-    </message>
-    <message>
-        <source>&amp;Zastavit</source>
-        <translation>&amp;Stop</translation>
-    </message>
-    <message>
         <source>zařízení neexistuje</source>
         <translation>the device does not exist</translation>
     </message>
@@ -1362,90 +1330,6 @@
     <message>
         <source>neznámá chyba</source>
         <translation>unknown error</translation>
-    </message>
-    <message>
-        <source>Výběr ústředny pro komunikaci</source>
-        <translation>Select a unit for communication</translation>
-    </message>
-    <message>
-        <source>Jméno ústředny</source>
-        <translation>Unit name</translation>
-    </message>
-    <message>
-        <source>Výrobní číslo</source>
-        <translation>Serial number</translation>
-    </message>
-    <message>
-        <source>Typ komunikace</source>
-        <translation>Connection type</translation>
-    </message>
-    <message>
-        <source>Parametry komunikace</source>
-        <translation>Communication parameters</translation>
-    </message>
-    <message>
-        <source>Komunikační rozhraní</source>
-        <translation>Communication interface</translation>
-    </message>
-    <message>
-        <source>RS232 - modem</source>
-        <translation>RS232 - modem</translation>
-    </message>
-    <message>
-        <source>Adresa ústředny</source>
-        <translation>Unit address</translation>
-    </message>
-    <message>
-        <source>Adresa ústředny pro síť RS485:</source>
-        <translation>Unit address on the RS485 network:</translation>
-    </message>
-    <message>
-        <source>Komunikační rychlost</source>
-        <translation>Baud rate</translation>
-    </message>
-    <message>
-        <source>Soubor %1 není soubor s naměřenými daty: je kratší než jeho hlavička (%2 bajtů).</source>
-        <translation>File %1 is not a data file: it is shorter than its header (%2 bytes).</translation>
-    </message>
-    <message>
-        <source>Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2). %3</source>
-        <translation>Data file %1 is damaged: it ends in the middle of a data page (byte %2). %3</translation>
-    </message>
-    <message>
-        <source>Data před tímto místem byla načtena.</source>
-        <translation>The data before this point has been loaded.</translation>
-    </message>
-    <message>
-        <source>Před tímto místem nejsou žádná data.</source>
-        <translation>There is no data before this point.</translation>
-    </message>
-    <message>
-        <source>Pro nový soubor s naměřenými daty nelze najít volné jméno: %1</source>
-        <translation>No free name can be found for a new data file: %1</translation>
-    </message>
-    <message>
-        <source>Pro soubor nelze najít volné číslované jméno: %1</source>
-        <translation>No free numbered name can be found for the file: %1</translation>
-    </message>
-    <message>
-        <source>Odpojení modemu</source>
-        <translation>Modem disconnection</translation>
-    </message>
-    <message>
-        <source>Doba nečinnosti modemu přesáhla nastavenou hodnotu.</source>
-        <translation>The modem idle time has exceeded the set limit.</translation>
-    </message>
-    <message>
-        <source>Spojení bude ukončeno za </source>
-        <translation>The connection will be closed in </translation>
-    </message>
-    <message>
-        <source>sekund.</source>
-        <translation>seconds.</translation>
-    </message>
-    <message>
-        <source>Neukončovat!</source>
-        <translation>Don&apos;t disconnect!</translation>
     </message>
     <message>
         <source>Vytočit číslo</source>
@@ -1516,6 +1400,14 @@
         <translation>Resetting counters.</translation>
     </message>
     <message>
+        <source>Pro nový soubor s naměřenými daty nelze najít volné jméno: %1</source>
+        <translation>No free name can be found for a new data file: %1</translation>
+    </message>
+    <message>
+        <source>Pro soubor nelze najít volné číslované jméno: %1</source>
+        <translation>No free numbered name can be found for the file: %1</translation>
+    </message>
+    <message>
         <source>Komunikace s ústřednou právě probíhá; nová komunikace nemůže začít, dokud neskončí.</source>
         <translation>Communication with the unit is in progress; new communication cannot start until it ends.</translation>
     </message>
@@ -1534,6 +1426,94 @@
     <message>
         <source>Telefonické spojení s ústřednou bylo přerušeno!</source>
         <translation>The dial-up connection to the unit was lost!</translation>
+    </message>
+    <message>
+        <source>Komunikace</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>Probíhá načítání souboru z disku!</source>
+        <translation>Loading the file from disk!</translation>
+    </message>
+    <message>
+        <source>Počet paketů:</source>
+        <translation>Packets:</translation>
+    </message>
+    <message>
+        <source>Chybných paketů:</source>
+        <translation>Bad packets:</translation>
+    </message>
+    <message>
+        <source>Poslední chyba:</source>
+        <translation>Last error:</translation>
+    </message>
+    <message>
+        <source>Výběr ústředny pro komunikaci</source>
+        <translation>Select a unit for communication</translation>
+    </message>
+    <message>
+        <source>Jméno ústředny</source>
+        <translation>Unit name</translation>
+    </message>
+    <message>
+        <source>Výrobní číslo</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Typ komunikace</source>
+        <translation>Connection type</translation>
+    </message>
+    <message>
+        <source>Parametry komunikace</source>
+        <translation>Communication parameters</translation>
+    </message>
+    <message>
+        <source>Komunikační rozhraní</source>
+        <translation>Communication interface</translation>
+    </message>
+    <message>
+        <source>RS232 - modem</source>
+        <translation>RS232 - modem</translation>
+    </message>
+    <message>
+        <source>Adresa ústředny</source>
+        <translation>Unit address</translation>
+    </message>
+    <message>
+        <source>Adresa ústředny pro síť RS485:</source>
+        <translation>Unit address on the RS485 network:</translation>
+    </message>
+    <message>
+        <source>Komunikační rychlost</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>Datový modul neexistuje.</source>
+        <translation>The data module does not exist.</translation>
+    </message>
+    <message>
+        <source>Odpojení modemu</source>
+        <translation>Modem disconnection</translation>
+    </message>
+    <message>
+        <source>Doba nečinnosti modemu přesáhla nastavenou hodnotu.</source>
+        <translation>The modem idle time has exceeded the set limit.</translation>
+    </message>
+    <message>
+        <source>Spojení bude ukončeno za </source>
+        <translation>The connection will be closed in </translation>
+    </message>
+    <message>
+        <source>sekund.</source>
+        <translation>seconds.</translation>
+    </message>
+    <message>
+        <source>Neukončovat!</source>
+        <translation>Don&apos;t disconnect!</translation>
+    </message>
+    <message>
+        <source>&amp;Zastavit</source>
+        <translation>&amp;Stop</translation>
     </message>
     <message>
         <source>Databázi nelze bezpečně mít ve složce %1: %2.
@@ -1838,6 +1818,14 @@ The program therefore keeps the database and its records in folder %3.</translat
         <translation>The end of the period (%1) cannot be earlier than its start (%2)!</translation>
     </message>
     <message>
+        <source> od </source>
+        <translation> from </translation>
+    </message>
+    <message>
+        <source> do </source>
+        <translation> to </translation>
+    </message>
+    <message>
         <source>Hodnotu &apos;%1&apos; nelze použít: pole „%2“ přijímá %3.</source>
         <translation>Value &apos;%1&apos; cannot be used: field “%2” accepts %3.</translation>
     </message>
@@ -1982,6 +1970,10 @@ Please set up the users and passwords again.</translation>
         <translation>there is a folder in place of the database file</translation>
     </message>
     <message>
+        <source>soubor %1 – %2</source>
+        <translation>file %1 – %2</translation>
+    </message>
+    <message>
         <source>Databázi %1 nelze otevřít: %2.</source>
         <translation>Database %1 cannot be opened: %2.</translation>
     </message>
@@ -2002,6 +1994,14 @@ Please set up the users and passwords again.</translation>
         <translation>The description of table %1 cannot be read</translation>
     </message>
     <message>
+        <source>Tabulku %1 nelze vyhledat</source>
+        <translation>Cannot look up table %1</translation>
+    </message>
+    <message>
+        <source>Tabulka %1 neexistuje</source>
+        <translation>Table %1 does not exist</translation>
+    </message>
+    <message>
         <source>Popis tabulky %1 je poškozen</source>
         <translation>The description of table %1 is damaged</translation>
     </message>
@@ -2012,6 +2012,10 @@ Please set up the users and passwords again.</translation>
     <message>
         <source>Tabulku %1 nelze vyprázdnit</source>
         <translation>Table %1 cannot be emptied</translation>
+    </message>
+    <message>
+        <source>Tabulku %1 nelze smazat</source>
+        <translation>Cannot delete table %1</translation>
     </message>
     <message>
         <source>Tabulku %1 nelze přejmenovat: neplatný název &quot;%2&quot;</source>
@@ -2058,12 +2062,20 @@ Please set up the users and passwords again.</translation>
         <translation>Table %1 no longer exists</translation>
     </message>
     <message>
+        <source>Tabulka %1</source>
+        <translation>Table %1</translation>
+    </message>
+    <message>
         <source>Porušení klíče v tabulce %1</source>
         <translation>Key violation in table %1</translation>
     </message>
     <message>
         <source>Porušení klíče v tabulce %1, index %2</source>
         <translation>Key violation in table %1, index %2</translation>
+    </message>
+    <message>
+        <source>Index %1 v tabulce %2 neexistuje</source>
+        <translation>Index %1 does not exist in table %2</translation>
     </message>
     <message>
         <source>Tabulka %1 nemá zvolený index</source>
@@ -2102,12 +2114,24 @@ Please set up the users and passwords again.</translation>
         <translation>Field number %1 does not exist in table %2</translation>
     </message>
     <message>
+        <source>Pole &quot;%1&quot; v tabulce %2 neexistuje</source>
+        <translation>Field &quot;%1&quot; does not exist in table %2</translation>
+    </message>
+    <message>
         <source>Záznam v tabulce %1 nebyl nalezen</source>
         <translation>The record was not found in table %1</translation>
     </message>
     <message>
         <source>Z prázdné tabulky %1 nelze mazat</source>
         <translation>Nothing can be deleted from the empty table %1</translation>
+    </message>
+    <message>
+        <source>Ano</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Ne</source>
+        <translation>No</translation>
     </message>
     <message>
         <source>Neplatné pole</source>
@@ -2158,6 +2182,34 @@ Please set up the users and passwords again.</translation>
         <translation>Table %1 is being edited</translation>
     </message>
     <message>
+        <source>není to soubor s naměřenými daty (je příliš velký)</source>
+        <translation>it is not a data file (it is too large)</translation>
+    </message>
+    <message>
+        <source>Soubor nelze přidat - nesouhlasí výrobní číslo!</source>
+        <translation>The file cannot be added - the serial number does not match!</translation>
+    </message>
+    <message>
+        <source>Soubor nelze přidat - nesouhlasí konfigurace!</source>
+        <translation>The file cannot be added - the configuration does not match!</translation>
+    </message>
+    <message>
+        <source>Soubor %1 není soubor s naměřenými daty: je kratší než jeho hlavička (%2 bajtů).</source>
+        <translation>File %1 is not a data file: it is shorter than its header (%2 bytes).</translation>
+    </message>
+    <message>
+        <source>Soubor s naměřenými daty %1 je poškozený: končí uprostřed stránky dat (bajt %2). %3</source>
+        <translation>Data file %1 is damaged: it ends in the middle of a data page (byte %2). %3</translation>
+    </message>
+    <message>
+        <source>Data před tímto místem byla načtena.</source>
+        <translation>The data before this point has been loaded.</translation>
+    </message>
+    <message>
+        <source>Před tímto místem nejsou žádná data.</source>
+        <translation>There is no data before this point.</translation>
+    </message>
+    <message>
         <source>obrázek se nepodařilo vytvořit</source>
         <translation>the image could not be created</translation>
     </message>
@@ -2202,12 +2254,50 @@ Please set up the users and passwords again.</translation>
         <translation>No current record.</translation>
     </message>
     <message>
+        <source>Pole %1 neexistuje.</source>
+        <translation>Field %1 does not exist.</translation>
+    </message>
+    <message>
         <source>Příliš mnoho polí (%1, nejvýše %2).</source>
         <translation>Too many fields (%1, at most %2).</translation>
     </message>
     <message>
         <source>Neznámý typ pole %1.</source>
         <translation>Unknown field type %1.</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Čas</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Výpadek</source>
+        <translation>Outage</translation>
+    </message>
+    <message>
+        <source>CSV soubory (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Přípona souboru s exportovanými daty má být *.csv,&#xd;
+přejete si doplnit správnou příponu?</source>
+        <translation>The extension of the exported data file should be *.csv,&#xd;
+do you want to add the correct extension?</translation>
+    </message>
+    <message>
+        <source>Typ</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Probíhá export analogových kanálů do CSV.</source>
+        <translation>Exporting the analog channels to CSV.</translation>
+    </message>
+    <message>
+        <source>Probíhá export binárních kanálů do CSV.</source>
+        <translation>Exporting the on/off channels to CSV.</translation>
     </message>
     <message>
         <source>Uložit jako – soubor binárních kanálů</source>
@@ -2290,14 +2380,6 @@ do you want to add the correct extension?</translation>
     <message>
         <source>Číslo     Popis   </source>
         <translation>Number    Description   </translation>
-    </message>
-    <message>
-        <source>Datum</source>
-        <translation>Date</translation>
-    </message>
-    <message>
-        <source>Čas</source>
-        <translation>Time</translation>
     </message>
     <message>
         <source>Na stránku se při zvolených okrajích a písmu nevejde žádný řádek tabulky.</source>
@@ -2414,6 +2496,14 @@ do you want to add the correct extension?</translation>
     <message>
         <source>Strana %1 z %2</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>printer not valid</source>
+        <translation>printer not valid</translation>
+    </message>
+    <message>
+        <source>printer without paper</source>
+        <translation>printer without paper</translation>
     </message>
     <message>
         <source>Probíhá tisk na tiskárnu.</source>
@@ -2600,6 +2690,10 @@ Do you want to overwrite it?</translation>
     <message>
         <source>Export naměřených údajů do formátu *.dbf</source>
         <translation>Export measured data to *.dbf format</translation>
+    </message>
+    <message>
+        <source>Export do CSV</source>
+        <translation>Export to CSV</translation>
     </message>
     <message>
         <source>Barevné rozlišení alarmů</source>
@@ -3084,6 +3178,10 @@ Neither the unit settings nor the measured data were changed.</translation>
         <translation>Alarm II</translation>
     </message>
     <message>
+        <source> (uchovala by hysterezi %1)</source>
+        <translation> (it would keep hysteresis %1)</translation>
+    </message>
+    <message>
         <source>Hodnotu &apos;%1&apos; nelze použít: pole „%2“ přijímá při hysterezi %3 jen hodnotu, u které ji ústředna uchová%4.</source>
         <translation>Value &apos;%1&apos; cannot be used: with hysteresis %3, field “%2” accepts only a value at which the unit keeps that hysteresis%4.</translation>
     </message>
@@ -3408,10 +3506,6 @@ Neither the unit settings nor the measured data were changed.</translation>
         <translation>Sort by</translation>
     </message>
     <message>
-        <source>Typ</source>
-        <translation>Type</translation>
-    </message>
-    <message>
         <source>Kód vstupu</source>
         <translation>Input code</translation>
     </message>
@@ -3442,6 +3536,10 @@ Neither the unit settings nor the measured data were changed.</translation>
     <message>
         <source>Smazat vstup</source>
         <translation>Delete input</translation>
+    </message>
+    <message>
+        <source>Konstant data file (*.kdt)</source>
+        <translation>Constants data file (*.kdt)</translation>
     </message>
     <message>
         <source>Kód vstupu, který se snažíte uložit již existuje.&#xd;
@@ -3490,6 +3588,86 @@ This input module will not be installed!</translation>
     <message>
         <source>(binární)</source>
         <translation>(binary)</translation>
+    </message>
+    <message>
+        <source>1 s</source>
+        <translation>1 s</translation>
+    </message>
+    <message>
+        <source>2 s</source>
+        <translation>2 s</translation>
+    </message>
+    <message>
+        <source>5 s</source>
+        <translation>5 s</translation>
+    </message>
+    <message>
+        <source>10 s</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>15 s</source>
+        <translation>15 s</translation>
+    </message>
+    <message>
+        <source>30 s</source>
+        <translation>30 s</translation>
+    </message>
+    <message>
+        <source>1 min</source>
+        <translation>1 min</translation>
+    </message>
+    <message>
+        <source>2 min</source>
+        <translation>2 min</translation>
+    </message>
+    <message>
+        <source>5 min</source>
+        <translation>5 min</translation>
+    </message>
+    <message>
+        <source>10 min</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 min</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 min</translation>
+    </message>
+    <message>
+        <source>1 hod</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>2 hod</source>
+        <translation>2 h</translation>
+    </message>
+    <message>
+        <source>3 hod</source>
+        <translation>3 h</translation>
+    </message>
+    <message>
+        <source>4 hod</source>
+        <translation>4 h</translation>
+    </message>
+    <message>
+        <source>6 hod</source>
+        <translation>6 h</translation>
+    </message>
+    <message>
+        <source>8 hod</source>
+        <translation>8 h</translation>
+    </message>
+    <message>
+        <source>12 hod</source>
+        <translation>12 h</translation>
+    </message>
+    <message>
+        <source>24 hod</source>
+        <translation>24 h</translation>
     </message>
     <message>
         <source>Selftest</source>
@@ -3636,8 +3814,16 @@ This input module will not be installed!</translation>
         <translation>Graph</translation>
     </message>
     <message>
+        <source>Zobrazovat alarmy</source>
+        <translation>Show alarms</translation>
+    </message>
+    <message>
         <source>Přiřazení barev</source>
         <translation>Color assignment</translation>
+    </message>
+    <message>
+        <source>The graph loading has no graphs, state or data module</source>
+        <translation>The graph loading has no graphs, state or data module</translation>
     </message>
     <message>
         <source>Index pole je mimo rozsah.</source>
@@ -3720,6 +3906,14 @@ This input module will not be installed!</translation>
         <translation>From - to:</translation>
     </message>
     <message>
+        <source>Od</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Do</source>
+        <translation>To</translation>
+    </message>
+    <message>
         <source>Nastavená velikost stránky:</source>
         <translation>Time per page:</translation>
     </message>
@@ -3792,6 +3986,22 @@ This input module will not be installed!</translation>
         <translation>Scale as on screen</translation>
     </message>
     <message>
+        <source>Minimum Y</source>
+        <translation>Minimum Y</translation>
+    </message>
+    <message>
+        <source>Maximum Y</source>
+        <translation>Maximum Y</translation>
+    </message>
+    <message>
+        <source>Minimum Y2</source>
+        <translation>Minimum Y2</translation>
+    </message>
+    <message>
+        <source>Maximum Y2</source>
+        <translation>Maximum Y2</translation>
+    </message>
+    <message>
         <source>Kanály</source>
         <translation>Channels</translation>
     </message>
@@ -3856,6 +4066,10 @@ This input module will not be installed!</translation>
         <translation>Graph title</translation>
     </message>
     <message>
+        <source>Font...</source>
+        <translation>Font...</translation>
+    </message>
+    <message>
         <source>Nastavení fontu pro titulek grafu</source>
         <translation>Font for the graph title</translation>
     </message>
@@ -3892,12 +4106,44 @@ This input module will not be installed!</translation>
         <translation>Colors</translation>
     </message>
     <message>
+        <source>Plocha</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Barva plochy grafu</source>
+        <translation>Graph area color</translation>
+    </message>
+    <message>
         <source>Barva okrajů grafu</source>
         <translation>Color of the graph margins</translation>
     </message>
     <message>
+        <source>Osy</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>Barva os grafu</source>
+        <translation>Graph axis color</translation>
+    </message>
+    <message>
         <source>Mřížka</source>
         <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Alarm 1</source>
+        <translation>Alarm 1</translation>
+    </message>
+    <message>
+        <source>Alarm 2</source>
+        <translation>Alarm 2</translation>
+    </message>
+    <message>
+        <source>Popisy os...</source>
+        <translation>Axis labels...</translation>
+    </message>
+    <message>
+        <source>Typ fontu pro popisy os</source>
+        <translation>Font for axis labels</translation>
     </message>
     <message>
         <source>Značky na osách...</source>
@@ -3944,6 +4190,10 @@ This input module will not be installed!</translation>
         <translation>Automatic step</translation>
     </message>
     <message>
+        <source>Krok</source>
+        <translation>Step</translation>
+    </message>
+    <message>
         <source>Popis osy</source>
         <translation>Axis label</translation>
     </message>
@@ -3954,222 +4204,6 @@ This input module will not be installed!</translation>
     <message>
         <source>Hodnota „%1“ musí být menší než hodnota „%2“!</source>
         <translation>The value “%1” must be less than the value “%2”!</translation>
-    </message>
-    <message>
-        <source> od </source>
-        <translation type="obsolete"> from </translation>
-    </message>
-    <message>
-        <source> do </source>
-        <translation type="obsolete"> to </translation>
-    </message>
-    <message>
-        <source> (uchovala by hysterezi %1)</source>
-        <translation type="obsolete"> (it would keep hysteresis %1)</translation>
-    </message>
-    <message>
-        <source>Font...</source>
-        <translation type="obsolete">Font...</translation>
-    </message>
-    <message>
-        <source>Plocha</source>
-        <translation type="obsolete">Area</translation>
-    </message>
-    <message>
-        <source>Barva plochy grafu</source>
-        <translation type="obsolete">Graph area color</translation>
-    </message>
-    <message>
-        <source>Osy</source>
-        <translation type="obsolete">Axes</translation>
-    </message>
-    <message>
-        <source>Barva os grafu</source>
-        <translation type="obsolete">Graph axis color</translation>
-    </message>
-    <message>
-        <source>Alarm 1</source>
-        <translation type="obsolete">Alarm 1</translation>
-    </message>
-    <message>
-        <source>Alarm 2</source>
-        <translation type="obsolete">Alarm 2</translation>
-    </message>
-    <message>
-        <source>Popisy os...</source>
-        <translation type="obsolete">Axis labels...</translation>
-    </message>
-    <message>
-        <source>Typ fontu pro popisy os</source>
-        <translation type="obsolete">Font for axis labels</translation>
-    </message>
-    <message>
-        <source>Zobrazovat alarmy</source>
-        <translation type="obsolete">Show alarms</translation>
-    </message>
-    <message>
-        <source>Tabulku %1 nelze vyhledat</source>
-        <translation type="obsolete">Cannot look up table %1</translation>
-    </message>
-    <message>
-        <source>Tabulka %1 neexistuje</source>
-        <translation type="obsolete">Table %1 does not exist</translation>
-    </message>
-    <message>
-        <source>Tabulku %1 nelze smazat</source>
-        <translation type="obsolete">Cannot delete table %1</translation>
-    </message>
-    <message>
-        <source>soubor %1 – %2</source>
-        <translation type="obsolete">file %1 – %2</translation>
-    </message>
-    <message>
-        <source>Tabulka %1</source>
-        <translation type="obsolete">Table %1</translation>
-    </message>
-    <message>
-        <source>Index %1 v tabulce %2 neexistuje</source>
-        <translation type="obsolete">Index %1 does not exist in table %2</translation>
-    </message>
-    <message>
-        <source>Pole &quot;%1&quot; v tabulce %2 neexistuje</source>
-        <translation type="obsolete">Field &quot;%1&quot; does not exist in table %2</translation>
-    </message>
-    <message>
-        <source>Ano</source>
-        <translation type="obsolete">Yes</translation>
-    </message>
-    <message>
-        <source>Ne</source>
-        <translation type="obsolete">No</translation>
-    </message>
-    <message>
-        <source>Pole %1 neexistuje.</source>
-        <translation type="obsolete">Field %1 does not exist.</translation>
-    </message>
-    <message>
-        <source>Konstant data file (*.kdt)</source>
-        <translation type="obsolete">Constants data file (*.kdt)</translation>
-    </message>
-    <message>
-        <source>Od</source>
-        <translation type="obsolete">From</translation>
-    </message>
-    <message>
-        <source>Do</source>
-        <translation type="obsolete">To</translation>
-    </message>
-    <message>
-        <source>Minimum Y</source>
-        <translation type="obsolete">Minimum Y</translation>
-    </message>
-    <message>
-        <source>Maximum Y</source>
-        <translation type="obsolete">Maximum Y</translation>
-    </message>
-    <message>
-        <source>Minimum Y2</source>
-        <translation type="obsolete">Minimum Y2</translation>
-    </message>
-    <message>
-        <source>Maximum Y2</source>
-        <translation type="obsolete">Maximum Y2</translation>
-    </message>
-    <message>
-        <source>1 s</source>
-        <translation type="obsolete">1 s</translation>
-    </message>
-    <message>
-        <source>2 s</source>
-        <translation type="obsolete">2 s</translation>
-    </message>
-    <message>
-        <source>5 s</source>
-        <translation type="obsolete">5 s</translation>
-    </message>
-    <message>
-        <source>10 s</source>
-        <translation type="obsolete">10 s</translation>
-    </message>
-    <message>
-        <source>15 s</source>
-        <translation type="obsolete">15 s</translation>
-    </message>
-    <message>
-        <source>30 s</source>
-        <translation type="obsolete">30 s</translation>
-    </message>
-    <message>
-        <source>1 min</source>
-        <translation type="obsolete">1 min</translation>
-    </message>
-    <message>
-        <source>2 min</source>
-        <translation type="obsolete">2 min</translation>
-    </message>
-    <message>
-        <source>5 min</source>
-        <translation type="obsolete">5 min</translation>
-    </message>
-    <message>
-        <source>10 min</source>
-        <translation type="obsolete">10 min</translation>
-    </message>
-    <message>
-        <source>15 min</source>
-        <translation type="obsolete">15 min</translation>
-    </message>
-    <message>
-        <source>30 min</source>
-        <translation type="obsolete">30 min</translation>
-    </message>
-    <message>
-        <source>1 hod</source>
-        <translation type="obsolete">1 h</translation>
-    </message>
-    <message>
-        <source>2 hod</source>
-        <translation type="obsolete">2 h</translation>
-    </message>
-    <message>
-        <source>3 hod</source>
-        <translation type="obsolete">3 h</translation>
-    </message>
-    <message>
-        <source>4 hod</source>
-        <translation type="obsolete">4 h</translation>
-    </message>
-    <message>
-        <source>6 hod</source>
-        <translation type="obsolete">6 h</translation>
-    </message>
-    <message>
-        <source>8 hod</source>
-        <translation type="obsolete">8 h</translation>
-    </message>
-    <message>
-        <source>12 hod</source>
-        <translation type="obsolete">12 h</translation>
-    </message>
-    <message>
-        <source>24 hod</source>
-        <translation type="obsolete">24 h</translation>
-    </message>
-    <message>
-        <source>Krok</source>
-        <translation type="obsolete">Step</translation>
-    </message>
-    <message>
-        <source>printer not valid</source>
-        <translation type="obsolete">printer not valid</translation>
-    </message>
-    <message>
-        <source>printer without paper</source>
-        <translation type="obsolete">printer without paper</translation>
-    </message>
-    <message>
-        <source>The graph loading has no graphs, state or data module</source>
-        <translation type="obsolete">The graph loading has no graphs, state or data module</translation>
     </message>
 </context>
 </TS>

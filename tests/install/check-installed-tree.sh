@@ -23,7 +23,7 @@ fi
 share=$stage/usr/share
 
 [ -x "$stage/usr/bin/kx234" ] || bad "no program usr/bin/kx234"
-for f in PrintCZ.pmk PrintEN.pmk kx234-livesheet.py; do
+for f in PrintCZ.pmk PrintEN.pmk kx234-livesheet.py kx234.EN; do
   [ -s "$share/kx234/$f" ] || bad "no usr/share/kx234/$f"
 done
 
