@@ -316,7 +316,7 @@ void TfHlavniFormular::Export1Click()
 {
     if (!DataUnit)
         return;
-    ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
+    ProgramExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
 }
 
@@ -324,7 +324,7 @@ void TfHlavniFormular::ExportCsv1Click()
 {
     if (!DataUnit)
         return;
-    ProgramCsvExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
+    ProgramExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani, CsvExportKind());
     ExportCsv(*DataUnit, ui, this);
 }
 

@@ -143,33 +143,43 @@ void DbfFileWriter::setDateTime(int dateField, int timeField, TDateTime value)
     setDateTimeSeconds(dateField, timeField, ExportSeconds(value));
 }
 
-void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long seconds)
+bool ExportClock::set(long long seconds)
 {
-    auto two = [](char *p, int v) {
-        p[0] = char('0' + (v / 10) % 10);
-        p[1] = char('0' + v % 10);
-    };
     long long dayNumber = seconds / 86400;
     long long inDay = seconds % 86400;
     if (inDay < 0) {
         inDay += 86400;
         --dayNumber;
     }
-    if (dayNumber != cachedDay) {
-        int y, m, d, h, mi, s, ms;
-        DecodeDateTime(double(dayNumber), y, m, d, h, mi, s, ms);
-        two(cachedDate, y / 100);
-        two(cachedDate + 2, y % 100);
-        two(cachedDate + 4, m);
-        two(cachedDate + 6, d);
-        cachedDay = dayNumber;
+    hour = int(inDay / 3600);
+    minute = int(inDay / 60 % 60);
+    second = int(inDay % 60);
+    if (dayNumber == cachedDay)
+        return false;
+    int h, mi, s, ms;
+    DecodeDateTime(double(dayNumber), year, month, day, h, mi, s, ms);
+    cachedDay = dayNumber;
+    return true;
+}
+
+void DbfFileWriter::setDateTimeSeconds(int dateField, int timeField, long long seconds)
+{
+    auto two = [](char *p, int v) {
+        p[0] = char('0' + (v / 10) % 10);
+        p[1] = char('0' + v % 10);
+    };
+    if (clock.set(seconds)) {
+        two(cachedDate, clock.year / 100);
+        two(cachedDate + 2, clock.year % 100);
+        two(cachedDate + 4, clock.month);
+        two(cachedDate + 6, clock.day);
     }
     char time[8];
-    two(time, int(inDay / 3600));
+    two(time, clock.hour);
     time[2] = ':';
-    two(time + 3, int(inDay / 60 % 60));
+    two(time + 3, clock.minute);
     time[5] = ':';
-    two(time + 6, int(inDay % 60));
+    two(time + 6, clock.second);
     DbfPutTextAt(t, dateField, cachedDate, 8);
     DbfPutTextAt(t, timeField, time, 8);
     if (t.error != 0)

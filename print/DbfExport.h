@@ -9,6 +9,19 @@
 #include <QVector>
 #include <functional>
 
+// The calendar date and the time of day of whole seconds since 30 December 1899 00:00; the date
+// is decoded again only when the day changes.
+class ExportClock {
+public:
+    // True when the day differs from the previous call's.
+    bool set(long long seconds);
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+
+private:
+    long long cachedDay = -(1LL << 62);
+};
+
 // The writer's calls for one file, raising EKxError naming the file and the reason at the first
 // failure. The target is replaced at close only; a file left open is dropped by the destructor and
 // the target keeps what it held.
@@ -36,7 +49,7 @@ private:
     [[noreturn]] void fail() const;
     QString name;
     bool open = false;
-    long long cachedDay = -(1LL << 62);
+    ExportClock clock;
     char cachedDate[8] = {};
 };
 

@@ -16,13 +16,6 @@
 
 namespace {
 
-constexpr int ProgressEveryRows = 512;
-
-void progressAfter(int done, int total, CsvExportUi *ui)
-{
-    if (ui && done % ProgressEveryRows == 0 && total > 0)
-        ui->setProgress(int(std::lround(double(done) * 100.0 / total)));
-}
 
 // The date as yyyy-mm-dd and the time as hh:mm:ss, the forms every spreadsheet reads as such
 // whatever its language; the seconds as the dBase export writes them.
@@ -30,22 +23,12 @@ class DateTimeTexts {
 public:
     void set(TDateTime value)
     {
-        const long long seconds = ExportSeconds(value);
-        long long dayNumber = seconds / 86400;
-        long long inDay = seconds % 86400;
-        if (inDay < 0) {
-            inDay += 86400;
-            --dayNumber;
-        }
-        if (dayNumber != cachedDay) {
-            int y, m, d, h, mi, s, ms;
-            DecodeDateTime(double(dayNumber), y, m, d, h, mi, s, ms);
+        if (clock.set(ExportSeconds(value))) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", clock.year, clock.month, clock.day);
             date = QString::fromLatin1(buf);
-            cachedDay = dayNumber;
         }
-        const int h = int(inDay / 3600), mi = int(inDay / 60 % 60), s = int(inDay % 60);
+        const int h = clock.hour, mi = clock.minute, s = clock.second;
         const char t[8] = {char('0' + h / 10), char('0' + h % 10), ':', char('0' + mi / 10),
                            char('0' + mi % 10), ':', char('0' + s / 10), char('0' + s % 10)};
         time = QString::fromLatin1(t, 8);
@@ -53,7 +36,7 @@ public:
     QString date, time;
 
 private:
-    long long cachedDay = -(1LL << 62);
+    ExportClock clock;
 };
 
 QString flag(bool on)
@@ -78,91 +61,19 @@ QString channelTitle(TDataUnit &dm, const ChosenField &f, const QString &fieldNa
     return unit.isEmpty() ? title : title + QStringLiteral(" [") + unit + QLatin1Char(']');
 }
 
-// The chosen name, or "" when cancelled; with the extension question for another extension.
-QString chooseName(CsvExportUi &ui, const QString &caption, const QString &folder, const QString &proposed)
-{
-    QString chosen;
-    if (!ui.chooseFile(caption, folder, proposed, chosen) || chosen.isEmpty())
-        return QString();
-    const QString file = QFileInfo(chosen).fileName();
-    const qsizetype point = file.lastIndexOf(QLatin1Char('.'));
-    const QString extension = point < 0 ? QString() : file.mid(point);
-    if (extension != QLatin1String(".csv") && ui.askCsvExtension())
-        chosen = CsvFileNameFor(chosen);
-    return chosen;
-}
 
 } // namespace
 
-// -- the program's dialogs ------------------------------------------------------------------------
+// -- the kind ------------------------------------------------------------------------------------
 
-ProgramCsvExportUi::ProgramCsvExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading)
-    : saveDialog(saveDialog), shown(std::make_unique<ProgramDbfExportUi>(saveDialog, loading))
+const ExportKind &CsvExportKind()
 {
-}
-
-ProgramCsvExportUi::~ProgramCsvExportUi() = default;
-
-bool ProgramCsvExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
-                                    QString &chosen)
-{
-    if (!saveDialog)
-        return false;
-    QFileDialog &d = *saveDialog;
-    // The dialog's own caption, filter and extension again afterwards: the download and the dBase
-    // export use the same dialog.
-    const struct Restore {
-        QFileDialog &d;
-        QString caption;
-        QStringList filters;
-        QString suffix;
-        ~Restore()
-        {
-            d.setWindowTitle(caption);
-            d.setNameFilters(filters);
-            d.setDefaultSuffix(suffix);
-        }
-    } restore{d, d.windowTitle(), d.nameFilters(), d.defaultSuffix()};
-    if (!caption.isEmpty())
-        d.setWindowTitle(caption);
-    d.setDirectory(folder);
-    d.setNameFilter(Res("CSV soubory (*.csv)"));
-    d.setDefaultSuffix(QStringLiteral("csv"));
-    d.setOption(QFileDialog::DontConfirmOverwrite, false);
-    d.selectFile(proposedName);
-    if (Prompts().execDialog(d) != QDialog::Accepted)
-        return false;
-    chosen = d.selectedFiles().value(0);
-    return true;
-}
-
-bool ProgramCsvExportUi::askCsvExtension()
-{
-    return Prompts().message(
-               PromptKind::Confirmation, Res("Potvrzení"),
-               Res("Přípona souboru s exportovanými daty má být *.csv,\r\npřejete si doplnit správnou příponu?"),
-               PbYes | PbNo)
-           == PbYes;
-}
-
-void ProgramCsvExportUi::showProgress(const QString &text)
-{
-    shown->showProgress(text);
-}
-
-void ProgramCsvExportUi::setProgress(int percent)
-{
-    shown->setProgress(percent);
-}
-
-void ProgramCsvExportUi::hideProgress()
-{
-    shown->hideProgress();
-}
-
-void ProgramCsvExportUi::showError(const QString &text)
-{
-    shown->showError(text);
+    static const ExportKind kind{
+        ".csv", ResLater("CSV soubory (*.csv)"),
+        ResLater("Přípona souboru s exportovanými daty má být *.csv,\r\npřejete si doplnit správnou příponu?"),
+        ResLater("Probíhá export analogových kanálů do CSV."), ResLater("Probíhá export binárních kanálů do CSV."),
+        CsvFileNameFor, CsvBinFileNameFor};
+    return kind;
 }
 
 // -- names ----------------------------------------------------------------------------------------
@@ -181,7 +92,7 @@ QString CsvBinFileNameFor(const QString &analogCsvName)
 
 // -- writing --------------------------------------------------------------------------------------
 
-void WriteDataCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, CsvExportUi *ui)
+void WriteDataCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, ExportUi *ui)
 {
     Table &data = *dm.tData;
     if (!data.isOpen())
@@ -215,12 +126,12 @@ void WriteDataCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, CsvE
             row << (v ? CsvNumber(*v, decimals[c], format.decimalMark) : QString());
         }
         w.writeRow(row);
-        progressAfter(++done, total, ui);
+        ExportProgressAfter(++done, total, ui);
     }
     w.commit();
 }
 
-void WriteDataBinCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, CsvExportUi *ui)
+void WriteDataBinCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, ExportUi *ui)
 {
     Table &bin = *dm.tDataBin;
     if (!bin.isOpen())
@@ -253,66 +164,21 @@ void WriteDataBinCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, C
         for (const Field &s : states)
             row << flag(s.asBoolean());
         w.writeRow(row);
-        progressAfter(++done, total, ui);
+        ExportProgressAfter(++done, total, ui);
     }
     w.commit();
 }
 
-void ExportCsvChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, CsvExportUi &ui)
+void ExportCsvChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, ExportUi &ui)
 {
-    struct Hide {
-        CsvExportUi &ui;
-        ~Hide() { ui.hideProgress(); }
-    } hide{ui};
-
-    QString openedFile;
-    if (Table *zp = dm.tZaznParS; zp && zp->isOpen()) {
-        zp->first();
-        if (!zp->eof())
-            openedFile = zp->fieldByName(QStringLiteral("JMENO_SOUBORU")).asString();
-    }
-    const QFileInfo opened(openedFile);
-    const QString folder = opened.absolutePath();
-    const QString proposed = QFileInfo(CsvFileNameFor(opened.fileName())).fileName();
     const CsvFormat format = ProgramCsvFormat();
-
-    QString analogName;
-    if (chosenAnalogCount != 0) {
-        analogName = chooseName(ui, QString(), folder, proposed);
-        if (!analogName.isEmpty()) {
-            ui.showProgress(Res("Probíhá export analogových kanálů do CSV."));
-            try {
-                WriteDataCsv(dm, analogName, format, &ui);
-            } catch (const EKxError &e) {
-                ui.showError(e.message());
-            }
-        }
-    }
-
-    if (chosenBinaryCount != 0) {
-        const QString base = analogName.isEmpty() ? proposed : QFileInfo(analogName).fileName();
-        const QString binProposed = QFileInfo(CsvBinFileNameFor(base)).fileName();
-        ui.hideProgress();
-        const QString binName = chooseName(ui, BinaryDbfDialogCaption(), folder, binProposed);
-        if (!binName.isEmpty()) {
-            ui.showProgress(Res("Probíhá export binárních kanálů do CSV."));
-            try {
-                WriteDataBinCsv(dm, binName, format, &ui);
-            } catch (const EKxError &e) {
-                ui.showError(e.message());
-            }
-        }
-    }
+    ExportChosenFiles(
+        dm, chosenAnalogCount, chosenBinaryCount, ui, CsvExportKind(),
+        [&](const QString &name) { WriteDataCsv(dm, name, format, &ui); },
+        [&](const QString &name) { WriteDataBinCsv(dm, name, format, &ui); });
 }
 
-void ExportCsv(TDataUnit &dm, CsvExportUi &ui, QWidget *parent)
+void ExportCsv(TDataUnit &dm, ExportUi &ui, QWidget *parent)
 {
-    TDbfExportTables tables(dm);
-    TfVyberProTisk choice(parent);
-    choice.IncludeBinary = true;
-    choice.FormShow();
-    if (Prompts().execDialog(choice) != QDialog::Accepted)
-        return;
-    tables.accepted = true;
-    ExportCsvChosen(dm, choice.ChosenAnalogCount, choice.ChosenBinaryCount, ui);
+    ExportAfterPrintChoice(dm, parent, [&](int analog, int binary) { ExportCsvChosen(dm, analog, binary, ui); });
 }

@@ -72,16 +72,17 @@ void ExportEveryDataBinRow(TDataUnit &dm)
     dm.tDataBin->setFiltered(true);
 }
 
-namespace {
-
-void progressAfter(int done, int total, DbfExportUi *ui)
+void ExportProgressAfter(int done, int total, ExportUi *ui)
 {
     if (ui && done % ProgressEveryRows == 0 && total > 0)
         ui->setProgress(int(std::lround(double(done) * 100.0 / total)));
 }
 
+namespace {
+
 // The chosen name, or "" when cancelled; with the extension question for another extension.
-QString chooseName(DbfExportUi &ui, const QString &caption, const QString &folder, const QString &proposed)
+QString chooseName(ExportUi &ui, const ExportKind &kind, const QString &caption, const QString &folder,
+                   const QString &proposed)
 {
     QString chosen;
     if (!ui.chooseFile(caption, folder, proposed, chosen) || chosen.isEmpty())
@@ -89,12 +90,22 @@ QString chooseName(DbfExportUi &ui, const QString &caption, const QString &folde
     const QString file = QFileInfo(chosen).fileName();
     const qsizetype point = file.lastIndexOf(QLatin1Char('.'));
     const QString extension = point < 0 ? QString() : file.mid(point);
-    if (extension != QLatin1String(".dbf") && ui.askDbfExtension())
-        chosen = DbfFileNameFor(chosen);
+    if (extension != QLatin1String(kind.extension) && ui.askExtension())
+        chosen = kind.fileNameFor(chosen);
     return chosen;
 }
 
 } // namespace
+
+const ExportKind &DbfExportKind()
+{
+    static const ExportKind kind{
+        ".dbf", ResLater("DBF soubory (*.dbf)"),
+        ResLater("Přípona souboru s exportovanými daty má být *.dbf,\r\npřejete si doplnit správnou příponu?"),
+        ResLater("Probíhá export analogových kanálů do dbf."), ResLater("Probíhá export binárních kanálů do dbf."),
+        DbfFileNameFor, DbfBinFileNameFor};
+    return kind;
+}
 
 // -- the program's dialogs ------------------------------------------------------------------------
 
@@ -103,24 +114,31 @@ QString BinaryDbfDialogCaption()
     return Res("Uložit jako – soubor binárních kanálů");
 }
 
-bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
-                                    QString &chosen)
+bool ProgramExportUi::chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
+                                 QString &chosen)
 {
     if (!saveDialog)
         return false;
     QFileDialog &d = *saveDialog;
-    // The dialog's own caption again afterwards: the download uses the same dialog.
-    const QString ownCaption = d.windowTitle();
+    // The dialog's own caption, filter and extension again afterwards: the download and the other
+    // export use the same dialog.
     const struct Restore {
         QFileDialog &d;
         QString caption;
-        ~Restore() { d.setWindowTitle(caption); }
-    } restore{d, ownCaption};
+        QStringList filters;
+        QString suffix;
+        ~Restore()
+        {
+            d.setWindowTitle(caption);
+            d.setNameFilters(filters);
+            d.setDefaultSuffix(suffix);
+        }
+    } restore{d, d.windowTitle(), d.nameFilters(), d.defaultSuffix()};
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
     d.setDirectory(folder);
-    d.setNameFilter(Res("DBF soubory (*.dbf)"));
-    d.setDefaultSuffix(QStringLiteral("dbf"));
+    d.setNameFilter(Res(kind.filter));
+    d.setDefaultSuffix(QString::fromLatin1(kind.extension).mid(1));
     d.setOption(QFileDialog::DontConfirmOverwrite, false);
     d.selectFile(proposedName);
     if (Prompts().execDialog(d) != QDialog::Accepted)
@@ -129,23 +147,20 @@ bool ProgramDbfExportUi::chooseFile(const QString &caption, const QString &folde
     return true;
 }
 
-bool ProgramDbfExportUi::askDbfExtension()
+bool ProgramExportUi::askExtension()
 {
-    return Prompts().message(
-               PromptKind::Confirmation, Res("Potvrzení"),
-               Res("Přípona souboru s exportovanými daty má být *.dbf,\r\npřejete si doplnit správnou příponu?"),
-               PbYes | PbNo)
+    return Prompts().message(PromptKind::Confirmation, Res("Potvrzení"), Res(kind.extensionQuestion), PbYes | PbNo)
            == PbYes;
 }
 
-ProgramDbfExportUi::ProgramDbfExportUi(QFileDialog *dialog, WorkProgressWindow *loading)
-    : saveDialog(dialog), n(loading)
+ProgramExportUi::ProgramExportUi(QFileDialog *dialog, WorkProgressWindow *loading, const ExportKind &exportKind)
+    : saveDialog(dialog), n(loading), kind(exportKind)
 {
 }
 
-ProgramDbfExportUi::~ProgramDbfExportUi() = default;
+ProgramExportUi::~ProgramExportUi() = default;
 
-void ProgramDbfExportUi::showProgress(const QString &status)
+void ProgramExportUi::showProgress(const QString &status)
 {
     if (!n)
         return;
@@ -154,7 +169,7 @@ void ProgramDbfExportUi::showProgress(const QString &status)
     work = std::make_unique<TPrintProgress>(n, status, false);
 }
 
-void ProgramDbfExportUi::setProgress(int percent)
+void ProgramExportUi::setProgress(int percent)
 {
     if (work)
         work->Step(percent, 100);
@@ -162,14 +177,14 @@ void ProgramDbfExportUi::setProgress(int percent)
         n->setWorkProgress(percent);
 }
 
-void ProgramDbfExportUi::hideProgress()
+void ProgramExportUi::hideProgress()
 {
     work.reset();
     if (n)
         n->setWorkShown(false);
 }
 
-void ProgramDbfExportUi::showError(const QString &message)
+void ProgramExportUi::showError(const QString &message)
 {
     ShowError(message);
 }
@@ -215,7 +230,7 @@ TDbfExportTables::~TDbfExportTables()
 
 // -- writing --------------------------------------------------------------------------------------
 
-void WriteDataDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
+void WriteDataDbf(TDataUnit &dm, const QString &fileName, ExportUi *ui)
 {
     Table &data = *dm.tData;
     if (!data.isOpen())
@@ -244,12 +259,12 @@ void WriteDataDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
         w.set(3, outage.asBoolean());
         for (size_t c = 0; c < values.size(); ++c)
             w.set(4 + int(c), values[c].isNull() ? MissingValue : values[c].asFloat());
-        progressAfter(++done, total, ui);
+        ExportProgressAfter(++done, total, ui);
     }
     w.close();
 }
 
-void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
+void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, ExportUi *ui)
 {
     Table &bin = *dm.tDataBin;
     if (!bin.isOpen())
@@ -282,15 +297,17 @@ void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, DbfExportUi *ui)
         w.set(4, double(type.asInteger()));
         for (size_t c = 0; c < states.size(); ++c)
             w.set(5 + int(c), states[c].asBoolean());
-        progressAfter(++done, total, ui);
+        ExportProgressAfter(++done, total, ui);
     }
     w.close();
 }
 
-void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, DbfExportUi &ui)
+void ExportChosenFiles(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, ExportUi &ui,
+                       const ExportKind &kind, const std::function<void(const QString &)> &writeAnalog,
+                       const std::function<void(const QString &)> &writeBinary)
 {
     struct Hide {
-        DbfExportUi &ui;
+        ExportUi &ui;
         ~Hide() { ui.hideProgress(); }
     } hide{ui};
 
@@ -302,15 +319,15 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
     }
     const QFileInfo opened(openedFile);
     const QString folder = opened.absolutePath();
-    const QString proposed = QFileInfo(DbfFileNameFor(opened.fileName())).fileName();
+    const QString proposed = QFileInfo(kind.fileNameFor(opened.fileName())).fileName();
 
     QString analogName;
     if (chosenAnalogCount != 0) {
-        analogName = chooseName(ui, QString(), folder, proposed);
+        analogName = chooseName(ui, kind, QString(), folder, proposed);
         if (!analogName.isEmpty()) {
-            ui.showProgress(Res("Probíhá export analogových kanálů do dbf."));
+            ui.showProgress(Res(kind.analogProgress));
             try {
-                WriteDataDbf(dm, analogName, &ui);
+                writeAnalog(analogName);
             } catch (const EKxError &e) {
                 ui.showError(e.message());
             }
@@ -319,13 +336,13 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
 
     if (chosenBinaryCount != 0) {
         const QString base = analogName.isEmpty() ? proposed : QFileInfo(analogName).fileName();
-        const QString binProposed = QFileInfo(DbfBinFileNameFor(base)).fileName();
+        const QString binProposed = QFileInfo(kind.binFileNameFor(base)).fileName();
         ui.hideProgress();
-        const QString binName = chooseName(ui, BinaryDbfDialogCaption(), folder, binProposed);
+        const QString binName = chooseName(ui, kind, BinaryDbfDialogCaption(), folder, binProposed);
         if (!binName.isEmpty()) {
-            ui.showProgress(Res("Probíhá export binárních kanálů do dbf."));
+            ui.showProgress(Res(kind.binaryProgress));
             try {
-                WriteDataBinDbf(dm, binName, &ui);
+                writeBinary(binName);
             } catch (const EKxError &e) {
                 ui.showError(e.message());
             }
@@ -333,7 +350,16 @@ void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount
     }
 }
 
-void ExportDbf(TDataUnit &dm, DbfExportUi &ui, QWidget *parent)
+void ExportDbfChosen(TDataUnit &dm, int chosenAnalogCount, int chosenBinaryCount, ExportUi &ui)
+{
+    ExportChosenFiles(
+        dm, chosenAnalogCount, chosenBinaryCount, ui, DbfExportKind(),
+        [&](const QString &name) { WriteDataDbf(dm, name, &ui); },
+        [&](const QString &name) { WriteDataBinDbf(dm, name, &ui); });
+}
+
+void ExportAfterPrintChoice(TDataUnit &dm, QWidget *parent,
+                            const std::function<void(int chosenAnalogCount, int chosenBinaryCount)> &exportChosen)
 {
     TDbfExportTables tables(dm);
     TfVyberProTisk choice(parent);
@@ -342,5 +368,10 @@ void ExportDbf(TDataUnit &dm, DbfExportUi &ui, QWidget *parent)
     if (Prompts().execDialog(choice) != QDialog::Accepted)
         return;
     tables.accepted = true;
-    ExportDbfChosen(dm, choice.ChosenAnalogCount, choice.ChosenBinaryCount, ui);
+    exportChosen(choice.ChosenAnalogCount, choice.ChosenBinaryCount);
+}
+
+void ExportDbf(TDataUnit &dm, ExportUi &ui, QWidget *parent)
+{
+    ExportAfterPrintChoice(dm, parent, [&](int analog, int binary) { ExportDbfChosen(dm, analog, binary, ui); });
 }

@@ -11,6 +11,7 @@
 #include "data/Table.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,16 +23,29 @@ class TDataUnit;
 class TPrintProgress;
 class WorkProgressWindow;
 
-// Dialogs and the loading window of an export (the program's: ProgramDbfExportUi).
-class DbfExportUi {
+// What tells the exports of the opened data apart: the files' extension and names, the save
+// dialog's filter, the question for another extension and the work window's texts.
+struct ExportKind {
+    const char *extension;           // ".dbf"
+    const char *filter;              // the save dialog's filter (through Res)
+    const char *extensionQuestion;   // asked when the chosen name has another extension (through Res)
+    const char *analogProgress;      // the work window's texts while each file is written (through Res)
+    const char *binaryProgress;
+    QString (*fileNameFor)(const QString &fileName);        // "<folder>/<base>.dbf"
+    QString (*binFileNameFor)(const QString &analogName);   // "<folder>/<base>_bin.dbf"
+};
+const ExportKind &DbfExportKind();
+
+// Dialogs and the work window of an export (the program's: ProgramExportUi).
+class ExportUi {
 public:
-    virtual ~DbfExportUi() = default;
+    virtual ~ExportUi() = default;
     // The save dialog in folder with the proposed name, captioned by caption (empty: the dialog's
     // own "Uložit jako"); false when cancelled.
     virtual bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                             QString &chosen) = 0;
-    // The question whether to give the name the ".dbf" extension.
-    virtual bool askDbfExtension() = 0;
+    // The question whether to give the name the export's extension.
+    virtual bool askExtension() = 0;
     // Loading window with the text, gauge at 0, no Stop button.
     virtual void showProgress(const QString &text) = 0;
     // Gauge; pending events processed.
@@ -45,15 +59,16 @@ public:
 // file's dialog keeps the dialog's own.
 QString BinaryDbfDialogCaption();
 
-// The given save dialog (the communication object's: "DBF soubory (*.dbf)", overwrite prompt), the
-// questions through Prompts() and the work window, modal while a file is written (TPrintProgress).
-class ProgramDbfExportUi : public DbfExportUi {
+// The given save dialog (the communication object's) with the export's filter and the overwrite
+// prompt, the questions through Prompts() and the work window, modal while a file is written
+// (TPrintProgress).
+class ProgramExportUi : public ExportUi {
 public:
-    ProgramDbfExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading);
-    ~ProgramDbfExportUi() override;
+    ProgramExportUi(QFileDialog *saveDialog, WorkProgressWindow *loading, const ExportKind &kind = DbfExportKind());
+    ~ProgramExportUi() override;
     bool chooseFile(const QString &caption, const QString &folder, const QString &proposedName,
                     QString &chosen) override;
-    bool askDbfExtension() override;
+    bool askExtension() override;
     void showProgress(const QString &text) override;
     void setProgress(int percent) override;
     void hideProgress() override;
@@ -62,6 +77,7 @@ public:
 private:
     QFileDialog *saveDialog;
     WorkProgressWindow *n;
+    const ExportKind &kind;
     std::unique_ptr<TPrintProgress> work;
 };
 
@@ -85,16 +101,16 @@ private:
 // The files after the print choice's OK: the analog file when chosenAnalogCount is not 0, the event
 // file when chosenBinaryCount is not 0, each through the save dialog and the extension question.
 // A file that cannot be written is reported in an error box naming it and the reason.
-void ExportDbfChosen(TDataUnit &dataUnit, int chosenAnalogCount, int chosenBinaryCount, DbfExportUi &ui);
+void ExportDbfChosen(TDataUnit &dataUnit, int chosenAnalogCount, int chosenBinaryCount, ExportUi &ui);
 
 // The export command: the print choice (IncludeBinary on) over the tables kept by a
 // TDbfExportTables scope, then, after its OK, the files of ExportDbfChosen.
-void ExportDbf(TDataUnit &dataUnit, DbfExportUi &ui, QWidget *parent);
+void ExportDbf(TDataUnit &dataUnit, ExportUi &ui, QWidget *parent);
 
 // Writers of one file each from the rows the tables show (the chosen channels: TISK of kanalys).
 // Progress every 512 rows. Raise EKxError naming the file when it cannot be written.
-void WriteDataDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);
-void WriteDataBinDbf(TDataUnit &dataUnit, const QString &fileName, DbfExportUi *ui = nullptr);
+void WriteDataDbf(TDataUnit &dataUnit, const QString &fileName, ExportUi *ui = nullptr);
+void WriteDataBinDbf(TDataUnit &dataUnit, const QString &fileName, ExportUi *ui = nullptr);
 
 // -- what both exports of the opened data (dBase and CSV) take from the tables ------------------
 
@@ -118,3 +134,19 @@ std::optional<double> ExportedValue(const Field &value);
 
 // DataBin with the rows of type 0 too (the export writes every row of the period).
 void ExportEveryDataBinRow(TDataUnit &dataUnit);
+
+// The gauge after done of total rows, every 512 rows.
+void ExportProgressAfter(int done, int total, ExportUi *ui);
+
+// The files of an export after the print choice's OK: the analog file when chosenAnalogCount is
+// not 0, the event file when chosenBinaryCount is not 0, each through the save dialog and the
+// extension question, written by writeAnalog / writeBinary; a file that cannot be written is
+// reported in an error box naming it and the reason.
+void ExportChosenFiles(TDataUnit &dataUnit, int chosenAnalogCount, int chosenBinaryCount, ExportUi &ui,
+                       const ExportKind &kind, const std::function<void(const QString &)> &writeAnalog,
+                       const std::function<void(const QString &)> &writeBinary);
+
+// An export command: the print choice (IncludeBinary on) over the tables kept by a TDbfExportTables
+// scope, then, after its OK, exportChosen with the choice's ChosenAnalogCount and ChosenBinaryCount.
+void ExportAfterPrintChoice(TDataUnit &dataUnit, QWidget *parent,
+                            const std::function<void(int chosenAnalogCount, int chosenBinaryCount)> &exportChosen);

@@ -486,7 +486,7 @@ void TfDataTab::Export1Click()
 {
     if (!DataUnit)
         return;
-    ProgramDbfExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
+    ProgramExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
     ExportDbf(*DataUnit, ui, this);
 }
 
@@ -494,7 +494,7 @@ void TfDataTab::ExportCsv1Click()
 {
     if (!DataUnit)
         return;
-    ProgramCsvExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani);
+    ProgramExportUi ui(fKomunikace ? fKomunikace->SaveDialog1 : nullptr, fNacitani, CsvExportKind());
     ExportCsv(*DataUnit, ui, this);
 }
 

@@ -155,7 +155,7 @@ QByteArray fixture()
     return f.bytes;
 }
 
-class ScriptedCsvUi : public CsvExportUi {
+class ScriptedCsvUi : public ExportUi {
 public:
     QStringList chosen;   // names answered by the save dialogs, in order ("" cancels)
     bool extensionAnswer = true;
@@ -169,7 +169,7 @@ public:
         out = chosen.takeFirst();
         return !out.isEmpty();
     }
-    bool askCsvExtension() override
+    bool askExtension() override
     {
         journal << "extension?";
         return extensionAnswer;

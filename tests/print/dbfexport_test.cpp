@@ -251,7 +251,7 @@ TEST_F(DbfExportTest, DbfreadReadsTheLoadersValues)
 // ---------------------------------------------------------------- export of the opened data
 
 // Save dialogs and questions by script; records what the export showed.
-class ScriptedExportUi : public DbfExportUi {
+class ScriptedExportUi : public ExportUi {
 public:
     QStringList chosen;          // names answered by the save dialogs, in order ("" cancels)
     bool extensionAnswer = true;
@@ -272,7 +272,7 @@ public:
         out = chosen.takeFirst();
         return true;
     }
-    bool askDbfExtension() override
+    bool askExtension() override
     {
         journal << "extension?";
         return extensionAnswer;
@@ -412,7 +412,7 @@ TEST_F(ExportDbfTest, TheSaveDialogsOpenOverTheProgramsWindowAndTheSecondNamesIt
     saveDialog.setAcceptMode(QFileDialog::AcceptSave);
     saveDialog.setFileMode(QFileDialog::AnyFile);
     const QString ownCaption = saveDialog.windowTitle();
-    ProgramDbfExportUi programUi(&saveDialog, nullptr);
+    ProgramExportUi programUi(&saveDialog, nullptr);
     choose({3, 6});
     struct Seen {
         QString caption;

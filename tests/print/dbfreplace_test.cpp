@@ -231,10 +231,10 @@ TEST_F(DbfReplaceTest, KilledDuringTheExportOfTheOpenedDataLeavesThePreviousFile
     const QString data = write("big.kxr", analogFile(200, 0));   // 24,800 rows
     const QString target = path("big.dbf");
 
-    struct HalfwayUi : DbfExportUi {
+    struct HalfwayUi : ExportUi {
         int out = -1;
         bool chooseFile(const QString &, const QString &, const QString &, QString &) override { return false; }
-        bool askDbfExtension() override { return true; }
+        bool askExtension() override { return true; }
         void showProgress(const QString &) override {}
         void setProgress(int percent) override
         {
