@@ -5,6 +5,7 @@
 #include "core/CaptionWidth.h"
 #include "core/Clock.h"
 #include "core/Errors.h"
+#include "core/LocaleFormats.h"
 #include "core/Prompts.h"
 #include "widgets/DateTimeOrder.h"
 #include "widgets/TypedField.h"
@@ -29,11 +30,11 @@ TfDateTime::TfDateTime(TfKomunikace &komunikace, QWidget *parent) : QDialog(pare
     MaskEdit1 = new TypedDateTimeEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setFieldCaption(Res("Čas"));
-    MaskEdit1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    MaskEdit1->setDisplayFormat(KXLongTimeFormat());
     DateEdit1 = new TypedDateTimeEdit(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setFieldCaption(Res("Datum"));
-    DateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateEdit1->setDisplayFormat(KXShortDateFormat());
     DateEdit1->setCalendarPopup(true);
     for (TypedDateTimeEdit *field : {MaskEdit1, DateEdit1})
         KeepDateTimeInOrder(field);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -271,6 +272,30 @@ TEST_F(UnitDialogTest, ClockInTheHourTheClocksChange)
     d.Button1Click();
     ASSERT_FALSE(unit.journal().isEmpty());
     EXPECT_EQ(unit.journal()[0].data, QByteArray("\x58\x07\x02\x26\x03\x17", 6));
+}
+
+// The clock's pickers show the date and time as every other window does, in the program's language.
+TEST_F(UnitDialogTest, ClockShowsTheDateAndTimeOfTheProgramsLanguage)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    const struct {
+        QLocale locale;
+        const char *date, *time;
+    } cases[] = {{QLocale::c(), "26.03.2017", "14:07:58"},
+                 {QLocale(QLocale::English, QLocale::UnitedStates), "3/26/2017", "2:07:58 PM"},
+                 {QLocale(QLocale::German, QLocale::Germany), "26.03.2017", "14:07:58"}};
+    clock.setTime(clock.tickMs(), EncodeDateTime(2017, 3, 26, 14, 7, 58));
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        TfDateTime d(*k);
+        d.show();
+        EXPECT_EQ(d.DateEdit1->findChild<QLineEdit *>()->text(), QLatin1String(c.date)) << c.locale.name().toStdString();
+        EXPECT_EQ(d.MaskEdit1->findChild<QLineEdit *>()->text(), QLatin1String(c.time)) << c.locale.name().toStdString();
+        d.hide();
+    }
 }
 
 // Typed over the whole field, a date or time is what the unit gets; one that is none is refused

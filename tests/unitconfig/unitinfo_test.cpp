@@ -207,8 +207,15 @@ TEST_F(UnitInfoTest, ClockDialogReadsInOrderInARightToLeftLanguage)
 {
     const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     const QLocale saved;
-    for (const QLocale &language : {QLocale(QLocale::Arabic, QLocale::SaudiArabia), QLocale(QLocale::Persian, QLocale::Iran),
-                                    QLocale(QLocale::Czech, QLocale::CzechRepublic)}) {
+    // The date's parts come in the language's own order, as in every other window.
+    const struct {
+        QLocale language;
+        QList<int> date;
+    } cases[] = {{QLocale(QLocale::Arabic, QLocale::SaudiArabia), {9, 7, 2026}},
+                 {QLocale(QLocale::Persian, QLocale::Iran), {2026, 7, 9}},
+                 {QLocale(QLocale::Czech, QLocale::CzechRepublic), {9, 7, 2026}}};
+    for (const auto &c : cases) {
+        const QLocale &language = c.language;
         SCOPED_TRACE(language.name().toStdString());
         QLocale::setDefault(language);
         QGuiApplication::setLayoutDirection(language.textDirection());
@@ -240,7 +247,7 @@ TEST_F(UnitInfoTest, ClockDialogReadsInOrderInARightToLeftLanguage)
                     }
                     values.last() = values.last() * 10 + shown.at(i).digitValue();
                 }
-                const QList<int> expected = field == d.MaskEdit1 ? QList<int>{8, 16, 42} : QList<int>{9, 7, 2026};
+                const QList<int> expected = field == d.MaskEdit1 ? QList<int>{8, 16, 42} : c.date;
                 EXPECT_EQ(values, expected);
                 for (qsizetype g = 1; g < starts.size(); ++g)
                     EXPECT_LT(starts[g - 1], starts[g]) << "group " << g;
