@@ -197,7 +197,14 @@ void TFInformace::Timer1Timer()
 {
     QString dateTime;
     KXNamedDateTimeFormat(QStringLiteral("c"), dateTime);
-    ECasDatum->setText(QLocale().toString(DateTimeToQt(UnitClockNow()), dateTime));
+    const QLocale locale;
+    ECasDatum->setText(locale.toString(DateTimeToQt(UnitClockNow()), dateTime));
+    // Wide enough for any time of the language's form (an English one is longer than the Czech).
+    int wide = ECasDatum->minimumWidth();
+    for (const QTime &t : {QTime(10, 58, 58), QTime(22, 58, 58)})
+        wide = qMax(wide, ECasDatum->fontMetrics().horizontalAdvance(
+                              locale.toString(QDateTime(QDate(2088, 12, 28), t), dateTime)) + 12);
+    ECasDatum->setMinimumWidth(wide);
 }
 
 void TFInformace::FormShow()

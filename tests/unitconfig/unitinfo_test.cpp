@@ -186,6 +186,32 @@ TEST_F(UnitInfoTest, InformationShowsTheUnitAndItsClockRunsWithoutExchanges)
     EXPECT_FALSE(d.Timer1->isActive());
 }
 
+// The unit's clock shows whole in the forms of every language, the longer English one too.
+TEST_F(UnitInfoTest, TheClockFieldFitsTheLanguagesForm)
+{
+    const QLocale before;
+    const struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore{before};
+    k->session().ReadRecordParams();
+    for (const QLocale &language : {QLocale(QLocale::Czech), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(language);
+        for (const QTime &t : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
+            clock.setTime(clock.tickMs(), EncodeDateTime(2026, 12, 28, t.hour(), t.minute(), t.second()));
+            unit.setClock(QDateTime(QDate(2026, 12, 28), t, Qt::LocalTime));
+            TFInformace d(*k);
+            d.show();
+            d.Timer1Timer();
+            QCoreApplication::processEvents();
+            const QLineEdit &e = *d.ECasDatum;
+            EXPECT_GE(e.width(), e.fontMetrics().horizontalAdvance(e.text()) + 8)
+                << language.name().toStdString() << ": " << e.text().toStdString();
+            d.hide();
+        }
+    }
+}
+
 // A unit clock in the hour the local zone skips is shown, not left empty.
 TEST_F(UnitInfoTest, UnitClockInTheHourTheClocksChange)
 {
