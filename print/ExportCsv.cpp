@@ -1,21 +1,14 @@
 #include "print/ExportCsv.h"
 
 #include "core/AppEnv.h"
-#include "core/Errors.h"
-#include "core/Prompts.h"
 #include "core/Routines.h"
 #include "data/DataUnit.h"
 #include "print/DbfExport.h"
 #include "print/ExportDbf.h"
-#include "print/VyberProTisk.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-#include <cmath>
 #include <cstdio>
 
 namespace {
-
 
 // The date as yyyy-mm-dd and the time as hh:mm:ss, the forms every spreadsheet reads as such
 // whatever its language; the seconds as the dBase export writes them.
@@ -61,7 +54,6 @@ QString channelTitle(TDataUnit &dm, const ChosenField &f, const QString &fieldNa
     return unit.isEmpty() ? title : title + QStringLiteral(" [") + unit + QLatin1Char(']');
 }
 
-
 } // namespace
 
 // -- the kind ------------------------------------------------------------------------------------
@@ -95,77 +87,55 @@ QString CsvBinFileNameFor(const QString &analogCsvName)
 void WriteDataCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, ExportUi *ui)
 {
     Table &data = *dm.tData;
-    if (!data.isOpen())
-        data.open();
-    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
-    const std::vector<ChosenField> fields = ExportChosenFields(data, choices);
+    const ExportColumns c = ExportColumnsOf(dm, data);
 
     CsvFileWriter w(fileName, format);
     w.open();
     QStringList row = fixedTitles();
-    for (const ChosenField &f : fields)
+    for (const ChosenField &f : c.chosen)
         row << channelTitle(dm, f, data.field(f.field).name());
     w.writeRow(row);
 
-    const Field datum = data.fieldByName(QStringLiteral("DATUM"));
-    const Field outage = data.fieldByName(QStringLiteral("VYPADEK"));
-    std::vector<Field> values;
     std::vector<int> decimals;
-    for (const ChosenField &f : fields) {
-        values.push_back(data.field(f.field));
-        decimals.push_back(choices.at(f.channel).decimals);
-    }
+    for (const ChosenField &f : c.chosen)
+        decimals.push_back(c.choices.at(f.channel).decimals);
     DateTimeTexts when;
-    const int total = data.recordCount();
-    int done = 0;
-    for (data.first(); !data.eof(); data.next()) {
-        when.set(datum.asDateTime());
-        row = QStringList{when.date, when.time, flag(outage.asBoolean())};
-        for (size_t c = 0; c < values.size(); ++c) {
-            const std::optional<double> v = ExportedValue(values[c]);
-            row << (v ? CsvNumber(*v, decimals[c], format.decimalMark) : QString());
+    ForEachExportRow(data, ui, [&] {
+        when.set(c.datum.asDateTime());
+        row = QStringList{when.date, when.time, flag(c.outage.asBoolean())};
+        for (size_t i = 0; i < c.fields.size(); ++i) {
+            const std::optional<double> v = ExportedValue(c.fields[i]);
+            row << (v ? CsvNumber(*v, decimals[i], format.decimalMark) : QString());
         }
         w.writeRow(row);
-        ExportProgressAfter(++done, total, ui);
-    }
+    });
     w.commit();
 }
 
 void WriteDataBinCsv(TDataUnit &dm, const QString &fileName, CsvFormat format, ExportUi *ui)
 {
     Table &bin = *dm.tDataBin;
-    if (!bin.isOpen())
-        bin.open();
-    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
-    const std::vector<ChosenField> fields = ExportChosenFields(bin, choices);
+    const ExportColumns c = ExportColumnsOf(dm, bin);
 
     CsvFileWriter w(fileName, format);
     w.open();
     QStringList row = fixedTitles();
     row << Res("Typ");
-    for (const ChosenField &f : fields)
+    for (const ChosenField &f : c.chosen)
         row << channelTitle(dm, f, bin.field(f.field).name());
     w.writeRow(row);
 
     ExportEveryDataBinRow(dm);
 
-    const Field datum = bin.fieldByName(QStringLiteral("DATUM"));
-    const Field outage = bin.fieldByName(QStringLiteral("VYPADEK"));
     const Field type = bin.fieldByName(QStringLiteral("TYP"));
-    std::vector<Field> states;
-    for (const ChosenField &f : fields)
-        states.push_back(bin.field(f.field));
     DateTimeTexts when;
-    const int total = bin.recordCount();
-    int done = 0;
-    for (bin.first(); !bin.eof(); bin.next()) {
-        when.set(datum.asDateTime());
-        row = QStringList{when.date, when.time, flag(outage.asBoolean()), QString::number(type.asInteger())};
-        for (const Field &s : states)
-            row << flag(s.asBoolean());
+    ForEachExportRow(bin, ui, [&] {
+        when.set(c.datum.asDateTime());
+        row = QStringList{when.date, when.time, flag(c.outage.asBoolean()), QString::number(type.asInteger())};
+        for (const Field &state : c.fields)
+            row << flag(state.asBoolean());
         w.writeRow(row);
-        ExportProgressAfter(++done, total, ui);
-    }
+    });
     w.commit();
 }
 

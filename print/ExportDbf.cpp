@@ -78,6 +78,30 @@ void ExportProgressAfter(int done, int total, ExportUi *ui)
         ui->setProgress(int(std::lround(double(done) * 100.0 / total)));
 }
 
+ExportColumns ExportColumnsOf(TDataUnit &dm, Table &t)
+{
+    if (!t.isOpen())
+        t.open();
+    ExportColumns c;
+    c.choices = ExportChannelChoices(dm);
+    c.chosen = ExportChosenFields(t, c.choices);
+    for (const ChosenField &f : c.chosen)
+        c.fields.push_back(t.field(f.field));
+    c.datum = t.fieldByName(QStringLiteral("DATUM"));
+    c.outage = t.fieldByName(QStringLiteral("VYPADEK"));
+    return c;
+}
+
+void ForEachExportRow(Table &t, ExportUi *ui, const std::function<void()> &row)
+{
+    const int total = t.recordCount();
+    int done = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        row();
+        ExportProgressAfter(++done, total, ui);
+    }
+}
+
 namespace {
 
 // The chosen name, or "" when cancelled; with the extension question for another extension.
@@ -233,72 +257,48 @@ TDbfExportTables::~TDbfExportTables()
 void WriteDataDbf(TDataUnit &dm, const QString &fileName, ExportUi *ui)
 {
     Table &data = *dm.tData;
-    if (!data.isOpen())
-        data.open();
-    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
-    const std::vector<ChosenField> fields = ExportChosenFields(data, choices);
+    const ExportColumns c = ExportColumnsOf(dm, data);
 
     DbfFileWriter w(fileName);
     w.addFixedFields();
-    for (const ChosenField &f : fields)
+    for (const ChosenField &f : c.chosen)
         w.addField(DbfChannelColumnName(f.channel, data.field(f.field).name().toUpper()), 'N', 9,
-                   choices.at(f.channel).decimals);
+                   c.choices.at(f.channel).decimals);
     w.create();
 
-    const Field datum = data.fieldByName(QStringLiteral("DATUM"));
-    const Field outage = data.fieldByName(QStringLiteral("VYPADEK"));
-    std::vector<Field> values;
-    for (const ChosenField &f : fields)
-        values.push_back(data.field(f.field));
-    const int total = data.recordCount();
-    int done = 0;
-    for (data.first(); !data.eof(); data.next()) {
+    ForEachExportRow(data, ui, [&] {
         w.append();
-        const TDateTime when = datum.asDateTime();
-        w.setDateTime(1, 2, when);
-        w.set(3, outage.asBoolean());
-        for (size_t c = 0; c < values.size(); ++c)
-            w.set(4 + int(c), values[c].isNull() ? MissingValue : values[c].asFloat());
-        ExportProgressAfter(++done, total, ui);
-    }
+        w.setDateTime(1, 2, c.datum.asDateTime());
+        w.set(3, c.outage.asBoolean());
+        for (size_t i = 0; i < c.fields.size(); ++i)
+            w.set(4 + int(i), c.fields[i].isNull() ? MissingValue : c.fields[i].asFloat());
+    });
     w.close();
 }
 
 void WriteDataBinDbf(TDataUnit &dm, const QString &fileName, ExportUi *ui)
 {
     Table &bin = *dm.tDataBin;
-    if (!bin.isOpen())
-        bin.open();
-    const std::map<int, ChannelChoice> choices = ExportChannelChoices(dm);
-    const std::vector<ChosenField> fields = ExportChosenFields(bin, choices);
+    const ExportColumns c = ExportColumnsOf(dm, bin);
 
     DbfFileWriter w(fileName);
     w.addFixedFields();
     w.addField(QStringLiteral("TYPE"), 'N', 2, 0);
-    for (const ChosenField &f : fields)
+    for (const ChosenField &f : c.chosen)
         w.addField(DbfChannelColumnName(f.channel, bin.field(f.field).name().toUpper()), 'L', 1, 0);
     w.create();
 
     ExportEveryDataBinRow(dm);
 
-    const Field datum = bin.fieldByName(QStringLiteral("DATUM"));
-    const Field outage = bin.fieldByName(QStringLiteral("VYPADEK"));
     const Field type = bin.fieldByName(QStringLiteral("TYP"));
-    std::vector<Field> states;
-    for (const ChosenField &f : fields)
-        states.push_back(bin.field(f.field));
-    const int total = bin.recordCount();
-    int done = 0;
-    for (bin.first(); !bin.eof(); bin.next()) {
+    ForEachExportRow(bin, ui, [&] {
         w.append();
-        const TDateTime when = datum.asDateTime();
-        w.setDateTime(1, 2, when);
-        w.set(3, outage.asBoolean());
+        w.setDateTime(1, 2, c.datum.asDateTime());
+        w.set(3, c.outage.asBoolean());
         w.set(4, double(type.asInteger()));
-        for (size_t c = 0; c < states.size(); ++c)
-            w.set(5 + int(c), states[c].asBoolean());
-        ExportProgressAfter(++done, total, ui);
-    }
+        for (size_t i = 0; i < c.fields.size(); ++i)
+            w.set(5 + int(i), c.fields[i].asBoolean());
+    });
     w.close();
 }
 

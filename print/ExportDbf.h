@@ -138,6 +138,19 @@ void ExportEveryDataBinRow(TDataUnit &dataUnit);
 // The gauge after done of total rows, every 512 rows.
 void ExportProgressAfter(int done, int total, ExportUi *ui);
 
+// What a writer of one file reads from DATA or DataBin: the chosen channel fields (in field order,
+// with each channel's choice) and the date and outage fields.
+struct ExportColumns {
+    std::map<int, ChannelChoice> choices;
+    std::vector<ChosenField> chosen;
+    std::vector<Field> fields;   // the chosen ones' fields, in the same order
+    Field datum, outage;
+};
+// The columns of table, opened first when it is closed.
+ExportColumns ExportColumnsOf(TDataUnit &dataUnit, Table &table);
+// row() for every row the table shows, in order; the gauge every 512 rows.
+void ForEachExportRow(Table &table, ExportUi *ui, const std::function<void()> &row);
+
 // The files of an export after the print choice's OK: the analog file when chosenAnalogCount is
 // not 0, the event file when chosenBinaryCount is not 0, each through the save dialog and the
 // extension question, written by writeAnalog / writeBinary; a file that cannot be written is
