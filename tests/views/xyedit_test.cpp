@@ -23,6 +23,18 @@
 
 namespace {
 
+// The designer of graph, shown, active and on the Y axis tab; false when it never became active.
+bool ShownOnTheYTab(TxyEdit &edit, TxyGraph &graph)
+{
+    edit.SetGraph(&graph);
+    edit.show();
+    edit.activateWindow();
+    if (!QTest::qWaitForWindowActive(&edit))
+        return false;
+    edit.PageControl1->setCurrentIndex(2);
+    return true;
+}
+
 struct FontCase {
     const char *name;
     QPushButton *TxyEdit::*button;
@@ -109,11 +121,7 @@ TEST(XyEditFields, TypedRangeAndStepAsAWhole)
         y.SetMax(100);
         y.SetStepSize(10);
         TxyEdit edit;
-        edit.SetGraph(&graph);
-        edit.show();
-        edit.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-        edit.PageControl1->setCurrentIndex(2);
+        ASSERT_TRUE(ShownOnTheYTab(edit, graph));
         TypedLineEdit *field = c.field == 0 ? edit.Edit4 : (c.field == 1 ? edit.Edit5 : edit.Edit2);
         ASSERT_TRUE(field->isEnabled());
         const double before[3] = {y.Min(), y.Max(), y.StepSize()};
@@ -221,11 +229,7 @@ TEST(XyEditFields, TheRangeIsCheckedAsAPair)
         y.SetMin(0);
         y.SetMax(100);
         TxyEdit edit;
-        edit.SetGraph(&graph);
-        edit.show();
-        edit.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-        edit.PageControl1->setCurrentIndex(2);
+        ASSERT_TRUE(ShownOnTheYTab(edit, graph));
         QSignalSpy accepted(&edit, &QDialog::accepted);
         for (const Typing &t : c.typed) {
             TypedLineEdit *field = t.field == 0 ? edit.Edit4 : edit.Edit5;
@@ -271,11 +275,7 @@ TEST(XyEditFields, OneNotationForTheRangeAndStep)
     y.SetMin(8.8e12);
     y.SetMax(1e20);
     TxyEdit edit;
-    edit.SetGraph(&graph);
-    edit.show();
-    edit.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
-    edit.PageControl1->setCurrentIndex(2);
+    ASSERT_TRUE(ShownOnTheYTab(edit, graph));
     EXPECT_EQ(edit.Edit4->text(), QStringLiteral("8,8E+12"));
     EXPECT_EQ(edit.Edit5->text(), QStringLiteral("1,0E+20"));
     edit.Edit5->setFocus();
