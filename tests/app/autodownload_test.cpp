@@ -938,6 +938,24 @@ protected:
         unit.config().SetSerialNumber(100 + n);
         unit.setClockRunning(false);
     }
+    // A sample unit "Sklad n" on a pseudo-terminal of its own.
+    struct Line {
+        FakeUnit unit{4};
+        FakeUnitPty pty{&unit};
+    };
+    // Line n (from 1) made, opened and mapped to COM(2 + n); false when a line does not open.
+    template <size_t N>
+    static bool openLines(std::array<Line, N> &lines)
+    {
+        for (int n = 1; n <= int(N); ++n) {
+            Line &l = lines[size_t(n - 1)];
+            makeSample(l.unit, n);
+            if (!l.pty.open())
+                return false;
+            SetComPortDevice(2 + n, l.pty.slavePath());
+        }
+        return true;
+    }
     void start()
     {
         k = std::make_unique<TfKomunikace>(QStringList{});
@@ -962,18 +980,10 @@ protected:
 // minutes later opens the port again (plugged in anew) and downloads.
 TEST_F(AutoDownloadOnLines, APortPulledOutDuringTheDownloadFailsThatUnitAndIsOpenedAgainByTheRetry)
 {
-    struct Line {
-        FakeUnit unit{4};
-        FakeUnitPty pty{&unit};
-    };
     std::array<Line, 3> lines;
-    for (int n = 1; n <= 3; ++n) {
-        Line &l = lines[size_t(n - 1)];
-        makeSample(l.unit, n);
-        ASSERT_TRUE(l.pty.open());
-        SetComPortDevice(2 + n, l.pty.slavePath());
+    ASSERT_TRUE(openLines(lines));
+    for (int n = 1; n <= 3; ++n)
         addRow(n, 2 + n);
-    }
     FakeUnitPty &pulled = lines[1].pty;
     const QString firstPath = pulled.slavePath();
     bool pull = true;
@@ -1012,17 +1022,8 @@ TEST_F(AutoDownloadOnLines, APortPulledOutDuringTheDownloadFailsThatUnitAndIsOpe
 // it until the next pass; also the port the program opened at start, which the pass used as it was.
 TEST_F(AutoDownloadOnLines, APassReleasesItsSerialPorts)
 {
-    struct Line {
-        FakeUnit unit{4};
-        FakeUnitPty pty{&unit};
-    };
     std::array<Line, 2> lines;
-    for (int n = 1; n <= 2; ++n) {
-        Line &l = lines[size_t(n - 1)];
-        makeSample(l.unit, n);
-        ASSERT_TRUE(l.pty.open());
-        SetComPortDevice(2 + n, l.pty.slavePath());
-    }
+    ASSERT_TRUE(openLines(lines));
     auto released = [&] {
         EXPECT_FALSE(k->SerialPortOpen());
         for (Line &l : lines) {
